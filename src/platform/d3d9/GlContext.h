@@ -1,0 +1,39 @@
+#pragma once
+// The OpenGL context of a device, shared by the device and every resource it creates, so that a
+// resource released after its device can still free its GL objects.
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <unordered_set>
+
+struct SDL_Window;
+
+namespace lv::platform {
+
+class CGlTexture;
+
+class CGlContext
+{
+public:
+    // Null, with one log line, when the window cannot carry an OpenGL 3.3 core context.
+    static std::shared_ptr<CGlContext> Create(HWND window);
+    ~CGlContext();
+    CGlContext(const CGlContext&) = delete;
+    CGlContext& operator=(const CGlContext&) = delete;
+
+    // Cheap when already current (one thread-local read).
+    void MakeCurrent();
+    SDL_Window* GetWindow() const { return m_Window; }
+
+    // DEFAULT-pool textures that exist; a device Reset is refused while one is held.
+    std::unordered_set<CGlTexture*>& DefaultPoolTextures() { return m_DefaultPoolTextures; }
+
+private:
+    CGlContext(SDL_Window* window, void* context) : m_Window(window), m_Context(context) {}
+
+    SDL_Window* m_Window;
+    void* m_Context;
+    std::unordered_set<CGlTexture*> m_DefaultPoolTextures;
+};
+
+} // namespace lv::platform
