@@ -249,9 +249,24 @@ s32 CScene::IndexOf(const CSceneObject* object) const
     return static_cast<s32>(it - m_Objects.begin());
 }
 
+bool CScene::IsLiveOrQueued(const CSceneObject* object) const
+{
+    return IndexOf(object) < GetObjectCount() ||
+           std::any_of(m_Additions.begin(), m_Additions.end(),
+                       [object](const SAddition& a) { return a.Object == object; });
+}
+
+void CScene::QueueAddition(CSceneObject* object, CSceneObject* anchor, bool after)
+{
+    // One object, one owner: a second entry would be deleted once and then used freed.
+    if (!object || IsLiveOrQueued(object))
+        return;
+    m_Additions.push_back({object, anchor, after});
+}
+
 void CScene::AddObject(CSceneObject* object)
 {
-    if (!object || IndexOf(object) < GetObjectCount())
+    if (!object || IsLiveOrQueued(object))
         return;
     if (m_Objects.empty())
     {
@@ -259,19 +274,17 @@ void CScene::AddObject(CSceneObject* object)
         ++m_ListVersion;
         return;
     }
-    m_Additions.push_back({object, m_Objects.front(), false});
+    QueueAddition(object, m_Objects.front(), false);
 }
 
 void CScene::AddObjectBefore(CSceneObject* object, CSceneObject* anchor)
 {
-    if (object)
-        m_Additions.push_back({object, anchor, false});
+    QueueAddition(object, anchor, false);
 }
 
 void CScene::AddObjectAfter(CSceneObject* object, CSceneObject* anchor)
 {
-    if (object)
-        m_Additions.push_back({object, anchor, true});
+    QueueAddition(object, anchor, true);
 }
 
 void CScene::RemoveObject(CSceneObject* object)

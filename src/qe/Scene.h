@@ -123,7 +123,7 @@ public:
     // what a lookup by name found while it stays the same.
     u32 GetListVersion() const { return m_ListVersion; }
     // The scene owns what is added. Into an empty scene at once; otherwise at the next update,
-    // in front of the object that is nearest now.
+    // in front of the object that is nearest now. An object already live or queued is skipped.
     void AddObject(CSceneObject* object);
     void AddObjectBefore(CSceneObject* object, CSceneObject* anchor);
     void AddObjectAfter(CSceneObject* object, CSceneObject* anchor);
@@ -151,6 +151,10 @@ private:
     };
 
     void SortObjects();
+    // Whether the object is in the live list or waits to join it.
+    bool IsLiveOrQueued(const CSceneObject* object) const;
+    // Queues an object that is neither live nor queued yet.
+    void QueueAddition(CSceneObject* object, CSceneObject* anchor, bool after);
     // The live object of that name when it has that type id, else null.
     CSceneObject* FindOfType(const char* name, s32 type) const;
     // Reports the failed lookup of a typed object.

@@ -272,6 +272,34 @@ TEST(Scene, QueuedAdditionsAndRemovals)
     delete stranger;
 }
 
+TEST(Scene, AnObjectAddedAgainBeforeItIsLiveIsQueuedOnce)
+{
+    // Each way of adding twice; a second entry would be deleted once and then updated freed.
+    for (int way = 0; way < 3; ++way)
+    {
+        qe::CQuest quest("q");
+        auto scene = AreaScene(quest, 2);
+        qe::CSceneObject* late = NewArea(*scene, "l", 30);
+        qe::CSceneObject* anchor = scene->FindObject("a");
+        scene->AddObject(late);
+        if (way == 0)
+            scene->AddObject(late);
+        else if (way == 1)
+            scene->AddObjectBefore(late, anchor);
+        else
+            scene->AddObjectAfter(late, anchor);
+        scene->Update();
+        EXPECT_EQ(Order(*scene), "lab") << way;
+        scene->AddObjectAfter(late, anchor); // live: skipped
+        scene->Update();
+        EXPECT_EQ(Order(*scene), "lab") << way;
+        scene->RemoveObject(late);
+        scene->Update();
+        scene->Update();
+        EXPECT_EQ(Order(*scene), "ab") << way;
+    }
+}
+
 TEST(Scene, SaveAndLoadKeepDepthsFlagsAndOpenCounter)
 {
     qe::CQuest quest("q");
