@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <algorithm>
 
 #include "core/Geometry.h"
 #include "core/Log.h"
@@ -261,10 +263,62 @@ void CRenderer::Clear(const CColor& color)
 
 void CRenderer::SetRenderTarget(CTexture* texture)
 {
-    if (!texture)
+    if (!texture) {
         m_RenderBatch->SetRenderTarget(nullptr);
-    else if (texture->GetFlags() & CTexture::kRenderTarget)
+        m_TargetWidth = m_TargetHeight = 0;
+    } else if (texture->GetFlags() & CTexture::kRenderTarget) {
         m_RenderBatch->SetRenderTarget(texture->GetDeviceTexture());
+        m_TargetWidth = texture->GetWidth();
+        m_TargetHeight = texture->GetHeight();
+    }
+}
+
+bool CRenderer::GetVisibleLocalBounds(float bounds[4]) const
+{
+    // In target pixels: the target, narrowed to the clip's bounds; a pixel of margin for the
+    // half-pixel shift.
+    float x0 = -1, y0 = -1;
+    float x1 = static_cast<float>(m_TargetWidth ? m_TargetWidth : m_Width) + 1;
+    float y1 = static_cast<float>(m_TargetHeight ? m_TargetHeight : m_Height) + 1;
+    if (!m_ClipDisabled && m_RenderState->HasClip()) {
+        const CClipPolygon& clip = m_RenderState->GetClip();
+        if (clip.GetCount() < 3)
+            return false;
+        float cx0 = clip.GetPoint(0).X, cy0 = clip.GetPoint(0).Y, cx1 = cx0, cy1 = cy0;
+        for (u32 i = 1; i < clip.GetCount(); ++i) {
+            const CVector2& p = clip.GetPoint(i);
+            cx0 = std::min(cx0, p.X);
+            cy0 = std::min(cy0, p.Y);
+            cx1 = std::max(cx1, p.X);
+            cy1 = std::max(cy1, p.Y);
+        }
+        x0 = std::max(x0, cx0 - 1);
+        y0 = std::max(y0, cy0 - 1);
+        x1 = std::min(x1, cx1 + 1);
+        y1 = std::min(y1, cy1 + 1);
+    }
+    if (!(x0 < x1 && y0 < y1))
+        return false;
+    // Back through the draw transform: the bounds of the area's corners.
+    CMatrix3 m, inverse;
+    m_RenderState->GetTransform().Multiply(m, m_RenderState->GetScreenTransform());
+    const float det = m.M00 * m.M11 - m.M01 * m.M10;
+    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) {
+        bounds[0] = bounds[1] = -std::numeric_limits<float>::infinity();
+        bounds[2] = bounds[3] = std::numeric_limits<float>::infinity();
+        return true;
+    }
+    CMatrix3::Inverse(inverse, m);
+    const CVector2 corners[4] = {CVector2(x0, y0), CVector2(x1, y0), CVector2(x0, y1), CVector2(x1, y1)};
+    for (u32 i = 0; i < 4; ++i) {
+        CVector2 p;
+        corners[i].Transformed(p, inverse);
+        bounds[0] = i ? std::min(bounds[0], p.X) : p.X;
+        bounds[1] = i ? std::min(bounds[1], p.Y) : p.Y;
+        bounds[2] = i ? std::max(bounds[2], p.X) : p.X;
+        bounds[3] = i ? std::max(bounds[3], p.Y) : p.Y;
+    }
+    return true;
 }
 
 bool CRenderer::ReadPixels(u32*& pixels, u32& width, u32& height, const CIntRect& area)
@@ -613,6 +667,22 @@ void CRenderer::DrawTiledFrameUv(const CImageHandle* image, const CFloatRect& d,
     const s32 nx = count(d.Width, cw), ny = count(d.Height, ch);
     const float rx = d.Width - (nx + 2) * cw, ry = d.Height - (ny + 2) * ch;
 
+    // Only the repeated cells that can be seen: a destination far larger than the target would
+    // otherwise emit millions of cells per frame.
+    float visible[4];
+    if (!GetVisibleLocalBounds(visible))
+        return;
+    const auto cellRange = [](float low, float high, float origin, float cell, s32 n, s32& first, s32& end) {
+        // Cell i covers origin + cell * (i + 1) to origin + cell * (i + 2).
+        const double a = std::floor((static_cast<double>(low) - origin) / cell) - 2;
+        const double b = std::ceil((static_cast<double>(high) - origin) / cell);
+        first = a > n ? n : a > 0 ? static_cast<s32>(a) : 0;
+        end = b > n ? n : b > first ? static_cast<s32>(b) : first;
+    };
+    s32 firstColumn = 0, endColumn = 0, firstRow = 0, endRow = 0;
+    cellRange(visible[0], visible[2], d.X, cw, nx, firstColumn, endColumn);
+    cellRange(visible[1], visible[3], d.Y, ch, ny, firstRow, endRow);
+
     struct CSpan
     {
         float size, t0, t1;
@@ -633,8 +703,12 @@ void CRenderer::DrawTiledFrameUv(const CImageHandle* image, const CFloatRect& d,
             x += width;
         };
         cell(columns[0].size, columns[0].t0, columns[0].t1);
-        for (s32 i = 0; i < nx; ++i)
+        if (firstColumn > 0)
+            x = d.X + cw * static_cast<float>(firstColumn + 1);
+        for (s32 i = firstColumn; i < endColumn; ++i)
             cell(cw, ua, ub);
+        if (endColumn < nx)
+            x = d.X + cw * static_cast<float>(nx + 1);
         if (partialColumn)
             cell(columns[1].size, columns[1].t0, columns[1].t1);
         cell(columns[2].size, columns[2].t0, columns[2].t1);
@@ -642,10 +716,14 @@ void CRenderer::DrawTiledFrameUv(const CImageHandle* image, const CFloatRect& d,
     float y = d.Y;
     drawRow(y, ch, rows[0].t0, rows[0].t1);
     y += ch;
-    for (s32 i = 0; i < ny; ++i) {
+    if (firstRow > 0)
+        y = d.Y + ch * static_cast<float>(firstRow + 1);
+    for (s32 i = firstRow; i < endRow; ++i) {
         drawRow(y, ch, va, vb);
         y += ch;
     }
+    if (endRow < ny)
+        y = d.Y + ch * static_cast<float>(ny + 1);
     if (partialRow) {
         drawRow(y, rows[1].size, rows[1].t0, rows[1].t1);
         y += rows[1].size;

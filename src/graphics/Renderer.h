@@ -155,6 +155,9 @@ private:
     bool DrawColor(const CColor& color, bool whiteTakesStackColor, u32& argb) const;
     // Transform, clip, and queue on the batch.
     void Submit(s32 primitiveType, CTexture* texture, CVertex* vertices, u32 count, bool clampToBackBuffer);
+    // The bounds (x0, y0, x1, y1) of what the current target and clip let be seen, in the
+    // coordinates draws are given in; false when nothing can be seen.
+    bool GetVisibleLocalBounds(float bounds[4]) const;
     static bool TexelsToUv(const CImageHandle* image, const CShortRect& texels, bool wholeFrameWhenEmpty,
                            CFloatRect& uv);
 
@@ -169,6 +172,9 @@ private:
     std::unique_ptr<CRenderBatch> m_RenderBatch;
     bool m_DeviceLost = false;
     bool m_ClipDisabled = false;
+    // The render target's size; 0 while drawing to the back buffer.
+    s32 m_TargetWidth = 0;
+    s32 m_TargetHeight = 0;
     s32 m_SourceWidth = 0;
     s32 m_SourceHeight = 0;
     CVector2 m_AspectK = CVector2(1, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -337,6 +338,61 @@ TEST_F(RendererTest, NineSliceCells)
             EXPECT_FLOAT_EQ(partial[5].x - partial[0].x, c.lastCellWidth);
             EXPECT_NEAR(partial[5].u - partial[0].u, 1.0f / 6, 1e-6f);
         }
+    }
+}
+
+TEST_F(RendererTest, TiledFrameEmitsOnlyTheCellsThatCanBeSeen)
+{
+    m_Renderer->SetSourceSize(1024, 768);
+    CImageHandle* image = Image(30, 30); // cells of 10 x 10
+    const auto bounds = [](const std::vector<CVertex>& v) {
+        CFloatRect b(v[0].x, v[0].y, v[0].x, v[0].y);
+        for (const CVertex& p : v) {
+            b.X = std::min(b.X, p.x);
+            b.Y = std::min(b.Y, p.y);
+            b.Width = std::max(b.Width, p.x);
+            b.Height = std::max(b.Height, p.y);
+        }
+        return b;
+    };
+    struct
+    {
+        CFloatRect destination;
+        bool clipped; // to (100, 100, 50, 30)
+        CVector2 shift;
+        u32 mostCells;
+    } cases[] = {
+        // Far wider or taller than the 1024 x 768 back buffer: about one screen of cells (plus the
+        // borders and a margin).
+        {CFloatRect(0, 0, 1e9f, 40), false, CVector2(), 4 * 112},
+        {CFloatRect(0, 0, 40, 1e9f), false, CVector2(), 84 * 4},
+        {CFloatRect(0, 0, 1e9f, 1e9f), false, CVector2(), 112 * 84},
+        // Narrowed by a clip, and scrolled far into the destination.
+        {CFloatRect(0, 0, 1e9f, 1e9f), true, CVector2(), 200},
+        {CFloatRect(0, 0, 1e9f, 1e9f), false, CVector2(-5e5f, -3e5f), 112 * 84},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.destination.Width << "x" << c.destination.Height);
+        m_Renderer->PushState();
+        if (c.clipped)
+            m_Renderer->IntersectClip(CQuad(100, 100, 50, 30));
+        CMatrix3 shift;
+        CMatrix3::MakeTranslation(shift, c.shift.X, c.shift.Y);
+        m_Renderer->MultiplyTransform(shift);
+        m_Renderer->DrawTiledFrame(image, c.destination, 0, CColor());
+        m_Renderer->PopState();
+        const std::vector<CVertex> v = Flushed();
+        ASSERT_FALSE(v.empty());
+        EXPECT_LE(v.size(), 6 * c.mostCells);
+        // What is drawn still covers all that can be seen.
+        const CFloatRect b = bounds(v);
+        const CFloatRect seen = c.clipped ? CFloatRect(100, 100, 150, 130)
+                                                   : CFloatRect(0, 0, std::min(c.destination.Width, 1024.0f),
+                                                                std::min(c.destination.Height, 768.0f));
+        EXPECT_LE(b.X, seen.X);
+        EXPECT_LE(b.Y, seen.Y);
+        EXPECT_GE(b.Width, seen.Width - 1);
+        EXPECT_GE(b.Height, seen.Height - 1);
     }
 }
 
