@@ -15,11 +15,13 @@ namespace {
 constexpr u32 kAllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 
 // Sizes of damaged templates stay within integer range.
+constexpr s32 kMaxWholeUnits = 1000000000;
+
 s32 WholeUnits(float v)
 {
     if (!(v > -1e9f))
-        return v != v ? 0 : -1000000000;
-    return v < 1e9f ? static_cast<s32>(v) : 1000000000;
+        return v != v ? 0 : -kMaxWholeUnits;
+    return v < 1e9f ? static_cast<s32>(v) : kMaxWholeUnits;
 }
 
 // The axis of a "label_justification" text: -1 for low, 1 for high, 0 otherwise.
@@ -43,9 +45,10 @@ void CWindow::SetSize(float width, float height)
         return;
     const CPoint2i image = m_Background->GetImage().GetImageSize();
     const CVector2 size = GetSize();
-    const s32 border[2] = {image.X / 3, image.Y / 3};
-    s32 middle[2] = {WholeUnits(size.X) - 2 * border[0], WholeUnits(size.Y) - 2 * border[1]};
-    const s32 step[2] = {m_TileStep.X, m_TileStep.Y};
+    // In 64 bits: a template step near the 32-bit limit rounds the middle far past it.
+    const s64 border[2] = {image.X / 3, image.Y / 3};
+    s64 middle[2] = {WholeUnits(size.X) - 2 * border[0], WholeUnits(size.Y) - 2 * border[1]};
+    const s64 step[2] = {m_TileStep.X, m_TileStep.Y};
     bool rounded = false;
     for (int axis = 0; axis < 2; ++axis)
         if (step[axis] != 0 && middle[axis] % step[axis] != 0) {
@@ -54,9 +57,12 @@ void CWindow::SetSize(float width, float height)
         }
     if (!rounded)
         return;
+    const auto whole = [&](int axis) {
+        return static_cast<float>(std::clamp<s64>(middle[axis] + 2 * border[axis], -kMaxWholeUnits, kMaxWholeUnits));
+    };
     // Once: a size beyond float precision must not round again and again.
     m_Tiling = 1;
-    SetSize(static_cast<float>(middle[0] + 2 * border[0]), static_cast<float>(middle[1] + 2 * border[1]));
+    SetSize(whole(0), whole(1));
     m_Tiling = 0;
 }
 

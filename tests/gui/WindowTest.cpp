@@ -41,6 +41,7 @@ const char* const kWindowGui = R"(<?xml version="1.0"?>
     </window>
   </screens>
   <window id="plain_window" window_template="plain" moveable="false"/>
+  <window id="huge_step_window" window_template="huge_step"/>
 </GUI>
 <GUITemplates>
   <window_template id="frame" background="win_bg" tile_step_x="16" tile_step_y="16" open_sound="snd_open"
@@ -50,6 +51,7 @@ const char* const kWindowGui = R"(<?xml version="1.0"?>
     <named_object name="tool_tip_background_insets"><i left="-4" right="-4" top="-2" bottom="-2"/></named_object>
   </window_template>
   <window_template id="plain" background="win_bg"/>
+  <window_template id="huge_step" background="win_bg" tile_step_x="2147483647" tile_step_y="-2147483648"/>
   <label_template id="tip_label"/>
 </GUITemplates>
 </root>
@@ -167,6 +169,28 @@ TEST_F(WindowTest, TemplatesGiveATiledBackgroundAndChildrenByTypeName)
     EXPECT_FALSE(plain->IsMoveable());
     EXPECT_EQ(plain->GetSize(), CVector2(96, 96));
     EXPECT_EQ(plain->GetToolTipLabel(), nullptr);
+}
+
+TEST_F(WindowTest, TileStepsNearTheIntegerLimitsGiveABoundedSizeThatDrawsItsFirstFrame)
+{
+    const CWindow::Ptr window = Load("huge_step_window");
+    // The 32-unit middle rounds up to one step: far past the 32-bit range, so held at the limit.
+    EXPECT_EQ(window->GetSize(), CVector2(1e9f, -1e9f));
+    window->SetSize(100, 70);
+    EXPECT_EQ(window->GetSize(), CVector2(1e9f, -1e9f));
+
+    // A window of a billion units square draws only the cells that reach the screen.
+    const CRecordingRenderer device;
+    window->SetSize(1e9f, 1e9f);
+    window->UpdateAll();
+    device.Log->Draws.clear();
+    window->Render(*device.Renderer);
+    device.Renderer->Flush();
+    size_t bytes = 0;
+    for (const auto& draw : device.Log->Draws)
+        bytes += draw.Vertices.size();
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LT(bytes / sizeof(lv::graphics::CVertex), 6u * 40 * 30); // cells of 32 on 800 x 600
 }
 
 TEST_F(WindowTest, MissingWindowIsReportedAndBuiltEmpty)
