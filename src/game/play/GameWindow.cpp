@@ -406,9 +406,15 @@ void CGameWindow::ReturnToMainMenu()
 
 void CGameWindow::DeleteSaveAndReturnToMainMenu()
 {
+    // The story is finished: its last image is never written again, and no backup may bring
+    // it back in place of a later damaged save.
+    m_ImageReady = 0;
     const WString path = GetSaveFilePath();
     if (!path.empty())
+    {
         lv::core::FileDeleteW(path.c_str());
+        lv::core::FileDeleteW((path + u".bp").c_str());
+    }
     ReturnToMainMenu();
 }
 

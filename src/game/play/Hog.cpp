@@ -87,7 +87,9 @@ void CHog::Load()
 {
     m_PopupOpen = false;
     qe::CScene* scene = GetScene();
-    qe::CQuest* quest = HogQuest();
+    // A saved game re-creates the search while it loads its quest, before that quest is the
+    // window's: names resolve in the search's own quest.
+    qe::CQuest* quest = scene ? scene->GetQuest() : HogQuest();
     const u32 count = GetParamCount();
     for (u32 i = 0; i < count; ++i)
     {

@@ -196,9 +196,14 @@ TEST_F(GameWindow, CompletingTheLastRecordDeletesTheSaveAndReturnsToTheMenu)
     Window->SetLevelCompleted();
     Frame(16);
     EXPECT_STREQ(QuestName(), "q1");
+    // A built image of the last level must not be written again once the story is done, nor
+    // may its backup stay to bring the finished story back.
+    ASSERT_TRUE(Window->SaveState());
+    PlaceSave(".bp");
     Window->SetLevelCompleted();
     Frame(16);
     EXPECT_FALSE(SaveExists(""));
+    EXPECT_FALSE(SaveExists(".bp"));
     EXPECT_TRUE(SaveExists("b"));
     game::CMainMenuWindow* menu = RootMenu();
     ASSERT_NE(menu, nullptr);

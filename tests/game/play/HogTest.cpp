@@ -252,6 +252,51 @@ TEST_F(HogSearchFixture, WithoutAPreviousSceneLeavingStaysButPopsTheModeAndLogsO
     EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
 }
 
+// Mended: a search re-created by a saved game looked its previous scene and popup up in the
+// window's quest, which the loading quest is not yet: leaving stranded the player, the popup
+// and its items were lost.
+TEST_F(HogSearchFixture, ASearchResumedFromASavedGameKeepsItsPreviousSceneAndPopupAndFinishesInTheHall)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(kWithPopup));
+    const CIntRect freshFrame = Hog->GetFrameRect();
+    const s32 freshTotal = Hog->GetItemList().GetTotal();
+    ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(120, 120)));
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    MakeWindow();
+    ASSERT_EQ(Window->LoadProfileSave(), 2);
+    Frames(5, 16);
+    ASSERT_EQ(Window->GetMinigameHost().GetLiveCount(), 1);
+    Hog = dynamic_cast<game::CHog*>(Window->GetMinigameHost().GetLive(0));
+    ASSERT_NE(Hog, nullptr);
+    EXPECT_EQ(Hog->GetPreviousScene(), Scene("hall"));
+    EXPECT_EQ(Hog->GetPopupScene(), Scene("popup"));
+    const CIntRect frame = Hog->GetFrameRect();
+    EXPECT_EQ(frame.X, freshFrame.X);
+    EXPECT_EQ(frame.Y, freshFrame.Y);
+    EXPECT_EQ(frame.Width, freshFrame.Width);
+    EXPECT_EQ(frame.Height, freshFrame.Height);
+    EXPECT_EQ(Hog->GetItemList().GetTotal(), freshTotal);
+    EXPECT_TRUE(Hog->GetItemList().GetEntry(0).Found);
+    EXPECT_FALSE(Hog->IsFinished());
+
+    // The rest of the round: two main items, then the popup's.
+    for (s32 x : {320, 520})
+        ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
+    EXPECT_FALSE(Hog->GetItemList().IsCompletionPending());
+    ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(750, 150)));
+    const CPoint2i origin = Hog->GetPopupOrigin();
+    ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(origin.X + 30, origin.Y + 30)));
+    Frame(16);
+    ASSERT_TRUE(Hog->GetItemList().IsCompletionPending());
+    // The fixture's message has no button image: finish as its button does.
+    Hog->Complete();
+    Hog->Leave(true, true);
+    Frames(40, 16);
+    EXPECT_STREQ(TopSceneName(), "hall");
+}
+
 TEST_F(HogSearchFixture, TheSavedStateIs196BytesAndRestoresTheFinds)
 {
     ASSERT_NO_FATAL_FAILURE(Start({{"index", "1"}, {"prev_scene", "hall"}, {"texture_list_view", "true"}}));
