@@ -865,7 +865,7 @@ bool CHudInventory::OnKeysPanelPoint(const CVector2& point, bool click)
             lv::gui::CCursorManager::Instance().SetCursor(kInventoryHandCursor);
             return true;
         }
-        char path[16];
+        char path[24];
         std::snprintf(path, sizeof(path), "keys/%d", k);
         qe::CQuest* quest = m_SceneStack ? m_SceneStack->GetQuest() : nullptr;
         qe::CSceneObject* object = quest ? quest->FindObjectByPath(path) : nullptr;

@@ -147,6 +147,8 @@ public:
     void OpenKeysPanel();
     void CloseKeysPanel();
     bool IsKeysPanelShown() const { return m_KeysClip != nullptr; }
+    CClip* GetKeysClip() const { return m_KeysClip.get(); }
+    CClip& GetMainClip() const { return *m_MainClip; }
     s32 GetSelectedKey() const { return m_SelectedKey; }
     s32 GetCurrentActionSearch() const { return m_CurrentAction; }
     s32 GetCurrentTextSearch() const { return m_CurrentText; }
