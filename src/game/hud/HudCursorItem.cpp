@@ -2,6 +2,7 @@
 
 #include "anim/Clip.h"
 #include "core/FloatRect.h"
+#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/MessageBox.h"
 #include "game/hud/Hud.h"
@@ -165,13 +166,17 @@ bool CHudCursorItem::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
 {
     const CFixedString source = reader.ReadNameString();
     const CFixedString shown = reader.ReadNameString();
-    if (reader.HasError())
+    if (reader.HasError()) {
+        lv::core::CLog::Instance().Print("game", 2, "Saved cursor item: unreadable name record.");
         return false;
+    }
     if (source.IsEmpty())
         return true;
     qe::CSceneObject* object = quest.FindObjectByPath(source.GetText());
-    if (!object)
+    if (!object) {
+        lv::core::CLog::Instance().Print("game", 2, "Saved cursor item: object '%s' not found.", source.GetText());
         return false;
+    }
     qe::CSceneObject* picture = shown.IsEmpty() ? nullptr : quest.FindObjectByPath(shown.GetText());
     // Taken with its source hidden and dropped at once: the object shows again in its scene.
     Take(object, picture ? picture : object, true);

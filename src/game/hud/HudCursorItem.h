@@ -49,9 +49,12 @@ public:
     // Where the ring is centred for a pointer at `pointer` (design coordinates).
     CVector2 GetRingCentre(const CVector2& pointer) const;
 
-    s32 GetSaveSize() const { return 2 * 96; }
+    s32 GetSaveSize() const { return static_cast<s32>(GetMaxSaveSize()); }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
+
+    // The source's and the shown object's paths, one name record each.
+    u32 GetMaxSaveSize() const { return static_cast<u32>(2 * CFixedString::kRecordSize); }
 
 private:
     void Clear();

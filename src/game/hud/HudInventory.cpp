@@ -3,6 +3,7 @@
 #include "anim/Clip.h"
 #include "anim/TextObject.h"
 #include "core/FloatRect.h"
+#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/MessageBox.h"
 #include "core/Quad.h"
@@ -43,10 +44,30 @@ constexpr s32 kCloseDelay = 200;
 constexpr float kFlightSpeed = 700.0f;
 constexpr s32 kInventoryHandCursor = 101;
 
+const char kInventoryChannel[] = "game";
+
 bool IsCompositePart(const CFixedString& name)
 {
     return name == CFixedString("Part_1") || name == CFixedString("Part_2") || name == CFixedString("Part_3") ||
            name == CFixedString("Part_4");
+}
+
+// A failed load of the saved piece: logged, and the caller keeps the game as it was.
+bool RefuseSavedPiece(const char* reason)
+{
+    lv::core::CLog::Instance().Print(kInventoryChannel, 2, "Saved inventory refused: %s.", reason);
+    return false;
+}
+
+// The positive decimal number an object's name stands for (0 when it is none).
+s32 NameNumber(const qe::CSceneObject* object)
+{
+    if (!object)
+        return 0;
+    const char* name = object->GetNameCStr();
+    char* end = nullptr;
+    const long number = std::strtol(name, &end, 10);
+    return end != name && *end == 0 && number > 0 && number <= 0x7FFFFFFF ? static_cast<s32>(number) : 0;
 }
 
 } // namespace
@@ -137,8 +158,8 @@ void CHudInventory::RefreshTextSearchLabels()
         if (qe::CScene* scene = FindSearchScene(search->Scene.GetText()))
             for (qe::CSceneObject* object : scene->GetObjects())
                 if (object->GetType() == qe::CSceneObject::kTypeGroup && std::strstr(object->GetNameCStr(), "Text_hog_")) {
-                    const char* last = std::strrchr(object->GetNameCStr(), '_');
-                    textId = static_cast<s32>(std::strtol(last + 1, nullptr, 10));
+                    s32 count = 0;
+                    ParseTextHogName(object->GetNameCStr(), &count, &textId);
                     break;
                 }
         lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
@@ -174,6 +195,21 @@ void CHudInventory::SetMode(s32 mode, const char* sceneName)
 {
     LandFlyingItems();
     const CFixedString name(sceneName ? sceneName : "");
+    if (mode != kModeNormal) {
+        // A search needs its scene and a slot; without them the panel stays in the normal mode.
+        qe::CScene* scene = FindSearchScene(sceneName);
+        const bool text = mode == kModeTextSearch;
+        if (!scene) {
+            lv::core::CLog::Instance().Print(kInventoryChannel, 2, "Inventory search: scene '%s' is not in the quest.",
+                                             name.GetText());
+            mode = kModeNormal;
+        } else if (!(text ? StartTextSearch(name, scene) : StartActionSearch(name, scene))) {
+            lv::core::CLog::Instance().Print(kInventoryChannel, 2,
+                                             "Inventory search: no free %s search for scene '%s' (three are open).",
+                                             text ? "text" : "action", name.GetText());
+            mode = kModeNormal;
+        }
+    }
     if (mode == kModeNormal) {
         m_Mode = kModeNormal;
         CloseKeysPanel();
@@ -182,56 +218,83 @@ void CHudInventory::SetMode(s32 mode, const char* sceneName)
         m_Mode = kModeTextSearch;
         m_State = kOpen;
         MoveClips(m_BasePosition, -1);
-        StartTextSearch(name, FindSearchScene(sceneName));
     } else {
         m_Mode = kModeActionSearch;
         m_State = kOpen;
         m_BackClip->Load("game_inventory_back", true);
         MoveClips(m_BasePosition, -1);
-        StartActionSearch(name, FindSearchScene(sceneName));
     }
     CHud::RequestGameSave();
     ApplyModeLook();
 }
 
-void CHudInventory::StartTextSearch(const CFixedString& name, qe::CScene* scene)
+bool CHudInventory::ParseTextHogName(const char* name, s32* count, s32* textId)
+{
+    *count = 0;
+    *textId = 0;
+    const char* found = name ? std::strstr(name, "Text_hog_") : nullptr;
+    if (!found)
+        return false;
+    // The count lies between the first and the last underscore after the prefix.
+    const char* rest = found + 9;
+    const char* first = std::strchr(rest, '_');
+    const char* last = std::strrchr(rest, '_');
+    if (!first || first == last) {
+        lv::core::CLog::Instance().Print(kInventoryChannel, 2,
+                                         "Text search group '%s' is not named Text_hog_<tag>_<count>_<text id>.", name);
+        return false;
+    }
+    *count = static_cast<s32>(std::strtol(first + 1, nullptr, 10));
+    *textId = static_cast<s32>(std::strtol(last + 1, nullptr, 10));
+    return true;
+}
+
+s32 CHudInventory::ParseSceneList(const WChar* text, CFixedString names[3], s32 numbers[3])
+{
+    std::string narrow;
+    for (const WChar* c = text; c && *c; ++c)
+        narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    char first[kSceneListNameLength + 1] = {}, second[kSceneListNameLength + 1] = {},
+         third[kSceneListNameLength + 1] = {};
+    s32 a = 0, b = 0, c = 0;
+    const int read = std::sscanf(narrow.c_str(), "scenes: %87s %87s %87s %d %d %d", first, second, third, &a, &b, &c);
+    names[0] = CFixedString(first);
+    names[1] = CFixedString(second);
+    names[2] = CFixedString(third);
+    numbers[0] = a;
+    numbers[1] = b;
+    numbers[2] = c;
+    return (read < 0 ? 0 : read) - 3;
+}
+
+bool CHudInventory::StartTextSearch(const CFixedString& name, qe::CScene* scene)
 {
     for (s32 i = 0; i < kSearchSlots; ++i)
         if (m_TextSearches[i].Remaining > 0 && m_TextSearches[i].Scene == name) {
             m_CurrentText = i;
-            return;
+            return true;
         }
     m_CurrentText = -1;
     for (s32 i = 0; i < kSearchSlots && m_CurrentText < 0; ++i)
         if (m_TextSearches[i].Remaining == 0)
             m_CurrentText = i;
     if (m_CurrentText < 0)
-        return;
+        return false;
     CTextSearch& search = m_TextSearches[m_CurrentText];
     search = CTextSearch();
     search.Scene = name;
     if (!scene)
-        return;
-    // "Text_hog_<tag>_<count>_<text id>": the count lies between the first and the last
-    // underscore after the prefix.
+        return true;
     for (qe::CSceneObject* object : scene->GetObjects()) {
-        if (object->GetType() != qe::CSceneObject::kTypeGroup)
+        if (object->GetType() != qe::CSceneObject::kTypeGroup || !std::strstr(object->GetNameCStr(), "Text_hog_"))
             continue;
-        const char* found = std::strstr(object->GetNameCStr(), "Text_hog_");
-        if (!found)
-            continue;
-        const char* rest = found + 9;
-        const char* first = std::strchr(rest, '_');
-        const char* last = std::strrchr(rest, '_');
-        if (first) {
-            search.Remaining = static_cast<s32>(std::strtol(first + 1, nullptr, 10));
-            search.TextId = static_cast<s32>(std::strtol(last + 1, nullptr, 10));
-        }
+        ParseTextHogName(object->GetNameCStr(), &search.Remaining, &search.TextId);
         break;
     }
+    return true;
 }
 
-void CHudInventory::StartActionSearch(const CFixedString& name, qe::CScene* scene)
+bool CHudInventory::StartActionSearch(const CFixedString& name, qe::CScene* scene)
 {
     if (m_CurrentAction >= 0) {
         m_CurrentAction = -1;
@@ -244,15 +307,19 @@ void CHudInventory::StartActionSearch(const CFixedString& name, qe::CScene* scen
             if (m_ActionSearches[i].Scene.IsEmpty())
                 m_CurrentAction = i;
         if (m_CurrentAction < 0)
-            return;
+            return false;
         CActionSearch& search = m_ActionSearches[m_CurrentAction];
         search = CActionSearch();
         if (scene)
             for (qe::CSceneObject* object : scene->GetObjects()) {
-                if (search.EntryCount >= kCellCount)
-                    break;
                 if (object->GetType() != qe::CSceneObject::kTypeGroup || !std::strstr(object->GetNameCStr(), "Action_hog"))
                     continue;
+                if (search.EntryCount >= kCellCount) {
+                    lv::core::CLog::Instance().Print(kInventoryChannel, 2,
+                                                     "Action search '%s': more than %d Action_hog groups, '%s' is left out.",
+                                                     name.GetText(), kCellCount, object->GetNameCStr());
+                    continue;
+                }
                 CCell& entry = search.Entries[search.EntryCount++];
                 entry.Object = object;
                 entry.Name = object->GetName();
@@ -262,6 +329,7 @@ void CHudInventory::StartActionSearch(const CFixedString& name, qe::CScene* scen
             }
     }
     m_ActionSearches[m_CurrentAction].Scene = name;
+    return true;
 }
 
 CHudInventory::CActionSearch* CHudInventory::GetCurrentAction()
@@ -343,6 +411,9 @@ void CHudInventory::OpenKeysPanel()
         return;
     m_KeysClip = std::make_unique<CClip>();
     m_KeysClip->Load("keys_clip", true);
+    const CPoint2i screen = CHud::GetScreenSize();
+    m_KeysClip->SetPosition(CVector2(static_cast<float>(screen.X) / 2, static_cast<float>(screen.Y) / 2));
+    m_KeysClip->Update();
     lv::sound::GetAudioManager().Play("locations_park_m05_arch_key_apply");
 }
 
@@ -443,8 +514,20 @@ void CHudInventory::Open(bool pinned)
 
 void CHudInventory::Close()
 {
-    if (m_Mode == kModeInteractive)
+    if (m_Mode == kModeInteractive) {
+        // The keys ring's pointers in its scene go with the panel.
+        const CCell* selected =
+            m_SelectedInteractive >= 0 && m_SelectedInteractive < kCellCount ? &m_Cells[m_SelectedInteractive] : nullptr;
+        qe::CSceneView* top = CHud::GetTopView(m_SceneStack);
+        if (selected && IsKeysRing(*selected) && top && top->GetScene())
+            for (const char* name : {"anim_pointer", "anim_key_1", "anim_key_2", "anim_key_3", "anim_key_4"}) {
+                qe::CSceneObject* object = top->GetScene()->FindObject(name);
+                if (object && object->GetType() == qe::CSceneObject::kTypeClip)
+                    object->AddFlags(qe::CSceneObject::kHidden);
+            }
         m_Mode = kModeNormal;
+        CloseKeysPanel();
+    }
     m_Pinned = false;
     if (m_State == kClosed)
         return;
@@ -476,8 +559,19 @@ void CHudInventory::Update()
         }
     }
 
-    if (m_KeyDelay > 0)
-        m_KeyDelay = std::max(0, m_KeyDelay - delta);
+    if (m_KeyDelay > 0) {
+        m_KeyDelay -= delta;
+        if (m_KeyDelay < 1) {
+            // A dropped key shows in the panel again.
+            m_KeyDelay = 0;
+            for (s32 k = 1; m_KeysClip && k <= 4; ++k) {
+                char name[16];
+                std::snprintf(name, sizeof(name), "key_%d", k);
+                if (lv::misc::anim::CClipObject* key = m_KeysClip->FindObject(name))
+                    key->SetActive(true);
+            }
+        }
+    }
 
     const s32 shown = GetShownCount();
     if (shown >= 6) {
@@ -609,9 +703,13 @@ bool CHudInventory::OnMouseMove(const CVector2& point)
         }
         if (over)
             m_CloseDelay = 0;
-    } else if (m_Mode == kModeInteractive && m_State != kOpen) {
-        Open(false);
-        return true;
+    } else if (m_Mode == kModeInteractive) {
+        if (m_KeysClip && !IsCarrying() && OnKeysPanelPoint(point, false))
+            return true;
+        if (m_State != kOpen) {
+            Open(false);
+            return true;
+        }
     }
     if (!IsCarrying()) {
         s32 index = -1;
@@ -638,7 +736,14 @@ bool CHudInventory::OnClick(const CVector2& point)
 {
     if (m_State != kOpen || m_Disabled || m_Mode == kModeTextSearch)
         return false;
-    CCell* cell = FindDrawableCell(point, nullptr);
+    if (m_Mode == kModeInteractive) {
+        if (m_KeyDelay > 0)
+            return false;
+        if (m_KeysClip && !IsCarrying() && OnKeysPanelPoint(point, true))
+            return true;
+    }
+    s32 index = -1;
+    CCell* cell = FindDrawableCell(point, &index);
     if (!cell)
         return false;
     if (m_Mode == kModeActionSearch) {
@@ -651,8 +756,133 @@ bool CHudInventory::OnClick(const CVector2& point)
             m_Hud->GetSpeechBubble().SayStringId(512);
         return true;
     }
+    if (cell->Kind == kKindInteractive)
+        return OnInteractiveClick(cell, index);
     OnCellClicked(cell, true);
     return true;
+}
+
+bool CHudInventory::IsKeysRing(const CCell& cell) const
+{
+    return NameNumber(cell.Shown) > 0;
+}
+
+s32 CHudInventory::GetRingScenes(const CCell& cell, CFixedString names[3]) const
+{
+    const s32 id = NameNumber(cell.Shown);
+    if (id <= 0)
+        return 0;
+    s32 numbers[3];
+    return std::min(ParseSceneList(lv::core::CStringTable::Instance().GetString(id), names, numbers), 3);
+}
+
+bool CHudInventory::IsTopMiniscene() const
+{
+    return m_SceneStack && m_SceneStack->GetTopMinisceneView() != nullptr;
+}
+
+void CHudInventory::OpenInteractiveScene(const CCell& cell)
+{
+    if (!m_SceneStack)
+        return;
+    qe::CQuest* quest = m_SceneStack->GetQuest();
+    qe::CScene* scene = quest ? quest->FindScene(cell.Name.GetText()) : nullptr;
+    qe::CSceneObject* closeOver = scene ? scene->FindObject("close_over") : nullptr;
+    if (closeOver && closeOver->GetType() == qe::CSceneObject::kTypeImage && IsTopMiniscene())
+        m_SceneStack->CloseSceneView(m_SceneStack->GetTopView()->GetScene());
+    if (CGameWindow* window = CHud::GetGameWindow())
+        window->SetPopupClipping(false);
+    m_SceneStack->OpenScene(cell.Name.GetText());
+    if (m_Hud) {
+        m_Hud->GetMap().SetCurrentLocation(cell.Name.GetText());
+        m_Hud->GetHint().Reset();
+        m_Hud->GetSymbolCounter().Reset();
+    }
+}
+
+bool CHudInventory::OnInteractiveClick(CCell* cell, s32 index)
+{
+    if (m_Mode != kModeInteractive) {
+        m_SelectedInteractive = index;
+        m_Mode = kModeInteractive;
+        // The keys ring opens its panel of keys in the scenes its text names.
+        CFixedString names[3];
+        const s32 listed = GetRingScenes(*cell, names);
+        bool ringScene = false;
+        qe::CSceneView* top = CHud::GetTopView(m_SceneStack);
+        if (listed > 1 && top && top->GetScene())
+            for (s32 i = 0; i < listed; ++i)
+                ringScene = ringScene || names[i] == top->GetScene()->GetName();
+        if (ringScene)
+            OpenKeysPanel();
+        else
+            OpenInteractiveScene(*cell);
+        // Every click on an item that is no group takes it.
+        if (cell->Object && cell->Object->GetType() != qe::CSceneObject::kTypeGroup)
+            OnCellClicked(cell, false);
+        return true;
+    }
+    if (index == m_SelectedInteractive && IsKeysRing(*cell)) {
+        if (m_KeysClip) {
+            m_KeysClip.reset();
+            lv::sound::GetAudioManager().Play("locations_park_m05_arch_key_apply");
+        } else if (qe::CSceneView* top = CHud::GetTopView(m_SceneStack); top && top->GetScene()) {
+            m_SceneStack->CloseSceneView(top->GetScene());
+        }
+        m_Mode = kModeNormal;
+        CloseKeysPanel();
+        return true;
+    }
+    if (m_Hud)
+        m_Hud->GetHint().Reset();
+    lv::sound::GetAudioManager().Play("gui_window_open_close");
+    if (m_SelectedInteractive >= 0 && m_SceneStack) {
+        if (IsTopMiniscene())
+            m_SceneStack->CloseSceneView(m_SceneStack->GetTopView()->GetScene());
+        m_SceneStack->CloseScene(m_Cells[m_SelectedInteractive].Name.GetText());
+    }
+    if (index == m_SelectedInteractive) {
+        m_Mode = kModeNormal;
+        CloseKeysPanel();
+        return true;
+    }
+    m_SelectedInteractive = index;
+    OpenInteractiveScene(*cell);
+    return true;
+}
+
+bool CHudInventory::OnKeysPanelPoint(const CVector2& point, bool click)
+{
+    qe::CSceneView* main = m_SceneStack ? m_SceneStack->GetMainView() : nullptr;
+    const CVector2 at = main ? main->ViewToScene(point) : point;
+    for (s32 k = 1; k <= 4; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "key_%d", k);
+        lv::misc::anim::CClipObject* key = m_KeysClip->FindObject(name);
+        if (!key || !key->IsVisible() || !key->HitTest(at))
+            continue;
+        if (!click) {
+            lv::gui::CCursorManager::Instance().SetCursor(kInventoryHandCursor);
+            return true;
+        }
+        char path[24];
+        std::snprintf(path, sizeof(path), "keys/%d", k);
+        qe::CQuest* quest = m_SceneStack ? m_SceneStack->GetQuest() : nullptr;
+        qe::CSceneObject* object = quest ? quest->FindObjectByPath(path) : nullptr;
+        if (!object) {
+            lv::core::CLog::Instance().Print(kInventoryChannel, 2, "Keys panel: the quest has no key '%s'.", path);
+            return true;
+        }
+        m_SelectedKey = k;
+        if (m_CursorItem) {
+            qe::CSceneObject* shown = object->FindChild(CFixedString("__inv"));
+            m_CursorItem->Take(object, shown ? shown : object, false);
+        }
+        key->SetActive(false);
+        return true;
+    }
+    lv::misc::anim::CClipObject* black = m_KeysClip->FindObject("black");
+    return black && black->HitTest(at);
 }
 
 void CHudInventory::OnCellClicked(CCell* cell, bool take)
@@ -766,9 +996,12 @@ void CHudInventory::AddItem(qe::CSceneObject* object, bool animate)
         if (cell.Count >= 4) {
             qe::CSceneView* view = CHud::GetTopView(m_SceneStack);
             qe::CQuest* quest = view && view->GetScene() ? view->GetScene()->GetQuest() : nullptr;
-            if (quest)
-                if (qe::CSceneObject* details = quest->FindObjectByPath("heart/Details"))
-                    item = details;
+            qe::CSceneObject* details = quest ? quest->FindObjectByPath("heart/Details") : nullptr;
+            if (details)
+                item = details;
+            else
+                lv::core::CLog::Instance().Print(kInventoryChannel, 2,
+                                                 "The whole composite 'heart/Details' is not in the quest; the last part stays.");
         }
         cell.Object = item;
         cell.Shown = GetInventoryImage(item);
@@ -859,6 +1092,17 @@ bool CHudInventory::RemoveItem(qe::CSceneObject* object)
         ++index;
     if (index == kCellCount)
         return false;
+    if (m_Mode == kModeInteractive && index == m_SelectedInteractive) {
+        if (m_Hud)
+            m_Hud->GetHint().Reset();
+        Close();
+        lv::sound::GetAudioManager().Play("gui_window_open_close");
+        if (m_SceneStack)
+            m_SceneStack->CloseScene(m_Cells[index].Name.GetText());
+        m_SelectedInteractive = -1;
+        m_Mode = kModeNormal;
+        CloseKeysPanel();
+    }
     if (m_CursorItem && m_CursorItem->GetObject() == object)
         m_CursorItem->Release();
     for (CFlight& flight : m_Flights)
@@ -1138,8 +1382,16 @@ bool CHudInventory::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
     const CFixedString finishedScene = reader.ReadNameString();
     const s32 currentText = reader.ReadInt32();
     const s32 textSearches = reader.ReadInt32();
-    if (reader.HasError() || textSearches < 0 || textSearches > kSearchSlots)
-        return false;
+    if (reader.HasError())
+        return RefuseSavedPiece("unreadable mode, finished search or text searches");
+    // The look and the game window act on the mode and the current searches: each must be one
+    // they know.
+    if (mode < kModeNormal || mode > kModeInteractive)
+        return RefuseSavedPiece("search mode out of range");
+    if (currentText < -1 || currentText >= kSearchSlots)
+        return RefuseSavedPiece("current text search out of range");
+    if (textSearches < 0 || textSearches > kSearchSlots)
+        return RefuseSavedPiece("text search count out of range");
     CTextSearch texts[kSearchSlots];
     for (s32 i = 0; i < textSearches; ++i) {
         texts[i].Remaining = reader.ReadInt32();
@@ -1147,45 +1399,55 @@ bool CHudInventory::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
     }
     const s32 actionSearches = reader.ReadInt32();
     const s32 currentAction = reader.ReadInt32();
-    if (reader.HasError() || actionSearches < 0 || actionSearches > kSearchSlots)
-        return false;
+    if (reader.HasError())
+        return RefuseSavedPiece("unreadable text or action searches");
+    if (actionSearches < 0 || actionSearches > kSearchSlots)
+        return RefuseSavedPiece("action search count out of range");
+    if (currentAction < -1 || currentAction >= kSearchSlots)
+        return RefuseSavedPiece("current action search out of range");
     auto actions = std::make_unique<CActionSearch[]>(kSearchSlots);
     for (s32 i = 0; i < actionSearches; ++i) {
         CActionSearch& search = actions[i];
         search.Scene = reader.ReadNameString();
         search.EntryCount = reader.ReadInt32();
-        if (reader.HasError() || search.EntryCount < 0 || search.EntryCount > kCellCount)
-            return false;
+        if (reader.HasError())
+            return RefuseSavedPiece("unreadable action search");
+        if (search.EntryCount < 0 || search.EntryCount > kCellCount)
+            return RefuseSavedPiece("action search entry count out of range");
         for (s32 j = 0; j < search.EntryCount; ++j) {
             CCell& entry = search.Entries[j];
             entry.Name = reader.ReadNameString();
             if (reader.HasError())
-                return false;
+                return RefuseSavedPiece("unreadable action search entry");
             const std::string path = std::string(search.Scene.GetText()) + "/" + entry.Name.GetText();
             entry.Object = quest.FindObjectByPath(path.c_str());
             if (!entry.Object || entry.Object->GetType() != qe::CSceneObject::kTypeGroup)
-                return false;
+                return RefuseSavedPiece("an action search entry is not a group of the quest");
             entry.Found = entry.Object->FindChildImage(CFixedString("__inv"));
             entry.Outline = entry.Object->FindChildImage(CFixedString("outline"));
             entry.Shown = entry.Found && entry.Found->HasFlags(qe::CSceneObject::kHidden) ? entry.Outline : entry.Found;
         }
     }
     const u32 count = static_cast<u32>(reader.ReadInt32());
-    if (reader.HasError() || count > kCellCount)
-        return false;
+    if (reader.HasError())
+        return RefuseSavedPiece("unreadable item count");
+    if (count > kCellCount)
+        return RefuseSavedPiece("item count above 20");
     CCell cells[kCellCount];
     for (u32 i = 0; i < count; ++i) {
         const CFixedString path = reader.ReadNameString();
         CCell& cell = cells[i];
         cell.Kind = reader.ReadInt32();
         cell.Count = reader.ReadInt32();
+        if (!reader.HasError() && (cell.Kind < kKindOrdinary || cell.Kind > kKindComposite))
+            return RefuseSavedPiece("item kind out of range");
         if (cell.Kind == kKindInteractive)
             cell.Name = reader.ReadNameString();
         if (reader.HasError())
-            return false;
+            return RefuseSavedPiece("unreadable item");
         cell.Object = quest.FindObjectByPath(path.GetText());
         if (!cell.Object)
-            return false;
+            return RefuseSavedPiece("an item is not in the quest");
         cell.Shown = GetInventoryImage(cell.Object);
     }
     if (mode == kModeInteractive)

@@ -37,9 +37,17 @@ public:
     static constexpr s32 kFlightCount = 4;
     static constexpr s32 kCellWidth = 90;
     static constexpr s32 kStripHeight = 54;
-    static constexpr s32 kSaveSize = 10224;
     // Action and text searches that can be open at once.
     static constexpr s32 kSearchSlots = 3;
+    // Bytes of a saved name record.
+    static constexpr s32 kNameRecordSize = static_cast<s32>(CFixedString::kRecordSize);
+    // The most the saved piece can hold: mode, the finished search's two names, the text
+    // searches, the action searches with all their entries and 20 interactive items.
+    static constexpr s32 kSaveSize = 4 + 2 * kNameRecordSize + 4 + 4 + kSearchSlots * (4 + kNameRecordSize) + 4 + 4 +
+                                     kSearchSlots * (kNameRecordSize + 4 + kCellCount * kNameRecordSize) + 4 +
+                                     kCellCount * (kNameRecordSize + 4 + 4 + kNameRecordSize);
+    // The longest scene name the keys ring's list holds.
+    static constexpr s32 kSceneListNameLength = 87;
 
     enum EState : s32
     {
@@ -139,14 +147,14 @@ public:
     void OpenKeysPanel();
     void CloseKeysPanel();
     bool IsKeysPanelShown() const { return m_KeysClip != nullptr; }
+    CClip* GetKeysClip() const { return m_KeysClip.get(); }
+    CClip& GetMainClip() const { return *m_MainClip; }
     s32 GetSelectedKey() const { return m_SelectedKey; }
     s32 GetCurrentActionSearch() const { return m_CurrentAction; }
     s32 GetCurrentTextSearch() const { return m_CurrentText; }
     const CActionSearch& GetActionSearch(s32 slot) const { return m_ActionSearches[slot]; }
     const CTextSearch& GetTextSearch(s32 slot) const { return m_TextSearches[slot]; }
     s32 GetState() const { return m_State; }
-    // True while no key of the keys panel is shown for use.
-    bool IsKeyViewHidden() const { return m_SelectedKey < 0; }
     bool IsCarrying() const;
     void ReleaseCarried();
     s32 GetShownCount() const;
@@ -168,13 +176,30 @@ public:
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
 
+    // Reads "scenes: %s %s %s %d %d %d" (each name cut to 87 characters); answers the number of
+    // fields read minus 3.
+    static s32 ParseSceneList(const WChar* text, CFixedString names[3], s32 numbers[3]);
+    // "Text_hog_<tag>_<count>_<text id>": false (count and text id 0) when the name lacks the
+    // two underscores after the prefix.
+    static bool ParseTextHogName(const char* name, s32* count, s32* textId);
+    s32 GetSelectedInteractive() const { return m_SelectedInteractive; }
+
+    u32 GetMaxSaveSize() const { return static_cast<u32>(kSaveSize); }
+
 private:
     void ApplyModeLook();
     void RefreshTextSearchLabels();
     void LoadMainClip(const char* base, bool withLook);
     qe::CScene* FindSearchScene(const char* name) const;
-    void StartTextSearch(const CFixedString& name, qe::CScene* scene);
-    void StartActionSearch(const CFixedString& name, qe::CScene* scene);
+    bool StartTextSearch(const CFixedString& name, qe::CScene* scene);
+    bool StartActionSearch(const CFixedString& name, qe::CScene* scene);
+    // The keys ring's scene names when its shown image is named by a positive string id.
+    s32 GetRingScenes(const CCell& cell, CFixedString names[3]) const;
+    bool IsKeysRing(const CCell& cell) const;
+    void OpenInteractiveScene(const CCell& cell);
+    bool OnInteractiveClick(CCell* cell, s32 index);
+    bool OnKeysPanelPoint(const CVector2& point, bool click);
+    bool IsTopMiniscene() const;
     CActionSearch* GetCurrentAction();
     // The drawable cells of the mode: the current action search's entries, else the items.
     CCell* GetDrawableCells(s32* count);

@@ -204,7 +204,7 @@ void CSceneStack::Draw(lv::graphics::CRenderer& renderer)
     if (m_Window)
     {
         const CHudInventory& inventory = m_Window->GetHud().GetInventory();
-        if (inventory.GetMode() == CHudInventory::kModeInteractive && inventory.IsKeyViewHidden())
+        if (inventory.GetMode() == CHudInventory::kModeInteractive && !inventory.IsKeysPanelShown())
             renderer.DrawImageRect(m_Veil, CFloatRect(0, 0, kStackDesignWidth, kStackDesignHeight), 0,
                                    CColor(kVeilColour));
     }

@@ -2,13 +2,24 @@
 #include "HudTestSupport.h"
 #include "game/hud/Hud.h"
 #include "game/play/SceneStack.h"
+#include "anim/Clip.h"
+#include "anim/ClipManager.h"
+#include "anim/ClipObject.h"
+#include "anim/ClipsBuilder.h"
+#include "anim/TextObject.h"
+#include "core/FileSystem.h"
+#include "core/StringTable.h"
 #include "graphics/LogCapture.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
 #include "qe/SceneObject.h"
+#include "qe/SceneView.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -259,6 +270,142 @@ TEST_F(HudInventoryTest, LoadFailsForTooManyItemsOrAMissingObject)
         EXPECT_EQ(Inventory().Load(reader, *m_Quest), c.loads) << c.count << c.path;
     }
     EXPECT_EQ(Inventory().GetItemCount(), 1u);
+}
+
+// The search looks, the keys panel and the strings they show; loaded once for the process
+// (clips live as long as the HUD that holds them).
+void DeclareSearchContent()
+{
+    static const bool declared = [] {
+        lv::misc::anim::CClipsBuilder builder;
+        std::string keys;
+        for (int k = 1; k <= 4; ++k)
+            keys += "<image id=\"key_" + std::to_string(k) + "\" i_id=\"item_small\" vis=\"true\"><kp t=\"0\" p=\"" +
+                    std::to_string(60 * k) + " 100\" py=\"-20 -20 20 -20 20 20 -20 20\" c=\"-1\"/></image>";
+        const std::string xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<Clip id=\"game_inventory_text_hog_1\" w=\"600\" h=\"130\">"
+            "<text id=\"quest_info\" ft=\"font_16\" p=\"0 0\" vis=\"true\"/>"
+            "<text id=\"object_count\" ft=\"font_16\" p=\"0 20\" vis=\"true\"/></Clip>\n"
+            "<Clip id=\"keys_clip\" w=\"300\" h=\"200\">"
+            "<image id=\"black\" i_id=\"item_large\" vis=\"true\"><kp t=\"0\" p=\"150 100\" "
+            "py=\"-150 -100 150 -100 150 100 -150 100\" c=\"-1\"/></image>" +
+            keys + "</Clip>\n";
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
+        static const std::vector<u8> image = builder.Build();
+        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        return true;
+    }();
+    (void)declared;
+}
+
+class HudInventorySearchTest : public HudInventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        HudInventoryTest::SetUp();
+        DeclareSearchContent();
+        const std::filesystem::path folder = hudtest::HudFolder() / "strings";
+        std::filesystem::create_directories(folder / "program" / "properties");
+        std::ofstream(folder / "program" / "properties" / "strings.xml", std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"84\">Left:</s>\n"
+               "<s id=\"820\">Find the cards</s>\n<s id=\"300\">scenes: cellar hall attic 1 2 3</s>\n</strings>\n";
+        m_Cwd = std::make_unique<CWorkingFolder>(folder);
+        lv::core::CStringTable::Instance().Load(m_Files);
+    }
+    void TearDown() override
+    {
+        lv::core::CStringTable::Instance().Release();
+        m_Hud.reset();
+        m_Cwd.reset();
+    }
+    // The text of a text object in the panel's main clip.
+    std::string Label(const char* name)
+    {
+        auto* text = dynamic_cast<lv::misc::anim::CTextObject*>(MainClipObject(name));
+        std::string narrow;
+        if (text)
+            for (const WChar c : text->GetText())
+                narrow.push_back(static_cast<char>(c));
+        return narrow;
+    }
+    lv::misc::anim::CClipObject* MainClipObject(const char* name);
+    qe::CSceneObject* Child(const std::string& path, const char* child)
+    {
+        return Object(path)->FindChild(CFixedString(child));
+    }
+    std::string TopScene() const
+    {
+        qe::CSceneView* top = m_Stack.GetTopView();
+        return top && top->GetScene() ? top->GetScene()->GetName().GetText() : "";
+    }
+
+    std::unique_ptr<CWorkingFolder> m_Cwd;
+    lv::core::CFileSystem m_Files{""};
+};
+
+lv::misc::anim::CClipObject* HudInventorySearchTest::MainClipObject(const char* name)
+{
+    return Inventory().GetMainClip().FindObject(name);
+}
+
+TEST_F(HudInventorySearchTest, SceneListAndTextSearchNamesAreReadWithinBounds)
+{
+    const std::string longName(200, 'x');
+    struct SCase
+    {
+        std::u16string text;
+        s32 result;
+        const char* first;
+        size_t firstLength;
+    };
+    std::u16string overlong = u"scenes: ";
+    for (int i = 0; i < 3; ++i) {
+        overlong += std::u16string(200, u'x');
+        overlong += u' ';
+    }
+    overlong += u"1 2 3";
+    const SCase cases[] = {
+        {u"scenes: A B C 1 2 3", 3, "A", 1},
+        {u"scenes: A B C 1 2", 2, "A", 1},
+        {u"scenes: A B", -1, "A", 1},
+        {u"nothing", -3, "", 0},
+        {u"", -3, "", 0},
+        // Each name is cut to 87 characters; the rest of it does not count as a field.
+        {overlong, 0, nullptr, 87},
+    };
+    for (const SCase& c : cases) {
+        CFixedString names[3];
+        s32 numbers[3];
+        EXPECT_EQ(game::CHudInventory::ParseSceneList(c.text.c_str(), names, numbers), c.result);
+        EXPECT_EQ(names[0].GetLength(), c.firstLength);
+        if (c.first) {
+            EXPECT_STREQ(names[0].GetText(), c.first);
+        }
+    }
+    CFixedString names[3];
+    s32 numbers[3];
+    ASSERT_EQ(game::CHudInventory::ParseSceneList(u"scenes: A B C 1 2 3", names, numbers), 3);
+    EXPECT_STREQ(names[2].GetText(), "C");
+    EXPECT_EQ(numbers[2], 3);
+
+    struct SName
+    {
+        const char* name;
+        bool ok;
+        s32 count, textId;
+    };
+    for (const SName c : {SName{"Text_hog_a_5_820", true, 5, 820}, SName{"Text_hog_big_tag_12_7", true, 0, 7},
+                          SName{"Text_hog_broken", false, 0, 0}, SName{"Text_hog_a_5", false, 0, 0},
+                          SName{"Text_hog_", false, 0, 0}}) {
+        CScratchLogCapture log;
+        s32 count = -1, textId = -1;
+        EXPECT_EQ(game::CHudInventory::ParseTextHogName(c.name, &count, &textId), c.ok) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_EQ(textId, c.textId) << c.name;
+        EXPECT_EQ(log.Contains("is not named Text_hog_"), !c.ok) << c.name;
+    }
 }
 
 } // namespace

@@ -108,7 +108,8 @@ TEST_F(HudTest, SpeechBubbleRunsInEveryMode)
 
 TEST_F(HudTest, SaveSizeIsTheInventoryReservationPlusFour)
 {
-    EXPECT_EQ(m_Hud->GetSaveSize(), 4 + 10224);
+    EXPECT_EQ(m_Hud->GetSaveSize(), 4 + 10576);
+    EXPECT_EQ(m_Hud->GetInventory().GetMaxSaveSize(), 10576u);
 }
 
 TEST_F(HudTest, AFullInventoryOfInteractiveItemsFitsTheReservation)

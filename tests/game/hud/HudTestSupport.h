@@ -4,6 +4,10 @@
 // images "key", "coin", "1001".."1020" and groups "box" (with "__inv") , "bag" (with "__cursor"
 // and "__inv"), "empty" (no children) and the composite parts "Part_1".."Part_4", plus
 // "heart/Details". Quiet message boxes (they are only logged).
+// Search scenes: "hog_text", "hog_text_2", "hog_text_3" (one "Text_hog_" group each), "hog_bad"
+// (a malformed one), "hog_action" (three "Action_hog" groups with "__inv" and "outline"),
+// "hog_many" (21 of them), "hog_many_2", "hog_many_3" (20 each), "hog_empty"; "room" (a scene an
+// item opens), "keys" (groups "1".."4" with "__inv") and the keys ring "hall/300".
 #include "content/ImageWriter.h"
 #include "content/TextureDeclarationWriter.h"
 #include "core/ContentTestSupport.h"
@@ -141,17 +145,57 @@ inline std::string HudQuestXml()
     for (int i = 1; i <= 4; ++i)
         objects += "<group id=\"Part_" + std::to_string(i) + "\" guid=\"d" + std::to_string(i) + "\">" +
                    image("__inv", "e" + std::to_string(i), "item_small", 50 * i, 60) + "</group>";
+    objects += image("300", "a3", "item_small", 120, 100);
+    const auto group = [&image](const std::string& id, const std::string& guid, bool outline) {
+        return "<group id=\"" + id + "\" guid=\"" + guid + "\">" + image("__inv", guid + "i", "item_small", 200, 300) +
+               (outline ? image("outline", guid + "o", "item_large", 200, 300) : std::string()) + "</group>";
+    };
+    const auto actionScene = [&group](const std::string& tag, int count) {
+        std::string content;
+        for (int i = 1; i <= count; ++i)
+            content += group("Action_hog_" + std::to_string(i), tag + std::to_string(i), true);
+        return content;
+    };
+    struct SScene
+    {
+        std::string name, content;
+    };
+    std::string keys;
+    for (int i = 1; i <= 4; ++i)
+        keys += group(std::to_string(i), "k" + std::to_string(i), false);
+    const std::vector<SScene> scenes = {
+        {"hog_text", "<group id=\"Text_hog_a_5_820\" guid=\"t1\"/>"},
+        {"hog_text_2", "<group id=\"Text_hog_b_2_821\" guid=\"t2\"/>"},
+        {"hog_text_3", "<group id=\"Text_hog_c_3_822\" guid=\"t3\"/>"},
+        {"hog_bad", "<group id=\"Text_hog_broken\" guid=\"t4\"/>"},
+        {"hog_action", actionScene("h", 3)},
+        {"hog_many", actionScene("m", 21)},
+        {"hog_many_2", actionScene("n", 20)},
+        {"hog_many_3", actionScene("o", 20)},
+        {"hog_empty", ""},
+        {"room", ""},
+        {"keys", keys},
+    };
+    std::string structure, contents;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const std::string guid = std::to_string(100 + i);
+        structure += "<scene id=\"" + scenes[i].name + "\" guid=\"" + guid +
+                     "\" flags=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+        contents += "<scene_content guid=\"" + guid + "\"><objects>" + scenes[i].content + "</objects></scene_content>";
+    }
     return R"(<?xml version="1.0"?>
 <quest_data>
   <Structure>
     <quest id="main">
       <scene id="hall" guid="1" flags="1" size="1366 768" work_area="0 0 1366 768"/>
-      <scene id="heart" guid="2" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+      <scene id="heart" guid="2" flags="1" size="1366 768" work_area="0 0 1366 768"/>)" +
+           structure + R"(
     </quest>
   </Structure>
   <scene_content guid="1"><objects>)" +
            objects + R"(</objects></scene_content>
-  <scene_content guid="2"><objects><image id="Details" guid="f1" image_id="item_large"/></objects></scene_content>
+  <scene_content guid="2"><objects><image id="Details" guid="f1" image_id="item_large"/></objects></scene_content>)" +
+           contents + R"(
 </quest_data>
 )";
 }
