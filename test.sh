@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps --test
 
-export SDL_VIDEODRIVER=offscreen
-export ALSOFT_DRIVERS=null
+# The tests get SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null from their registration, as
+# when ctest is run by hand.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
