@@ -16,6 +16,8 @@ if command -v clang++ >/dev/null; then
   BUILD_TARGET=fuzzers scripts/build-dir build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON
+  # The script must fail on every kind of finding before its passing run means anything.
+  scripts/check-run-fuzzers
   scripts/run-fuzzers build/fuzz "${FUZZ_SECONDS:-180}"
 fi
 
