@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps --test
 
-export SDL_VIDEODRIVER=offscreen
-export ALSOFT_DRIVERS=null
+# The tests get SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null from their registration, as
+# when ctest is run by hand.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -16,6 +16,8 @@ if command -v clang++ >/dev/null; then
   BUILD_TARGET=fuzzers scripts/build-dir build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON
+  # The script must fail on every kind of finding before its passing run means anything.
+  scripts/check-run-fuzzers
   scripts/run-fuzzers build/fuzz "${FUZZ_SECONDS:-180}"
 fi
 
