@@ -1,5 +1,7 @@
 #include "game/frontend/Profile.h"
 
+#include "core/Log.h"
+#include "core/PathUtils.h"
 #include "core/Settings.h"
 #include "core/TextConvert.h"
 #include "core/XmlWriter.h"
@@ -16,23 +18,10 @@ const char* const kAchievementAttributes[SProfileValues::kAchievementCount] = {
     "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11", "a12", "a13", "a14", "a15",
 };
 
-// Decimal text as a 16-bit value (wrapping as the files always did); an empty text is 0.
-u16 ParseProfileNumber(const std::string& text)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    u32 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + static_cast<u32>(text[i] - '0')) & 0xFFFFu;
-    return static_cast<u16>(negative ? (0u - value) & 0xFFFFu : value);
-}
-
 void ReadProfileNumber(const lv::core::CSettingsGroup& node, const char* name, u16& out)
 {
     if (node.HasAttribute(name))
-        out = ParseProfileNumber(node.GetAttribute(name));
+        out = static_cast<u16>(ParseProfileNumber(node.GetAttribute(name), 0xFFFFu));
 }
 
 void ReadProfileFlag(const lv::core::CSettingsGroup& node, const char* name, bool& out)
@@ -41,7 +30,32 @@ void ReadProfileFlag(const lv::core::CSettingsGroup& node, const char* name, boo
         out = node.GetAttribute(name) == "true";
 }
 
+bool IsHighSurrogate(WChar c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
 } // namespace
+
+u32 ParseProfileNumber(const std::string& text, u32 max)
+{
+    u64 value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<u64>(text[i] - '0');
+        if (value >= max)
+            return max;
+    }
+    return static_cast<u32>(value);
+}
+
+bool SProfileValues::HasUnknownStyle() const
+{
+    for (u32 group = 0; group < kStyleGroupCount; ++group) {
+        if (((Styles >> (group * 4)) & 3u) == 3u)
+            return true;
+    }
+    return false;
+}
 
 void CProfile::Init()
 {
@@ -62,6 +76,10 @@ void CProfile::SetDefaults()
 void CProfile::SetName(const WChar* name)
 {
     m_Name.Assign(name);
+    // A cut between the two halves of a pair would leave half a character, which no file can hold.
+    const size_t length = m_Name.GetLength();
+    if (m_Name.IsTruncated() && length > 0 && IsHighSurrogate(m_Name.GetAt(length - 1)))
+        m_Name.AssignN(name, length - 1);
 }
 
 void CProfile::SetUid(const char* uid)
@@ -96,6 +114,10 @@ bool CProfile::Load(const WChar* path)
     ReadProfileNumber(root, "s", m_Values.Styles);
     for (u32 i = 0; i < SProfileValues::kAchievementCount; ++i)
         ReadProfileNumber(root, kAchievementAttributes[i], m_Values.Achievements[i]);
+    // Kept as it stands (it still records what was bought); the looks read the variant as 0.
+    if (m_Values.HasUnknownStyle())
+        lv::core::CLog::Instance().Print("game", 2, "Profile '%s' chooses an unknown style (s=%u): the standard look is used",
+                                         m_Uid, static_cast<unsigned>(m_Values.Styles));
     return true;
 }
 
@@ -120,8 +142,11 @@ bool CProfile::Save(const WChar* path) const
             element.SetAttribute(kAchievementAttributes[i], m_Values.Achievements[i]);
         element.Close();
     }
-    writer.SaveToFile(path);
-    return true;
+    if (writer.SaveToFile(path))
+        return true;
+    lv::core::CLog::Instance().Print("game", 3, "Can't save profile '%s' to \"%s\"", m_Uid,
+                                     lv::core::PathToUtf8(WStringView(path)).c_str());
+    return false;
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 #include <cstddef>
+#include <string>
 
 namespace game {
 
@@ -31,8 +32,18 @@ struct SProfileValues
     u16 Styles;              // "s": three groups of four bits, see GetStyle
     u16 Candies;             // "c": candies left to spend
 
-    // The chosen variant (0..3) of style group 0, 1 or 2.
-    u32 GetStyle(u32 group) const { return (Styles >> (group * 4)) & 3u; }
+    static constexpr u32 kStyleGroupCount = 3;
+    static constexpr u32 kStyleVariantCount = 3;
+
+    // The chosen variant (0..2) of style group 0, 1 or 2; the two variant bits holding 3 (only
+    // an edited file has them) name no look and read as 0.
+    u32 GetStyle(u32 group) const
+    {
+        const u32 variant = (Styles >> (group * 4)) & 3u;
+        return variant < kStyleVariantCount ? variant : 0;
+    }
+    // True when a group's variant bits hold 3.
+    bool HasUnknownStyle() const;
 };
 
 static_assert(offsetof(SProfileValues, Standart) == 5);
@@ -58,7 +69,7 @@ public:
     SProfileValues& GetValues() { return m_Values; }
     const SProfileValues& GetValues() const { return m_Values; }
     const Name& GetName() const { return m_Name; }
-    // Longer names are cut to 15 characters.
+    // Longer names are cut to 15 characters (14 when the 15th would be half of a pair).
     void SetName(const WChar* name);
     // The 8 characters and a terminating zero; empty for a slot that never got one.
     const char* GetUid() const { return m_Uid; }
@@ -67,7 +78,8 @@ public:
 
     // Reads one profile file; false when it cannot be read or its uid is not 8 characters.
     bool Load(const WChar* path);
-    // Writes the profile file; the writer reports its own failures.
+    // Writes the profile file; false when the file could not be written (the previous file is
+    // then kept as it was, and the failure logged).
     bool Save(const WChar* path) const;
 
 private:
@@ -75,5 +87,9 @@ private:
     char m_Uid[kUidLength + 1] = {};
     SProfileValues m_Values{};
 };
+
+// A number in a profile or settings file: its leading decimal digits, clamped to max; no digits
+// give 0 (so a sign reads as 0), and nothing wraps.
+u32 ParseProfileNumber(const std::string& text, u32 max);
 
 } // namespace game

@@ -12,6 +12,8 @@
 #include "gui/CursorManager.h"
 #include "sound/AudioManager.h"
 
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ const char kProfileChannel[] = "game";
 // Room for the longest file name in the folder after the separator ("settings.xml" and the
 // uid with ".save"), and the terminator.
 constexpr u32 kNameRoom = 14;
+// Draws before a new uid is given up; with at most ten profiles a free uid turns up at once.
+constexpr u32 kUidDraws = 1000;
+// The saved games a profile owns: one per game mode, and the backup of each.
+const char* const kSaveSuffixes[] = {".save", ".save.bp", ".saveb", ".saveb.bp", ".savec", ".savec.bp"};
 
 std::unique_ptr<CProfileManager>& ProfileManagerSlot()
 {
@@ -39,13 +45,20 @@ u16 ClampVolume(u32 volume)
 
 } // namespace
 
-void GenerateProfileUid(char (&uid)[CProfile::kUidLength + 1])
+bool GenerateProfileUid(char (&uid)[CProfile::kUidLength + 1], const CProfileManager* store)
 {
-    for (u32 i = 0; i < CProfile::kUidLength; ++i) {
-        const s32 v = RandomInt() % 36;
-        uid[i] = static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10));
+    // Two profiles with one uid would share and overwrite each other's files.
+    for (u32 draw = 0; draw < kUidDraws; ++draw) {
+        for (u32 i = 0; i < CProfile::kUidLength; ++i) {
+            const s32 v = RandomInt() % 36;
+            uid[i] = static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10));
+        }
+        uid[CProfile::kUidLength] = '\0';
+        if (!store || !store->IsUidInUse(uid))
+            return true;
     }
-    uid[CProfile::kUidLength] = '\0';
+    uid[0] = '\0';
+    return false;
 }
 
 CProfileManager* CProfileManager::CreateInstance(const Folder& folder)
@@ -106,12 +119,23 @@ bool CProfileManager::BuildPath(const char* uid, const char* suffix, WChar* buff
 
 bool CProfileManager::GetSaveFilePath(const CProfile* profile, WChar* buffer, u32 capacity) const
 {
-    return profile && BuildPath(profile->GetUid(), ".save", buffer, capacity);
+    // A profile without uid has no files: its path would name the folder's ".save".
+    return profile && *profile->GetUid() && BuildPath(profile->GetUid(), ".save", buffer, capacity);
 }
 
 bool CProfileManager::GetProfileFilePath(const CProfile* profile, WChar* buffer, u32 capacity) const
 {
-    return profile && BuildPath(profile->GetUid(), ".prf", buffer, capacity);
+    return profile && *profile->GetUid() && BuildPath(profile->GetUid(), ".prf", buffer, capacity);
+}
+
+bool CProfileManager::IsUidInUse(const char* uid) const
+{
+    for (const SSlot& slot : m_Slots) {
+        if (!slot.Free && std::strcmp(slot.Profile.GetUid(), uid) == 0)
+            return true;
+    }
+    WChar path[256];
+    return BuildPath(uid, ".prf", path, 256) && lv::core::FileExistsW(path);
 }
 
 bool CProfileManager::GetSettingsPath(WChar* buffer, u32 capacity) const
@@ -166,7 +190,8 @@ void CProfileManager::Load()
         return;
     }
     const lv::core::CSettingsGroup& root = settings.GetFirstChild();
-    SetScreenMode(root.HasAttribute("screen_mode") ? root.GetInt("screen_mode") : 0);
+    // Missing means windowed; a number too large for the field is clamped, never wrapped.
+    SetScreenMode(static_cast<s32>(ParseProfileNumber(root.GetAttribute("screen_mode"), INT32_MAX)));
     const bool preserve = root.GetBool("preserve_aspect_ratio");
     SetPreserveAspectRatio(preserve, true);
     const std::string& uid = root.GetAttribute("current_profile_uid");
@@ -181,17 +206,18 @@ void CProfileManager::Load()
     }
 }
 
-void CProfileManager::Save()
+bool CProfileManager::Save()
 {
     if (m_Count == 0)
-        return;
+        return true;
+    bool saved = true;
     WChar path[256];
     for (const SSlot& slot : m_Slots) {
         if (!slot.Free && GetProfileFilePath(&slot.Profile, path, 256))
-            slot.Profile.Save(path);
+            saved = slot.Profile.Save(path) && saved;
     }
     if (!GetSettingsPath(path, 256))
-        return;
+        return saved;
     lv::core::CXmlWriter writer(true);
     lv::core::CXmlWriter::CElement element(writer, "GameSettings");
     element.SetAttribute("screen_mode", static_cast<int>(m_ScreenMode));
@@ -199,7 +225,12 @@ void CProfileManager::Save()
     if (m_Current)
         element.SetAttribute("current_profile_uid", m_Current->GetUid());
     element.Close();
-    writer.SaveToFile(path);
+    if (!writer.SaveToFile(WStringView(path))) {
+        lv::core::CLog::Instance().Print(kProfileChannel, 3, "Can't save the settings to \"%s\"",
+                                         lv::core::PathToUtf8(WStringView(path)).c_str());
+        return false;
+    }
+    return saved;
 }
 
 CProfile* CProfileManager::AddProfile(const WChar* name)
@@ -209,10 +240,11 @@ CProfile* CProfileManager::AddProfile(const WChar* name)
     for (SSlot& slot : m_Slots) {
         if (!slot.Free)
             continue;
+        char uid[CProfile::kUidLength + 1];
+        if (!GenerateProfileUid(uid, this))
+            return nullptr;
         slot.Profile.Init();
         slot.Profile.SetName(name);
-        char uid[CProfile::kUidLength + 1];
-        GenerateProfileUid(uid);
         slot.Profile.SetUid(uid);
         slot.Free = false;
         ++m_Count;
@@ -238,8 +270,11 @@ void CProfileManager::DeleteProfile(CProfile* profile)
     WChar path[kPathCapacity];
     if (GetProfileFilePath(profile, path, 256))
         lv::core::FileDeleteW(path);
-    if (GetSaveFilePath(profile, path, kPathCapacity))
-        lv::core::FileDeleteW(path);
+    // Every saved game goes with it, so no later player inherits one.
+    for (const char* suffix : kSaveSuffixes) {
+        if (*profile->GetUid() && BuildPath(profile->GetUid(), suffix, path, kPathCapacity))
+            lv::core::FileDeleteW(path);
+    }
     slot->Free = true;
     --m_Count;
     if (m_Current == profile)

@@ -28,14 +28,17 @@ public:
     // Reads every profile file of the folder, then settings.xml (screen mode, aspect flag, the
     // current player).
     void Load();
-    // Writes every profile and settings.xml; nothing at all while no profile exists.
-    void Save();
+    // Writes every profile and settings.xml; nothing at all while no profile exists. A file that
+    // cannot be written keeps its previous contents and is logged; the others are still
+    // written. False when any failed.
+    bool Save();
 
     // A new profile with a fresh uid and default values, neither current nor saved; null when
     // ten exist.
     CProfile* AddProfile(const WChar* name);
-    // Removes the profile and deletes its files; the first remaining one becomes current when
-    // it was the current one.
+    // Removes the profile and deletes its files (the profile file, the saved games of every game
+    // mode and their backups); the first remaining one becomes current when it was the current
+    // one.
     void DeleteProfile(CProfile* profile);
     void Clear();
 
@@ -74,6 +77,8 @@ public:
     // settings.xml in the folder; false when the folder is too long.
     bool GetSettingsPath(WChar* buffer, u32 capacity) const;
     const Folder& GetFolder() const { return m_Folder; }
+    // True when a held profile has this uid or the folder holds "<uid>.prf".
+    bool IsUidInUse(const char* uid) const;
 
 private:
     explicit CProfileManager(const Folder& folder);
@@ -94,7 +99,9 @@ private:
     CProfile* m_Current = nullptr;
 };
 
-// Eight characters of '0'..'9' and 'a'..'z' from the runtime's generator, and a zero.
-void GenerateProfileUid(char (&uid)[CProfile::kUidLength + 1]);
+// Eight characters of '0'..'9' and 'a'..'z' from the runtime's generator, and a zero. With a
+// store, draws again until no profile of the store and no file of its folder uses the uid;
+// false (uid empty) when no free uid turned up after many draws.
+bool GenerateProfileUid(char (&uid)[CProfile::kUidLength + 1], const CProfileManager* store = nullptr);
 
 } // namespace game

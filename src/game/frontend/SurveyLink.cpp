@@ -2,6 +2,7 @@
 
 #include "core/FileUtils.h"
 #include "core/Log.h"
+#include "game/frontend/WebLink.h"
 
 #include <cctype>
 #include <cstdio>
@@ -35,11 +36,12 @@ std::string ReadSurveyLink(const char* path)
 bool OpenSurveyLink()
 {
     const std::string link = ReadSurveyLink("link.txt");
-    // An empty file names nothing to open.
+    // No file or an empty one names nothing to open.
     if (link.empty())
         return false;
-    lv::core::CLog::Instance().Print("game", 1, "survey link: %s", link.c_str());
-    return true;
+    if (IsWebLink(link))
+        lv::core::CLog::Instance().Print("game", 1, "survey link: %s", link.c_str());
+    return OpenWebLink(link);
 }
 
 } // namespace game

@@ -4,9 +4,11 @@
 
 namespace game {
 
-// Reads the address and hands it on; false when there is none.
+// Reads the first word of "link.txt" in the working folder and opens it with the desktop when
+// it is a web link; false when nothing was opened.
 bool OpenSurveyLink();
-// The address in the file, trimmed; empty when the file is missing or blank.
+// The file's first whitespace-delimited word, at most 1023 characters; empty when the file is
+// missing or blank.
 std::string ReadSurveyLink(const char* path);
 
 } // namespace game

@@ -99,7 +99,7 @@ public:
     // last one a mouse move reported.
     static CVector2 GetPointerPosition();
     static void SetPointerPosition(const CVector2& point);
-    // The variant (0..3) of a style group of the current profile's looks; 0 without a profile.
+    // The variant (0..2) of a style group of the current profile's looks; 0 without a profile.
     static s32 GetStyleVariant(s32 group);
     // The current profile's values the panels read and change (0 without a profile): its
     // difficulty, the collected count a1 (CountCollectible adds one to it and to the candies
