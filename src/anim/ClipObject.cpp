@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace lv::misc::anim {
@@ -213,13 +214,20 @@ s32 CClipObject::GetCurrentTime() const
     return Now() - m_StartTime;
 }
 
-s32 CClipObject::GetDuration() const
+s64 CClipObject::GetCycleLength() const
 {
     const u32 count = GetKeyPointCount();
     if (!count)
         return 0;
-    const s32 last = m_KeyPoints[count - 1].Time;
+    // In 64 bits: a damaged image may carry key times near the 32-bit limits.
+    const s64 last = m_KeyPoints[count - 1].Time;
     return m_AnimMode == AnimPingPong ? last * 2 : last;
+}
+
+s32 CClipObject::GetDuration() const
+{
+    return static_cast<s32>(std::clamp<s64>(GetCycleLength(), std::numeric_limits<s32>::min(),
+                                            std::numeric_limits<s32>::max()));
 }
 
 s32 CClipObject::GetAnimationTime() const
@@ -263,7 +271,7 @@ bool CClipObject::IsDegenerate() const
     if (m_AnimMode == AnimOnce)
         return false;
     const u32 count = GetKeyPointCount();
-    return GetDuration() <= 0 || m_KeyPoints[count - 1].Time - m_KeyPoints[0].Time <= 0;
+    return GetCycleLength() <= 0 || static_cast<s64>(m_KeyPoints[count - 1].Time) - m_KeyPoints[0].Time <= 0;
 }
 
 void CClipObject::Interpolate(const CClipKeyPoint& a, const CClipKeyPoint& b, float x)
@@ -349,9 +357,9 @@ void CClipObject::EvaluateKeyFrames(const CClipTransform& transform)
                 const CClipKeyPoint& a = keys[i];
                 const CClipKeyPoint& b = keys[i + 1];
                 if (a.Time <= t && t <= b.Time) {
-                    const float x = a.Interpolate && b.Time != a.Time
-                                        ? static_cast<float>(t - a.Time) / static_cast<float>(b.Time - a.Time)
-                                        : 0.0f;
+                    const s64 into = static_cast<s64>(t) - a.Time, span = static_cast<s64>(b.Time) - a.Time;
+                    const float x =
+                        a.Interpolate && span != 0 ? static_cast<float>(into) / static_cast<float>(span) : 0.0f;
                     m_PreviousKey = i;
                     m_NextKey = i + 1;
                     Interpolate(a, b, x);
@@ -382,7 +390,7 @@ void CClipObject::EvaluateKeyFrames(const CClipTransform& transform)
     }
     s64 base = 0;
     if (m_LastEventTime != -1 && m_AnimMode != AnimOnce) {
-        const s64 d = GetDuration();
+        const s64 d = GetCycleLength();
         base = (m_LastEventTime / d) * d;
     }
     s32 cursor = first;

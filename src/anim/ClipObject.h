@@ -134,7 +134,7 @@ public:
 
     // The object's clock in ms.
     s32 GetCurrentTime() const;
-    // Time of the last key point (0 without), doubled in ping-pong mode.
+    // Time of the last key point (0 without), doubled in ping-pong mode; held within 32 bits.
     s32 GetDuration() const;
     // Where the clock stands inside one pass of the key points.
     s32 GetAnimationTime() const;
@@ -172,6 +172,8 @@ private:
     // A loop or ping-pong animation whose passes take no time (or run backwards) is shown as
     // its first key point only: its passes could never be counted.
     bool IsDegenerate() const;
+    // GetDuration in 64 bits.
+    s64 GetCycleLength() const;
     void EnsureTimer();
     void FireSoundPoint(s32 key, s64 base);
     static void RemoveFinishedSounds(const CClipObject* object);

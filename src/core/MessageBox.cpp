@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "core/ValueFormat.h"
+#include "platform/CrashSignals.h"
 #include "platform/MessageBox.h"
 
 #include <atomic>
@@ -96,8 +97,20 @@ void AssertFailed(const char* file, s32 line, const char* format, ...)
     log.Flush();
 }
 
+__attribute__((noinline)) void Backtrace()
+{
+    // Leaves out only this function's own frame.
+    const std::string frames = lv::platform::FormatBacktrace(1);
+    std::fprintf(stderr, "Back-trace:\n%s", frames.c_str());
+    std::fflush(stderr);
+    CLog& log = CLog::Instance();
+    log.Print("assert", 3, "Back-trace:\n%s", frames.c_str());
+    log.Flush();
+}
+
 void AssertFailedW(const WChar* file, s32 line, const WChar* format, ...)
 {
+    Backtrace();
     WChar message[200];
     message[0] = 0;
     if (format) {

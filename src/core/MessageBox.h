@@ -21,8 +21,13 @@ int ShowMessageBoxFW(const WChar* caption, const WChar* format, ...);
 // Logs "assertion failed "<message>", file "<file>" line <line>" on channel "assert" at level 3
 // and flushes; the message is formatted into 100 characters.
 void AssertFailed(const char* file, s32 line, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// The wide form formats into 200 characters; unless the quiet switch is on it then reports
-// the failure to the user and ends the program, as the runtime's assertion report does.
+// The wide form first writes the call stack (Backtrace), formats into 200 characters; unless
+// the quiet switch is on it then reports the failure to the user and ends the program, as the
+// runtime's assertion report does.
 void AssertFailedW(const WChar* file, s32 line, const WChar* format, ...);
+
+// Writes the calling thread's call stack, its caller's frame first, to standard error (where a
+// debugger's output goes here) and to the log on channel "assert" at level 3.
+void Backtrace();
 
 } // namespace lv::core

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
@@ -325,6 +326,22 @@ void OnCrashSignal(int sig, siginfo_t* info, void* context)
 }
 
 } // namespace
+
+std::string FormatBacktrace(s32 skip)
+{
+    void* frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
+    std::string text;
+    char** names = count > 0 ? ::backtrace_symbols(frames, count) : nullptr;
+    if (!names)
+        return text;
+    for (int i = 1 + (skip > 0 ? skip : 0); i < count; ++i) {
+        text += names[i];
+        text += '\n';
+    }
+    std::free(names);
+    return text;
+}
 
 void InstallCrashSignalHandlers(CrashHook beforeReport)
 {

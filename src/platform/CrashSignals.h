@@ -4,6 +4,8 @@
 // default action, so the process still dies the way it would have without them.
 #include "core/Types.h"
 
+#include <string>
+
 namespace lv::platform {
 
 // Called on the crashing thread before the report is written. It must not block: the crash may
@@ -22,6 +24,11 @@ void SetCrashDumpFolder(const char* folder);
 // One line (cut at 1023 bytes) that the next report carries, such as the uncaught exception
 // that ended the program; null clears it.
 void SetCrashNote(const char* text);
+
+// The calling thread's back-trace, one frame a line as the crash report writes them, without
+// the `skip` frames nearest the caller (this function's own frame is never included). Allocates:
+// not for a signal handler.
+std::string FormatBacktrace(s32 skip);
 
 // The dump file's name for a local date and time: "crashdump-2014-07-09-13-05.dmp". The buffer
 // takes at least 64 bytes; returns the length.

@@ -189,6 +189,32 @@ TEST(ClipObjectTest, LoopWithoutLengthActsAsASingleKeyPoint)
     }
 }
 
+// A damaged or hostile clips image may carry key times at the 32-bit limits: the spans between
+// them and the doubled ping-pong pass do not fit 32 bits.
+TEST(ClipObjectTest, KeyTimesAtTheIntegerLimitsPlayAndShowTheirState)
+{
+    for (int mode : {CClipObject::AnimOnce, CClipObject::AnimLoop, CClipObject::AnimPingPong}) {
+        SCOPED_TRACE(mode);
+        const CTestClips clips("<Clip id=\"c\"><image at=\"" + std::to_string(mode) +
+                               "\"><kp t=\"-2147483648\" p=\"0 0\" itpl=\"true\"/>"
+                               "<kp t=\"2147483647\" p=\"100 0\"/></image></Clip>");
+        CRecordingObject object;
+        Start(object, clips.Item("c"));
+        EXPECT_EQ(object.GetDuration(), 2147483647) << "held at the limit";
+        // The first key point, then a blend a thousand milliseconds into a span of 2^32 - 1.
+        const Xs early = RunTo(object, 1000);
+        ASSERT_EQ(early.size(), 2u);
+        EXPECT_NEAR(early[1], 100.0 * 1000 / 4294967295.0, 1e-6);
+        const Xs late = RunTo(object, 2000000000);
+        ASSERT_EQ(late.size(), 1u);
+        EXPECT_NEAR(late[0], 100.0 * 2000000000 / 4294967295.0, 1e-3);
+        // Stopped, the clock at 0 lies halfway between the two key times.
+        object.Stop();
+        object.SetTime(0, true, Identity);
+        EXPECT_NEAR(object.GetPosition().X, 50, 1e-3f);
+    }
+}
+
 TEST(ClipObjectTest, LoadTakesTheItemsPlacementAndModes)
 {
     const CTestClips clips(R"(<Clip id="c"><image id="pic" p="5 6" py="-1 -2 3 -2 3 4 -1 4" a="0.25" c="-256"

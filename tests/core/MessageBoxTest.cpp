@@ -6,6 +6,12 @@
 
 using namespace lv::core;
 
+// Outside any anonymous namespace, so that the back-trace can name it.
+__attribute__((noinline)) void MessageBoxTestFailsAnAssertion()
+{
+    AssertFailedW(u"y.cpp", 3, u"checked");
+}
+
 TEST(MessageBox, QuietByDefaultAndAlwaysLogged)
 {
     EXPECT_TRUE(GetQuietMessageBoxes());
@@ -60,6 +66,26 @@ TEST(MessageBox, WideFormsLogUtf8)
     EXPECT_NE(log.find("[assert][3]: assertion failed \"n=4\", file \"x.cpp\" line 9\r\n"),
               std::string::npos);
     CLog::Instance().Close();
+}
+
+TEST(MessageBox, WideAssertionWritesTheCallStackWithItsCallerFirst)
+{
+    CTempFolder tmp;
+    CLog::Instance().Open(Utf8ToWide(tmp / "log.lvlog").c_str());
+    MessageBoxTestFailsAnAssertion();
+    const std::string log = tmp.Read("log.lvlog");
+    CLog::Instance().Close();
+    const size_t trace = log.find("[assert][3]: Back-trace:\r\n");
+    const size_t report = log.find("[assert][3]: assertion failed \"checked\", file \"y.cpp\" line 3");
+    ASSERT_NE(trace, std::string::npos) << log;
+    ASSERT_NE(report, std::string::npos) << log;
+    EXPECT_LT(trace, report);
+    // Frames as the crash report writes them; the assertion's own frame, then its caller's.
+    const size_t own = log.find("AssertFailedW", trace);
+    const size_t caller = log.find("MessageBoxTestFailsAnAssertion", trace);
+    EXPECT_LT(own, caller) << log;
+    EXPECT_LT(caller, report) << log;
+    EXPECT_NE(log.find("[0x", trace), std::string::npos) << log;
 }
 
 TEST(MessageBoxDeathTest, WideAssertionEndsTheProgramWhenNotQuiet)
