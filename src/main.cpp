@@ -8,6 +8,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
 #include "qe/QuestEngineVersion.h"
 

@@ -1,6 +1,7 @@
 // Builds a widget tree from arbitrary template text: the first element is the widget, the
 // document is its templates group; then lays it out, resizes and updates it, and clicks and
 // drags over it, turns the wheel and types.
+#include "GuiTestImages.h"
 #include "core/Settings.h"
 #include "gui/Widget.h"
 #include "gui/WidgetFactory.h"
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         lv::gui::CWidgetFactory::RegisterWidgetTypes();
+        // The font "gui_font" and the images the widget tests name (win_bg, strip4, icon, ...).
+        guitest::DeclareGuiTestFont();
         lv::gui::CWidgetFactory::RegisterWidget<CFuzzWidget>("fuzz_widget");
         return true;
     }();

@@ -3,6 +3,7 @@
 // then lays it out, resizes and updates it, and hands it input (presses of two buttons, double
 // clicks, the wheel, keys), a modal window and a tool tip. The templates are the group
 // "GUITemplates" when there is one, as the application reads them.
+#include "GuiTestImages.h"
 #include "core/Settings.h"
 #include "gui/GuiServices.h"
 #include "gui/Window.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         lv::gui::CWidgetFactory::RegisterWidgetTypes();
+        // The font "gui_font" and the images the widget tests name (win_bg, strip4, icon, ...).
+        guitest::DeclareGuiTestFont();
         lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
         gui.Time = [] { return 1000; };
         gui.PlaySound = [](const char*) {};

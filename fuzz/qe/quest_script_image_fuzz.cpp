@@ -2,7 +2,7 @@
 // record (quests, scenes, blocks, lists, arguments, command sets and every command tree); then
 // each quest record builds a script environment over a fixed quest, which is ticked, clicked,
 // saved and loaded back.
-#include "content/QuestDataWriter.h"
+#include "support/FixedQuest.h"
 #include "core/MessageBox.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
@@ -76,69 +76,17 @@ CCommandBase* MakeInstantCommand(const CCommandRecord&, qe::CScene* scene, lv::g
     return new CInstantCommand(scene, widget);
 }
 
-// Scenes with guids 1 to 3, each with the objects "door" and "box".
-struct SFixedQuest
+// Every command is an instant one, registered once before the first run.
+void RunEnvironment(const CQuestRecord& record)
 {
-    SFixedQuest()
-    {
-        lv::core::SetQuietMessageBoxes(true);
+    static const bool registered = [] {
         for (const std::string& name : CCommandFactory::Instance().GetNames())
             CCommandFactory::Instance().Register(name.c_str(), MakeInstantCommand);
         CCommandFactory::Instance().Register("open_scene", MakeInstantCommand);
-        lv::content::SQuest quest;
-        quest.id = "q";
-        for (u64 guid = 1; guid <= 3; ++guid) {
-            lv::content::SQuestScene scene;
-            scene.id = "s" + std::to_string(guid);
-            scene.guid = guid;
-            for (const char* name : {"door", "box"}) {
-                lv::content::SQuestObject object;
-                object.kind = lv::content::EQuestObjectKind::Area;
-                object.id = name;
-                object.guid = guid * 10 + scene.objects.size();
-                object.points = {{0, 0}, {10, 0}, {10, 10}};
-                scene.objects.push_back(object);
-            }
-            quest.scenes.push_back(scene);
-        }
-        lv::content::CQuestDataWriter::BuildImage({quest}, image);
-        data.LoadImage(image.data(), static_cast<u32>(image.size()));
-    }
-    std::vector<u8> image;
-    qe::CQuestData data;
-};
-
-void RunEnvironment(const CQuestRecord& record)
-{
-    static SFixedQuest fixed;
-    std::unique_ptr<qe::CQuest> quest(fixed.data.CreateQuest("q", nullptr, nullptr));
-    if (!quest)
-        return;
-    quest->SetScriptEnvironment(std::make_unique<CScriptEnvironment>(record, quest.get(), nullptr));
-    CScriptEnvironment& env = *quest->GetScriptEnvironment();
-    for (int frame = 0; frame < 3; ++frame) {
-        quest->UpdateScripts();
-        for (u32 s = 0; s < env.GetSetCount(); ++s) {
-            CScriptSet& set = *env.GetSet(s);
-            set.OnSceneEvent(frame == 0);
-            if (qe::CScene* scene = set.GetScene()) {
-                for (const char* object : {"door", "box"})
-                    set.OnObjectUsed(scene->FindObject(object), frame == 1 ? "" : object);
-                g_Sink += static_cast<u64>(env.PathDistance(&set, "s1", ""));
-            }
-        }
-    }
-    qe::CByteBuffer buffer;
-    buffer.Allocate(quest->GetStateSize());
-    quest->Save(buffer);
-    if (buffer.HasOverflowed() || buffer.GetLength() != quest->GetStateSize())
-        __builtin_trap();
-    if (!quest->Load(buffer.GetData(), buffer.GetLength()))
-        __builtin_trap();
-    quest->RefreshScripts();
-    // A state cut short is refused, never read past.
-    if (buffer.GetLength() > 0 && quest->Load(buffer.GetData(), buffer.GetLength() - 1))
-        __builtin_trap();
+        return true;
+    }();
+    (void)registered;
+    fuzzsupport::RunScript(record, g_Sink);
 }
 
 } // namespace

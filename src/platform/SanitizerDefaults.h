@@ -1,0 +1,18 @@
+#pragma once
+// The AddressSanitizer builds' defaults, compiled into every program (include this from exactly
+// one source file of each; the environment's ASAN_OPTIONS still override it).
+//
+// The leak checker of GCC 12's runtime, when it follows __tls_get_addr, takes a thread-local
+// block of a module loaded at run time (the OpenGL driver's) that starts 16 bytes into a page for
+// one with a glibc 2.19 header in front, and reads its start and size from there. Such a block
+// comes from the sanitizer's own heap, so it reads the allocator's chunk header instead and
+// scans a range at a small address: its tracer dies at exit ("Tracer caught signal 11",
+// "LeakSanitizer has encountered a fatal error") in a process whose heap happens to put the
+// block there. Not following __tls_get_addr, it keeps those blocks reachable as allocations of
+// the dynamic loader and still reports every leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif

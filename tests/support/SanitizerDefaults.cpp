@@ -1,0 +1,2 @@
+// Every test program's sanitizer defaults.
+#include "platform/SanitizerDefaults.h"
