@@ -115,10 +115,6 @@ bool CGameApplication::Init()
         lv::platform::ShowSystemMessageBox("Error", text);
         return false;
     }
-    // The window and the device exist before any texture is made; the profiles choose the
-    // screen mode afterwards.
-    SetScreenMode(false, true, kDesignWidth, kDesignHeight);
-
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
 
     lv::graphics::CTextureDeclarations& declarations = lv::graphics::CTextureDeclarations::Instance();
@@ -146,7 +142,12 @@ bool CGameApplication::Init()
         m_ProfilesExisted = false;
     }
     profiles->SetCurrentProfile(profiles->GetCurrentProfile() ? profiles->GetCurrentProfile()
-                                                               : profiles->GetProfile(0));
+                                                              : profiles->GetProfile(0));
+    // The profiles' screen mode makes the window, in the mode it keeps: no window is shown first
+    // in another mode (textures reach the device only when first drawn). Profiles that could not
+    // read their settings still get their window.
+    if (!m_Platform->GetWindowHandle())
+        profiles->SetScreenMode(profiles->GetScreenMode());
 
     RegisterGameCommands();
     RegisterGameMinigames();
@@ -185,7 +186,8 @@ void CGameApplication::HandleWindowMessage()
 {
     if (lv::core::CSystemIntegration* platform = GetSystemIntegration()) {
         const CWindowMessage message = platform->GetCurrentMessage();
-        if (message.Message == WM_SYSCOMMAND && message.WParam == SC_KEYMENU && message.LParam == kAltEnterKey) {
+        if (message.Message == WM_SYSCOMMAND && message.WParam == SC_KEYMENU &&
+            message.LParam == kAltEnterKey) {
             const lv::gui::CBaseWindow::Ptr top = GetTopWindow();
             CProfileManager* profiles = CProfileManager::Instance();
             if (profiles && !IsOptionsWindowOpen(top.get())) {
