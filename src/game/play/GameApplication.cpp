@@ -142,7 +142,7 @@ bool CGameApplication::Init()
         m_ProfilesExisted = false;
     }
     profiles->SetCurrentProfile(profiles->GetCurrentProfile() ? profiles->GetCurrentProfile()
-                                                              : profiles->GetProfile(0));
+                                                               : profiles->GetProfile(0));
     // The profiles' screen mode makes the window, in the mode it keeps: no window is shown first
     // in another mode (textures reach the device only when first drawn). Profiles that could not
     // read their settings still get their window.
@@ -186,8 +186,7 @@ void CGameApplication::HandleWindowMessage()
 {
     if (lv::core::CSystemIntegration* platform = GetSystemIntegration()) {
         const CWindowMessage message = platform->GetCurrentMessage();
-        if (message.Message == WM_SYSCOMMAND && message.WParam == SC_KEYMENU &&
-            message.LParam == kAltEnterKey) {
+        if (message.Message == WM_SYSCOMMAND && message.WParam == SC_KEYMENU && message.LParam == kAltEnterKey) {
             const lv::gui::CBaseWindow::Ptr top = GetTopWindow();
             CProfileManager* profiles = CProfileManager::Instance();
             if (profiles && !IsOptionsWindowOpen(top.get())) {
