@@ -1,9 +1,10 @@
 // The game's start-up with the demo content: from the construction of the game application to
 // its first drawn main-menu frame (framework, content, profiles, quest, main menu), against the
 // framework-only start of the frame benchmark (window, renderer, textures, fonts, particles and
-// sounds from the same game.pack, then one drawn frame). Every start runs in a fresh child
-// process, since the loaders keep what they loaded for the whole process; the medians and their
-// ratio are printed.
+// sounds from the same game.pack, then one drawn frame) and against a bare SDL2 window with an
+// OpenGL 3.3 context drawing one frame (the bare_gl_start program, timed from its main). Every
+// start runs in a fresh process, since the loaders keep what they loaded for the whole process;
+// the medians and their ratios are printed.
 #include "anim/ParticleManager.h"
 #include "core/Log.h"
 #include "core/ThreadPool.h"
@@ -24,10 +25,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,8 @@ s32 FrameworkStart(void* context)
             lv::graphics::CTextureDeclarations& declarations = lv::graphics::CTextureDeclarations::Instance();
             declarations.Load();
             lv::graphics::CTextureManager::Instance().Init(&declarations);
-            lv::graphics::CImageHandle* background = lv::graphics::CTextureManager::Instance().GetImage("background");
+            lv::graphics::CImageHandle* background =
+                lv::graphics::CTextureManager::Instance().GetImage("background");
             auto fonts = lv::graphics::CDeclarationSet::Create();
             fonts->LoadFile("properties/fonts.xml", nullptr);
             lv::core::CFontManager::Instance()->LoadAll(*fonts, nullptr);
@@ -103,8 +106,8 @@ s32 FrameworkStart(void* context)
             renderer.BeginFrame();
             if (background)
                 renderer.DrawImage(background, 0, 0, 0, CColor());
-            renderer.RenderText(font, u"Demo Adventure", CIntRect(40, 30, 600, 40), 0, 0, CColor(), CColor(0u),
-                                CColor(), CColor(0u), -1, -1);
+            renderer.RenderText(font, u"Demo Adventure", CIntRect(40, 30, 600, 40), 0, 0, CColor(),
+                                CColor(0u), CColor(), CColor(0u), -1, -1);
             renderer.EndFrame();
             if (background && font)
                 ms = SinceMs(start);
@@ -115,8 +118,17 @@ s32 FrameworkStart(void* context)
     return WriteStartResult(*static_cast<SStartRun*>(context), ms);
 }
 
+// The bare window's start as its own program.
+s32 BareWindowStart(void* context)
+{
+    const std::string command = std::string("'") + BARE_GL_START_PROGRAM + "' '" +
+                                static_cast<SStartRun*>(context)->Result.string() + "'";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+}
+
 // The median of the starts, or a negative value when one failed.
-double MedianStart(lv::platform::CChildProcess::Body body, const std::filesystem::path& folder, const char* name)
+double MedianStart(lv::platform::CChildProcess::Body body, const std::filesystem::path& folder,
+                   const char* name)
 {
     std::vector<double> times;
     for (int i = 0; i < kStarts; ++i) {
@@ -154,14 +166,20 @@ int main()
     lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
     const double game = MedianStart(&GameStart, folder, "game");
     const double framework = MedianStart(&FrameworkStart, folder, "framework");
+    const double bare = MedianStart(&BareWindowStart, folder, "bare");
     std::filesystem::remove_all(folder, error);
-    if (game <= 0 || framework <= 0) {
-        std::fprintf(stderr, "game_start_bench: a start failed (game %.1f ms, framework %.1f ms)\n", game,
-                     framework);
+    if (game <= 0 || framework <= 0 || bare <= 0) {
+        std::fprintf(stderr,
+                     "game_start_bench: a start failed (game %.1f ms, framework %.1f ms, bare %.1f ms)\n",
+                     game, framework, bare);
         return 1;
     }
     std::printf("game start (construction to first main-menu frame), median of %d: %.1f ms\n", kStarts, game);
-    std::printf("framework-only start (frame benchmark's start), median of %d: %.1f ms\n", kStarts, framework);
+    std::printf("framework-only start (frame benchmark's start), median of %d: %.1f ms\n", kStarts,
+                framework);
+    std::printf("bare SDL2 window with an OpenGL 3.3 context, main to first frame, median of %d: %.1f ms\n",
+                kStarts, bare);
     std::printf("ratio game / framework: %.2f\n", game / framework);
+    std::printf("ratio game / bare window: %.2f\n", game / bare);
     return 0;
 }

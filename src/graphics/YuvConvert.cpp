@@ -1,10 +1,28 @@
 #include "graphics/YuvConvert.h"
 
+#include <cstddef>
 #include <vpx/vpx_image.h>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LV_YUV_AVX2 1
+#endif
 
 namespace lv::graphics {
 
 namespace {
+
+// The scaled coefficients, each added 0.5 before the product is truncated toward zero.
+constexpr double kLumaScale = 8192.0 * 1.164 + 0.5;
+constexpr double kRedFromV = 8192.0 * 1.596 + 0.5;
+constexpr double kGreenFromU = 8192.0 * 0.391 + 0.5;
+constexpr double kGreenFromV = 8192.0 * 0.813 + 0.5;
+constexpr double kBlueFromU = 8192.0 * 2.018 + 0.5;
+
+s32 YuvScaledSample(double coefficient, s32 i, s32 centre)
+{
+    return static_cast<s32>(coefficient * static_cast<double>(i - centre));
+}
 
 struct CYuvTables
 {
@@ -19,15 +37,12 @@ struct CYuvTables
 
     CYuvTables()
     {
-        const auto scaled = [](double coefficient, s32 i, s32 centre) {
-            return static_cast<s32>((8192.0 * coefficient + 0.5) * static_cast<double>(i - centre));
-        };
         for (s32 i = 0; i < 256; ++i) {
-            yc[i] = scaled(1.164, i, 16);
-            rv[i] = scaled(1.596, i, 128);
-            gu[i] = scaled(0.391, i, 128);
-            gv[i] = scaled(0.813, i, 128);
-            bu[i] = scaled(2.018, i, 128);
+            yc[i] = YuvScaledSample(kLumaScale, i, 16);
+            rv[i] = YuvScaledSample(kRedFromV, i, 128);
+            gu[i] = YuvScaledSample(kGreenFromU, i, 128);
+            gv[i] = YuvScaledSample(kGreenFromV, i, 128);
+            bu[i] = YuvScaledSample(kBlueFromU, i, 128);
             alpha[i] = i <= 16 ? 0 : i >= 235 ? 255 : static_cast<u8>((i - 16) * 255 / 219);
         }
         for (s32 v = -320; v < 704; ++v)
@@ -35,53 +50,265 @@ struct CYuvTables
     }
 };
 
-const CYuvTables& Tables()
+const CYuvTables& YuvTables()
 {
     static const CYuvTables s_Tables;
     return s_Tables;
 }
 
-template <bool WithAlpha>
-void Convert(u8* out, const CYuvPicture& p, const CYuvPicture* alphaPicture)
+// Row pointers of one or two picture rows that share a chroma row.
+struct CYuvRows
 {
-    const CYuvTables& t = Tables();
+    u8* out[2] = {};
+    const u8* y[2] = {};
+    const u8* a[2] = {};
+    const u8* u = nullptr;
+    const u8* v = nullptr;
+    s32 count = 0;
+};
+
+// The formula pixel by pixel, over the columns [from, to) of the rows.
+template <bool WithAlpha> void ConvertYuvColumns(const CYuvRows& rows, s32 from, s32 to)
+{
+    const CYuvTables& t = YuvTables();
     const u8* clamp = t.clamp + 320;
-    const u8* yRow = p.y;
-    const u8* uRow = p.u;
-    const u8* vRow = p.v;
-    const u8* aRow = WithAlpha ? alphaPicture->y : nullptr;
-    for (s32 r = 0; r < p.height; ++r) {
-        for (s32 c = 0; c < p.width; ++c) {
-            const s32 y = t.yc[yRow[c]];
-            const u8 u = uRow[c >> 1];
-            const u8 v = vRow[c >> 1];
+    for (s32 k = 0; k < rows.count; ++k) {
+        u8* out = rows.out[k] + static_cast<size_t>(from) * 4;
+        for (s32 c = from; c < to; ++c) {
+            const s32 y = t.yc[rows.y[k][c]];
+            const u8 u = rows.u[c >> 1];
+            const u8 v = rows.v[c >> 1];
             out[0] = clamp[(y + t.bu[u]) >> 13];
             out[1] = clamp[(y - t.gu[u] - t.gv[v]) >> 13];
             out[2] = clamp[(y + t.rv[v]) >> 13];
             if constexpr (WithAlpha)
-                out[3] = t.alpha[aRow[c]];
+                out[3] = t.alpha[rows.a[k][c]];
             out += 4;
         }
-        yRow += p.yStride;
-        if constexpr (WithAlpha)
-            aRow += alphaPicture->yStride;
-        if (r & 1) {
-            uRow += p.uStride;
-            vRow += p.vStride;
+    }
+}
+
+#ifdef LV_YUV_AVX2
+
+// A coefficient split for 16-bit lanes: trunc(K x n) = whole x n + sign(n) x ((|n| x fraction) >> 16)
+// for every sample the tables index (checked against them before the vector path is used).
+struct CYuvSplit
+{
+    s32 whole;
+    s32 fraction;
+};
+
+constexpr CYuvSplit SplitYuvCoefficient(double coefficient)
+{
+    const s32 whole = static_cast<s32>(coefficient);
+    return {whole, static_cast<s32>((coefficient - whole) * 65536.0 + 0.5)};
+}
+
+constexpr CYuvSplit kLumaSplit = SplitYuvCoefficient(kLumaScale);
+constexpr CYuvSplit kRedSplit = SplitYuvCoefficient(kRedFromV);
+constexpr CYuvSplit kGreenUSplit = SplitYuvCoefficient(kGreenFromU);
+constexpr CYuvSplit kGreenVSplit = SplitYuvCoefficient(kGreenFromV);
+constexpr CYuvSplit kBlueSplit = SplitYuvCoefficient(kBlueFromU);
+// Alpha = n + (n x 12 / 73) for n = luma - 16 in 0..219, which is (n x 255) / 219; the high half of
+// n x 10774 gives n x 12 / 73 exactly on that range.
+constexpr s32 kAlphaFraction = 10774;
+
+bool YuvSplitReproduces(const s32* table, CYuvSplit k, s32 centre)
+{
+    for (s32 i = 0; i < 256; ++i) {
+        const s32 n = i - centre;
+        const s32 part = ((n < 0 ? -n : n) * k.fraction) >> 16;
+        if (k.whole * n + (n < 0 ? -part : part) != table[i])
+            return false;
+    }
+    return true;
+}
+
+bool SplitReproducesYuvTables()
+{
+    const CYuvTables& t = YuvTables();
+    for (s32 i = 0; i < 256; ++i) {
+        const s32 n = i < 16 ? 0 : i > 235 ? 219 : i - 16;
+        if (n + ((n * kAlphaFraction) >> 16) != t.alpha[i])
+            return false;
+    }
+    return YuvSplitReproduces(t.yc, kLumaSplit, 16) && YuvSplitReproduces(t.rv, kRedSplit, 128) &&
+           YuvSplitReproduces(t.gu, kGreenUSplit, 128) && YuvSplitReproduces(t.gv, kGreenVSplit, 128) &&
+           YuvSplitReproduces(t.bu, kBlueSplit, 128);
+}
+
+bool YuvCpuHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// The pair (whole, 1) in every 32-bit lane: madd of (n, part) pairs gives whole x n + part.
+__attribute__((target("avx2"))) inline __m256i YuvWholeAndOne(const CYuvSplit& k)
+{
+    return _mm256_set1_epi32((1 << 16) | k.whole);
+}
+
+// sign(n) x ((|n| x fraction) >> 16) in 16-bit lanes, from |n| and n.
+__attribute__((target("avx2"))) inline __m256i YuvPart(__m256i magnitude, __m256i n, s32 fraction)
+{
+    return _mm256_sign_epi16(_mm256_mulhi_epu16(magnitude, _mm256_set1_epi16(static_cast<short>(fraction))),
+                             n);
+}
+
+// The table value of 16 samples as two vectors of 32-bit lanes: samples 0-3 and 8-11 in low,
+// 4-7 and 12-15 in high (the order of the 16-bit unpacks).
+struct CYuvWide
+{
+    __m256i low, high;
+};
+
+__attribute__((target("avx2"))) inline CYuvWide YuvScaled(__m256i n, __m256i magnitude, const CYuvSplit& k)
+{
+    const __m256i part = YuvPart(magnitude, n, k.fraction);
+    const __m256i factors = YuvWholeAndOne(k);
+    return {_mm256_madd_epi16(_mm256_unpacklo_epi16(n, part), factors),
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(n, part), factors)};
+}
+
+// One channel: clamp((y + chroma) >> 13) of 16 pixels in 16-bit lanes, pixel order restored.
+__attribute__((target("avx2"))) inline __m256i YuvChannel(const CYuvWide& y, const CYuvWide& chroma)
+{
+    return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(y.low, chroma.low), 13),
+                              _mm256_srai_epi32(_mm256_add_epi32(y.high, chroma.high), 13));
+}
+
+__attribute__((target("avx2"))) inline __m256i YuvWiden(const u8* bytes)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// Eight chroma samples, each twice, as 16 signed 16-bit lanes around 128.
+__attribute__((target("avx2"))) inline __m256i YuvChromaPairs(const u8* bytes)
+{
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(eight, eight)), _mm256_set1_epi16(128));
+}
+
+// 16 pixels per step over the columns [0, columns); columns is a multiple of 16. Each chroma step
+// serves both rows.
+template <bool WithAlpha>
+__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows, s32 columns)
+{
+    const __m256i sixteen = _mm256_set1_epi16(16);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (s32 c = 0; c < columns; c += 16) {
+        const __m256i nu = YuvChromaPairs(rows.u + c / 2);
+        const __m256i nv = YuvChromaPairs(rows.v + c / 2);
+        const __m256i mu = _mm256_abs_epi16(nu);
+        const __m256i mv = _mm256_abs_epi16(nv);
+        const CYuvWide blue = YuvScaled(nu, mu, kBlueSplit);
+        const CYuvWide red = YuvScaled(nv, mv, kRedSplit);
+        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit);
+        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit);
+        const CYuvWide green = {
+            _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(greenU.low, greenV.low)),
+            _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(greenU.high, greenV.high))};
+        for (s32 k = 0; k < rows.count; ++k) {
+            const __m256i n = _mm256_sub_epi16(YuvWiden(rows.y[k] + c), sixteen);
+            const CYuvWide y = YuvScaled(n, _mm256_abs_epi16(n), kLumaSplit);
+            __m256i a = _mm256_setzero_si256();
+            if constexpr (WithAlpha) {
+                const __m256i an =
+                    _mm256_min_epi16(_mm256_max_epi16(_mm256_sub_epi16(YuvWiden(rows.a[k] + c), sixteen),
+                                                      _mm256_setzero_si256()),
+                                     _mm256_set1_epi16(219));
+                a = _mm256_add_epi16(an, _mm256_mulhi_epu16(an, _mm256_set1_epi16(kAlphaFraction)));
+            }
+            // Saturation to 0..255 is the clamp: every shifted sum lies in -320..703.
+            const __m256i blueRed = _mm256_packus_epi16(YuvChannel(y, blue), YuvChannel(y, red));
+            const __m256i greenAlpha = _mm256_packus_epi16(YuvChannel(y, green), a);
+            const __m256i bg = _mm256_unpacklo_epi8(blueRed, greenAlpha);
+            const __m256i ra = _mm256_unpackhi_epi8(blueRed, greenAlpha);
+            const __m256i pixelsLow = _mm256_unpacklo_epi16(bg, ra);  // pixels 0-3 and 8-11
+            const __m256i pixelsHigh = _mm256_unpackhi_epi16(bg, ra); // pixels 4-7 and 12-15
+            __m256i first = _mm256_permute2x128_si256(pixelsLow, pixelsHigh, 0x20);
+            __m256i second = _mm256_permute2x128_si256(pixelsLow, pixelsHigh, 0x31);
+            __m256i* out = reinterpret_cast<__m256i*>(rows.out[k] + static_cast<size_t>(c) * 4);
+            if constexpr (!WithAlpha) {
+                first = _mm256_or_si256(first, _mm256_and_si256(_mm256_loadu_si256(out), alphaBytes));
+                second = _mm256_or_si256(second, _mm256_and_si256(_mm256_loadu_si256(out + 1), alphaBytes));
+            }
+            _mm256_storeu_si256(out, first);
+            _mm256_storeu_si256(out + 1, second);
         }
+    }
+}
+
+#endif
+
+// The columns the vector path converts in a row of the given width; the rest go through the
+// formula pixel by pixel.
+s32 YuvVectorColumns(s32 width)
+{
+#ifdef LV_YUV_AVX2
+    static const bool s_Avx2 = YuvCpuHasAvx2() && SplitReproducesYuvTables();
+    return s_Avx2 ? width & ~15 : 0;
+#else
+    (void)width;
+    return 0;
+#endif
+}
+
+template <bool WithAlpha> void ConvertYuv(u8* out, const CYuvPicture& p, const CYuvPicture* alphaPicture)
+{
+    if (p.width <= 0 || p.height <= 0)
+        return;
+    const s32 vector = YuvVectorColumns(p.width);
+    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    CYuvRows rows;
+    rows.out[0] = out;
+    rows.y[0] = p.y;
+    rows.u = p.u;
+    rows.v = p.v;
+    if constexpr (WithAlpha)
+        rows.a[0] = alphaPicture->y;
+    for (s32 r = 0;;) {
+        rows.count = p.height - r >= 2 ? 2 : 1;
+        if (rows.count == 2) {
+            rows.out[1] = rows.out[0] + rowBytes;
+            rows.y[1] = rows.y[0] + p.yStride;
+            if constexpr (WithAlpha)
+                rows.a[1] = rows.a[0] + alphaPicture->yStride;
+        }
+#ifdef LV_YUV_AVX2
+        if (vector > 0)
+            ConvertYuvColumnsAvx2<WithAlpha>(rows, vector);
+#endif
+        ConvertYuvColumns<WithAlpha>(rows, vector, p.width);
+        r += 2;
+        if (r >= p.height)
+            break;
+        // Every row pair shares one chroma row.
+        rows.out[0] = rows.out[1] + rowBytes;
+        rows.y[0] = rows.y[1] + p.yStride;
+        if constexpr (WithAlpha)
+            rows.a[0] = rows.a[1] + alphaPicture->yStride;
+        rows.u += p.uStride;
+        rows.v += p.vStride;
     }
 }
 
 } // namespace
 
+bool YuvConvertUsesVectorPath()
+{
+    return YuvVectorColumns(16) != 0;
+}
+
 void YuvToRgbaOpaque(u8* out, const CYuvPicture& picture)
 {
-    Convert<false>(out, picture, nullptr);
+    ConvertYuv<false>(out, picture, nullptr);
 }
 
 void YuvToRgbaWithAlpha(u8* out, const CYuvPicture& colour, const CYuvPicture& alpha)
 {
-    Convert<true>(out, colour, &alpha);
+    ConvertYuv<true>(out, colour, &alpha);
 }
 
 CYuvPicture YuvPictureOf(const vpx_image& image)

@@ -28,6 +28,10 @@ void YuvToRgbaOpaque(u8* out, const CYuvPicture& picture);
 // least as large as the colour picture.
 void YuvToRgbaWithAlpha(u8* out, const CYuvPicture& colour, const CYuvPicture& alpha);
 
+// Whether the conversions run many pixels at a time (the processor has AVX2); the results are the
+// same either way.
+bool YuvConvertUsesVectorPath();
+
 // The libvpx form: displayed width and height, planes and strides 0, 1, 2.
 CYuvPicture YuvPictureOf(const vpx_image& image);
 void YuvToRgbaOpaque(u8* out, const vpx_image& image);

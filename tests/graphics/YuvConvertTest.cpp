@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <vector>
 #include <vpx/vpx_image.h>
 
@@ -138,4 +140,146 @@ TEST(YuvConvertTest, LibvpxAndTheoraFormsReadTheirOwnFields)
     lv::graphics::YuvToRgbaWithAlpha(fromVpx.data(), image, image);
     EXPECT_EQ(fromVpx[3], 255);
     EXPECT_EQ(fromVpx[11], 0);
+}
+
+namespace {
+
+// The conversion written straight from its definition, one pixel at a time: the reference the
+// converter must match byte for byte.
+struct CReferenceYuv
+{
+    s32 yc[256], rv[256], gu[256], gv[256], bu[256];
+    u8 alpha[256];
+
+    CReferenceYuv()
+    {
+        for (s32 i = 0; i < 256; ++i) {
+            yc[i] = static_cast<s32>((8192 * 1.164 + 0.5) * (i - 16));
+            rv[i] = static_cast<s32>((8192 * 1.596 + 0.5) * (i - 128));
+            gu[i] = static_cast<s32>((8192 * 0.391 + 0.5) * (i - 128));
+            gv[i] = static_cast<s32>((8192 * 0.813 + 0.5) * (i - 128));
+            bu[i] = static_cast<s32>((8192 * 2.018 + 0.5) * (i - 128));
+            alpha[i] = i <= 16 ? 0 : i >= 235 ? 255 : static_cast<u8>((i - 16) * 255 / 219);
+        }
+    }
+
+    static u8 Clamp(s32 v) { return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+    void Convert(u8* out, const CYuvPicture& p, const CYuvPicture* a) const
+    {
+        for (s32 r = 0; r < p.height; ++r)
+            for (s32 c = 0; c < p.width; ++c, out += 4) {
+                const s32 y = yc[p.y[r * p.yStride + c]];
+                const u8 u = p.u[(r / 2) * p.uStride + c / 2];
+                const u8 v = p.v[(r / 2) * p.vStride + c / 2];
+                out[0] = Clamp((y + bu[u]) >> 13);
+                out[1] = Clamp((y - gu[u] - gv[v]) >> 13);
+                out[2] = Clamp((y + rv[v]) >> 13);
+                if (a)
+                    out[3] = alpha[a->y[r * a->yStride + c]];
+            }
+    }
+};
+
+// Planes with padded rows of random samples; upside down (negative strides from the last row)
+// when asked.
+struct CRandomPlanes
+{
+    std::vector<u8> y, u, v;
+    CYuvPicture picture;
+
+    CRandomPlanes(s32 w, s32 h, s32 padding, bool upsideDown, std::mt19937& random)
+    {
+        const s32 yStride = w + padding, uvStride = (w + 1) / 2 + padding;
+        const s32 uvHeight = (h + 1) / 2;
+        const auto fill = [&random](std::vector<u8>& plane, size_t size) {
+            plane.resize(size);
+            for (u8& b : plane)
+                b = static_cast<u8>(random());
+        };
+        fill(y, static_cast<size_t>(yStride) * h);
+        fill(u, static_cast<size_t>(uvStride) * uvHeight);
+        fill(v, static_cast<size_t>(uvStride) * uvHeight);
+        picture.width = w;
+        picture.height = h;
+        if (upsideDown) {
+            picture.y = y.data() + static_cast<size_t>(yStride) * (h - 1);
+            picture.u = u.data() + static_cast<size_t>(uvStride) * (uvHeight - 1);
+            picture.v = v.data() + static_cast<size_t>(uvStride) * (uvHeight - 1);
+            picture.yStride = -yStride;
+            picture.uStride = picture.vStride = -uvStride;
+        } else {
+            picture.y = y.data();
+            picture.u = u.data();
+            picture.v = v.data();
+            picture.yStride = yStride;
+            picture.uStride = picture.vStride = uvStride;
+        }
+    }
+};
+
+} // namespace
+
+TEST(YuvConvertTest, EveryPathMatchesTheFormulaOnRandomPlanesOfOddSizes)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    // A processor with AVX2 takes the vector path: its coefficients reproduce the tables.
+    EXPECT_EQ(lv::graphics::YuvConvertUsesVectorPath(), __builtin_cpu_supports("avx2") != 0);
+#endif
+    const CReferenceYuv reference;
+    std::mt19937 random(75);
+    // Widths around the 16-pixel steps and odd heights: the vector columns, the formula's tail
+    // columns and a last row without its pair all meet.
+    const struct
+    {
+        s32 w, h, padding;
+        bool upsideDown;
+    } sizes[] = {{1, 1, 0, false},     {2, 3, 5, false},  {3, 3, 0, true},     {15, 7, 1, false},
+                 {16, 2, 0, false},    {17, 5, 3, true},  {31, 9, 0, false},   {32, 1, 0, false},
+                 {33, 33, 7, false},   {47, 4, 0, true},  {64, 17, 13, false}, {113, 11, 2, false},
+                 {1366, 5, 18, false}, {1024, 3, 0, true}};
+    for (const auto& s : sizes) {
+        CRandomPlanes colour(s.w, s.h, s.padding, s.upsideDown, random);
+        CRandomPlanes alpha(s.w + 3, s.h + 1, s.padding + 1, !s.upsideDown, random);
+        const size_t bytes = static_cast<size_t>(s.w) * s.h * 4;
+        std::vector<u8> before(bytes);
+        for (u8& b : before)
+            b = static_cast<u8>(random());
+        // Opaque: the fourth bytes keep whatever they held.
+        std::vector<u8> expected = before, actual = before;
+        reference.Convert(expected.data(), colour.picture, nullptr);
+        lv::graphics::YuvToRgbaOpaque(actual.data(), colour.picture);
+        EXPECT_EQ(actual, expected) << "opaque " << s.w << "x" << s.h;
+        expected = before;
+        actual = before;
+        reference.Convert(expected.data(), colour.picture, &alpha.picture);
+        lv::graphics::YuvToRgbaWithAlpha(actual.data(), colour.picture, alpha.picture);
+        EXPECT_EQ(actual, expected) << "with alpha " << s.w << "x" << s.h;
+    }
+}
+
+TEST(YuvConvertTest, EverySampleCombinationMatchesTheFormula)
+{
+    // A 512 x 512 picture whose 256 x 256 chroma samples hold every (U, V) pair; 64 pictures move
+    // the luma so that each pair meets every luma value, and the alpha luma takes every value too.
+    const CReferenceYuv reference;
+    CPlanes planes{std::vector<u8>(512 * 512), std::vector<u8>(256 * 256), std::vector<u8>(256 * 256)};
+    for (s32 r = 0; r < 256; ++r)
+        for (s32 c = 0; c < 256; ++c) {
+            planes.u[r * 256 + c] = static_cast<u8>(c);
+            planes.v[r * 256 + c] = static_cast<u8>(r);
+        }
+    std::vector<u8> expected(512 * 512 * 4), actual(512 * 512 * 4);
+    s32 mismatches = 0;
+    for (s32 shift = 0; shift < 64; ++shift) {
+        for (s32 r = 0; r < 512; ++r)
+            for (s32 c = 0; c < 512; ++c)
+                planes.y[r * 512 + c] =
+                    static_cast<u8>(shift * 4 + (r & 1) * 2 + (c & 1) + (r >> 1) + (c >> 1) * 3);
+        const CYuvPicture picture = planes.Picture(512, 512, 512, 256);
+        reference.Convert(expected.data(), picture, &picture);
+        lv::graphics::YuvToRgbaWithAlpha(actual.data(), picture, picture);
+        mismatches += expected != actual;
+    }
+    EXPECT_EQ(mismatches, 0);
 }

@@ -115,10 +115,6 @@ bool CGameApplication::Init()
         lv::platform::ShowSystemMessageBox("Error", text);
         return false;
     }
-    // The window and the device exist before any texture is made; the profiles choose the
-    // screen mode afterwards.
-    SetScreenMode(false, true, kDesignWidth, kDesignHeight);
-
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
 
     lv::graphics::CTextureDeclarations& declarations = lv::graphics::CTextureDeclarations::Instance();
@@ -147,6 +143,11 @@ bool CGameApplication::Init()
     }
     profiles->SetCurrentProfile(profiles->GetCurrentProfile() ? profiles->GetCurrentProfile()
                                                                : profiles->GetProfile(0));
+    // The profiles' screen mode makes the window, in the mode it keeps: no window is shown first
+    // in another mode (textures reach the device only when first drawn). Profiles that could not
+    // read their settings still get their window.
+    if (!m_Platform->GetWindowHandle())
+        profiles->SetScreenMode(profiles->GetScreenMode());
 
     RegisterGameCommands();
     RegisterGameMinigames();

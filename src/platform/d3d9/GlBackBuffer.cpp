@@ -1,5 +1,5 @@
-#include "platform/d3d9/DriverAllocations.h"
 #include "platform/d3d9/GlBackBuffer.h"
+#include "platform/d3d9/DriverAllocations.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -9,12 +9,29 @@ namespace lv::platform {
 CGlBackBuffer::CGlBackBuffer(const std::shared_ptr<CGlContext>& context, UINT width, UINT height)
     : m_Context(context), m_Width(width), m_Height(height)
 {
+    // The framebuffer object comes with the first need of it (SetDirect, which the device calls
+    // at once): a window of the back buffer's size is drawn into directly and never needs it, and
+    // its picture, a screen's worth of memory to clear, costs start-up time.
+}
+
+void CGlBackBuffer::SetDirect(bool direct)
+{
+    m_Direct = direct;
+    if (!direct)
+        CreateFramebuffer();
+}
+
+void CGlBackBuffer::CreateFramebuffer()
+{
+    if (m_Framebuffer || m_Direct)
+        return;
     m_Context->MakeCurrent();
     glGenTextures(1, &m_GlTexture);
     m_Context->ForgetBindings();
     glBindTexture(GL_TEXTURE_2D, m_GlTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, GLsizei(width), GLsizei(height), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, GLsizei(m_Width), GLsizei(m_Height), 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 nullptr);
     glGenFramebuffers(1, &m_Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_GlTexture, 0);
@@ -26,13 +43,18 @@ CGlBackBuffer::CGlBackBuffer(const std::shared_ptr<CGlContext>& context, UINT wi
 
 CGlBackBuffer::~CGlBackBuffer()
 {
+    if (!m_Framebuffer)
+        return;
     m_Context->MakeCurrent();
     m_Context->ForgetBindings();
     glDeleteFramebuffers(1, &m_Framebuffer);
     glDeleteTextures(1, &m_GlTexture);
 }
 
-ULONG CGlBackBuffer::AddRef() { return ++m_Refs; }
+ULONG CGlBackBuffer::AddRef()
+{
+    return ++m_Refs;
+}
 
 ULONG CGlBackBuffer::Release()
 {
@@ -105,7 +127,14 @@ HRESULT CGlBackBuffer::UnlockRect()
     if (!m_Locked)
         return D3DERR_INVALIDCALL;
     m_Locked = false;
-    // Whatever was written into the lock goes back into the picture.
+    // Whatever was written into the lock goes back into the picture, through the framebuffer
+    // object's texture also when direct.
+    if (!m_Framebuffer) {
+        const bool direct = m_Direct;
+        m_Direct = false;
+        CreateFramebuffer();
+        m_Direct = direct;
+    }
     m_Context->MakeCurrent();
     m_Context->ForgetBindings();
     glBindTexture(GL_TEXTURE_2D, m_GlTexture);

@@ -29,12 +29,15 @@ public:
     // The framebuffer drawing goes to: the window's (0) when direct.
     unsigned GetFramebuffer() const { return m_Direct ? 0 : m_Framebuffer; }
     bool IsDirect() const { return m_Direct; }
-    void SetDirect(bool direct) { m_Direct = direct; }
+    // Not direct: the framebuffer object is made if it does not exist yet.
+    void SetDirect(bool direct);
     UINT GetWidth() const { return m_Width; }
     UINT GetHeight() const { return m_Height; }
 
 private:
     ~CGlBackBuffer();
+    // The texture and framebuffer object, cleared to black; nothing while direct.
+    void CreateFramebuffer();
 
     std::shared_ptr<CGlContext> m_Context;
     UINT m_Width;
