@@ -1,7 +1,9 @@
 // Loads the profile store from arbitrary profile files and settings.xml: the input is split at
 // "\n--\n" into settings.xml and up to twelve profile files. The store must hold at most ten
 // profiles, each with an 8-character uid of '0'-'9' and 'a'-'z', a current profile among them,
-// and after saving and loading again the same profiles.
+// and after saving and loading again the same profiles. Numbers read clamped (the screen mode
+// is never negative) and every style group reads as a look 0..2. The settings part is also read
+// as a bare number.
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
 
@@ -42,10 +44,34 @@ void CheckStore(game::CProfileManager& store)
             Fail();
         if (profile->GetName().GetLength() > 15)
             Fail();
+        for (u32 group = 0; group < game::SProfileValues::kStyleGroupCount; ++group) {
+            if (profile->GetValues().GetStyle(group) >= game::SProfileValues::kStyleVariantCount)
+                Fail();
+        }
         currentFound = currentFound || profile == store.GetCurrentProfile();
     }
     if (!currentFound)
         Fail();
+    if (store.GetScreenMode() < 0)
+        Fail();
+}
+
+// A number is its leading digits, clamped: never above the bound, and exact while it fits.
+void CheckNumber(std::string_view text)
+{
+    const std::string number(text.substr(0, 32));
+    for (const u32 max : {0xFFFFu, 0x7FFFFFFFu}) {
+        const u32 value = game::ParseProfileNumber(number, max);
+        if (value > max)
+            Fail();
+        size_t digits = 0;
+        while (digits < number.size() && number[digits] >= '0' && number[digits] <= '9')
+            ++digits;
+        if (digits == 0 && value != 0)
+            Fail();
+        if (digits > 0 && digits < 10 && value != max && value != std::stoul(number.substr(0, digits)))
+            Fail();
+    }
 }
 
 } // namespace
@@ -58,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories(folder, error);
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckNumber(input);
     int index = 0;
     while (index < 13) {
         const size_t end = input.find("\n--\n");

@@ -212,3 +212,47 @@ TEST_F(FrontEndWindows, MainMenuKeepsItsFlagsAndOpensTheExtrasWhenAsked)
     EXPECT_FALSE(extras->IsOpenedFromGame());
     EXPECT_TRUE(extras->GetSkipUpdate());
 }
+
+namespace {
+
+// Opens a window of its own over the window the dialog was shown over.
+void OpenFollowUpWindow(CGenericDialog* dialog, void* user)
+{
+    auto* owner = dynamic_cast<lv::gui::CBaseWindow*>(dialog->GetListener());
+    ASSERT_NE(owner, nullptr);
+    owner->ShowModal(lv::gui::CBaseWindow::Ptr(static_cast<lv::gui::CBaseWindow*>(user)));
+}
+
+} // namespace
+
+TEST_F(FrontEndWindows, ClosedDialogIsDroppedAndAHandlerMayOpenTheNextWindow)
+{
+    lv::gui::CBaseWindow::Ptr owner(new lv::gui::CBaseWindow(CFixedString("owner")));
+    CGenericDialog::Ptr dialog = CGenericDialog::CreateWithTitle(CGenericDialog::ModeYesNo);
+    owner->ShowModal(dialog);
+    dialog->OnEvent("pressed", Child(*dialog, "no_button"));
+    EXPECT_EQ(owner->GetModalWindow(), dialog) << "dropped on the next update, not at once";
+    owner->Update();
+    EXPECT_EQ(owner->GetModalWindow(), nullptr);
+
+    lv::gui::CBaseWindow::Ptr next(new lv::gui::CBaseWindow(CFixedString("next")));
+    CGenericDialog::Ptr asking = CGenericDialog::Create(CGenericDialog::ModeOkCancel);
+    asking->SetOkHandler(&OpenFollowUpWindow)->SetUserData(next.get());
+    owner->ShowModal(asking);
+    asking->OnEvent("pressed", Child(*asking, "ok_button"));
+    EXPECT_NE(asking->GetFlags() & CBaseWidget::Closed, 0u);
+    owner->Update();
+    EXPECT_EQ(owner->GetModalWindow(), next);
+
+    // With a title the pair keeps the template's gap too.
+    CGenericDialog::Ptr titled = CGenericDialog::CreateWithTitle(CGenericDialog::ModeOkCancel);
+    owner->ShowModal(titled);
+    const float width = titled->GetSize().X;
+    // The places the window's layout gave the buttons before the dialog was shown.
+    CGenericDialog::Ptr reference = CGenericDialog::CreateWithTitle(CGenericDialog::ModeOkCancel);
+    const CVector2 yes = Child(*reference, "yes_button")->GetPosition();
+    const float gap = Child(*reference, "no_button")->GetPosition().X - (yes.X + 90);
+    EXPECT_FLOAT_EQ(Child(*titled, "ok_button")->GetPosition().X, width / 2 - 80 - gap / 2);
+    EXPECT_FLOAT_EQ(Child(*titled, "cancel_button")->GetPosition().X, width / 2 + gap / 2);
+    EXPECT_FLOAT_EQ(Child(*titled, "cancel_button")->GetPosition().Y, yes.Y);
+}

@@ -10,6 +10,8 @@
 #include "core/TempFolder.h"
 #include "core/TextConvert.h"
 #include "graphics/LogCapture.h"
+#include "platform/AtomicFileWriter.h"
+#include "sound/AudioManager.h"
 
 using game::CProfile;
 using game::CProfileManager;
@@ -138,6 +140,8 @@ TEST_F(ProfileStore, ProfilesReadBackAndTheSavedCurrentOneIsChosen)
         CProfile* first = store.AddProfile(u"First");
         first->SetUid("00000001");
         CProfile* second = store.AddProfile(u"Se\"c<o>n&d");
+        store.AddProfile(u"A&B\"<c>'")->SetUid("00000003");
+        store.AddProfile(u"Иван Петров")->SetUid("00000004");
         second->SetUid("00000002");
         second->GetValues().SoundVolume = 30;
         second->GetValues().Achievements[5] = 150;
@@ -149,8 +153,14 @@ TEST_F(ProfileStore, ProfilesReadBackAndTheSavedCurrentOneIsChosen)
     }
     CProfileManager& store = Make();
     store.Load();
-    ASSERT_EQ(store.GetProfileCount(), 2);
+    ASSERT_EQ(store.GetProfileCount(), 4);
     EXPECT_EQ(store.GetScreenMode(), 0);
+    for (const WString name : {u"A&B\"<c>'", u"Иван Петров"}) {
+        bool found = false;
+        for (s32 i = 0; i < store.GetProfileCount(); ++i)
+            found = found || WString(store.GetProfile(i)->GetName().GetText()) == name;
+        EXPECT_TRUE(found) << WideToUtf8(name);
+    }
     CProfile* current = store.GetCurrentProfile();
     ASSERT_NE(current, nullptr);
     EXPECT_STREQ(current->GetUid(), "00000002");
@@ -159,8 +169,10 @@ TEST_F(ProfileStore, ProfilesReadBackAndTheSavedCurrentOneIsChosen)
     EXPECT_EQ(current->GetValues().Achievements[5], 150);
     EXPECT_TRUE(current->GetValues().Bonus);
     EXPECT_EQ(current->GetValues().PreserveAspectRatio, 0) << "the current profile takes settings.xml's flag";
-    CProfile* other = store.GetProfile(0) == current ? store.GetProfile(1) : store.GetProfile(0);
-    EXPECT_EQ(other->GetValues().PreserveAspectRatio, 1);
+    for (s32 i = 0; i < store.GetProfileCount(); ++i) {
+        if (store.GetProfile(i) != current)
+            EXPECT_EQ(store.GetProfile(i)->GetValues().PreserveAspectRatio, 1);
+    }
 }
 
 TEST_F(ProfileStore, AttributesAreReadOnlyWhenPresent)
@@ -177,7 +189,7 @@ TEST_F(ProfileStore, AttributesAreReadOnlyWhenPresent)
         {"name=\"a\" uid=\"aaaaaaaa\" custom_cursors=\"yes\"", false, 70, 0},
         {"name=\"a\" uid=\"aaaaaaaa\" custom_cursors=\"true\" sound_vol=\"\"", true, 0, 0},
         {"name=\"a\" uid=\"aaaaaaaa\" sound_vol=\"250\" difficulty=\"2\"", true, 250, 2},
-        {"name=\"a\" uid=\"aaaaaaaa\" sound_vol=\"65537\"", true, 1, 0},
+        {"name=\"a\" uid=\"aaaaaaaa\" sound_vol=\"65537\"", true, 65535, 0},
     };
     for (const SCase& c : cases) {
         Write("p.prf", ProfileXml(c.Attributes));
@@ -281,6 +293,15 @@ TEST_F(ProfileStore, OptionSettersClampAndActOnTheCurrentProfile)
     store.SetCurrentProfile(profile);
     store.SetMusicVolume(250);
     EXPECT_EQ(profile->GetValues().MusicVolume, 100);
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("music"), 100.0f);
+    EXPECT_EQ(store.GetSoundVolume(), 70);
+    EXPECT_TRUE(store.GetCustomCursors());
+    store.SetCurrentProfile(nullptr);
+    EXPECT_EQ(store.GetSoundVolume(), 0);
+    EXPECT_EQ(store.GetMusicVolume(), 0);
+    EXPECT_FALSE(store.GetCustomCursors());
+    EXPECT_TRUE(store.GetPreserveAspectRatio());
+    store.SetCurrentProfile(profile);
     store.SetSoundVolume(40);
     EXPECT_EQ(store.GetSoundVolume(), 40);
     store.SetCustomCursors(false);
@@ -298,14 +319,20 @@ TEST_F(ProfileStore, DeletingTheCurrentProfileChoosesTheNextAndRemovesItsFiles)
     second->GetValues().SoundVolume = 20;
     store.SetCurrentProfile(first);
     store.Save();
-    Write("11111111.save", "game");
+    const char* const saves[] = {"11111111.save",  "11111111.save.bp",  "11111111.saveb",
+                                 "11111111.saveb.bp", "11111111.savec", "11111111.savec.bp"};
+    for (const char* name : saves)
+        Write(name, "game");
     ASSERT_TRUE(Exists("11111111.prf"));
     store.DeleteProfile(second == store.GetCurrentProfile() ? first : second);
     EXPECT_EQ(store.GetCurrentProfile(), first) << "deleting another profile keeps the current one";
-    store.AddProfile(u"third");
+    store.AddProfile(u"third")->GetValues().SoundVolume = 20;
     store.DeleteProfile(first);
     EXPECT_FALSE(Exists("11111111.prf"));
-    EXPECT_FALSE(Exists("11111111.save"));
+    for (const char* name : saves)
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_EQ(store.GetSoundVolume(), 20) << "the new current profile's volumes are applied";
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("sound"), 20.0f);
     EXPECT_EQ(store.GetProfileCount(), 1);
     ASSERT_NE(store.GetCurrentProfile(), nullptr);
     EXPECT_STRNE(store.GetCurrentProfile()->GetUid(), "11111111");
@@ -321,3 +348,225 @@ TEST_F(ProfileStore, UidsComeFromTheSeededGenerator)
     EXPECT_STREQ(a, b);
     EXPECT_EQ(std::strlen(a), 8u);
 }
+
+TEST_F(ProfileStore, DefaultProfileWritesItsFilesByteForByte)
+{
+    SeedRandom(77);
+    char uid[9];
+    ASSERT_TRUE(game::GenerateProfileUid(uid));
+    SeedRandom(77);
+    CProfileManager& store = Make();
+    CProfile* profile = store.AddProfile(u"Player");
+    ASSERT_STREQ(profile->GetUid(), uid);
+    store.SetCurrentProfile(profile);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Read(std::string(uid) + ".prf"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Profile name=\"Player\" uid=\"" + std::string(uid) +
+                  "\" sound_vol=\"70\" music_vol=\"70\" custom_cursors=\"true\" standart=\"false\" bonus=\"false\" "
+                  "difficulty=\"0\" stream=\"0\" c=\"0\" s=\"0\" a1=\"0\" a2=\"0\" a3=\"0\" a4=\"0\" a5=\"0\" a6=\"0\" "
+                  "a7=\"0\" a8=\"0\" a9=\"0\" a10=\"0\" a11=\"0\" a12=\"0\" a13=\"0\" a14=\"0\" a15=\"0\" />\r\n");
+    EXPECT_EQ(Read("settings.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GameSettings screen_mode=\"1\" "
+                                    "preserve_aspect_ratio=\"true\" current_profile_uid=\"" +
+                                        std::string(uid) + "\" />\r\n");
+    store.SetCurrentProfile(nullptr);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Read("settings.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GameSettings screen_mode=\"1\" "
+                                    "preserve_aspect_ratio=\"true\" />\r\n");
+}
+
+TEST_F(ProfileStore, EveryFieldRoundTripsApartFromTheAspectFlag)
+{
+    CProfile written;
+    written.SetName(u"Round trip");
+    written.SetUid("r0undtr1");
+    SProfileValues& v = written.GetValues();
+    v.SoundVolume = 11;
+    v.MusicVolume = 12;
+    v.CustomCursors = false;
+    v.Standart = true;
+    v.Bonus = true;
+    v.Stream = 10;
+    v.Difficulty = 2;
+    v.PreserveAspectRatio = 0;
+    for (u32 i = 0; i < SProfileValues::kAchievementCount; ++i)
+        v.Achievements[i] = static_cast<u16>(1000 + i);
+    v.Styles = 0x6A6;
+    v.Candies = 65535;
+    const WString path = Utf8ToWide(Folder / "saves/r.prf");
+    std::filesystem::create_directories(Folder.Path() / "saves");
+    ASSERT_TRUE(written.Save(path.c_str()));
+    CProfile read;
+    ASSERT_TRUE(read.Load(path.c_str()));
+    EXPECT_EQ(WString(read.GetName().GetText()), u"Round trip");
+    EXPECT_STREQ(read.GetUid(), "r0undtr1");
+    EXPECT_EQ(read.GetValues().PreserveAspectRatio, 1) << "the profile file holds no aspect flag";
+    read.GetValues().PreserveAspectRatio = 0;
+    EXPECT_EQ(std::memcmp(&read.GetValues(), &written.GetValues(), sizeof(SProfileValues)), 0);
+}
+
+TEST_F(ProfileStore, LongNamesAreCutToFifteenCharacters)
+{
+    CProfile profile;
+    profile.SetName(u"abcdefghijklmnopqrst");
+    EXPECT_EQ(WString(profile.GetName().GetText()), u"abcdefghijklmno");
+    // A pair cut in half would leave half a character behind.
+    profile.SetName(u"abcdefghijklmn\U0001F600xyz");
+    EXPECT_EQ(WString(profile.GetName().GetText()), u"abcdefghijklmn");
+    profile.SetName(u"abcdefghijklm\U0001F600xyz");
+    EXPECT_EQ(WString(profile.GetName().GetText()), u"abcdefghijklm\U0001F600");
+
+    Write("long.prf", ProfileXml("name=\"abcdefghijklmnopqrst\" uid=\"llllllll\""));
+    CProfile loaded;
+    ASSERT_TRUE(loaded.Load(Utf8ToWide(Folder / "saves/long.prf").c_str()));
+    EXPECT_EQ(WString(loaded.GetName().GetText()), u"abcdefghijklmno");
+}
+
+TEST_F(ProfileStore, NumbersAreClampedNeverWrapped)
+{
+    const struct
+    {
+        const char* Text;
+        u16 Value;
+        s32 ScreenMode;
+    } cases[] = {
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"-1", 0, 0},
+        {"+5", 0, 0},
+        {"12abc", 12, 12},
+        {"65535", 65535, 65535},
+        {"65536", 65535, 65536},
+        {"65537", 65535, 65537},
+        {"2147483648", 65535, 2147483647},
+        {"99999999999", 65535, 2147483647},
+        {"000000000000000000001", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Write("n.prf", ProfileXml(std::string("name=\"n\" uid=\"nnnnnnnn\" stream=\"") + c.Text + "\""));
+        Write("settings.xml", std::string("<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"") + c.Text + "\"/>");
+        CProfileManager& store = Make();
+        store.Load();
+        ASSERT_EQ(store.GetProfileCount(), 1);
+        EXPECT_EQ(store.GetProfile(0)->GetValues().Stream, c.Value);
+        EXPECT_EQ(store.GetScreenMode(), c.ScreenMode);
+    }
+}
+
+TEST_F(ProfileStore, AnUnknownStyleVariantReadsAsTheStandardLook)
+{
+    const struct
+    {
+        u16 Styles;
+        u32 Group0, Group1, Group2;
+        bool Logged;
+    } cases[] = {
+        {0x000, 0, 0, 0, false},
+        {0x621, 1, 2, 2, false},
+        {0x003, 0, 0, 0, true},
+        {0x0F1, 1, 0, 0, true},
+        {0x302, 2, 0, 0, true},
+        {0xFFF, 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Styles);
+        Write("s.prf", ProfileXml("name=\"s\" uid=\"ssssssss\" s=\"" + std::to_string(c.Styles) + "\""));
+        CScratchLogCapture log;
+        CProfile profile;
+        ASSERT_TRUE(profile.Load(Utf8ToWide(Folder / "saves/s.prf").c_str()));
+        const SProfileValues& v = profile.GetValues();
+        EXPECT_EQ(v.Styles, c.Styles) << "the bought looks stay recorded";
+        EXPECT_EQ(v.GetStyle(0), c.Group0);
+        EXPECT_EQ(v.GetStyle(1), c.Group1);
+        EXPECT_EQ(v.GetStyle(2), c.Group2);
+        const std::string text = log.Text();
+        const std::string line = "[game][2]: Profile 'ssssssss' chooses an unknown style";
+        const size_t first = text.find(line);
+        EXPECT_EQ(first != std::string::npos, c.Logged) << text;
+        if (first != std::string::npos)
+            EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "one line per profile";
+    }
+}
+
+TEST_F(ProfileStore, NewUidsDifferFromEveryUsedOne)
+{
+    SeedRandom(31);
+    char drawn[9];
+    ASSERT_TRUE(game::GenerateProfileUid(drawn));
+
+    // The same draw again, once against a file in the folder and once against a held profile.
+    Write(std::string(drawn) + ".prf", "not a profile of this store");
+    SeedRandom(31);
+    CProfileManager& store = Make();
+    CProfile* first = store.AddProfile(u"first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STRNE(first->GetUid(), drawn);
+    EXPECT_EQ(std::strlen(first->GetUid()), 8u);
+
+    std::filesystem::remove(Folder.Path() / "saves" / (std::string(drawn) + ".prf"));
+    SeedRandom(31);
+    CProfile* second = store.AddProfile(u"second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetUid(), drawn) << "the file is gone, so the first draw is free";
+    SeedRandom(31);
+    CProfile* third = store.AddProfile(u"third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_STRNE(third->GetUid(), drawn);
+    EXPECT_STRNE(third->GetUid(), first->GetUid());
+}
+
+TEST_F(ProfileStore, AFailedWriteKeepsThePreviousFilesAndIsReported)
+{
+    for (const lv::platform::EAtomicWriteFault fault :
+         {lv::platform::EAtomicWriteFault::Sync, lv::platform::EAtomicWriteFault::Rename}) {
+        CProfileManager& store = Make();
+        CProfile* profile = store.AddProfile(u"Kept");
+        profile->SetUid("keptkept");
+        store.SetCurrentProfile(profile);
+        ASSERT_TRUE(store.Save());
+        const std::string before = Read("keptkept.prf");
+        const std::string settingsBefore = Read("settings.xml");
+        profile->GetValues().Candies = 9;
+        store.SetScreenMode(0);
+
+        CScratchLogCapture log;
+        lv::platform::SetAtomicWriteFault(fault);
+        const bool profileSaved = profile->Save(Utf8ToWide(Folder / "saves/keptkept.prf").c_str());
+        const bool storeSaved = store.Save();
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        EXPECT_FALSE(profileSaved);
+        EXPECT_FALSE(storeSaved);
+        EXPECT_EQ(Read("keptkept.prf"), before);
+        EXPECT_EQ(Read("settings.xml"), settingsBefore);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("[game][3]: Can't save profile 'keptkept' to \""), std::string::npos) << text;
+        EXPECT_NE(text.find("keptkept.prf\""), std::string::npos) << text;
+        EXPECT_NE(text.find("[game][3]: Can't save the settings to \""), std::string::npos) << text;
+        EXPECT_NE(text.find("settings.xml\""), std::string::npos) << text;
+        std::filesystem::remove_all(Folder.Path() / "saves");
+    }
+}
+
+TEST_F(ProfileStore, PathLimitsSkipTheProfileAndTheSettingsTogether)
+{
+    for (const size_t length : {241u, 242u}) {
+        SCOPED_TRACE(length);
+        std::string folder = (Folder.Path() / "f").string();
+        folder += std::string(length - folder.size(), 'x');
+        ASSERT_EQ(folder.size(), length);
+        CProfileManager::DestroyInstance();
+        CProfileManager& store = *CProfileManager::CreateInstance(CProfileManager::Folder(Utf8ToWide(folder).c_str()));
+        CProfile* profile = store.AddProfile(u"p");
+        profile->SetUid("pppppppp");
+        store.SetCurrentProfile(profile);
+        WChar buffer[256];
+        const bool fits = length == 241;
+        EXPECT_EQ(store.GetProfileFilePath(profile, buffer, 256), fits);
+        EXPECT_EQ(store.GetSettingsPath(buffer, 256), fits);
+        store.Save();
+        EXPECT_EQ(std::filesystem::exists(folder + "/pppppppp.prf"), fits);
+        EXPECT_EQ(std::filesystem::exists(folder + "/settings.xml"), fits);
+        std::filesystem::remove_all(folder);
+    }
+}
+

@@ -12,6 +12,7 @@
 #include "game/play/GameApplication.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
+#include "platform/Desktop.h"
 #include "platform/SystemInfo.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
@@ -239,6 +240,65 @@ TEST_F(DemoStart, SurveyLinkOpensAfterShutdownOnlyForExactlyTrue)
         std::filesystem::remove_all(Folder.Path() / "data");
         CProfileManager::DestroyInstance();
     }
+}
+
+// What the shutdown hands to the desktop, for each "link.txt" (null: no file).
+TEST_F(DemoStart, SurveyLinkHandsOnlyWebLinksToTheDesktop)
+{
+    std::vector<std::string> opened;
+    lv::platform::SetDesktopOpenRecorder([&opened](const std::string& target) { opened.push_back(target); });
+    const std::string longLink = "https://" + std::string(2000, 'w');
+    const struct
+    {
+        const char* Survey;
+        const char* File;
+        std::string Expected;
+        bool Refused;
+    } cases[] = {
+        {"true", "https://example.org/s?id=1\nmore text\n", "https://example.org/s?id=1", false},
+        {"true", "  http://example.org/a\r\n", "http://example.org/a", false},
+        {"True", "https://example.org/s?id=1\n", "", false},
+        {"true", nullptr, "", false},
+        {"true", "", "", false},
+        {"true", "\n \n", "", false},
+        {"true", "file:///etc/passwd", "", true},
+        {"true", "/usr/bin/xterm", "", true},
+        {"true", "x.desktop", "", true},
+        {"true", "ftp://h/x", "", true},
+        {"true", "HTTPS://example.org", "", true},
+        {"true", longLink.c_str(), longLink.substr(0, 1023), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Survey) + " " + (c.File ? std::string(c.File).substr(0, 40) : "(no file)"));
+        std::filesystem::remove(Folder.Path() / "program" / "link.txt");
+        if (c.File)
+            Folder.Write("program/link.txt", c.File);
+        WriteGameXml(std::string("survey=\"") + c.Survey + "\"");
+        StartWindowed();
+        opened.clear();
+        {
+            CGameApplication application;
+            ASSERT_TRUE(application.Init());
+            application.Shutdown();
+        }
+        lv::core::CLog::Instance().Flush();
+        const std::string log = Log();
+        if (c.Expected.empty())
+            EXPECT_TRUE(opened.empty()) << opened.front();
+        else
+            EXPECT_EQ(opened, std::vector<std::string>{c.Expected});
+        const std::string refusal = "[game][2]: Not a web link, not opened: \"" + std::string(c.File ? c.File : "");
+        const size_t refused = log.find(refusal);
+        EXPECT_EQ(refused != std::string::npos, c.Refused) << log;
+        if (refused != std::string::npos)
+            EXPECT_EQ(log.find("Not a web link", refused + refusal.size()), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("Not a web link"), std::string::npos) << log;
+        lv::core::CLog::Instance().Close();
+        std::filesystem::remove_all(Folder.Path() / "data");
+        CProfileManager::DestroyInstance();
+    }
+    lv::platform::SetDesktopOpenRecorder({});
 }
 
 TEST_F(DemoStart, NarrowFullScreenNarrowsTheDesignWidthAndLaysTheRootOut)
