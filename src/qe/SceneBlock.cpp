@@ -1,6 +1,8 @@
 #include "qe/SceneBlock.h"
 
 #include "core/ByteOrder.h"
+#include "core/Log.h"
+#include "qe/Quest.h"
 #include "qe/CommandRecord.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
@@ -64,6 +66,12 @@ void CSceneBlock::Activate()
 
 void CSceneBlock::OpenScene()
 {
+    // A door to a scene the quest lacks opens nothing: say which door it is.
+    const CScene* scene = GetScene();
+    const CQuest* quest = scene ? scene->GetQuest() : nullptr;
+    if (quest && quest->FindScene(GetTargetSceneName()) == nullptr)
+        lv::core::CLog::Instance().Print("game", 3, "Scene block '%s' in scene '%s' names the scene '%s', which the quest lacks.",
+                                         GetId(), scene->GetName().GetText(), GetTargetSceneName());
     std::vector<u8> record(CCommandRecord::kNamedSize, 0);
     lv::core::WriteU32(record.data(), CCommandRecord::kNamedSize);
     lv::core::WriteU32(record.data() + 4, CCommandRecord::kNamed);

@@ -200,10 +200,13 @@ void CGameApplication::HandleWindowMessage()
 
 void CGameApplication::OnScreenModeChanged(bool fullscreen, bool flag, s32 width, s32 height)
 {
-    if (fullscreen && width < kDesignWidth)
+    if (fullscreen && width < kDesignWidth) {
         GetRenderer().SetSourceSize(width, kDesignHeight);
-    else
+    } else {
+        // A narrow full screen narrowed the design width: any other mode gets all of it back.
+        GetRenderer().SetSourceSize(kDesignWidth, kDesignHeight);
         CApplication::OnScreenModeChanged(fullscreen, flag, width, height);
+    }
     LayoutRoot();
 }
 

@@ -27,8 +27,12 @@
 #include "qe/VideoObject.h"
 #include "sound/AudioManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace game {
 
@@ -699,14 +703,29 @@ void CGameWindow::AwardAchievement(const char* name)
         m_AchievementClip = std::make_unique<CClip>();
     char clipName[96];
     std::snprintf(clipName, sizeof(clipName), "achive_%s", name);
-    if (!m_AchievementClip->Load(clipName, true))
+    // Without its popup clip the award is still recorded; only the popup is skipped.
+    const bool withPopup = m_AchievementClip->Load(clipName, true);
+    const auto listed = [name] {
+        return std::any_of(std::begin(kAchievementIds), std::end(kAchievementIds),
+                           [name](const char* id) { return std::strcmp(id, name) == 0; });
+    };
+    if (!withPopup && !listed())
         return;
+    if (!withPopup)
+    {
+        static std::set<std::string> s_Reported;
+        if (s_Reported.insert(clipName).second)
+            lv::core::CLog::Instance().Print("game", 2, "Achievement '%s' has no popup clip '%s'; it is recorded without one.",
+                                             name, clipName);
+    }
     SProfileValues* values = CurrentProfileValues();
     for (u32 i = 0; values && i < SProfileValues::kAchievementCount; ++i)
     {
         if (std::strcmp(kAchievementIds[i], name) != 0)
             continue;
-        if (values->Achievements[i] != SProfileValues::kAchievementEarned)
+        if (!withPopup)
+            values->Achievements[i] = SProfileValues::kAchievementEarned;
+        else if (values->Achievements[i] != SProfileValues::kAchievementEarned)
         {
             m_AchievementClip->SetPosition(position);
             m_AchievementClip->SetTime(0);

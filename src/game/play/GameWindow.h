@@ -118,7 +118,8 @@ public:
     size_t GetSyncedAnimationCount() const { return m_SyncedAnimations.size(); }
 
     // Scenes and the transition.
-    void OpenScene(const char* sceneName, bool popHudMode, bool withFade);
+    // False, logged with who asked (a command's or block's name), when the quest has no such scene.
+    bool OpenScene(const char* sceneName, bool popHudMode, bool withFade, const char* requester = "OpenScene");
     void ShowScene(qe::CScene* scene, bool withFade);
     void OnTopViewChanged();
     void Relayout();

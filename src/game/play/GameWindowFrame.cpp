@@ -3,6 +3,7 @@
 #include "game/play/GameWindow.h"
 
 #include "anim/Clip.h"
+#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/Quad.h"
 #include "core/TimeSystem.h"
@@ -77,16 +78,21 @@ CVector2 PointerInTopScene(CSceneStack& stack)
 
 // ---- scenes ----
 
-void CGameWindow::OpenScene(const char* sceneName, bool popHudMode, bool withFade)
+bool CGameWindow::OpenScene(const char* sceneName, bool popHudMode, bool withFade, const char* requester)
 {
     m_PopHudModeOnOpen = popHudMode ? 1 : 0;
     qe::CScene* scene = m_Quest && sceneName ? m_Quest->FindScene(sceneName) : nullptr;
     if (scene != nullptr)
         ShowScene(scene, withFade);
+    else
+        lv::core::CLog::Instance().Print("game", 3, "%s: the quest '%s' has no scene '%s'; nothing opens.",
+                                         requester ? requester : "OpenScene",
+                                         m_Quest ? m_Quest->GetName().GetText() : "", sceneName ? sceneName : "");
     if (m_TutorialStep == 14)
         m_TutorialStep = -1;
     if (m_TutorialStep < 0)
         m_TutorialEndDelay = 0;
+    return scene != nullptr;
 }
 
 void CGameWindow::ShowScene(qe::CScene* scene, bool withFade)

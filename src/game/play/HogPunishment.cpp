@@ -10,7 +10,12 @@ namespace game {
 
 CHogPunishment::CHogPunishment() = default;
 
-CHogPunishment::~CHogPunishment() = default;
+// A round that goes while it punishes must not leave the cursor hidden or the game blocked.
+CHogPunishment::~CHogPunishment()
+{
+    if (m_Active)
+        SetGameBlocked(false);
+}
 
 void CHogPunishment::SetGameBlocked(bool blocked)
 {

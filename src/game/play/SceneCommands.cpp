@@ -6,7 +6,10 @@
 #include "game/play/GameWindow.h"
 #include "game/play/SceneStack.h"
 #include "qe/ImageObject.h"
+#include "qe/Scene.h"
 #include "qe/SceneObject.h"
+
+#include <string>
 
 namespace game {
 
@@ -21,6 +24,13 @@ void AfterSceneOpened(CGameWindow& window, const char* sceneName)
     CHud& hud = window.GetHud();
     hud.GetMap().SetCurrentLocation(sceneName);
     hud.GetHint().Reset();
+}
+
+// "open_scene in scene 'hall'": who asked for a scene, for the log.
+std::string SceneRequester(const qe::scripts::CCommandBase& command, const char* name)
+{
+    const qe::CScene* scene = command.GetScene();
+    return std::string(name) + " in scene '" + (scene ? scene->GetName().GetText() : "") + "'";
 }
 
 // The object of a flag command that takes one path (rule F) and an unread second argument.
@@ -57,8 +67,9 @@ COpenSceneCommand::COpenSceneCommand(const CCommandRecord& record, qe::CScene* s
     CGameWindow* window = GetGameWindowOf(*this);
     if (args.GetCount() == 1 && window) {
         window->SetPopupClipping(false);
-        window->OpenScene(args.GetText(0), false, true);
-        AfterSceneOpened(*window, args.GetText(0));
+        // An unknown scene is logged and leaves the map alone.
+        if (window->OpenScene(args.GetText(0), false, true, SceneRequester(*this, "open_scene").c_str()))
+            AfterSceneOpened(*window, args.GetText(0));
     }
     Finish();
 }
@@ -70,8 +81,8 @@ COpenScenefadeFreeCommand::COpenScenefadeFreeCommand(const CCommandRecord& recor
     const CGameCommandArgs args(record);
     CGameWindow* window = GetGameWindowOf(*this);
     if (args.GetCount() == 2 && window) {
-        window->OpenScene(args.GetText(0), false, false);
-        AfterSceneOpened(*window, args.GetText(0));
+        if (window->OpenScene(args.GetText(0), false, false, SceneRequester(*this, "open_scene_no_fade").c_str()))
+            AfterSceneOpened(*window, args.GetText(0));
         if (args.GetBool(1))
             window->StopSyncedAnimations();
     }

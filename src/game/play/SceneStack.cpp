@@ -135,8 +135,6 @@ void CSceneStack::CloseSceneView(qe::CScene* scene)
         lv::core::ShowMessageBoxF("Error", "Can't close main scene: '%s'.", scene->GetName().GetText());
         return;
     }
-    if (m_Window)
-        m_Window->GetBackgroundSounds().ClearMiniscene();
     for (u32 i = 0; i < m_MinisceneCount; ++i)
     {
         if (m_Miniscenes[i]->GetScene() != scene)
@@ -159,7 +157,11 @@ void CSceneStack::CloseViewAt(u32 index)
                 m_Miniscenes.begin() + m_MinisceneCount);
     --m_MinisceneCount;
     if (m_Window)
+    {
+        // However a close-up closes, the main scene's ambient sounds come back.
+        m_Window->GetBackgroundSounds().ClearMiniscene();
         m_Window->ResumeSyncedSounds();
+    }
 }
 
 CMinisceneView* CSceneStack::GetMinisceneView(s32 index) const
@@ -257,8 +259,6 @@ bool CSceneStack::HandleClick(const CPoint2i& point, const char* cursorObjectNam
     {
         if (top->HandleFrameClick(ToDesign(point)))
         {
-            // The frame's own close: the ambient sounds keep the miniscene (only a close by name
-            // drops it).
             CloseViewAt(m_MinisceneCount - 1);
             if (m_Window)
             {

@@ -148,6 +148,18 @@ TEST_F(GameApplication, OpensItsDesignSizedWindowTitledFromGameXmlAndQuitsOnAQui
     EXPECT_LT(log.find("OnQuit"), log.find("shutdown..."));
 }
 
+// Mended: after a narrow full screen narrowed the design width, a window never got 1366 back.
+TEST_F(GameApplication, AWindowAfterANarrowFullScreenGetsTheWholeDesignWidthBack)
+{
+    CCountingGame application;
+    ASSERT_TRUE(application.Init());
+    application.OnScreenModeChanged(true, false, 1024, 768);
+    EXPECT_EQ(application.GetRenderer().GetSourceSize(), CPoint2i(1024, 768));
+    application.OnScreenModeChanged(false, false, 1366, 768);
+    EXPECT_EQ(application.GetRenderer().GetSourceSize(), CPoint2i(1366, 768));
+    application.Shutdown();
+}
+
 // Start-up takes the debug level for the particles, loads the particle definitions and lets
 // every frame open a new sample of the particle fill statistics.
 TEST_F(GameApplication, StartUpLoadsParticlesAndFramesShiftTheirFillStatistics)

@@ -197,6 +197,22 @@ TEST_F(HogItemListTest, FiveQuickMissesOnHardPunishUntilSixSecondsPass)
     EXPECT_TRUE(Take(310, 110));
 }
 
+// Mended: a round destroyed during its punishment left the system cursor hidden for good.
+TEST_F(HogItemListTest, ARoundDestroyedWhilePunishingGivesBackTheCursorAndTheGame)
+{
+    Values().Difficulty = 2;
+    Start(ThreeItems());
+    for (s32 i = 0; i < 5; ++i)
+        EXPECT_FALSE(Take(1000, 500));
+    ASSERT_TRUE(List().IsPunishmentActive());
+    lv::gui::CCursorManager& cursor = lv::gui::CCursorManager::Instance();
+    ASSERT_TRUE(cursor.IsHidden());
+    Window->GetMinigameHost().Clear();
+    EXPECT_FALSE(cursor.IsHidden());
+    EXPECT_FALSE(Window->GetHud().IsInputBlocked());
+    EXPECT_FALSE((Child("menu_button")->GetFlags() & lv::gui::CBaseWidget::Disabled) != 0);
+}
+
 TEST_F(HogItemListTest, ATakeEndsTheStreakAndOtherDifficultiesOnlyCount)
 {
     Values().Difficulty = 2;

@@ -48,6 +48,56 @@ TEST_F(SceneCommands, OpenSceneWithoutFadeStopsTheSynchronisedAnimationsOnlyWhen
     EXPECT_EQ(Window->GetSyncedAnimationCount(), 0u);
 }
 
+// Mended: a scene the quest lacks opened nothing, said nothing and still became the map's
+// current location.
+TEST_F(SceneCommands, AnUnknownSceneIsLoggedWithItsCommandAndLeavesTheMapAlone)
+{
+    game::CHudMap& map = Window->GetHud().GetMap();
+    map.AddLocation("hall", 0);
+    map.AddLocation("ghost", 0);
+    map.SetCurrentLocation("hall");
+    for (const char* command : {"open_scene", "open_scene_no_fade"})
+    {
+        CScratchLogCapture log;
+        if (std::string(command) == "open_scene")
+            Run(command, {"ghost"});
+        else
+            Run(command, {"ghost", "false"});
+        EXPECT_TRUE(log.Contains(std::string(command) + " in scene 'hall': the quest 'q0' has no scene 'ghost'")) << log.Text();
+        EXPECT_EQ(map.GetCurrentLocation(), 0) << command;
+        EXPECT_FALSE(map.FindLocation("ghost")->Visited) << command;
+        Frames(50, 16);
+        EXPECT_STREQ(MainScene(), "hall");
+    }
+}
+
+TEST_F(SceneCommands, ADoorToAnUnknownSceneIsLoggedWithItsBlock)
+{
+    const std::string xml = R"(<?xml version="1.0"?><quest_data><Structure><quest id="q9">
+<scene id="hall" guid="91" flags="1" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="91"><objects>)" + gamecommandtest::Area("door", "d1", 120, 120) +
+                            R"(</objects><scripts><scene_block guid="d2" id="to cellar" object="door" scene="cellar"/>)"
+                            R"(</scripts></scene_content></quest_data>)";
+    ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
+    lv::core::CSettings scripts;
+    ASSERT_TRUE(scripts.LoadXmlText(xml));
+    qe::CScriptData::Instance().Compile(scripts.GetFirstChild());
+    MakeWindow();
+    Window->StartGame(false, false, false, false);
+    Window->GetQuest()->RefreshScripts();
+    Frames(40, 16);
+    game::CHudMap& map = Window->GetHud().GetMap();
+    map.AddLocation("hall", 0);
+    map.AddLocation("cellar", 0);
+    map.SetCurrentLocation("hall");
+    CScratchLogCapture log;
+    EXPECT_TRUE(Click(120, 120));
+    Frames(50, 16);
+    EXPECT_TRUE(log.Contains("Scene block 'to cellar' in scene 'hall' names the scene 'cellar'")) << log.Text();
+    EXPECT_EQ(map.GetCurrentLocation(), 0);
+    EXPECT_STREQ(MainScene(), "hall");
+}
+
 TEST_F(SceneCommands, CloseMinisceneClosesByNameThroughTheStackAndClearsTheClipping)
 {
     CScratchLogCapture log;

@@ -136,8 +136,8 @@ TEST_F(SceneStack, CloseButtonAndOutsideClicksCloseWithTheirSounds)
         EXPECT_EQ(SoundCount(), sounds + 1);
         EXPECT_NE(LastSound().find(c.sound), std::string::npos);
         EXPECT_NE(Window->GetHud().GetInventory().GetState(), game::CHudInventory::kOpen);
-        // The frame's close leaves the ambient sounds alone.
-        EXPECT_EQ(Window->GetBackgroundSounds().GetMiniscene(), Scene("closeup"));
+        // Mended: the frame's close left the close-up's ambient sounds on the main scene.
+        EXPECT_EQ(Window->GetBackgroundSounds().GetMiniscene(), nullptr);
         EXPECT_STREQ(TopName(), "hall");
     }
 }

@@ -57,6 +57,13 @@ inline const char* const kAchievementIds[15] = {
     "rescuer",   "ranger",    "runner",      "csatle_enter", "alchemist", "spider_winner", "engineer"};
 
 // Safe to call from every test: the first call declares the images and loads the clips.
+// The clip image the stack's content loads, kept for a test that takes it away for a while.
+inline std::vector<u8>& StackClipImage()
+{
+    static std::vector<u8> image;
+    return image;
+}
+
 inline void DeclareStackContent()
 {
     static const bool declared = [] {
@@ -103,7 +110,8 @@ inline void DeclareStackContent()
                                     "</image>\n</Clip>\n";
             EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << name;
         }
-        static const std::vector<u8> image = builder.Build();
+        std::vector<u8>& image = StackClipImage();
+        image = builder.Build();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;
     }();

@@ -209,6 +209,27 @@ TEST_F(Tutorial, AwardsOutsideTheFifteenOrWithoutAClip)
         EXPECT_EQ(value, 0);
 }
 
+// Mended: an award whose popup clip was missing was not recorded at all.
+TEST_F(Tutorial, AnAwardWithoutItsPopupClipIsStillRecordedAndLoggedOnce)
+{
+    Start();
+    ClearProfileFiles();
+    lv::misc::anim::CClipManager& clips = lv::misc::anim::CClipManager::Instance();
+    clips.Release();
+    CScratchLogCapture log;
+    Window->AwardAchievement("ranger");
+    Window->AwardAchievement("ranger");
+    const std::vector<u8>& image = scenestacktest::StackClipImage();
+    ASSERT_TRUE(clips.LoadImage(image.data(), static_cast<u32>(image.size())));
+    EXPECT_EQ(Values().Achievements[9], 1001);
+    EXPECT_TRUE(ProfilesSaved());
+    EXPECT_FALSE(Window->IsAchievementPopupShown());
+    const std::string text = log.Text();
+    const std::string line = "has no popup clip 'achive_ranger'";
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
+}
+
 TEST_F(Tutorial, GameModeThreeAwardsNothing)
 {
     MakeWindow();
