@@ -307,17 +307,19 @@ protected:
         HudInventoryTest::SetUp();
         DeclareSearchContent();
         const std::filesystem::path folder = hudtest::HudFolder() / "strings";
-        std::filesystem::create_directories(folder / "program" / "properties");
-        std::ofstream(folder / "program" / "properties" / "strings.xml", std::ios::binary)
+        std::filesystem::create_directories(folder / "properties");
+        std::ofstream(folder / "properties" / "strings.xml", std::ios::binary)
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"84\">Left:</s>\n"
                "<s id=\"820\">Find the cards</s>\n<s id=\"300\">scenes: cellar hall attic 1 2 3</s>\n</strings>\n";
         m_Cwd = std::make_unique<CWorkingFolder>(folder);
-        lv::core::CStringTable::Instance().Load(m_Files);
+        m_Files = std::make_unique<lv::core::CFileSystem>("");
+        lv::core::CStringTable::Instance().Load(*m_Files);
     }
     void TearDown() override
     {
         lv::core::CStringTable::Instance().Release();
         m_Hud.reset();
+        m_Files.reset();
         m_Cwd.reset();
     }
     // The text of a text object in the panel's main clip.
@@ -342,7 +344,7 @@ protected:
     }
 
     std::unique_ptr<CWorkingFolder> m_Cwd;
-    lv::core::CFileSystem m_Files{""};
+    std::unique_ptr<lv::core::CFileSystem> m_Files;
 };
 
 lv::misc::anim::CClipObject* HudInventorySearchTest::MainClipObject(const char* name)
@@ -406,6 +408,168 @@ TEST_F(HudInventorySearchTest, SceneListAndTextSearchNamesAreReadWithinBounds)
         EXPECT_EQ(textId, c.textId) << c.name;
         EXPECT_EQ(log.Contains("is not named Text_hog_"), !c.ok) << c.name;
     }
+}
+
+TEST_F(HudInventorySearchTest, TextSearchShowsItsTaskAndCountAndResumes)
+{
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeTextSearch);
+    EXPECT_EQ(Inventory().GetState(), game::CHudInventory::kOpen);
+    ASSERT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Label("quest_info"), "Find the cards");
+    EXPECT_EQ(Label("object_count"), "Left: 5");
+    Inventory().DecrementTextHogCount();
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 4);
+    EXPECT_EQ(Label("object_count"), "Left: 4");
+    // Items are neither added nor shown in a text search.
+    Inventory().AddItem(Object("hall/key"), false);
+    EXPECT_EQ(Inventory().GetItemCount(), 0u);
+
+    // Leaving without finishing keeps the slot; another search takes the next one.
+    Inventory().SetMode(game::CHudInventory::kModeNormal, nullptr);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text_2");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 1);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Label("object_count"), "Left: 4");
+
+    // A search counted down to 0 frees its slot: it is not saved and the next search takes it.
+    for (int i = 0; i < 4; ++i)
+        Inventory().DecrementTextHogCount();
+    qe::CByteBuffer buffer;
+    buffer.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(buffer);
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    reader.ReadInt32();
+    reader.ReadNameString();
+    reader.ReadNameString();
+    EXPECT_EQ(reader.ReadInt32(), -1);
+    EXPECT_EQ(reader.ReadInt32(), 1);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text_3");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 3);
+
+    // A malformed task group gives count 0 and is logged.
+    CScratchLogCapture log;
+    Inventory().SetMode(game::CHudInventory::kModeNormal, nullptr);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_bad");
+    EXPECT_TRUE(log.Contains("'Text_hog_broken' is not named"));
+    EXPECT_EQ(Inventory().GetTextSearch(2).Remaining, 0);
+}
+
+TEST_F(HudInventorySearchTest, SearchesWithoutSceneOrSlotStayNormal)
+{
+    struct SCase
+    {
+        s32 mode;
+        const char* scenes[4];
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {game::CHudInventory::kModeTextSearch, {"nowhere"}, "scene 'nowhere' is not in the quest"},
+        {game::CHudInventory::kModeActionSearch, {"nowhere"}, "scene 'nowhere' is not in the quest"},
+        {game::CHudInventory::kModeTextSearch,
+         {"hog_text", "hog_text_2", "hog_text_3", "hog_bad"},
+         "no free text search for scene 'hog_bad'"},
+        {game::CHudInventory::kModeActionSearch,
+         {"hog_action", "hog_many", "hog_many_2", "hog_many_3"},
+         "no free action search for scene 'hog_many_3'"},
+    };
+    for (const SCase& c : cases) {
+        const auto quest = hudtest::CreateHudQuest();
+        game::CSceneStack stack;
+        stack.SetQuest(quest.get(), nullptr);
+        stack.OpenScene("hall");
+        game::CHud hud;
+        hud.Attach(&stack);
+        game::CHudInventory& inventory = hud.GetInventory();
+        CScratchLogCapture log;
+        s32 opened = 0;
+        for (const char* scene : c.scenes) {
+            if (!scene)
+                break;
+            inventory.SetMode(c.mode, scene);
+            opened += inventory.GetMode() == c.mode;
+        }
+        EXPECT_EQ(opened, c.scenes[1] ? 3 : 0) << c.logged;
+        EXPECT_EQ(inventory.GetMode(), game::CHudInventory::kModeNormal) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    }
+}
+
+TEST_F(HudInventorySearchTest, ActionSearchShowsOutlinesAndFindsTheirItems)
+{
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+    ASSERT_EQ(Inventory().GetCurrentActionSearch(), 0);
+    const game::CHudInventory::CActionSearch& search = Inventory().GetActionSearch(0);
+    ASSERT_EQ(search.EntryCount, 3);
+    for (s32 i = 0; i < 3; ++i)
+        EXPECT_EQ(search.Entries[i].Outline, Child("hog_action/Action_hog_" + std::to_string(i + 1), "outline"));
+    // The items to find start hidden: the strip shows their outlines.
+    for (s32 i = 1; i <= 3; ++i)
+        Child("hog_action/Action_hog_" + std::to_string(i), "__inv")->AddFlags(qe::CSceneObject::kHidden);
+    EXPECT_EQ(Inventory().GetShownCount(), 0);
+
+    Inventory().AddItem(Object("hog_action/Action_hog_2"), true);
+    qe::CSceneObject* found = Child("hog_action/Action_hog_2", "__inv");
+    EXPECT_FALSE(found->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_TRUE(Child("hog_action/Action_hog_2", "outline")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(search.Entries[1].Shown, found);
+    EXPECT_TRUE(search.Entries[1].InFlight);
+    EXPECT_EQ(Inventory().GetShownCount(), 1);
+
+    // Finishing: the strip empties, the reward flies in and the popup leads to the next scene.
+    Inventory().FinishHogMode(Object("hall/box"), "heart");
+    EXPECT_EQ(Inventory().GetCurrentActionSearch(), -1);
+    EXPECT_TRUE(Inventory().GetActionSearch(0).Scene.IsEmpty());
+    EXPECT_TRUE(found->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/box"));
+    EXPECT_TRUE(Inventory().GetCellAt(0)->InFlight);
+    EXPECT_STREQ(Inventory().GetFinishedObjectPath().GetText(), "hall/box");
+    EXPECT_STREQ(m_Hud->GetPendingScene().GetText(), "heart");
+    EXPECT_NE(m_Hud->GetMessagePopup().GetIcon(), nullptr);
+    EXPECT_EQ(m_Hud->GetMode(), game::CHud::kModePopup);
+}
+
+TEST_F(HudInventorySearchTest, ActionSearchWithoutGroupsStillRewardsAndTwentyGroupsAtMost)
+{
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_empty");
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeActionSearch);
+    EXPECT_EQ(Inventory().GetActionSearch(0).EntryCount, 0);
+    Inventory().FinishHogMode(Object("hall/key"), "heart");
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/key"));
+    EXPECT_EQ(m_Hud->GetMode(), game::CHud::kModePopup);
+
+    CScratchLogCapture log;
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_many");
+    EXPECT_EQ(Inventory().GetActionSearch(0).EntryCount, 20);
+    EXPECT_TRUE(log.Contains("more than 20 Action_hog groups, 'Action_hog_21' is left out"));
+}
+
+TEST_F(HudInventorySearchTest, MissingWholeCompositeKeepsTheLastPartAndIsLogged)
+{
+    static qe::CQuestData* data = [] {
+        std::string xml = hudtest::HudQuestXml();
+        xml.replace(xml.find("<scene id=\"heart\""), 17, "<scene id=\"heartless\"");
+        auto* built = new qe::CQuestData();
+        EXPECT_TRUE(built->BuildFromXmlText(xml));
+        return built;
+    }();
+    std::unique_ptr<qe::CQuest> quest(data->CreateQuest("main", nullptr, nullptr));
+    ASSERT_EQ(quest->FindObjectByPath("heart/Details"), nullptr);
+    game::CSceneStack stack;
+    stack.SetQuest(quest.get(), nullptr);
+    stack.OpenScene("hall");
+    game::CHud hud;
+    hud.Attach(&stack);
+    CScratchLogCapture log;
+    for (int part = 1; part <= 4; ++part)
+        hud.GetInventory().AddItem(quest->FindObjectByPath(("hall/Part_" + std::to_string(part)).c_str()), false);
+    ASSERT_EQ(hud.GetInventory().GetItemCount(), 1u);
+    EXPECT_EQ(hud.GetInventory().GetObjectAt(0), quest->FindObjectByPath("hall/Part_4"));
+    EXPECT_EQ(hud.GetInventory().GetCellAt(0)->Kind, game::CHudInventory::kKindOrdinary);
+    EXPECT_TRUE(log.Contains("'heart/Details' is not in the quest"));
 }
 
 } // namespace
