@@ -572,4 +572,127 @@ TEST_F(HudInventorySearchTest, MissingWholeCompositeKeepsTheLastPartAndIsLogged)
     EXPECT_TRUE(log.Contains("'heart/Details' is not in the quest"));
 }
 
+TEST_F(HudInventorySearchTest, BadSavedPiecesFailWithALogLineAndChangeNothing)
+{
+    struct SCase
+    {
+        const char* what;
+        const char* logged;
+        s32 mode = 0, currentText = -1, n = 0, currentAction = -1, itemCount = 1, kind = 0;
+        const char* path = "hall/key";
+        // 1: the first name record is longer than its capacity, 2: it has no terminator.
+        int nameDamage = 0;
+        // The cursor item's piece instead of the inventory's.
+        const char* carried = nullptr;
+    };
+    const SCase cases[] = {
+        {"item count 21", "item count above 20", 0, -1, 0, -1, 21},
+        {"n = 4", "text search count out of range", 0, -1, 4},
+        {"current text 3", "current text search out of range", 0, 3, 1},
+        {"current action 3", "current action search out of range", 0, -1, 0, 3},
+        {"kind 3", "item kind out of range", 0, -1, 0, -1, 1, 3},
+        {"mode 4", "search mode out of range", 4},
+        {"mode -1", "search mode out of range", -1},
+        {"overlong name", "unreadable", 0, -1, 0, -1, 1, 0, "hall/key", 1},
+        {"unterminated name", "unreadable", 0, -1, 0, -1, 1, 0, "hall/key", 2},
+        {"missing item", "an item is not in the quest", 0, -1, 0, -1, 1, 0, "hall/gone"},
+        {"missing carried source", "object 'hall/gone' not found", 0, -1, 0, -1, 1, 0, "hall/key", 0, "hall/gone"},
+    };
+    Inventory().AddItem(Object("hall/coin"), false);
+    for (const SCase& c : cases) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(Inventory().GetSaveSize());
+        if (c.carried) {
+            buffer.WriteNameString(CFixedString(c.carried));
+            buffer.WriteNameString(CFixedString(""));
+        } else {
+            buffer.WriteInt32(c.mode);
+            buffer.WriteNameString(CFixedString(c.nameDamage ? "abc" : ""));
+            buffer.WriteNameString(CFixedString(""));
+            buffer.WriteInt32(c.currentText);
+            buffer.WriteInt32(c.n);
+            for (s32 i = 0; i < c.n; ++i) {
+                buffer.WriteInt32(1);
+                buffer.WriteNameString(CFixedString("hog_text"));
+            }
+            buffer.WriteInt32(0);
+            buffer.WriteInt32(c.currentAction);
+            buffer.WriteInt32(c.itemCount);
+            for (s32 i = 0; i < std::min(c.itemCount, 20); ++i) {
+                buffer.WriteNameString(CFixedString(c.path));
+                buffer.WriteInt32(c.kind);
+                buffer.WriteInt32(0);
+            }
+        }
+        std::vector<u8> bytes(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+        if (c.nameDamage == 1)
+            bytes[4] = 0xFF;
+        if (c.nameDamage == 2)
+            bytes[4 + 8 + 3] = 'x';
+        CScratchLogCapture log;
+        qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
+        const bool loaded = c.carried ? m_Hud->GetCursorItem().Load(reader, *m_Quest) : Inventory().Load(reader, *m_Quest);
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+        EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal) << c.what;
+        ASSERT_EQ(Inventory().GetItemCount(), 1u) << c.what;
+        EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/coin")) << c.what;
+        EXPECT_TRUE(m_Hud->GetCursorItem().IsEmpty()) << c.what;
+    }
+}
+
+TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
+{
+    qe::CByteBuffer empty;
+    empty.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(empty);
+    EXPECT_EQ(empty.GetLength(), 216u);
+    EXPECT_EQ(Inventory().GetMaxSaveSize(), 10576u);
+
+    // The largest state: three text searches, three action searches of 20 entries, 20
+    // interactive items and a finished search.
+    for (const char* scene : {"hog_text", "hog_text_2", "hog_text_3"})
+        Inventory().SetMode(game::CHudInventory::kModeTextSearch, scene);
+    for (const char* scene : {"hog_many", "hog_many_2", "hog_many_3"})
+        Inventory().SetMode(game::CHudInventory::kModeActionSearch, scene);
+    ASSERT_EQ(Inventory().GetCurrentActionSearch(), 2);
+    for (int i = 1; i <= 20; ++i)
+        Inventory().AddInteractiveItem(Object("hall/" + std::to_string(1000 + i)), CFixedString("room"));
+    qe::CByteBuffer buffer;
+    buffer.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(buffer);
+    ASSERT_FALSE(buffer.HasOverflowed());
+    EXPECT_EQ(buffer.GetLength(), Inventory().GetMaxSaveSize());
+
+    game::CHud loaded;
+    loaded.Attach(&m_Stack);
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    ASSERT_TRUE(loaded.GetInventory().Load(reader, *m_Quest));
+    EXPECT_EQ(reader.GetRemaining(), 0);
+    const game::CHudInventory& copy = loaded.GetInventory();
+    EXPECT_EQ(copy.GetMode(), game::CHudInventory::kModeActionSearch);
+    EXPECT_EQ(copy.GetCurrentActionSearch(), 2);
+    EXPECT_EQ(copy.GetCurrentTextSearch(), Inventory().GetCurrentTextSearch());
+    for (s32 slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(copy.GetTextSearch(slot).Remaining, Inventory().GetTextSearch(slot).Remaining);
+        EXPECT_EQ(copy.GetTextSearch(slot).Scene, Inventory().GetTextSearch(slot).Scene);
+        ASSERT_EQ(copy.GetActionSearch(slot).EntryCount, 20);
+        EXPECT_EQ(copy.GetActionSearch(slot).Scene, Inventory().GetActionSearch(slot).Scene);
+        EXPECT_EQ(copy.GetActionSearch(slot).Entries[19].Object, Inventory().GetActionSearch(slot).Entries[19].Object);
+    }
+    ASSERT_EQ(copy.GetItemCount(), 20u);
+    // In an action search the items follow the current search's 20 entries.
+    EXPECT_EQ(copy.GetCellAt(39)->Kind, game::CHudInventory::kKindInteractive);
+    EXPECT_STREQ(copy.GetCellAt(39)->Name.GetText(), "room");
+
+    // The cursor piece: a carried object with its source hidden fills it.
+    game::CHudCursorItem& cursor = m_Hud->GetCursorItem();
+    cursor.TakeObject(Object("hall/key"), true);
+    qe::CByteBuffer carried;
+    carried.Allocate(static_cast<s32>(cursor.GetMaxSaveSize()));
+    cursor.Save(carried);
+    EXPECT_EQ(carried.GetLength(), 192u);
+    EXPECT_EQ(cursor.GetMaxSaveSize(), 192u);
+}
+
 } // namespace
