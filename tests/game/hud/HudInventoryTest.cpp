@@ -695,4 +695,68 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     EXPECT_EQ(cursor.GetMaxSaveSize(), 192u);
 }
 
+TEST_F(HudInventorySearchTest, InteractiveItemOpensItsSceneAndASecondClickReturns)
+{
+    Inventory().AddInteractiveItem(Object("hall/box"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    EXPECT_EQ(Inventory().GetSelectedInteractive(), 0);
+    EXPECT_EQ(TopScene(), "room");
+    // A group opens its scene and stays in its cell.
+    EXPECT_TRUE(m_Hud->GetCursorItem().IsEmpty());
+
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+    EXPECT_NE(TopScene(), "room");
+}
+
+TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)
+{
+    // The ring is named by string 300: "scenes: cellar hall attic 1 2 3", and "hall" is on top.
+    Inventory().AddInteractiveItem(Object("hall/300"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    ASSERT_TRUE(Inventory().IsKeysPanelShown());
+    EXPECT_EQ(TopScene(), "hall");
+    // A ring that is no group goes onto the cursor as every such item does; putting it down
+    // delays the panel's clicks by 100 ms.
+    game::CHudCursorItem& cursor = m_Hud->GetCursorItem();
+    cursor.Release();
+    lv::misc::anim::CClipObject* key = Inventory().GetKeysClip()->FindObject("key_2");
+    ASSERT_NE(key, nullptr);
+    const CVector2 point = key->GetPosition();
+    ASSERT_TRUE(key->HitTest(point));
+    EXPECT_FALSE(Inventory().OnClick(point));
+    m_Clock.Advance(100);
+    Inventory().Update();
+
+    ASSERT_TRUE(Inventory().OnClick(point));
+    EXPECT_EQ(Inventory().GetSelectedKey(), 2);
+    EXPECT_EQ(cursor.GetObject(), Object("keys/2"));
+    EXPECT_EQ(cursor.GetShownObject(), Child("keys/2", "__inv"));
+    EXPECT_FALSE(Object("keys/2")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_FALSE(key->IsVisible());
+
+    // Dropped, it shows in the panel again 100 ms later.
+    cursor.Release();
+    m_Clock.Advance(99);
+    Inventory().Update();
+    EXPECT_FALSE(key->IsVisible());
+    m_Clock.Advance(1);
+    Inventory().Update();
+    EXPECT_TRUE(key->IsVisible());
+
+    // The panel's background takes a click without effect; the ring clicked again closes the panel.
+    const CVector2 corner = Inventory().GetKeysClip()->FindObject("black")->GetPosition() + CVector2(-140, -90);
+    EXPECT_TRUE(Inventory().OnClick(corner));
+    EXPECT_TRUE(cursor.IsEmpty());
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_FALSE(Inventory().IsKeysPanelShown());
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+}
+
 } // namespace
