@@ -307,17 +307,19 @@ protected:
         HudInventoryTest::SetUp();
         DeclareSearchContent();
         const std::filesystem::path folder = hudtest::HudFolder() / "strings";
-        std::filesystem::create_directories(folder / "program" / "properties");
-        std::ofstream(folder / "program" / "properties" / "strings.xml", std::ios::binary)
+        std::filesystem::create_directories(folder / "properties");
+        std::ofstream(folder / "properties" / "strings.xml", std::ios::binary)
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"84\">Left:</s>\n"
                "<s id=\"820\">Find the cards</s>\n<s id=\"300\">scenes: cellar hall attic 1 2 3</s>\n</strings>\n";
         m_Cwd = std::make_unique<CWorkingFolder>(folder);
-        lv::core::CStringTable::Instance().Load(m_Files);
+        m_Files = std::make_unique<lv::core::CFileSystem>("");
+        lv::core::CStringTable::Instance().Load(*m_Files);
     }
     void TearDown() override
     {
         lv::core::CStringTable::Instance().Release();
         m_Hud.reset();
+        m_Files.reset();
         m_Cwd.reset();
     }
     // The text of a text object in the panel's main clip.
@@ -342,7 +344,7 @@ protected:
     }
 
     std::unique_ptr<CWorkingFolder> m_Cwd;
-    lv::core::CFileSystem m_Files{""};
+    std::unique_ptr<lv::core::CFileSystem> m_Files;
 };
 
 lv::misc::anim::CClipObject* HudInventorySearchTest::MainClipObject(const char* name)
@@ -406,6 +408,355 @@ TEST_F(HudInventorySearchTest, SceneListAndTextSearchNamesAreReadWithinBounds)
         EXPECT_EQ(textId, c.textId) << c.name;
         EXPECT_EQ(log.Contains("is not named Text_hog_"), !c.ok) << c.name;
     }
+}
+
+TEST_F(HudInventorySearchTest, TextSearchShowsItsTaskAndCountAndResumes)
+{
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeTextSearch);
+    EXPECT_EQ(Inventory().GetState(), game::CHudInventory::kOpen);
+    ASSERT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Label("quest_info"), "Find the cards");
+    EXPECT_EQ(Label("object_count"), "Left: 5");
+    Inventory().DecrementTextHogCount();
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 4);
+    EXPECT_EQ(Label("object_count"), "Left: 4");
+    // Items are neither added nor shown in a text search.
+    Inventory().AddItem(Object("hall/key"), false);
+    EXPECT_EQ(Inventory().GetItemCount(), 0u);
+
+    // Leaving without finishing keeps the slot; another search takes the next one.
+    Inventory().SetMode(game::CHudInventory::kModeNormal, nullptr);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text_2");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 1);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Label("object_count"), "Left: 4");
+
+    // A search counted down to 0 frees its slot: it is not saved and the next search takes it.
+    for (int i = 0; i < 4; ++i)
+        Inventory().DecrementTextHogCount();
+    qe::CByteBuffer buffer;
+    buffer.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(buffer);
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    reader.ReadInt32();
+    reader.ReadNameString();
+    reader.ReadNameString();
+    EXPECT_EQ(reader.ReadInt32(), -1);
+    EXPECT_EQ(reader.ReadInt32(), 1);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text_3");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 3);
+
+    // A malformed task group gives count 0 and is logged.
+    CScratchLogCapture log;
+    Inventory().SetMode(game::CHudInventory::kModeNormal, nullptr);
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_bad");
+    EXPECT_TRUE(log.Contains("'Text_hog_broken' is not named"));
+    EXPECT_EQ(Inventory().GetTextSearch(2).Remaining, 0);
+}
+
+TEST_F(HudInventorySearchTest, SearchesWithoutSceneOrSlotStayNormal)
+{
+    struct SCase
+    {
+        s32 mode;
+        const char* scenes[4];
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {game::CHudInventory::kModeTextSearch, {"nowhere"}, "scene 'nowhere' is not in the quest"},
+        {game::CHudInventory::kModeActionSearch, {"nowhere"}, "scene 'nowhere' is not in the quest"},
+        {game::CHudInventory::kModeTextSearch,
+         {"hog_text", "hog_text_2", "hog_text_3", "hog_bad"},
+         "no free text search for scene 'hog_bad'"},
+        {game::CHudInventory::kModeActionSearch,
+         {"hog_action", "hog_many", "hog_many_2", "hog_many_3"},
+         "no free action search for scene 'hog_many_3'"},
+    };
+    for (const SCase& c : cases) {
+        const auto quest = hudtest::CreateHudQuest();
+        game::CSceneStack stack;
+        stack.SetQuest(quest.get(), nullptr);
+        stack.OpenScene("hall");
+        game::CHud hud;
+        hud.Attach(&stack);
+        game::CHudInventory& inventory = hud.GetInventory();
+        CScratchLogCapture log;
+        s32 opened = 0;
+        for (const char* scene : c.scenes) {
+            if (!scene)
+                break;
+            inventory.SetMode(c.mode, scene);
+            opened += inventory.GetMode() == c.mode;
+        }
+        EXPECT_EQ(opened, c.scenes[1] ? 3 : 0) << c.logged;
+        EXPECT_EQ(inventory.GetMode(), game::CHudInventory::kModeNormal) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    }
+}
+
+TEST_F(HudInventorySearchTest, ActionSearchShowsOutlinesAndFindsTheirItems)
+{
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+    ASSERT_EQ(Inventory().GetCurrentActionSearch(), 0);
+    const game::CHudInventory::CActionSearch& search = Inventory().GetActionSearch(0);
+    ASSERT_EQ(search.EntryCount, 3);
+    for (s32 i = 0; i < 3; ++i)
+        EXPECT_EQ(search.Entries[i].Outline, Child("hog_action/Action_hog_" + std::to_string(i + 1), "outline"));
+    // The items to find start hidden: the strip shows their outlines.
+    for (s32 i = 1; i <= 3; ++i)
+        Child("hog_action/Action_hog_" + std::to_string(i), "__inv")->AddFlags(qe::CSceneObject::kHidden);
+    EXPECT_EQ(Inventory().GetShownCount(), 0);
+
+    Inventory().AddItem(Object("hog_action/Action_hog_2"), true);
+    qe::CSceneObject* found = Child("hog_action/Action_hog_2", "__inv");
+    EXPECT_FALSE(found->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_TRUE(Child("hog_action/Action_hog_2", "outline")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(search.Entries[1].Shown, found);
+    EXPECT_TRUE(search.Entries[1].InFlight);
+    EXPECT_EQ(Inventory().GetShownCount(), 1);
+
+    // Finishing: the strip empties, the reward flies in and the popup leads to the next scene.
+    Inventory().FinishHogMode(Object("hall/box"), "heart");
+    EXPECT_EQ(Inventory().GetCurrentActionSearch(), -1);
+    EXPECT_TRUE(Inventory().GetActionSearch(0).Scene.IsEmpty());
+    EXPECT_TRUE(found->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/box"));
+    EXPECT_TRUE(Inventory().GetCellAt(0)->InFlight);
+    EXPECT_STREQ(Inventory().GetFinishedObjectPath().GetText(), "hall/box");
+    EXPECT_STREQ(m_Hud->GetPendingScene().GetText(), "heart");
+    EXPECT_NE(m_Hud->GetMessagePopup().GetIcon(), nullptr);
+    EXPECT_EQ(m_Hud->GetMode(), game::CHud::kModePopup);
+}
+
+TEST_F(HudInventorySearchTest, ActionSearchWithoutGroupsStillRewardsAndTwentyGroupsAtMost)
+{
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_empty");
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeActionSearch);
+    EXPECT_EQ(Inventory().GetActionSearch(0).EntryCount, 0);
+    Inventory().FinishHogMode(Object("hall/key"), "heart");
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/key"));
+    EXPECT_EQ(m_Hud->GetMode(), game::CHud::kModePopup);
+
+    CScratchLogCapture log;
+    Inventory().SetMode(game::CHudInventory::kModeActionSearch, "hog_many");
+    EXPECT_EQ(Inventory().GetActionSearch(0).EntryCount, 20);
+    EXPECT_TRUE(log.Contains("more than 20 Action_hog groups, 'Action_hog_21' is left out"));
+}
+
+TEST_F(HudInventorySearchTest, MissingWholeCompositeKeepsTheLastPartAndIsLogged)
+{
+    static qe::CQuestData* data = [] {
+        std::string xml = hudtest::HudQuestXml();
+        xml.replace(xml.find("<scene id=\"heart\""), 17, "<scene id=\"heartless\"");
+        auto* built = new qe::CQuestData();
+        EXPECT_TRUE(built->BuildFromXmlText(xml));
+        return built;
+    }();
+    std::unique_ptr<qe::CQuest> quest(data->CreateQuest("main", nullptr, nullptr));
+    ASSERT_EQ(quest->FindObjectByPath("heart/Details"), nullptr);
+    game::CSceneStack stack;
+    stack.SetQuest(quest.get(), nullptr);
+    stack.OpenScene("hall");
+    game::CHud hud;
+    hud.Attach(&stack);
+    CScratchLogCapture log;
+    for (int part = 1; part <= 4; ++part)
+        hud.GetInventory().AddItem(quest->FindObjectByPath(("hall/Part_" + std::to_string(part)).c_str()), false);
+    ASSERT_EQ(hud.GetInventory().GetItemCount(), 1u);
+    EXPECT_EQ(hud.GetInventory().GetObjectAt(0), quest->FindObjectByPath("hall/Part_4"));
+    EXPECT_EQ(hud.GetInventory().GetCellAt(0)->Kind, game::CHudInventory::kKindOrdinary);
+    EXPECT_TRUE(log.Contains("'heart/Details' is not in the quest"));
+}
+
+TEST_F(HudInventorySearchTest, BadSavedPiecesFailWithALogLineAndChangeNothing)
+{
+    struct SCase
+    {
+        const char* what;
+        const char* logged;
+        s32 mode = 0, currentText = -1, n = 0, currentAction = -1, itemCount = 1, kind = 0;
+        const char* path = "hall/key";
+        // 1: the first name record is longer than its capacity, 2: it has no terminator.
+        int nameDamage = 0;
+        // The cursor item's piece instead of the inventory's.
+        const char* carried = nullptr;
+    };
+    const SCase cases[] = {
+        {"item count 21", "item count above 20", 0, -1, 0, -1, 21},
+        {"n = 4", "text search count out of range", 0, -1, 4},
+        {"current text 3", "current text search out of range", 0, 3, 1},
+        {"current action 3", "current action search out of range", 0, -1, 0, 3},
+        {"kind 3", "item kind out of range", 0, -1, 0, -1, 1, 3},
+        {"mode 4", "search mode out of range", 4},
+        {"mode -1", "search mode out of range", -1},
+        {"overlong name", "unreadable", 0, -1, 0, -1, 1, 0, "hall/key", 1},
+        {"unterminated name", "unreadable", 0, -1, 0, -1, 1, 0, "hall/key", 2},
+        {"missing item", "an item is not in the quest", 0, -1, 0, -1, 1, 0, "hall/gone"},
+        {"missing carried source", "object 'hall/gone' not found", 0, -1, 0, -1, 1, 0, "hall/key", 0, "hall/gone"},
+    };
+    Inventory().AddItem(Object("hall/coin"), false);
+    for (const SCase& c : cases) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(Inventory().GetSaveSize());
+        if (c.carried) {
+            buffer.WriteNameString(CFixedString(c.carried));
+            buffer.WriteNameString(CFixedString(""));
+        } else {
+            buffer.WriteInt32(c.mode);
+            buffer.WriteNameString(CFixedString(c.nameDamage ? "abc" : ""));
+            buffer.WriteNameString(CFixedString(""));
+            buffer.WriteInt32(c.currentText);
+            buffer.WriteInt32(c.n);
+            for (s32 i = 0; i < c.n; ++i) {
+                buffer.WriteInt32(1);
+                buffer.WriteNameString(CFixedString("hog_text"));
+            }
+            buffer.WriteInt32(0);
+            buffer.WriteInt32(c.currentAction);
+            buffer.WriteInt32(c.itemCount);
+            for (s32 i = 0; i < std::min(c.itemCount, 20); ++i) {
+                buffer.WriteNameString(CFixedString(c.path));
+                buffer.WriteInt32(c.kind);
+                buffer.WriteInt32(0);
+            }
+        }
+        std::vector<u8> bytes(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+        if (c.nameDamage == 1)
+            bytes[4] = 0xFF;
+        if (c.nameDamage == 2)
+            bytes[4 + 8 + 3] = 'x';
+        CScratchLogCapture log;
+        qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
+        const bool loaded = c.carried ? m_Hud->GetCursorItem().Load(reader, *m_Quest) : Inventory().Load(reader, *m_Quest);
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+        EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal) << c.what;
+        ASSERT_EQ(Inventory().GetItemCount(), 1u) << c.what;
+        EXPECT_EQ(Inventory().GetObjectAt(0), Object("hall/coin")) << c.what;
+        EXPECT_TRUE(m_Hud->GetCursorItem().IsEmpty()) << c.what;
+    }
+}
+
+TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
+{
+    qe::CByteBuffer empty;
+    empty.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(empty);
+    EXPECT_EQ(empty.GetLength(), 216u);
+    EXPECT_EQ(Inventory().GetMaxSaveSize(), 10576u);
+
+    // The largest state: three text searches, three action searches of 20 entries, 20
+    // interactive items and a finished search.
+    for (const char* scene : {"hog_text", "hog_text_2", "hog_text_3"})
+        Inventory().SetMode(game::CHudInventory::kModeTextSearch, scene);
+    for (const char* scene : {"hog_many", "hog_many_2", "hog_many_3"})
+        Inventory().SetMode(game::CHudInventory::kModeActionSearch, scene);
+    ASSERT_EQ(Inventory().GetCurrentActionSearch(), 2);
+    for (int i = 1; i <= 20; ++i)
+        Inventory().AddInteractiveItem(Object("hall/" + std::to_string(1000 + i)), CFixedString("room"));
+    qe::CByteBuffer buffer;
+    buffer.Allocate(Inventory().GetSaveSize());
+    Inventory().Save(buffer);
+    ASSERT_FALSE(buffer.HasOverflowed());
+    EXPECT_EQ(buffer.GetLength(), Inventory().GetMaxSaveSize());
+
+    game::CHud loaded;
+    loaded.Attach(&m_Stack);
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    ASSERT_TRUE(loaded.GetInventory().Load(reader, *m_Quest));
+    EXPECT_EQ(reader.GetRemaining(), 0);
+    const game::CHudInventory& copy = loaded.GetInventory();
+    EXPECT_EQ(copy.GetMode(), game::CHudInventory::kModeActionSearch);
+    EXPECT_EQ(copy.GetCurrentActionSearch(), 2);
+    EXPECT_EQ(copy.GetCurrentTextSearch(), Inventory().GetCurrentTextSearch());
+    for (s32 slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(copy.GetTextSearch(slot).Remaining, Inventory().GetTextSearch(slot).Remaining);
+        EXPECT_EQ(copy.GetTextSearch(slot).Scene, Inventory().GetTextSearch(slot).Scene);
+        ASSERT_EQ(copy.GetActionSearch(slot).EntryCount, 20);
+        EXPECT_EQ(copy.GetActionSearch(slot).Scene, Inventory().GetActionSearch(slot).Scene);
+        EXPECT_EQ(copy.GetActionSearch(slot).Entries[19].Object, Inventory().GetActionSearch(slot).Entries[19].Object);
+    }
+    ASSERT_EQ(copy.GetItemCount(), 20u);
+    // In an action search the items follow the current search's 20 entries.
+    EXPECT_EQ(copy.GetCellAt(39)->Kind, game::CHudInventory::kKindInteractive);
+    EXPECT_STREQ(copy.GetCellAt(39)->Name.GetText(), "room");
+
+    // The cursor piece: a carried object with its source hidden fills it.
+    game::CHudCursorItem& cursor = m_Hud->GetCursorItem();
+    cursor.TakeObject(Object("hall/key"), true);
+    qe::CByteBuffer carried;
+    carried.Allocate(static_cast<s32>(cursor.GetMaxSaveSize()));
+    cursor.Save(carried);
+    EXPECT_EQ(carried.GetLength(), 192u);
+    EXPECT_EQ(cursor.GetMaxSaveSize(), 192u);
+}
+
+TEST_F(HudInventorySearchTest, InteractiveItemOpensItsSceneAndASecondClickReturns)
+{
+    Inventory().AddInteractiveItem(Object("hall/box"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    EXPECT_EQ(Inventory().GetSelectedInteractive(), 0);
+    EXPECT_EQ(TopScene(), "room");
+    // A group opens its scene and stays in its cell.
+    EXPECT_TRUE(m_Hud->GetCursorItem().IsEmpty());
+
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+    EXPECT_NE(TopScene(), "room");
+}
+
+TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)
+{
+    // The ring is named by string 300: "scenes: cellar hall attic 1 2 3", and "hall" is on top.
+    Inventory().AddInteractiveItem(Object("hall/300"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    ASSERT_TRUE(Inventory().IsKeysPanelShown());
+    EXPECT_EQ(TopScene(), "hall");
+    // A ring that is no group goes onto the cursor as every such item does; putting it down
+    // delays the panel's clicks by 100 ms.
+    game::CHudCursorItem& cursor = m_Hud->GetCursorItem();
+    cursor.Release();
+    lv::misc::anim::CClipObject* key = Inventory().GetKeysClip()->FindObject("key_2");
+    ASSERT_NE(key, nullptr);
+    const CVector2 point = key->GetPosition();
+    ASSERT_TRUE(key->HitTest(point));
+    EXPECT_FALSE(Inventory().OnClick(point));
+    m_Clock.Advance(100);
+    Inventory().Update();
+
+    ASSERT_TRUE(Inventory().OnClick(point));
+    EXPECT_EQ(Inventory().GetSelectedKey(), 2);
+    EXPECT_EQ(cursor.GetObject(), Object("keys/2"));
+    EXPECT_EQ(cursor.GetShownObject(), Child("keys/2", "__inv"));
+    EXPECT_FALSE(Object("keys/2")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_FALSE(key->IsVisible());
+
+    // Dropped, it shows in the panel again 100 ms later.
+    cursor.Release();
+    m_Clock.Advance(99);
+    Inventory().Update();
+    EXPECT_FALSE(key->IsVisible());
+    m_Clock.Advance(1);
+    Inventory().Update();
+    EXPECT_TRUE(key->IsVisible());
+
+    // The panel's background takes a click without effect; the ring clicked again closes the panel.
+    const CVector2 corner = Inventory().GetKeysClip()->FindObject("black")->GetPosition() + CVector2(-140, -90);
+    EXPECT_TRUE(Inventory().OnClick(corner));
+    EXPECT_TRUE(cursor.IsEmpty());
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    EXPECT_FALSE(Inventory().IsKeysPanelShown());
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 // Search scenes: "hog_text", "hog_text_2", "hog_text_3" (one "Text_hog_" group each), "hog_bad"
 // (a malformed one), "hog_action" (three "Action_hog" groups with "__inv" and "outline"),
 // "hog_many" (21 of them), "hog_many_2", "hog_many_3" (20 each), "hog_empty"; "room" (a scene an
-// item opens), "keys" (groups "1".."4" with "__inv") and the keys ring "hall/300".
+// item opens, a miniscene), "keys" (groups "1".."4" with "__inv") and the keys ring "hall/300".
 #include "content/ImageWriter.h"
 #include "content/TextureDeclarationWriter.h"
 #include "core/ContentTestSupport.h"
@@ -179,8 +179,10 @@ inline std::string HudQuestXml()
     std::string structure, contents;
     for (size_t i = 0; i < scenes.size(); ++i) {
         const std::string guid = std::to_string(100 + i);
-        structure += "<scene id=\"" + scenes[i].name + "\" guid=\"" + guid +
-                     "\" flags=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+        // "room" is a close-up: a miniscene over the main scene.
+        const char* flags = scenes[i].name == "room" ? "2" : "1";
+        structure += "<scene id=\"" + scenes[i].name + "\" guid=\"" + guid + "\" flags=\"" + flags +
+                     "\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
         contents += "<scene_content guid=\"" + guid + "\"><objects>" + scenes[i].content + "</objects></scene_content>";
     }
     return R"(<?xml version="1.0"?>
