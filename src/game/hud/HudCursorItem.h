@@ -52,6 +52,8 @@ public:
     s32 GetSaveSize() const { return 2 * 96; }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
+    // The source's and the shown object's paths.
+    u32 GetMaxSaveSize() const { return 2 * sizeof(CFixedString); }
 
 private:
     void Clear();
