@@ -1,6 +1,8 @@
 #include "game/hud/Hud.h"
 
+#include "anim/Clip.h"
 #include "app/Application.h"
+#include "core/Log.h"
 #include "core/SystemIntegration.h"
 #include "core/TimeSystem.h"
 #include "game/frontend/GenericDialog.h"
@@ -25,6 +27,7 @@ namespace {
 CPoint2i s_FallbackScreen(1366, 768);
 lv::core::CTimeSystem* s_Clock = nullptr;
 CVector2 s_Pointer;
+const char kHudChannel[] = "game";
 
 } // namespace
 
@@ -91,6 +94,22 @@ CVector2 CHud::SceneToScreen(const CSceneStack* sceneStack, const CVector2& poin
 {
     qe::CSceneView* view = GetTopView(sceneStack);
     return view ? view->SceneToView(point) : point;
+}
+
+void CHud::PlaceClipOnBottom(CClip& clip, float centreX)
+{
+    const CVector2 size = clip.GetRectSize();
+    clip.SetSize(size);
+    clip.SetPosition(CVector2(centreX, static_cast<float>(GetScreenSize().Y) - size.Y / 2));
+    clip.Stop();
+    clip.Play();
+}
+
+void CHud::SetClipAlpha(CClip& clip, u16 alpha)
+{
+    CColor colour = clip.GetColor();
+    colour.A = static_cast<s16>(alpha);
+    clip.SetColor(colour);
 }
 
 namespace {
@@ -191,6 +210,7 @@ void CHud::Attach(CSceneStack* sceneStack)
     m_Hint.Attach(sceneStack, &m_Inventory);
     m_Map.Attach(sceneStack, &m_Inventory);
     m_SymbolCounter.Attach(this, sceneStack);
+    m_Guide.Attach(sceneStack);
 }
 
 void CHud::ResetForLevel()
@@ -229,15 +249,21 @@ void CHud::Update()
             m_Map.Update();
         return;
     }
+    m_Guide.Update();
     m_Hint.Update();
     m_CursorItem.Update();
     m_SpeechBubble.Update();
     m_TaskList.Update();
+    m_ExtrasButton.Update();
     m_SymbolCounter.Update();
     if (mode == kModeHog)
         return;
-    if (mode == kModeNotepad)
+    if (mode == kModeNotepad) {
         m_Notepad.Update();
+    } else {
+        m_NotebookButton.Update();
+        m_Compass.Update();
+    }
     m_Inventory.Update();
 }
 
@@ -252,22 +278,32 @@ void CHud::Draw(lv::graphics::CRenderer& renderer)
     switch (GetMode()) {
     case kModeNormal:
         m_Inventory.Draw(renderer);
+        m_NotebookButton.Draw(renderer);
         m_TaskList.Draw(renderer);
+        m_ExtrasButton.Draw(renderer);
+        m_Compass.Draw(renderer);
         m_Hint.Draw(renderer);
+        m_Guide.Draw(renderer);
         m_SymbolCounter.Draw(renderer);
         DrawTail(renderer);
         break;
     case kModeMinigame:
         if (GetGameMode() != 3) {
             m_Inventory.Draw(renderer);
+            m_NotebookButton.Draw(renderer);
+            m_ExtrasButton.Draw(renderer);
             m_TaskList.Draw(renderer);
+            if (!IsBonusQuestOnTop())
+                m_Compass.Draw(renderer);
             m_SymbolCounter.Draw(renderer);
             m_Hint.Draw(renderer);
+            m_Guide.Draw(renderer);
         }
         DrawTail(renderer);
         break;
     case kModeHog:
         m_Hint.Draw(renderer);
+        m_Guide.Draw(renderer);
         m_SymbolCounter.Draw(renderer);
         DrawTail(renderer);
         break;
@@ -280,7 +316,10 @@ void CHud::Draw(lv::graphics::CRenderer& renderer)
         m_SpeechBubble.Draw(renderer);
         break;
     case kModePopup:
+        m_NotebookButton.Draw(renderer);
+        m_Compass.Draw(renderer);
         m_Hint.Draw(renderer);
+        m_Guide.Draw(renderer);
         m_SymbolCounter.Draw(renderer);
         m_MessagePopup.Draw(renderer, 255);
         DrawTail(renderer);
@@ -299,22 +338,31 @@ void CHud::Layout()
     m_Inventory.Layout();
     m_Hint.Layout();
     m_SymbolCounter.Layout();
+    m_Guide.Layout();
     m_TaskList.Layout();
+    m_ExtrasButton.Layout();
 }
 
 void CHud::ReloadSkins()
 {
     m_Hint.LoadStateClips();
     m_Inventory.ReloadSkin();
+    m_NotebookButton.ReloadSkin();
 }
 
 void CHud::SetAlpha(u16 alpha)
 {
     m_Alpha = alpha;
+    m_NotebookButton.SetAlpha(alpha);
     m_Inventory.SetAlpha(alpha);
+    // The bonus quest's map button keeps its own look.
+    if (!IsBonusQuestOnTop())
+        m_Compass.SetAlpha(alpha);
     m_Hint.SetAlpha(alpha);
     m_SymbolCounter.SetAlpha(alpha);
+    m_Guide.SetAlpha(alpha);
     m_TaskList.SetAlpha(alpha);
+    m_ExtrasButton.SetAlpha(alpha);
 }
 
 void CHud::SetPopupIcon(lv::graphics::CImageHandle* image)
@@ -331,12 +379,13 @@ bool CHud::OnClick(const CVector2& point)
     case kModeMinigame:
         if (GetGameMode() == 3)
             return m_SpeechBubble.OnClick(point);
-        return m_SpeechBubble.OnClick(point) || m_TaskList.OnClick(point) || m_Hint.OnClick(point) ||
-               m_Map.OnClick(point) || m_Inventory.OnClick(point);
+        return m_SpeechBubble.OnClick(point) || m_ExtrasButton.OnClick(point) || m_TaskList.OnClick(point) ||
+               m_Guide.OnClick(point) || m_Hint.OnClick(point) || m_Compass.OnClick(point) || m_Map.OnClick(point) ||
+               m_NotebookButton.OnClick(point) || m_Inventory.OnClick(point);
     case kModeHog:
         if (m_SpeechBubble.OnClick(point) || m_InputBlocked)
             return true;
-        return m_Hint.OnClick(point);
+        return m_Hint.OnClick(point) || m_Guide.OnClick(point);
     case kModeNotepad:
         if (!m_SpeechBubble.OnClick(point))
             m_Notepad.OnClick(point);
@@ -382,13 +431,17 @@ bool CHud::OnMouseMove(const CVector2& point)
     case kModeMinigame:
         if (GetGameMode() == 3)
             return m_SpeechBubble.OnMouseMove(point);
-        if (m_SpeechBubble.OnMouseMove(point) || m_Hint.OnMouseMove(point))
+        if (m_SpeechBubble.OnMouseMove(point) || m_Guide.OnMouseMove(point) || m_Hint.OnMouseMove(point))
             return true;
-        if (m_Map.OnMouseMove(point))
+        if (m_Compass.OnMouseMove(point) || m_Map.OnMouseMove(point)) {
+            // Off the notebook button: it drops its hover.
+            m_NotebookButton.OnMouseMove(CVector2(1000, 1000));
             return true;
-        return m_TaskList.OnMouseMove(point) || m_Inventory.OnMouseMove(point);
+        }
+        return m_ExtrasButton.OnMouseMove(point) || m_TaskList.OnMouseMove(point) ||
+               m_NotebookButton.OnMouseMove(point) || m_Inventory.OnMouseMove(point);
     case kModeHog:
-        if (m_SpeechBubble.OnMouseMove(point))
+        if (m_SpeechBubble.OnMouseMove(point) || m_Guide.OnMouseMove(point))
             return true;
         if (m_InputBlocked)
             return false;
@@ -423,8 +476,10 @@ void CHud::PushMode(s32 mode)
 {
     if (mode == GetMode())
         return;
-    if (m_ModeTop + 1 >= kModeStackSize)
+    if (m_ModeTop + 1 >= kModeStackSize) {
+        lv::core::CLog::Instance().Print(kHudChannel, 2, "HUD: mode %d not pushed, the mode stack is full", mode);
         return;
+    }
     m_Modes[++m_ModeTop] = mode;
     m_TaskList.CancelAutoClose();
     if (CGameWindow* window = GetGameWindow())
@@ -433,15 +488,31 @@ void CHud::PushMode(s32 mode)
 
 void CHud::PopMode()
 {
-    if (m_ModeTop > 0)
-        --m_ModeTop;
+    if (m_ModeTop == 0) {
+        lv::core::CLog::Instance().Print(kHudChannel, 2, "HUD: pop at the base mode ignored");
+        return;
+    }
+    --m_ModeTop;
 }
 
 // Saved game.
 
+// The reserved size is the most the section can hold: the mode and the two markers, plus the
+// largest piece each panel can write. The panels' recorded sizes fall short of what they write
+// (the task list writes 16 bytes for its 13, the markers take 12 for 4, the cursor item's
+// piece was counted nowhere), and the saved game refuses a whole save whose HUD section
+// outgrows its reservation, so a reservation built from the recorded sizes would make the
+// largest states unsavable. Each panel derives its maximum from its own layout, so a panel
+// that grows keeps the reservation true.
 s32 CHud::GetSaveSize() const
 {
-    return 4 + CHudInventory::kSaveSize;
+    const u32 pieces = m_Inventory.GetMaxSaveSize() + m_Hint.GetMaxSaveSize() + m_Notepad.GetMaxSaveSize() +
+                       m_NotebookButton.GetMaxSaveSize() + m_TaskList.GetMaxSaveSize() +
+                       m_ExtrasButton.GetMaxSaveSize() + m_CursorItem.GetMaxSaveSize() + m_Map.GetMaxSaveSize() +
+                       m_Guide.GetMaxSaveSize() + m_SpeechBubble.GetMaxSaveSize() +
+                       m_SymbolCounter.GetMaxSaveSize() + m_MessagePopup.GetMaxSaveSize() +
+                       m_Compass.GetMaxSaveSize();
+    return static_cast<s32>(3 * 4 + pieces);
 }
 
 void CHud::Save(qe::CBinaryWriter& writer)
@@ -449,6 +520,14 @@ void CHud::Save(qe::CBinaryWriter& writer)
     writer.WriteInt32(GetMode());
     writer.WriteInt32(kSaveMarker);
     m_Inventory.Save(writer);
+    m_Hint.Save(writer);
+    // The notepad's piece goes here once it writes one.
+    m_NotebookButton.Save(writer);
+    m_TaskList.Save(writer);
+    m_ExtrasButton.Save(writer);
+    m_CursorItem.Save(writer);
+    // The map's piece goes here once it writes one.
+    m_Guide.Save(writer);
     writer.WriteInt32(kSaveMarker);
 }
 
@@ -460,7 +539,9 @@ bool CHud::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
         return false;
     if (mode == kModePopup)
         PushMode(kModePopup);
-    if (!m_Inventory.Load(reader, quest))
+    if (!m_Inventory.Load(reader, quest) || !m_Hint.Load(reader) || !m_NotebookButton.Load(reader) ||
+        !m_TaskList.Load(reader) || !m_ExtrasButton.Load(reader) || !m_CursorItem.Load(reader, quest) ||
+        !m_Guide.Load(reader))
         return false;
     reader.ReadInt32();
     return !reader.HasError();

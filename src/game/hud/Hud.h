@@ -6,15 +6,21 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
+#include "game/hud/HudCompass.h"
 #include "game/hud/HudCursorItem.h"
+#include "game/hud/HudExtrasButton.h"
+#include "game/hud/HudGuide.h"
 #include "game/hud/HudHint.h"
 #include "game/hud/HudInventory.h"
 #include "game/hud/HudMap.h"
 #include "game/hud/HudMessagePopup.h"
+#include "game/hud/HudNotebookButton.h"
 #include "game/hud/HudNotepad.h"
 #include "game/hud/HudSpeechBubble.h"
 #include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudTaskList.h"
+
+class CClip;
 
 namespace lv::core {
 class CTimeSystem;
@@ -118,6 +124,11 @@ public:
     // The top scene view of a stack (null without one) and a scene point converted by it.
     static qe::CSceneView* GetTopView(const CSceneStack* sceneStack);
     static CVector2 SceneToScreen(const CSceneStack* sceneStack, const CVector2& point);
+    // Gives a panel's clip the size of its definition and stops and plays it centred on x with
+    // its bottom edge on the screen's.
+    static void PlaceClipOnBottom(CClip& clip, float centreX);
+    // Replaces the alpha of the clip's tint.
+    static void SetClipAlpha(CClip& clip, u16 alpha);
 
     s32 GetSaveSize() const;
     void Save(qe::CBinaryWriter& writer);
@@ -129,8 +140,12 @@ public:
     CHudCursorItem& GetCursorItem() { return m_CursorItem; }
     CHudMap& GetMap() { return m_Map; }
     CHudSymbolCounter& GetSymbolCounter() { return m_SymbolCounter; }
+    CHudGuide& GetGuide() { return m_Guide; }
     CHudMessagePopup& GetMessagePopup() { return m_MessagePopup; }
     CHudTaskList& GetTaskList() { return m_TaskList; }
+    CHudExtrasButton& GetExtrasButton() { return m_ExtrasButton; }
+    CHudNotebookButton& GetNotebookButton() { return m_NotebookButton; }
+    CHudCompass& GetCompass() { return m_Compass; }
     CHudHint& GetHint() { return m_Hint; }
 
 private:
@@ -148,8 +163,12 @@ private:
     CHudCursorItem m_CursorItem;
     CHudMap m_Map;
     CHudSymbolCounter m_SymbolCounter;
+    CHudGuide m_Guide;
     CHudMessagePopup m_MessagePopup;
     CHudTaskList m_TaskList;
+    CHudExtrasButton m_ExtrasButton;
+    CHudNotebookButton m_NotebookButton;
+    CHudCompass m_Compass;
     CHudHint m_Hint;
     bool m_InputBlocked = false;
     u16 m_Alpha = 255;

@@ -59,6 +59,7 @@ public:
     s32 GetSaveSize() const { return 8; }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader);
+    u32 GetMaxSaveSize() const { return 8; }
 
 private:
     CSceneStack* m_SceneStack = nullptr;

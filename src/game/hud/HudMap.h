@@ -46,6 +46,8 @@ public:
     void Draw(lv::graphics::CRenderer&) {}
     bool OnClick(const CVector2&) { return false; }
     bool OnMouseMove(const CVector2&) { return false; }
+    // No piece of the saved game yet.
+    u32 GetMaxSaveSize() const { return 0; }
 
 private:
     s32 IndexOf(const char* scene) const;

@@ -38,6 +38,8 @@ public:
     bool OnMouseMove(const CVector2& point, bool enabled);
     bool IsButtonHovered() const { return m_Hover == 1; }
     const CIntRect& GetButtonRect() const { return m_ButtonRect; }
+    // The popup writes nothing into the saved game.
+    u32 GetMaxSaveSize() const { return 0; }
 
 private:
     void LayoutButton();

@@ -29,6 +29,8 @@ public:
     void Draw(lv::graphics::CRenderer&) {}
     bool OnClick(const CVector2&) { return false; }
     bool OnMouseMove(const CVector2&) { return false; }
+    // No piece of the saved game yet.
+    u32 GetMaxSaveSize() const { return 0; }
 
 private:
     s8 m_Current = -1;

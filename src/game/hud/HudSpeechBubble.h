@@ -48,6 +48,8 @@ public:
     const CIntRect& GetFrameRect() const { return m_FrameRect; }
     const CIntRect& GetTextRect() const { return m_TextRect; }
     const CIntRect& GetArrowRect() const { return m_ArrowRect; }
+    // The bubble writes nothing into the saved game.
+    u32 GetMaxSaveSize() const { return 0; }
 
 private:
     s32 MeasureHeight(s32 width) const;

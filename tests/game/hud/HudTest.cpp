@@ -1,6 +1,12 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
 #include "game/hud/Hud.h"
+#include "anim/Clip.h"
+#include "core/ContentTestSupport.h"
+#include "core/TempFolder.h"
+#include "graphics/Vertex.h"
+#include "gui/CursorManager.h"
+#include "gui/RecordingRenderer.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
 #include "qe/SceneObject.h"
@@ -32,31 +38,46 @@ protected:
 
 TEST_F(HudTest, ModeStackStartsAtOneAndIgnoresRepeatedPushes)
 {
+    const CTempFolder tmp;
+    const CLogCapture log(tmp);
     EXPECT_EQ(m_Hud->GetMode(), 1);
+    // Pushing the current mode keeps the task box; any other push closes it.
+    m_Hud->GetTaskList().ShowBox(5000);
+    m_Hud->PushMode(1);
+    EXPECT_TRUE(m_Hud->GetTaskList().IsBoxShown());
     EXPECT_EQ(m_Hud->GetModeDepth(), 1);
     m_Hud->PushMode(1);
     EXPECT_EQ(m_Hud->GetModeDepth(), 1);
     m_Hud->PushMode(4);
+    EXPECT_FALSE(m_Hud->GetTaskList().IsBoxShown());
+    m_Hud->GetTaskList().ShowBox(5000);
     m_Hud->PushMode(4);
+    EXPECT_TRUE(m_Hud->GetTaskList().IsBoxShown());
     EXPECT_EQ(m_Hud->GetMode(), 4);
     EXPECT_EQ(m_Hud->GetModeDepth(), 2);
     m_Hud->PopMode();
     EXPECT_EQ(m_Hud->GetMode(), 1);
-    // No pop below the base entry.
+    EXPECT_FALSE(log.Contains("HUD"));
+    // No pop below the base entry; the attempt is logged.
     m_Hud->PopMode();
     EXPECT_EQ(m_Hud->GetMode(), 1);
     EXPECT_EQ(m_Hud->GetModeDepth(), 1);
+    EXPECT_EQ(log.Count("[game][2]: HUD: pop at the base mode ignored"), 1u);
 }
 
 TEST_F(HudTest, ModeStackHoldsElevenEntries)
 {
-    for (s32 i = 0; i < 15; ++i)
+    const CTempFolder tmp;
+    const CLogCapture log(tmp);
+    for (s32 i = 0; i < 10; ++i)
         m_Hud->PushMode(i % 2 ? 2 : 3);
     EXPECT_EQ(m_Hud->GetModeDepth(), 11);
+    EXPECT_FALSE(log.Contains("HUD"));
     const s32 top = m_Hud->GetMode();
     m_Hud->PushMode(top == 2 ? 3 : 2);
     EXPECT_EQ(m_Hud->GetModeDepth(), 11);
     EXPECT_EQ(m_Hud->GetMode(), top);
+    EXPECT_EQ(log.Count("[game][2]: HUD: mode " + std::to_string(top == 2 ? 3 : 2) + " not pushed, the mode stack is full"), 1u);
 }
 
 TEST_F(HudTest, ClickRoutingByMode)
@@ -83,6 +104,106 @@ TEST_F(HudTest, ClickRoutingByMode)
         EXPECT_EQ(hud.OnMouseMove(CVector2(683, 300)), c.move) << c.mode;
         EXPECT_FALSE(hud.OnMouseUp(CVector2(683, 300)));
     }
+
+    // Over the buttons: the task button (124, 635), the compass (140, 715) and the guide
+    // (1186, 708), each offered in the modes that route to it.
+    const CVector2 task(130, 640), compass(150, 740), guide(1200, 740);
+    struct SButtonCase
+    {
+        s32 mode;
+        CVector2 point;
+        bool click;
+        bool move;
+    };
+    const SButtonCase buttons[] = {
+        {1, task, true, true},    {2, task, true, true},     {3, task, false, false},  {9, task, false, false},
+        {10, task, true, false},  {1, compass, false, true}, {3, compass, false, false}, {1, guide, false, true},
+        {2, guide, false, true},  {3, guide, false, true},   {9, guide, false, false},  {4, guide, true, true},
+        {5, compass, true, true}, {10, guide, true, false},
+    };
+    for (const SButtonCase& c : buttons) {
+        game::CHud hud;
+        hud.Attach(nullptr);
+        if (c.mode != 1)
+            hud.PushMode(c.mode);
+        EXPECT_EQ(hud.OnMouseMove(c.point), c.move) << c.mode << " at " << c.point.X;
+        EXPECT_EQ(hud.OnClick(c.point), c.click) << c.mode << " at " << c.point.X;
+    }
+}
+
+// The panels a HUD draw shows, told apart by where their test clips' pictures land: the task
+// button's (18 wide at the left), the compass's (30 wide at the left) and the guide's (at the
+// right).
+std::vector<std::string> DrawnButtons(game::CHud& hud, CRecordingRenderer& recording)
+{
+    recording.Log->Draws.clear();
+    hud.Draw(*recording.Renderer);
+    recording.Renderer->Flush();
+    std::vector<std::string> names;
+    for (const auto& draw : recording.Log->Draws) {
+        const auto* v = reinterpret_cast<const lv::graphics::CVertex*>(draw.Vertices.data());
+        const size_t n = draw.Vertices.size() / sizeof(lv::graphics::CVertex);
+        for (size_t quad = 0; quad + 6 <= n; quad += 6) {
+            float left = v[quad].x, right = v[quad].x;
+            for (size_t i = quad; i < quad + 6; ++i) {
+                left = std::min(left, v[i].x);
+                right = std::max(right, v[i].x);
+            }
+            const float width = right - left;
+            if (left > 1000)
+                names.push_back("guide");
+            else if (left < 1 && width > 17 && width < 19)
+                names.push_back("task");
+            else if (left < 1 && width > 29 && width < 31)
+                names.push_back("compass");
+        }
+    }
+    return names;
+}
+
+TEST_F(HudTest, DrawOrderByMode)
+{
+    CRecordingRenderer recording;
+    struct SCase
+    {
+        s32 mode;
+        std::vector<std::string> drawn;
+    };
+    const SCase cases[] = {
+        {1, {"task", "compass", "guide"}}, {2, {"task", "compass", "guide"}}, {3, {"guide"}}, {4, {}}, {5, {}},
+        {9, {}},                           {10, {"compass", "guide"}},
+    };
+    for (const SCase& c : cases) {
+        game::CHud hud;
+        hud.Attach(nullptr);
+        hud.GetInventory().SetAvailable(false);
+        if (c.mode != 1)
+            hud.PushMode(c.mode);
+        EXPECT_EQ(DrawnButtons(hud, recording), c.drawn) << c.mode;
+    }
+}
+
+TEST_F(HudTest, UpdateOrderByMode)
+{
+    // The task list counts its box down in every mode but 5 and 9; the speech bubble in all.
+    struct SCase
+    {
+        s32 mode;
+        bool taskList;
+    };
+    const SCase cases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {9, false}, {10, true}};
+    for (const SCase& c : cases) {
+        game::CHud hud;
+        hud.Attach(nullptr);
+        if (c.mode != 1)
+            hud.PushMode(c.mode);
+        hud.GetTaskList().ShowBox(100);
+        hud.GetSpeechBubble().Say(u"hello", false);
+        m_Clock.Advance(100);
+        hud.Update();
+        EXPECT_EQ(hud.GetTaskList().IsBoxShown(), !c.taskList) << c.mode;
+        EXPECT_EQ(hud.GetSpeechBubble().GetRemainingTime(), 4900) << c.mode;
+    }
 }
 
 TEST_F(HudTest, TopViewChangeHidesTheSpeechBubble)
@@ -106,10 +227,24 @@ TEST_F(HudTest, SpeechBubbleRunsInEveryMode)
     }
 }
 
-TEST_F(HudTest, SaveSizeIsTheInventoryReservationPlusFour)
+TEST_F(HudTest, SaveSizeIsThePiecesMaximaPlusTwelve)
 {
-    EXPECT_EQ(m_Hud->GetSaveSize(), 4 + 10576);
+    const u32 pieces = m_Hud->GetInventory().GetMaxSaveSize() + m_Hud->GetHint().GetMaxSaveSize() +
+                       m_Hud->GetNotepad().GetMaxSaveSize() + m_Hud->GetNotebookButton().GetMaxSaveSize() +
+                       m_Hud->GetTaskList().GetMaxSaveSize() + m_Hud->GetExtrasButton().GetMaxSaveSize() +
+                       m_Hud->GetCursorItem().GetMaxSaveSize() + m_Hud->GetMap().GetMaxSaveSize() +
+                       m_Hud->GetGuide().GetMaxSaveSize();
+    EXPECT_EQ(m_Hud->GetSaveSize(), static_cast<s32>(12 + pieces));
+    // The pieces this container's own panels write: task list 16, guide 8, notebook button 4,
+    // extras button nothing; the inventory's largest piece is 10576 bytes.
+    EXPECT_EQ(m_Hud->GetTaskList().GetMaxSaveSize(), 16u);
+    EXPECT_EQ(m_Hud->GetGuide().GetMaxSaveSize(), 8u);
+    EXPECT_EQ(m_Hud->GetNotebookButton().GetMaxSaveSize(), 4u);
+    EXPECT_EQ(m_Hud->GetExtrasButton().GetMaxSaveSize(), 0u);
     EXPECT_EQ(m_Hud->GetInventory().GetMaxSaveSize(), 10576u);
+    for (const u32 none : {m_Hud->GetSpeechBubble().GetMaxSaveSize(), m_Hud->GetMessagePopup().GetMaxSaveSize(),
+                           m_Hud->GetSymbolCounter().GetMaxSaveSize(), m_Hud->GetCompass().GetMaxSaveSize()})
+        EXPECT_EQ(none, 0u);
 }
 
 TEST_F(HudTest, AFullInventoryOfInteractiveItemsFitsTheReservation)
@@ -138,12 +273,34 @@ TEST_F(HudTest, SaveAndLoadKeepTheItemsAndOnlyModeTen)
         hud.Attach(nullptr);
         hud.GetInventory().AddItem(Object("hall/key"), false);
         hud.GetInventory().AddItem(Object("hall/box"), false);
+        hud.GetTaskList().AddTask(501);
+        hud.GetTaskList().AddTask(502);
+        hud.GetTaskList().AddTask(503);
+        hud.GetGuide().SetPages(7, -3);
+        hud.GetNotebookButton().SetNews(true);
         if (mode != 1)
             hud.PushMode(mode);
         qe::CByteBuffer buffer;
         buffer.Allocate(hud.GetSaveSize());
         hud.Save(buffer);
         ASSERT_FALSE(buffer.HasOverflowed());
+        // The mode, the marker, ..., the notebook button, the task list, (no extras button),
+        // the cursor item, the guide and the closing marker.
+        const auto at = [&](s32 fromEnd) {
+            qe::CBinaryReader word(buffer.GetData() + buffer.GetLength() - fromEnd, 4);
+            return word.ReadInt32();
+        };
+        qe::CBinaryReader head(buffer.GetData(), 8);
+        EXPECT_EQ(head.ReadInt32(), mode);
+        EXPECT_EQ(head.ReadInt32(), 0xABCD);
+        EXPECT_EQ(at(4), 0xABCD);
+        EXPECT_EQ(at(12), 7);
+        EXPECT_EQ(at(8), -3);
+        const s32 tasks = 4 + 8 + 192 + 16;
+        EXPECT_EQ(at(tasks), 1);
+        EXPECT_EQ(at(tasks - 4), 501);
+        EXPECT_EQ(at(tasks - 12), 503);
+        EXPECT_EQ(at(tasks + 4), 1);
 
         game::CHud loaded;
         loaded.Attach(nullptr);
@@ -155,6 +312,12 @@ TEST_F(HudTest, SaveAndLoadKeepTheItemsAndOnlyModeTen)
         ASSERT_EQ(loaded.GetInventory().GetItemCount(), 2u);
         EXPECT_EQ(loaded.GetInventory().GetObjectAt(0), Object("hall/key"));
         EXPECT_EQ(loaded.GetInventory().GetObjectAt(1), Object("hall/box"));
+        EXPECT_EQ(loaded.GetTaskList().GetTask(2), 503);
+        EXPECT_TRUE(loaded.GetTaskList().HasNewTask());
+        EXPECT_EQ(loaded.GetTaskList().GetState(), game::CHudTaskList::kStateNew);
+        EXPECT_EQ(loaded.GetGuide().GetPage(), 7);
+        EXPECT_EQ(loaded.GetGuide().GetSymbolPage(), -3);
+        EXPECT_TRUE(loaded.GetNotebookButton().HasNews());
     }
 }
 
@@ -171,6 +334,13 @@ TEST_F(HudTest, LoadRestoresThePopupOfAFinishedSearch)
     buffer.WriteInt32(0);
     buffer.WriteInt32(0);
     buffer.WriteInt32(-1);
+    buffer.WriteInt32(0);
+    // Hint, notebook button, task list, cursor item and guide as a fresh HUD writes them.
+    for (const s32 value : {0, 0, 0, 0, -1, -1, -1})
+        buffer.WriteInt32(value);
+    buffer.WriteNameString(CFixedString());
+    buffer.WriteNameString(CFixedString());
+    buffer.WriteInt32(0);
     buffer.WriteInt32(0);
     buffer.WriteInt32(0xABCD);
     qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());

@@ -8,6 +8,9 @@
 // (a malformed one), "hog_action" (three "Action_hog" groups with "__inv" and "outline"),
 // "hog_many" (21 of them), "hog_many_2", "hog_many_3" (20 each), "hog_empty"; "room" (a scene an
 // item opens, a miniscene), "keys" (groups "1".."4" with "__inv") and the keys ring "hall/300".
+// The buttons' clips (task, compass, guide) are squares of their button's size.
+#include "anim/ClipManager.h"
+#include "anim/ClipsBuilder.h"
 #include "content/ImageWriter.h"
 #include "content/TextureDeclarationWriter.h"
 #include "core/ContentTestSupport.h"
@@ -26,6 +29,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hudtest {
@@ -122,6 +126,22 @@ inline void DeclareHudContent()
         int counter = 0;
         lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
+
+        lv::misc::anim::CClipsBuilder builder;
+        const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
+                                                     {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
+                                                     {"guide_over", 60}};
+        for (const auto& [name, side] : clips) {
+            const std::string half = std::to_string(side / 2);
+            const std::string clip = std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" +
+                                     std::to_string(side) + "\" h=\"" + std::to_string(side) +
+                                     "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" +
+                                     half + " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half +
+                                     " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
+            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
+        }
+        static const std::vector<u8> image = builder.Build();
+        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;
     }();
     (void)declared;

@@ -81,6 +81,9 @@ std::string DescribeGame(game::CGameWindow& window)
     for (u32 i = 0; i < inventory.GetItemCount(); ++i)
         out << (i ? " " : "") << inventory.GetObjectAt(i)->GetNameCStr();
     out << "] cursor " << (hud.GetCursorItem().IsEmpty() ? "-" : hud.GetCursorItem().GetObject()->GetNameCStr());
+    for (s32 slot = 0; slot < game::CHudTaskList::kSlotCount; ++slot)
+        if (hud.GetTaskList().GetTask(slot) != -1)
+            out << " task " << hud.GetTaskList().GetTask(slot);
     qe::CQuest* quest = window.GetQuest();
     for (s32 s = 0; quest && s < quest->GetSceneCount(); ++s) {
         qe::CScene* scene = quest->GetScene(s);
@@ -275,19 +278,25 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
 
 const std::map<std::string, std::string>& ExpectedStates()
 {
-    const std::string start = " chest_open=2 | take_key=0 open_chest=0 door_to_hog_room=4 look_at_lamp=4";
-    const std::string taken = " key=2 chest_open=2 | take_key=1 open_chest=0 door_to_hog_room=4 look_at_lamp=4";
-    const std::string opened = " key=2 chest_closed=2 | take_key=1 open_chest=1 door_to_hog_room=4 look_at_lamp=4";
+    const std::string start =
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 look_at_lamp=4";
+    const std::string looked =
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
+    const std::string taken =
+        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
+    const std::string opened =
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
     const std::string searching = " | hog_room_search=0";
     const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | hog_room_search=0";
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | hog_room_search=5";
-    const std::string hall = "hud 1 top hall inventory [] cursor -";
-    const std::string search = "hud 3 top hog_room inventory [] cursor -";
+    const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
+    const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
     static const std::map<std::string, std::string> states = {
         {"main_menu", "main menu"},
-        {"hall", Expected(hall, start, searching)},
-        {"key_taken", Expected("hud 1 top hall inventory [key] cursor -", taken, searching)},
-        {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key", taken, searching)},
+        {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
+        {"task_added", Expected(hall, looked, searching)},
+        {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
+        {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
         {"chest_open", Expected(hall, opened, searching)},
         {"hog_room", Expected(search, opened, searching)},
         {"items_found", Expected(search, opened, found)},

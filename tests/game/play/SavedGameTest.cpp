@@ -307,6 +307,7 @@ TEST_F(SavedGame, ASaveIntoTheClownSceneComesBackInNormalHudModeAndTheSavedScene
     ASSERT_EQ(LoadInFreshWindow(SavePathText()), 2);
     EXPECT_EQ(Window->GetHud().GetMode(), game::CHud::kModeNormal);
     EXPECT_EQ(Window->GetHud().GetModeDepth(), 3);
+    EXPECT_EQ(Window->GetHud().GetAlpha(), 255);
     EXPECT_STREQ(Window->GetSavedSceneName().GetText(), "CLOWN");
 
     save.scene = "hall";
@@ -315,6 +316,31 @@ TEST_F(SavedGame, ASaveIntoTheClownSceneComesBackInNormalHudModeAndTheSavedScene
     EXPECT_EQ(Window->GetHud().GetMode(), game::CHud::kModePopup);
     EXPECT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "hall");
     EXPECT_STREQ(Window->GetSavedSceneName().GetText(), "hall");
+}
+
+TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
+{
+    StartDemo();
+    game::CHud& hud = Window->GetHud();
+    for (const s32 id : {501, 502, 503})
+        hud.GetTaskList().AddTask(id);
+    hud.GetGuide().SetPages(-2147483647 - 1, 2147483647);
+    hud.GetNotebookButton().SetNews(true);
+    hud.PushMode(game::CHud::kModePopup);
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    MakeWindow();
+    ASSERT_EQ(Window->LoadProfileSave(), 2);
+    game::CHud& loaded = Window->GetHud();
+    EXPECT_EQ(loaded.GetMode(), game::CHud::kModePopup);
+    for (s32 slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(loaded.GetTaskList().GetTask(slot), 501 + slot);
+    EXPECT_TRUE(loaded.GetTaskList().HasNewTask());
+    EXPECT_EQ(loaded.GetTaskList().GetState(), game::CHudTaskList::kStateNew);
+    EXPECT_EQ(loaded.GetGuide().GetPage(), -2147483647 - 1);
+    EXPECT_EQ(loaded.GetGuide().GetSymbolPage(), 2147483647);
+    EXPECT_TRUE(loaded.GetNotebookButton().HasNews());
 }
 
 TEST_F(SavedGame, SaveStateRefusesWithoutAQuestWhilePausedAndAfterTheLevelEnded)

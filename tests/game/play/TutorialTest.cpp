@@ -6,6 +6,7 @@
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "gui/CursorManager.h"
 
 #include <filesystem>
 
@@ -278,6 +279,45 @@ TEST_F(Tutorial, AMinisceneComingOnTopHidesThePopup)
     ASSERT_TRUE(Window->IsAchievementPopupShown());
     Window->OpenScene("closeup", false, false);
     EXPECT_FALSE(Window->IsAchievementPopupShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Tutorial, TheTaskButtonAdvancesStepFourAfterItsDelayAndTheCompassKeepsStillInTheTutorial)
+{
+    Start();
+    game::CHudTaskList& tasks = Window->GetHud().GetTaskList();
+    const CVector2 button(130, 650);
+    Window->SetTutorialStep(3);
+    EXPECT_TRUE(tasks.OnClick(button));
+    EXPECT_FALSE(tasks.IsBoxShown());
+    Window->SetTutorialStep(4);
+    EXPECT_TRUE(tasks.OnClick(button));
+    EXPECT_TRUE(tasks.IsBoxShown());
+    EXPECT_EQ(tasks.GetTutorialDelay(), 1500);
+    // Clicks in the delay are taken without effect.
+    EXPECT_TRUE(tasks.OnClick(button));
+    EXPECT_TRUE(tasks.IsBoxShown());
+    Frame(1000);
+    EXPECT_EQ(Window->GetTutorialStep(), 4);
+    Frames(5, 100);
+    EXPECT_EQ(Window->GetTutorialStep(), 5);
+    EXPECT_EQ(tasks.GetTutorialDelay(), 0);
+
+    // The compass takes moves over it during steps 0, 1 and 3 to 10 without changing look.
+    game::CHudCompass& compass = Window->GetHud().GetCompass();
+    const CVector2 inside(150, 740);
+    for (const s32 step : {0, 1, 3, 10, 2, 11}) {
+        Window->SetTutorialStep(step);
+        compass.SetState(game::CHudCompass::kStateNormal);
+        lv::gui::CCursorManager::Instance().SetCursor(lv::gui::CCursorManager::kPointer);
+        EXPECT_TRUE(compass.OnMouseMove(inside)) << step;
+        const bool lit = step == 2 || step == 11;
+        EXPECT_EQ(compass.GetState(), lit ? 2 : 1) << step;
+        EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lit ? 101 : 100) << step;
+    }
 }
 
 } // namespace
