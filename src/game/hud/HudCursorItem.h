@@ -52,8 +52,6 @@ public:
     s32 GetSaveSize() const { return static_cast<s32>(GetMaxSaveSize()); }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
-    // The source's and the shown object's paths.
-    u32 GetMaxSaveSize() const { return 2 * sizeof(CFixedString); }
 
     // The source's and the shown object's paths, one name record each.
     u32 GetMaxSaveSize() const { return static_cast<u32>(2 * CFixedString::kRecordSize); }

@@ -175,15 +175,6 @@ public:
     s32 GetSaveSize() const { return kSaveSize; }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
-    // The mode, the finished search's two names, the text searches (current, count, each one's
-    // time and scene), the action searches (count, current, each one's scene, entry count and
-    // entries) and the items (count, each one's path, kind, count and interactive name).
-    u32 GetMaxSaveSize() const
-    {
-        constexpr u32 name = sizeof(CFixedString);
-        return 4 + 2 * name + 8 + kSearchSlots * (4 + name) + 8 + kSearchSlots * (name + 4 + kCellCount * name) +
-               4 + kCellCount * (name + 8 + name);
-    }
 
     // Reads "scenes: %s %s %s %d %d %d" (each name cut to 87 characters); answers the number of
     // fields read minus 3.
