@@ -564,12 +564,9 @@ void CHudInventory::Update()
         if (m_KeyDelay < 1) {
             // A dropped key shows in the panel again.
             m_KeyDelay = 0;
-            for (s32 k = 1; m_KeysClip && k <= 4; ++k) {
-                char name[16];
-                std::snprintf(name, sizeof(name), "key_%d", k);
-                if (lv::misc::anim::CClipObject* key = m_KeysClip->FindObject(name))
+            for (s32 k = 1; k <= 4; ++k)
+                if (lv::misc::anim::CClipObject* key = FindKey(k))
                     key->SetActive(true);
-            }
         }
     }
 
@@ -851,14 +848,19 @@ bool CHudInventory::OnInteractiveClick(CCell* cell, s32 index)
     return true;
 }
 
+lv::misc::anim::CClipObject* CHudInventory::FindKey(s32 k) const
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "key_%d", k);
+    return m_KeysClip ? m_KeysClip->FindObject(name) : nullptr;
+}
+
 bool CHudInventory::OnKeysPanelPoint(const CVector2& point, bool click)
 {
     qe::CSceneView* main = m_SceneStack ? m_SceneStack->GetMainView() : nullptr;
     const CVector2 at = main ? main->ViewToScene(point) : point;
     for (s32 k = 1; k <= 4; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "key_%d", k);
-        lv::misc::anim::CClipObject* key = m_KeysClip->FindObject(name);
+        lv::misc::anim::CClipObject* key = FindKey(k);
         if (!key || !key->IsVisible() || !key->HitTest(at))
             continue;
         if (!click) {

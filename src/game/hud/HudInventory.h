@@ -10,6 +10,10 @@
 
 class CClip;
 
+namespace lv::misc::anim {
+class CClipObject;
+} // namespace lv::misc::anim
+
 namespace lv::graphics {
 class CFont;
 class CImageHandle;
@@ -199,6 +203,8 @@ private:
     void OpenInteractiveScene(const CCell& cell);
     bool OnInteractiveClick(CCell* cell, s32 index);
     bool OnKeysPanelPoint(const CVector2& point, bool click);
+    // The keys panel's key k (1..4), null when the panel is closed.
+    lv::misc::anim::CClipObject* FindKey(s32 k) const;
     bool IsTopMiniscene() const;
     CActionSearch* GetCurrentAction();
     // The drawable cells of the mode: the current action search's entries, else the items.

@@ -249,7 +249,8 @@ TEST_F(InventoryCommands, SetInventoryModeMapsTheNamesAndPassesTheScene)
         const char* textScene;
     };
     const SCase cases[] = {
-        {{"hog_text"}, game::CHudInventory::kModeTextSearch, ""},
+        // A search without a scene of the quest stays in the normal mode.
+        {{"hog_text"}, game::CHudInventory::kModeNormal, nullptr},
         {{"normal", "hog_room"}, game::CHudInventory::kModeNormal, nullptr},
         {{"hog_text", "hog_room"}, game::CHudInventory::kModeTextSearch, "hog_room"},
         {{"Hog_Text", "hog_room"}, game::CHudInventory::kModeNormal, nullptr},
