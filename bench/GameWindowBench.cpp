@@ -19,6 +19,7 @@
 
 #include "core/TimeSystem.h"
 #include "game/play/GameApplication.h"
+#include "game/hud/Hud.h"
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "qe/Quest.h"
@@ -120,19 +121,35 @@ int main()
             frameMs.reserve(kMeasuredFrames);
             if (const char* trace = std::getenv("GAMEWINDOWBENCH_TRACE"))
                 g_WindowTraceLeft = std::max(1, std::atoi(trace));
-            const u64 allocationsBefore = g_WindowAllocations.load();
-            for (int i = 0; i < kMeasuredFrames; ++i) {
-                const Clock::time_point start = Clock::now();
+            // Measures the steady frames and prints their times and allocations; gives the p50.
+            const auto measure = [&](const char* what) {
+                frameMs.clear();
+                const u64 allocationsBefore = g_WindowAllocations.load();
+                for (int i = 0; i < kMeasuredFrames; ++i) {
+                    const Clock::time_point start = Clock::now();
+                    frame();
+                    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                }
+                // The vector was reserved: what it holds adds no allocation.
+                const u64 allocations = g_WindowAllocations.load() - allocationsBefore;
+                std::printf("GameWindowBench: quest \"%s\", %d frames of the hall%s\n",
+                            window->GetQuest()->GetName().GetText(), kMeasuredFrames, what);
+                std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5),
+                            Percentile(frameMs, 0.99));
+                std::printf("heap allocations per steady-state frame: %.3f (goal 0)\n",
+                            double(allocations) / double(kMeasuredFrames));
+                return Percentile(frameMs, 0.5);
+            };
+            const double plain = measure("");
+            // The HUD at its busiest in normal play: a banner that stays and the task box open.
+            game::CHud& hud = window->GetHud();
+            hud.GetSpeechBubble().Say(u"The moon is bright tonight. I should look around the house.", true);
+            hud.GetTaskList().AddTask(3001);
+            hud.GetTaskList().ShowBox(1 << 30);
+            for (int i = 0; i < kWarmUpFrames; ++i)
                 frame();
-                frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            }
-            // The vector was reserved: what it holds adds no allocation.
-            const u64 allocations = g_WindowAllocations.load() - allocationsBefore;
-            std::printf("GameWindowBench: quest \"%s\", %d frames of the hall\n",
-                        window->GetQuest()->GetName().GetText(), kMeasuredFrames);
-            std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
-            std::printf("heap allocations per steady-state frame: %.3f (goal 0)\n",
-                        double(allocations) / double(kMeasuredFrames));
+            const double busy = measure(" with a banner and the task box");
+            std::printf("frame time p50 with a banner and the task box / without: %.3f\n", plain > 0 ? busy / plain : 0.0);
         }
     }
     return result;

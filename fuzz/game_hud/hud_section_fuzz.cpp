@@ -1,8 +1,11 @@
 // The HUD section of a saved game read from arbitrary bytes against a small quest whose scene
-// "hall" holds an image "key" and a group "box" with its "__inv" picture.
+// "hall" holds an image "key" and a group "box" with its "__inv" picture. Every panel's piece is
+// read in its turn (the task list's and the guide's among them); a section that loads runs a
+// frame and must save again within the reserved size.
 #include "core/MessageBox.h"
 #include "game/hud/Hud.h"
 #include "qe/BinaryReader.h"
+#include "qe/ByteBuffer.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 
@@ -38,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (hud.GetModeDepth() > 1)
         hud.PopMode();
     qe::CBinaryReader reader(data, static_cast<s32>(size));
-    hud.Load(reader, *quest);
+    if (!hud.Load(reader, *quest))
+        return 0;
+    hud.Update();
+    qe::CByteBuffer saved;
+    saved.Allocate(hud.GetSaveSize());
+    hud.Save(saved);
+    if (saved.HasOverflowed())
+        __builtin_trap();
     return 0;
 }
