@@ -9,6 +9,8 @@
 #include "core/XmlParser.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv::core {
@@ -51,6 +53,19 @@ public:
     {
         static_cast<CSettingsTreeBuilder*>(user)->FinishAttributes();
     }
+    static void OnElementEnd(void* user, XmlFrame* /*frames*/, int depth)
+    {
+        static_cast<CSettingsTreeBuilder*>(user)->m_OpenCount = depth;
+    }
+
+    // The innermost element still open when the document ended, or none.
+    std::string_view OpenElement() const
+    {
+        if (m_OpenCount <= 0)
+            return {};
+        const XmlToken& name = m_OpenNames[m_OpenCount - 1];
+        return std::string_view(name.start, name.length);
+    }
 
     // Sorts the attributes of the element that took them last. Also called after the parse,
     // since a document that ends inside a start tag never reports the end of its attributes.
@@ -82,6 +97,8 @@ private:
     {
         FinishAttributes();
         XmlFrame& frame = frames[depth];
+        m_OpenNames[depth] = frame.name;
+        m_OpenCount = depth + 1;
         if (EqualsIgnoringCase(frame.name, "named_object", 12)) {
             // No group of its own: its children go to the enclosing group under its name.
             m_ObjectNames[depth].clear();
@@ -128,6 +145,8 @@ private:
     CSettingsGroup& m_Root;
     CSettingsGroup* m_Open = nullptr;
     std::string m_ObjectNames[kXmlMaxDepth];
+    XmlToken m_OpenNames[kXmlMaxDepth] = {};
+    int m_OpenCount = 0;
     const CFixedString* m_Names[kNameCacheSize] = {};
 };
 
@@ -135,16 +154,22 @@ CSettings::CSettings() : CSettingsGroup(&EmptyName()) {}
 
 CSettings::~CSettings() = default;
 
-bool CSettings::ParseXmlText(const char* text, size_t length)
+bool CSettings::ParseXmlText(const char* text, size_t length, const char* source)
 {
     const size_t before = m_Children.size();
     CSettingsTreeBuilder builder(*this);
     const bool parsed = ParseXml(text, length, &builder, &CSettingsTreeBuilder::OnElementStart,
                                  &CSettingsTreeBuilder::OnAttribute, &CSettingsTreeBuilder::OnAttributesEnd,
-                                 nullptr, nullptr) != 0;
+                                 &CSettingsTreeBuilder::OnElementEnd, nullptr) != 0;
     builder.FinishAttributes();
-    if (parsed)
+    if (parsed) {
+        // A cut document is still used as far as it goes, but never silently.
+        const std::string_view open = builder.OpenElement();
+        if (!open.empty())
+            CLog::Instance().Print("core", 2, "%s ends with the element '%.*s' still open; it is used as far as it goes.",
+                                   source ? source : "An XML document", static_cast<int>(open.size()), open.data());
         return true;
+    }
     // The parser can reject a document after its first elements (a stray closing tag, nesting
     // too deep): what it built of it is taken out again.
     while (m_Children.size() > before)
@@ -165,7 +190,7 @@ bool CSettings::LoadXml(const char* path)
     CFileSystem& files = CFileSystem::Instance();
     u32 size = 0;
     const u8* data = path ? files.LoadFile(path, &size) : nullptr;
-    const bool ok = data && ParseXmlText(reinterpret_cast<const char*>(data), size);
+    const bool ok = data && ParseXmlText(reinterpret_cast<const char*>(data), size, printable);
     if (data)
         files.FreeFile(data);
     if (!ok)
@@ -181,7 +206,7 @@ bool CSettings::LoadXml(const WChar* path)
     log.Print("core", 0, "CSettings::LoadXml loading %s", printable.c_str());
     u32 size = 0;
     const void* data = MapFileReadOnly(absolute.c_str(), &size);
-    const bool ok = data && ParseXmlText(static_cast<const char*>(data), size);
+    const bool ok = data && ParseXmlText(static_cast<const char*>(data), size, printable.c_str());
     if (data)
         UnmapFile(data);
     if (!ok)

@@ -24,7 +24,8 @@ public:
 
     // Parses an XML document in memory into the tree. A rejected document leaves the tree as
     // it was.
-    bool ParseXmlText(const char* text, size_t length);
+    // source names the document in the log line of a document that ends with elements open.
+    bool ParseXmlText(const char* text, size_t length, const char* source = nullptr);
     bool LoadXmlText(const std::string& text);
 
     // Loads every file that matches the mask, or when none does, every file that matches the

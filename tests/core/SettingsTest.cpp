@@ -170,6 +170,23 @@ TEST(Settings, WidePathReadsDiskFileAndLoadingTwiceAppends)
     EXPECT_EQ(s.FindNextSibling(), nullptr) << "a root has no sibling";
 }
 
+// Mended: a file cut inside its elements loaded partially without a word.
+TEST(Settings, AFileCutWithElementsOpenIsUsedAsFarAsItGoesAndLogged)
+{
+    CTempFolder tmp;
+    tmp.Write("cut.xml", "<?xml version=\"1.0\"?><hog_commands><level id=\"q0\"><scene id=\"popup\"><zone id=\"lock\"");
+    tmp.Write("whole.xml", "<?xml version=\"1.0\"?><hog_commands><level id=\"q0\"/></hog_commands>");
+    CTempFolder logFolder;
+    CLogCapture log(logFolder);
+    CSettings cut;
+    ASSERT_TRUE(cut.LoadXml(Utf8ToWide(tmp / "cut.xml").c_str()));
+    EXPECT_EQ(cut.GetFirstChild().GetFirstChild().GetAttribute("id"), "q0");
+    EXPECT_TRUE(log.Contains("[core][2]: " + (tmp / "cut.xml") + " ends with the element 'zone' still open")) << log.Text();
+    CSettings whole;
+    ASSERT_TRUE(whole.LoadXml(Utf8ToWide(tmp / "whole.xml").c_str()));
+    EXPECT_FALSE(log.Contains(tmp / "whole.xml" + " ends with"));
+}
+
 TEST(Settings, WidePathRelativeToWorkingFolderAndMissingFile)
 {
     CTempFolder tmp;

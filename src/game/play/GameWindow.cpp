@@ -255,6 +255,12 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
         StartNewGame();
         return true;
     }
+    if (result == kLoadRefused)
+    {
+        lv::core::CLog::Instance().Print("game", 2, "The saved game belongs to another build: a new game starts.");
+        StartNewGame();
+        return true;
+    }
     const WString path = GetSaveFilePath();
     const WString backup = path + u".bp";
     if (!path.empty() && LoadSaveFile(backup) == kLoadDone)

@@ -55,6 +55,8 @@ public:
         kLoadNothing = 0,
         kLoadDamaged = 1,
         kLoadDone = 2,
+        // Whole and sound, but written by a build whose sections have other sizes.
+        kLoadRefused = 3,
     };
 
     static constexpr s32 kAutosaveInterval = 15000;

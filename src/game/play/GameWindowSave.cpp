@@ -339,11 +339,19 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         log.Print(kSaveChannel, 2, "saved game: '%s' has no whole header", pathText.c_str());
         return kLoadDamaged;
     }
-    if (DeclaredSaveSize(header) != size || header.HudSize != m_Hud->GetSaveSize() ||
-        header.HostSize != m_MinigameHost->GetSaveSize() || header.AmbientSize != m_BackgroundSounds->GetSaveSize())
+    if (DeclaredSaveSize(header) != size)
     {
         log.Print(kSaveChannel, 2, "saved game: the section sizes of '%s' do not match", pathText.c_str());
         return kLoadDamaged;
+    }
+    // A whole file whose sections another build sized is no damage: it is refused, and nothing
+    // that goes with a damaged save (the player's awards) is touched.
+    if (header.HudSize != m_Hud->GetSaveSize() || header.HostSize != m_MinigameHost->GetSaveSize() ||
+        header.AmbientSize != m_BackgroundSounds->GetSaveSize())
+    {
+        log.Print(kSaveChannel, 2, "saved game: '%s' was written by another build (its section sizes differ); it is refused",
+                  pathText.c_str());
+        return kLoadRefused;
     }
 
     // From here on a failure takes back all the attempt changed: the minigames and HUD items

@@ -182,9 +182,9 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"211 bytes", damaged(ESaveGameDamage::HeaderOnly), 1},
         {"one byte short", damaged(ESaveGameDamage::OneByteShort), 1},
         {"one byte long", damaged(ESaveGameDamage::OneByteLong), 1},
-        {"other H", changed([](SSaveGame& s) { s.hudSize += 4; }), 1},
-        {"other M", changed([](SSaveGame& s) { s.hostSize += 4; }), 1},
-        {"other A", changed([](SSaveGame& s) { s.ambientSize = 25500; }), 1},
+        {"other H", changed([](SSaveGame& s) { s.hudSize += 4; }), 3},
+        {"other M", changed([](SSaveGame& s) { s.hostSize += 4; }), 3},
+        {"other A", changed([](SSaveGame& s) { s.ambientSize = 25500; }), 3},
         {"unknown quest", changed([](SSaveGame& s) { s.quest = "nobody"; }), 1},
         {"unknown scene", changed([](SSaveGame& s) { s.scene = "nowhere"; }), 1},
         {"other Q", changed([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
@@ -228,7 +228,7 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         EXPECT_EQ(Window->GetTutorialStep(), 5);
         EXPECT_EQ(Window->GetHud().GetModeDepth(), 1);
         EXPECT_EQ(Window->GetMinigameHost().GetLiveCount(), 0);
-        if (row.expected == 1)
+        if (row.expected == 1 || row.expected == 3)
         {
             EXPECT_TRUE(log.Contains("saved game:")) << log.Text();
         }
@@ -559,6 +559,29 @@ TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamage
     EXPECT_FALSE(Window->StartGame(false, false, false, false));
     for (u16 value : values->Achievements)
         EXPECT_EQ(value, 0);
+}
+
+// Mended: a save refused only for another build's section sizes was taken for damage, and the
+// player's awards were cleared with it.
+TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwardsStay)
+{
+    StartDemo();
+    SSaveGame other = Sections();
+    other.hudSize += 4;
+    const std::string bytes = lv::content::WriteSaveGame(other);
+    WriteSaveBytes(SavePathText(), bytes);
+    WriteSaveBytes(SavePathText(".bp"), bytes);
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    for (u16& value : values->Achievements)
+        value = 1001;
+    CScratchLogCapture log;
+    MakeWindow();
+    EXPECT_TRUE(Window->StartGame(false, false, false, false));
+    EXPECT_TRUE(Window->IsStarted());
+    EXPECT_NE(Window->GetQuest(), nullptr);
+    EXPECT_TRUE(log.Contains("written by another build")) << log.Text();
+    for (u16 value : values->Achievements)
+        EXPECT_EQ(value, 1001);
 }
 
 struct SSaveLoop
