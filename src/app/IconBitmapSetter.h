@@ -31,7 +31,6 @@ private:
     // A bitmap of the size with the icon drawn centred as a square; null without an icon.
     HBITMAP CreateThumbnailBitmap(u16 width, u16 height);
 
-    void* m_Module = nullptr;
     EntryPoint m_SetWindowAttribute = nullptr;
     EntryPoint m_SetIconicThumbnail = nullptr;
     HINSTANCE m_Instance = nullptr;

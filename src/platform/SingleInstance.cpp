@@ -34,7 +34,9 @@ void LockFolder(std::string& folder, std::string& suffix)
     }
     const char* tmp = std::getenv("TMPDIR");
     folder = IsUsableFolder(tmp) ? tmp : "/tmp";
-    suffix = "-" + std::to_string(static_cast<unsigned>(::getuid()));
+    // Appended rather than "-" + text: GCC 12 warns (-Wrestrict) about the inlined insert.
+    suffix = "-";
+    suffix += std::to_string(static_cast<unsigned>(::getuid()));
 }
 
 u64 Fnv1a(const std::string& text)

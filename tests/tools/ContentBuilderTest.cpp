@@ -11,6 +11,7 @@
 
 #include "core/ResourcePack.h"
 #include "content/ImageWriter.h"
+#include "content/PackWriter.h"
 #include "core/StringBlock.h"
 #include "core/TempFolder.h"
 #include "graphics/TextureDeclarations.h"
@@ -118,6 +119,22 @@ TEST(ContentBuilder, MakesEveryOutputAndPacksItWithTheLanguageCopies)
     // Neither the recipe, nor the product description, nor the compiled XML is packed.
     for (const char* name : {"content.xml", "properties/strings.xml", "properties/resources.xml", ".recipes/game.pack.txt"})
         EXPECT_FALSE(german.Contains(name)) << name;
+    // Nor is the builder's record when the output folder is packed as it stands (pack_builder).
+    ASSERT_TRUE(fs::exists(source.m_Tmp.Path() / "out/.recipes"));
+    lv::content::CPackWriter folder;
+    ASSERT_TRUE(folder.AddFolder(source.m_Tmp.Path() / "out"));
+    ASSERT_TRUE(folder.WriteFile(source.m_Tmp.Path() / "folder.pack"));
+    const std::string folderPack = source.m_Tmp / "folder.pack";
+    lv::core::CResourcePack packed(folderPack.c_str(), "", true);
+    EXPECT_TRUE(packed.Contains("textures/back.png"));
+    EXPECT_FALSE(packed.Contains(".recipes/game.pack.txt"));
+    size_t recipes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source.m_Tmp.Path() / "out/.recipes"))
+        recipes += entry.is_regular_file();
+    EXPECT_EQ(folder.GetEntryCount() + recipes,
+              static_cast<size_t>(std::count_if(fs::recursive_directory_iterator(source.m_Tmp.Path() / "out"),
+                                                fs::recursive_directory_iterator(),
+                                                [](const fs::directory_entry& e) { return e.is_regular_file(); })));
 
     // The texture declarations were compiled with the made images' sizes.
     u32 size = 0;

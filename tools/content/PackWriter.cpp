@@ -82,6 +82,11 @@ bool CPackWriter::AddFolder(const std::filesystem::path& folder, const std::stri
     std::vector<std::string> names;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        // The content builder's record of what it made from what is no content.
+        if (it->is_directory(ec) && it->path().filename() == ".recipes") {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec))
             names.push_back(std::filesystem::relative(it->path(), folder, ec).generic_string());
     }

@@ -26,7 +26,8 @@ public:
     bool AddDiskFile(const std::string& name, const std::filesystem::path& file, std::string* error = nullptr);
     // Adds every regular file below `folder`, named by its path relative to the folder with
     // `prefix` in front ("" or a folder name ending in '/'). A "!langs/<code>/" folder inside is
-    // packed as it stands, so its files become language copies. Files are added in name order.
+    // packed as it stands, so its files become language copies; a ".recipes" folder (the content
+    // builder's record) is left out. Files are added in name order.
     bool AddFolder(const std::filesystem::path& folder, const std::string& prefix = "",
                    std::string* error = nullptr);
 

@@ -170,11 +170,13 @@ TEST_P(HogHoldsSceneClicks, TheGameWindowKeepsSceneClicksFromTheSceneWhileTheSea
                                   hogsearchtest::Area("lever", "a9", 580, 280),
                                   R"(<action_block guid="f9" id="pull" object="lever" active_object="">)"
                                   R"(<correct_commands><hide a1="lever"/></correct_commands></action_block>)"));
-    if (hold == EHogHold::PopupOpen)
+    if (hold == EHogHold::PopupOpen) {
         ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(750, 150)));
-    if (hold == EHogHold::CompletionPending)
+    }
+    if (hold == EHogHold::CompletionPending) {
         for (s32 x : {120, 320, 520})
             ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
+    }
     EXPECT_EQ(Hog->IsPopupActive(), hold == EHogHold::PopupOpen);
     EXPECT_EQ(Hog->IsInputBlocked(), hold == EHogHold::CompletionPending);
     EXPECT_TRUE(Click(600, 300));
