@@ -11,6 +11,8 @@
 namespace qe::scripts {
 
 s32 CBlockBase::s_NotifyDepth = 0;
+u32 CBlockBase::s_ChainNotifications = 0;
+bool CBlockBase::s_ChainCut = false;
 
 CBlockBase::CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget)
     : m_Record(record), m_Set(set), m_Widget(widget)
@@ -38,14 +40,36 @@ void CBlockBase::SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 coun
 
 void CBlockBase::NotifyListeners(bool quiet)
 {
-    if (s_NotifyDepth >= kMaxNotifyDepth)
+    // The outermost call starts a chain. Blocks that reset each other can double the work with
+    // every level, far below the depth cap, so the chain's total is bounded as well; once cut, the
+    // rest of the chain is dropped and the cut is reported once.
+    if (s_NotifyDepth == 0)
     {
-        lv::core::CLog::Instance().Print("qe", 3, "Block notifications nest too deep at '%s'; the chain stops.", GetId());
+        s_ChainNotifications = 0;
+        s_ChainCut = false;
+    }
+    if (s_ChainCut)
+        return;
+    if (s_NotifyDepth >= kMaxNotifyDepth || s_ChainNotifications >= kMaxChainNotifications)
+    {
+        s_ChainCut = true;
+        // Once per block: the same content runs away again at every tick.
+        if (m_CutReported)
+            return;
+        m_CutReported = true;
+        lv::core::CLog::Instance().Print("qe", 3,
+                                         s_NotifyDepth >= kMaxNotifyDepth
+                                             ? "Block notifications nest too deep at '%s'; the chain stops."
+                                             : "Block notifications run away at '%s'; the chain stops.",
+                                         GetId());
         return;
     }
     ++s_NotifyDepth;
-    for (u32 i = 0; i < m_ListenerCount; ++i)
+    for (u32 i = 0; i < m_ListenerCount && !s_ChainCut; ++i)
+    {
+        ++s_ChainNotifications;
         m_Listeners[i]->OnInputFired(this, quiet);
+    }
     --s_NotifyDepth;
 }
 

@@ -30,6 +30,8 @@ public:
     // Listener notifications nest as calls; content whose blocks re-fire each other at once is
     // stopped at this depth instead of exhausting the stack.
     static constexpr s32 kMaxNotifyDepth = 4096;
+    // The most listener calls one outermost notification may cause, however shallow.
+    static constexpr u32 kMaxChainNotifications = 1u << 16;
 
     CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget);
     virtual ~CBlockBase();
@@ -97,7 +99,10 @@ private:
     std::unique_ptr<CCommandBase> m_Tree;
     mutable CSceneObject* m_FoundObject = nullptr;
     mutable u32 m_FoundVersion = 0;
+    bool m_CutReported = false;
     static s32 s_NotifyDepth;
+    static u32 s_ChainNotifications;
+    static bool s_ChainCut;
 };
 
 } // namespace qe::scripts

@@ -248,14 +248,15 @@ bool COggVorbisStream::SeekTime(double seconds)
     vorbis_synthesis_restart(&m_Dsp);
     // After a restart the decoder gives nothing for its first packet, so the packets of the
     // found page are decoded and dropped: the output of the next page then starts exactly at
-    // the found page's granule position.
+    // the found page's granule position. The decoder takes no further packet while decoded
+    // samples wait, so each packet's samples are dropped before the next goes in.
     if (page && m_Reader.FeedPage()) {
         while (m_Reader.HasPacket() && DecodePacket()) {
+            float** pcm = nullptr;
+            const s32 pending = vorbis_synthesis_pcmout(&m_Dsp, &pcm);
+            if (pending > 0)
+                vorbis_synthesis_read(&m_Dsp, pending);
         }
-        float** pcm = nullptr;
-        const s32 pending = vorbis_synthesis_pcmout(&m_Dsp, &pcm);
-        if (pending > 0)
-            vorbis_synthesis_read(&m_Dsp, pending);
     }
 
     return Skip(target - bestGranule);

@@ -440,6 +440,29 @@ TEST_F(ScriptBlockTest, BlocksThatReFireEachOtherStopAtTheNestingCap)
     EXPECT_EQ(quest.Env().GetPauseCount(), 0);
 }
 
+TEST_F(ScriptBlockTest, CyclesThatResetEachOthersOrBlocksStopAfterABoundedChain)
+{
+    // Each cycle loops on or blocks that both cycles feed: a reset of one fires the or blocks,
+    // which reset both cycles again, each reset doubling the work of the level above it.
+    SScriptBlock first = ScriptBlock(EScriptBlockKind::Cycle, 1, "first cycle");
+    SScriptBlock second = ScriptBlock(EScriptBlockKind::Cycle, 2, "second cycle");
+    first.members = second.members = {3, 4};
+    first.loopInputs = second.loopInputs = {3, 4};
+    SScriptBlock left = ScriptBlock(EScriptBlockKind::Or, 3, "left");
+    SScriptBlock right = ScriptBlock(EScriptBlockKind::Or, 4, "right");
+    left.inputs = right.inputs = {1, 2};
+    CBlockQuest quest({{"s", 1, {first, second, left, right}}});
+    CScratchLogCapture log;
+    quest.Quest().UpdateScripts();
+    quest.Quest().UpdateScripts();
+    // Cut at once in every chain, reported once.
+    const std::string text = log.Text();
+    const std::string line = "'; the chain stops.";
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "one line: " << text;
+    EXPECT_EQ(quest.Env().GetPauseCount(), 0);
+}
+
 TEST_F(ScriptBlockTest, ClickGoesToTheObjectBehindWhenNoBlockTakesTheFrontOne)
 {
     // Every object covers the point; only the last object in front-to-back order has a block.

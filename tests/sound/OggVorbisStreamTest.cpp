@@ -84,6 +84,50 @@ TEST(OggVorbisStream, SeekLandsOnTheExactSample)
     }
 }
 
+TEST(OggVorbisStream, SeekToAnySampleGivesTheSamplesOfADecodeFromTheStart)
+{
+    // Noise bursts over a tone make the encoder mix short and long blocks, as real music does;
+    // the rates give the encoder's different block sizes.
+    const struct
+    {
+        s32 channels, rate;
+        float quality;
+    } files[] = {{1, 8000, 0.1f}, {2, 22050, 0.4f}, {2, 44100, 0.6f}, {1, 48000, 0.9f}};
+    for (const auto& f : files) {
+        lv::content::COggVorbisSource source = MakeTone(f.channels, f.rate, 2.0, 330, 0.3f);
+        u32 noise = 12345;
+        const size_t frames = source.m_Samples.size() / static_cast<size_t>(f.channels);
+        for (size_t i = 0; i < frames; ++i) {
+            if ((i * 10 / static_cast<size_t>(f.rate)) % 2 == 0 && i % static_cast<size_t>(f.rate / 10) < static_cast<size_t>(f.rate / 200)) {
+                noise = noise * 1103515245u + 12345u;
+                const float burst = static_cast<float>((noise >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+                for (s32 c = 0; c < f.channels; ++c)
+                    source.m_Samples[i * static_cast<size_t>(f.channels) + static_cast<size_t>(c)] += burst;
+            }
+        }
+        const std::vector<u8> file = EncodeOggVorbis(source, f.quality);
+        ASSERT_FALSE(file.empty());
+        COggVorbisStream full;
+        ASSERT_TRUE(full.OpenMemory(file.data(), static_cast<u32>(file.size())));
+        const std::vector<s16> reference = ReadAll(full);
+        const size_t total = reference.size() / static_cast<size_t>(f.channels);
+        for (s32 k = 0; k < 40; ++k) {
+            // Spread over the file, on no particular boundary.
+            const size_t at = static_cast<size_t>(f.rate / 100) + (total - static_cast<size_t>(f.rate / 2)) * static_cast<size_t>(k) / 40 + static_cast<size_t>(k * 37);
+            COggVorbisStream stream;
+            ASSERT_TRUE(stream.OpenMemory(file.data(), static_cast<u32>(file.size())));
+            // Halfway into the sample, so the rounding down of the time lands on it.
+            ASSERT_TRUE(stream.SeekTime((static_cast<double>(at) + 0.5) / f.rate));
+            std::vector<s16> part(static_cast<size_t>(1500 * f.channels));
+            ASSERT_EQ(stream.Read(part.data(), static_cast<u32>(part.size() * 2)), part.size() * 2);
+            const size_t first = at * static_cast<size_t>(f.channels);
+            ASSERT_LE(first + part.size(), reference.size());
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), reference.begin() + static_cast<std::ptrdiff_t>(first)))
+                << f.rate << " Hz, seek to sample " << at;
+        }
+    }
+}
+
 TEST(OggVorbisStream, SeekBelowAMillisecondIsRefused)
 {
     const std::vector<u8> file = EncodeOggVorbis(MakeTone(1, 44100, 0.5, 441, 0.5f));
