@@ -1,5 +1,7 @@
 #include "qe/CycleBlock.h"
 
+#include "core/Log.h"
+
 namespace qe::scripts {
 
 CCycleBlock::CCycleBlock(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget)
@@ -9,8 +11,22 @@ CCycleBlock::CCycleBlock(const CBlockRecord& record, CScriptSet* set, lv::gui::C
 
 void CCycleBlock::Reset()
 {
+    // A cycle that lists itself among its members (directly or through another cycle) would
+    // reset itself without end: a reset already under way is not started again.
+    if (m_Resetting)
+    {
+        if (!m_ReentryReported)
+        {
+            m_ReentryReported = true;
+            lv::core::CLog::Instance().Print("qe", 3, "Cycle '%s' is reset again while it resets its members; skipped.",
+                                             GetId());
+        }
+        return;
+    }
+    m_Resetting = true;
     for (CBlockBase* member : GetMembers())
         member->Reset();
+    m_Resetting = false;
     if (!HasFlag(kMembersBlocked))
         NotifyListeners(false);
 }

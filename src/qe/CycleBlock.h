@@ -20,6 +20,8 @@ protected:
 
 private:
     CBlockInputSet m_Loop;
+    bool m_Resetting = false;
+    bool m_ReentryReported = false;
 };
 
 } // namespace qe::scripts

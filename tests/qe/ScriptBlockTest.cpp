@@ -463,6 +463,25 @@ TEST_F(ScriptBlockTest, CyclesThatResetEachOthersOrBlocksStopAfterABoundedChain)
     EXPECT_EQ(quest.Env().GetPauseCount(), 0);
 }
 
+TEST_F(ScriptBlockTest, ACycleThatListsItselfAmongItsMembersResetsOnceAndIsReported)
+{
+    // Without a guard the reset recursed into itself until the stack overflowed.
+    SScriptBlock self = ScriptBlock(EScriptBlockKind::Cycle, 1, "self cycle");
+    self.members = {1, 2};
+    self.loopInputs = {2};
+    SScriptBlock input = ScriptBlock(EScriptBlockKind::Or, 2, "input");
+    CBlockQuest quest({{"s", 1, {self, input}}});
+    CScratchLogCapture log;
+    for (int tick = 0; tick < 3; ++tick)
+        quest.Quest().UpdateScripts();
+    quest.Get<qe::scripts::CCycleBlock>("self cycle")->Reset();
+    quest.Get<qe::scripts::CCycleBlock>("self cycle")->Reset();
+    const std::string text = log.Text();
+    const std::string line = "Cycle 'self cycle' is reset again while it resets its members; skipped.";
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "one line: " << text;
+}
+
 TEST_F(ScriptBlockTest, ClickGoesToTheObjectBehindWhenNoBlockTakesTheFrontOne)
 {
     // Every object covers the point; only the last object in front-to-back order has a block.

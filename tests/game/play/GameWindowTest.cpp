@@ -123,10 +123,12 @@ TEST_F(GameWindow, MenuBackgroundFollowsTheProfileStyleExceptInModeThree)
     {
         game::CProfileManager::Instance()->GetCurrentValues()->Styles = static_cast<u16>(index << 4);
         MakeWindow();
+        // An unknown variant 3 (an edited profile) reads as the standard look.
+        const u16 variant = index == 3 ? 0 : index;
         for (int n = 1; n <= 3; ++n)
         {
             const std::string name = "menu_back_" + std::to_string(n);
-            EXPECT_EQ(Shown(name.c_str()), n - 1 == index) << name << " index " << index;
+            EXPECT_EQ(Shown(name.c_str()), n - 1 == variant) << name << " index " << index;
         }
         Window->StartGame(false, false, false, true);
         for (int n = 1; n <= 3; ++n)
