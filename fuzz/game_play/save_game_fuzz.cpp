@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     game::CGameWindow::Ptr window(new game::CGameWindow());
     window->SetTutorialStep(5);
     const s32 result = window->LoadSaveFile(Utf8ToWide(path.string()));
-    if (result < 0 || result > 2)
+    if (result < 0 || result > game::CGameWindow::kLoadRefused)
         Fail();
     if (result == 2 && window->GetQuest() == nullptr)
         Fail();
