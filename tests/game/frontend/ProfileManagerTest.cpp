@@ -170,8 +170,9 @@ TEST_F(ProfileStore, ProfilesReadBackAndTheSavedCurrentOneIsChosen)
     EXPECT_TRUE(current->GetValues().Bonus);
     EXPECT_EQ(current->GetValues().PreserveAspectRatio, 0) << "the current profile takes settings.xml's flag";
     for (s32 i = 0; i < store.GetProfileCount(); ++i) {
-        if (store.GetProfile(i) != current)
+        if (store.GetProfile(i) != current) {
             EXPECT_EQ(store.GetProfile(i)->GetValues().PreserveAspectRatio, 1);
+        }
     }
 }
 
@@ -483,8 +484,9 @@ TEST_F(ProfileStore, AnUnknownStyleVariantReadsAsTheStandardLook)
         const std::string line = "[game][2]: Profile 'ssssssss' chooses an unknown style";
         const size_t first = text.find(line);
         EXPECT_EQ(first != std::string::npos, c.Logged) << text;
-        if (first != std::string::npos)
+        if (first != std::string::npos) {
             EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "one line per profile";
+        }
     }
 }
 
