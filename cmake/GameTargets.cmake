@@ -29,6 +29,7 @@ function(game_test_folder name folder)
   # The sanitizer runtime's defaults of every program (see platform/SanitizerDefaults.h).
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  target_compile_definitions(${name} PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
   # The discovery hands each item of a property's list on as a property of its own, so a list

@@ -15,10 +15,21 @@
 
 namespace testsupport {
 
-// The golden folder beside a test source: GoldenFolder(__FILE__).
+// The golden folder beside a test source: GoldenFolder(__FILE__). A compiler cache may hand the
+// compiler a source path relative to the build folder; such a path is found again from its part
+// after "tests/" under the test tree the build was configured with.
 inline std::filesystem::path GoldenFolder(const char* sourceFile)
 {
-    return std::filesystem::path(sourceFile).parent_path() / "golden";
+    const std::filesystem::path source(sourceFile);
+#ifdef GAME_TESTS_DIR
+    if (source.is_relative()) {
+        const std::string text = source.generic_string();
+        const std::size_t at = text.find("tests/");
+        if (at != std::string::npos)
+            return (std::filesystem::path(GAME_TESTS_DIR) / text.substr(at + 6)).parent_path() / "golden";
+    }
+#endif
+    return source.parent_path() / "golden";
 }
 
 // True when every channel of the two 0xAARRGGBB values is within tolerance.

@@ -573,7 +573,9 @@ void CHudInventory::Update()
     const s32 shown = GetShownCount();
     if (shown >= 6) {
         const float d = std::clamp(m_BasePosition.X - m_LastPointer.X, -245.0f, 245.0f);
-        m_ScrollOffset = (d - 245) * static_cast<float>(shown * kCellWidth - 490) / 490;
+        // A saved text search may count any number of names left: the strip's width is
+        // worked out in floating point so a large count cannot overflow.
+        m_ScrollOffset = (d - 245) * (static_cast<float>(shown) * kCellWidth - 490) / 490;
         if (m_KeepVisible && m_KeepVisibleIndex != -1)
             ScrollTo(m_KeepVisibleIndex);
         if (m_KeepVisible && m_KeepVisibleTime > 0) {

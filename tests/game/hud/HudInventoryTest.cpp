@@ -641,6 +641,33 @@ TEST_F(HudInventorySearchTest, BadSavedPiecesFailWithALogLineAndChangeNothing)
     }
 }
 
+TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflow)
+{
+    // The count left is the save's own number: the strip's scroll must not overflow on it.
+    for (const s32 remaining : {6, 0x6C660000, 0x7FFFFFFF}) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(Inventory().GetMaxSaveSize());
+        buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
+        buffer.WriteNameString(CFixedString("hog_text"));
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(1);
+        buffer.WriteInt32(remaining);
+        buffer.WriteNameString(CFixedString("hog_text"));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(-1);
+        buffer.WriteInt32(0);
+        qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+        ASSERT_TRUE(Inventory().Load(reader, *m_Quest)) << remaining;
+        EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, remaining);
+        Inventory().OnMouseMove(CVector2(100, 700));
+        Inventory().Update();
+        Inventory().OnMouseMove(CVector2(1300, 700));
+        Inventory().Update();
+        Inventory().SetMode(game::CHudInventory::kModeNormal, nullptr);
+    }
+}
+
 TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
 {
     qe::CByteBuffer empty;
