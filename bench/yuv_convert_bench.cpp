@@ -74,10 +74,18 @@ void BM_YuvToRgba(benchmark::State& state, s32 width, s32 height, bool withAlpha
                                 0);
         benchmark::DoNotOptimize(theirs.data());
     };
-    std::vector<double> oursMs, libyuvMs, libyuvAlphaMs;
+    // The 16-pixel path is timed too where the processor offers a wider one.
+    const lv::graphics::EYuvPath best = lv::graphics::YuvBestPath();
+    const bool alsoAvx2 = best == lv::graphics::EYuvPath::Avx512;
+    std::vector<double> oursMs, oursAvx2Ms, libyuvMs, libyuvAlphaMs;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             oursMs.push_back(RoundMs(convertOurs));
+            if (alsoAvx2) {
+                lv::graphics::YuvSetPath(lv::graphics::EYuvPath::Avx2);
+                oursAvx2Ms.push_back(RoundMs(convertOurs));
+                lv::graphics::YuvSetPath(best);
+            }
             libyuvMs.push_back(RoundMs(convertLibyuv));
             if (withAlpha)
                 libyuvAlphaMs.push_back(RoundMs(convertLibyuvAlpha));
@@ -87,9 +95,15 @@ void BM_YuvToRgba(benchmark::State& state, s32 width, s32 height, bool withAlpha
     state.counters["ours_ms"] = a;
     state.counters["libyuv_ms"] = b;
     state.counters["ratio"] = a / b;
-    std::printf("%s %dx%d (vector path %s): ours %.3f ms, libyuv I420ToARGB %.3f ms, ratio %.2f",
-                withAlpha ? "translucent" : "opaque", width, height,
-                lv::graphics::YuvConvertUsesVectorPath() ? "on" : "off", a, b, a / b);
+    static const char* const kPathNames[] = {"plain", "avx2", "avx512"};
+    std::printf("%s %dx%d (path %s): ours %.3f ms, libyuv I420ToARGB %.3f ms, ratio %.2f",
+                withAlpha ? "translucent" : "opaque", width, height, kPathNames[static_cast<int>(best)], a, b,
+                a / b);
+    if (alsoAvx2) {
+        const double d = MedianCpuMs(oursAvx2Ms);
+        state.counters["ours_avx2_ms"] = d;
+        std::printf("; ours on avx2 %.3f ms, ratio %.2f", d, d / b);
+    }
     if (withAlpha) {
         const double c = MedianCpuMs(libyuvAlphaMs);
         state.counters["libyuv_alpha_ms"] = c;

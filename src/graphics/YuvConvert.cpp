@@ -1,5 +1,6 @@
 #include "graphics/YuvConvert.h"
 
+#include <atomic>
 #include <cstddef>
 #include <vpx/vpx_image.h>
 
@@ -190,14 +191,14 @@ __attribute__((target("avx2"))) inline __m256i YuvChromaPairs(const u8* bytes)
     return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(eight, eight)), _mm256_set1_epi16(128));
 }
 
-// 16 pixels per step over the columns [0, columns); columns is a multiple of 16. Each chroma step
+// 16 pixels per step over the columns [from, to); both are multiples of 16. Each chroma step
 // serves both rows.
 template <bool WithAlpha>
-__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows, s32 columns)
+__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows, s32 from, s32 to)
 {
     const __m256i sixteen = _mm256_set1_epi16(16);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    for (s32 c = 0; c < columns; c += 16) {
+    for (s32 c = from; c < to; c += 16) {
         const __m256i nu = YuvChromaPairs(rows.u + c / 2);
         const __m256i nv = YuvChromaPairs(rows.v + c / 2);
         const __m256i mu = _mm256_abs_epi16(nu);
@@ -240,26 +241,144 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows,
     }
 }
 
+// The same steps 32 pixels at a time in 512-bit registers (AVX-512BW). The byte packs and unpacks
+// work within 128-bit lanes as in the 256-bit path; only the final order of the lanes differs.
+#define LV_YUV_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+bool YuvCpuHasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+LV_YUV_AVX512 inline __m512i YuvPart512(__m512i magnitude, __m512i n, s32 fraction)
+{
+    const __m512i part = _mm512_mulhi_epu16(magnitude, _mm512_set1_epi16(static_cast<short>(fraction)));
+    // sign(n) x part; the part of n = 0 is 0.
+    return _mm512_mask_sub_epi16(part, _mm512_movepi16_mask(n), _mm512_setzero_si512(), part);
+}
+
+struct CYuvWide512
+{
+    __m512i low, high;
+};
+
+LV_YUV_AVX512 inline CYuvWide512 YuvScaled512(__m512i n, __m512i magnitude, const CYuvSplit& k)
+{
+    const __m512i part = YuvPart512(magnitude, n, k.fraction);
+    const __m512i factors = _mm512_set1_epi32((1 << 16) | k.whole);
+    return {_mm512_madd_epi16(_mm512_unpacklo_epi16(n, part), factors),
+            _mm512_madd_epi16(_mm512_unpackhi_epi16(n, part), factors)};
+}
+
+LV_YUV_AVX512 inline __m512i YuvChannel512(const CYuvWide512& y, const CYuvWide512& chroma)
+{
+    // The masked shift with every lane kept: GCC 12 warns about the plain form's undefined
+    // merge operand.
+    const __mmask16 all = static_cast<__mmask16>(0xFFFF);
+    return _mm512_packs_epi32(_mm512_maskz_srai_epi32(all, _mm512_add_epi32(y.low, chroma.low), 13),
+                              _mm512_maskz_srai_epi32(all, _mm512_add_epi32(y.high, chroma.high), 13));
+}
+
+LV_YUV_AVX512 inline __m512i YuvWiden512(const u8* bytes)
+{
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)));
+}
+
+// Sixteen chroma samples, each twice, as 32 signed 16-bit lanes around 128.
+LV_YUV_AVX512 inline __m512i YuvChromaPairs512(const u8* bytes)
+{
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m256i doubled = _mm256_set_m128i(_mm_unpackhi_epi8(sixteen, sixteen), _mm_unpacklo_epi8(sixteen, sixteen));
+    return _mm512_sub_epi16(_mm512_cvtepu8_epi16(doubled), _mm512_set1_epi16(128));
+}
+
+// 32 pixels per step over the columns [0, to); to is a multiple of 32.
+template <bool WithAlpha> LV_YUV_AVX512 void ConvertYuvColumnsAvx512(const CYuvRows& rows, s32 to)
+{
+    const __m512i sixteen = _mm512_set1_epi16(16);
+    // Lane k of the packed pixels holds pixels 8k..8k+3 (low) and 8k+4..8k+7 (high): these put
+    // them back in order, 16 pixels to a register.
+    const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    // B, G and R of every pixel; the fourth bytes keep what they held in the opaque form.
+    const __mmask64 colourBytes = 0x7777777777777777ull;
+    for (s32 c = 0; c < to; c += 32) {
+        const __m512i nu = YuvChromaPairs512(rows.u + c / 2);
+        const __m512i nv = YuvChromaPairs512(rows.v + c / 2);
+        const __m512i mu = _mm512_abs_epi16(nu);
+        const __m512i mv = _mm512_abs_epi16(nv);
+        const CYuvWide512 blue = YuvScaled512(nu, mu, kBlueSplit);
+        const CYuvWide512 red = YuvScaled512(nv, mv, kRedSplit);
+        const CYuvWide512 greenU = YuvScaled512(nu, mu, kGreenUSplit);
+        const CYuvWide512 greenV = YuvScaled512(nv, mv, kGreenVSplit);
+        const CYuvWide512 green = {
+            _mm512_sub_epi32(_mm512_setzero_si512(), _mm512_add_epi32(greenU.low, greenV.low)),
+            _mm512_sub_epi32(_mm512_setzero_si512(), _mm512_add_epi32(greenU.high, greenV.high))};
+        for (s32 k = 0; k < rows.count; ++k) {
+            const __m512i n = _mm512_sub_epi16(YuvWiden512(rows.y[k] + c), sixteen);
+            const CYuvWide512 y = YuvScaled512(n, _mm512_abs_epi16(n), kLumaSplit);
+            __m512i a = _mm512_setzero_si512();
+            if constexpr (WithAlpha) {
+                const __m512i an =
+                    _mm512_min_epi16(_mm512_max_epi16(_mm512_sub_epi16(YuvWiden512(rows.a[k] + c), sixteen),
+                                                      _mm512_setzero_si512()),
+                                     _mm512_set1_epi16(219));
+                a = _mm512_add_epi16(an, _mm512_mulhi_epu16(an, _mm512_set1_epi16(kAlphaFraction)));
+            }
+            const __m512i blueRed = _mm512_packus_epi16(YuvChannel512(y, blue), YuvChannel512(y, red));
+            const __m512i greenAlpha = _mm512_packus_epi16(YuvChannel512(y, green), a);
+            const __m512i bg = _mm512_unpacklo_epi8(blueRed, greenAlpha);
+            const __m512i ra = _mm512_unpackhi_epi8(blueRed, greenAlpha);
+            const __m512i pixelsLow = _mm512_unpacklo_epi16(bg, ra);
+            const __m512i pixelsHigh = _mm512_unpackhi_epi16(bg, ra);
+            const __m512i first = _mm512_permutex2var_epi64(pixelsLow, firstHalf, pixelsHigh);
+            const __m512i second = _mm512_permutex2var_epi64(pixelsLow, secondHalf, pixelsHigh);
+            u8* out = rows.out[k] + static_cast<size_t>(c) * 4;
+            if constexpr (WithAlpha) {
+                _mm512_storeu_si512(out, first);
+                _mm512_storeu_si512(out + 64, second);
+            } else {
+                _mm512_mask_storeu_epi8(out, colourBytes, first);
+                _mm512_mask_storeu_epi8(out + 64, colourBytes, second);
+            }
+        }
+    }
+}
+
 #endif
 
-// The columns the vector path converts in a row of the given width; the rest go through the
-// formula pixel by pixel.
-s32 YuvVectorColumns(s32 width)
+// The path chosen for the conversions: the fastest the processor offers unless another is set.
+std::atomic<int>& YuvPathChoice()
 {
-#ifdef LV_YUV_AVX2
-    static const bool s_Avx2 = YuvCpuHasAvx2() && SplitReproducesYuvTables();
-    return s_Avx2 ? width & ~15 : 0;
-#else
-    (void)width;
-    return 0;
-#endif
+    static std::atomic<int> s_Path{static_cast<int>(YuvBestPath())};
+    return s_Path;
+}
+
+// The column ranges of a row: [0, wide) 32 pixels at a time, [wide, vector) 16 at a time and the
+// rest through the formula pixel by pixel.
+struct CYuvColumns
+{
+    s32 wide = 0;
+    s32 vector = 0;
+};
+
+CYuvColumns YuvColumnsFor(s32 width)
+{
+    CYuvColumns columns;
+    const auto path = static_cast<EYuvPath>(YuvPathChoice().load(std::memory_order_relaxed));
+    if (path == EYuvPath::Avx512)
+        columns.wide = width & ~31;
+    if (path != EYuvPath::Plain)
+        columns.vector = width & ~15;
+    return columns;
 }
 
 template <bool WithAlpha> void ConvertYuv(u8* out, const CYuvPicture& p, const CYuvPicture* alphaPicture)
 {
     if (p.width <= 0 || p.height <= 0)
         return;
-    const s32 vector = YuvVectorColumns(p.width);
+    const CYuvColumns columns = YuvColumnsFor(p.width);
     const size_t rowBytes = static_cast<size_t>(p.width) * 4;
     CYuvRows rows;
     rows.out[0] = out;
@@ -277,10 +396,12 @@ template <bool WithAlpha> void ConvertYuv(u8* out, const CYuvPicture& p, const C
                 rows.a[1] = rows.a[0] + alphaPicture->yStride;
         }
 #ifdef LV_YUV_AVX2
-        if (vector > 0)
-            ConvertYuvColumnsAvx2<WithAlpha>(rows, vector);
+        if (columns.wide > 0)
+            ConvertYuvColumnsAvx512<WithAlpha>(rows, columns.wide);
+        if (columns.vector > columns.wide)
+            ConvertYuvColumnsAvx2<WithAlpha>(rows, columns.wide, columns.vector);
 #endif
-        ConvertYuvColumns<WithAlpha>(rows, vector, p.width);
+        ConvertYuvColumns<WithAlpha>(rows, columns.vector, p.width);
         r += 2;
         if (r >= p.height)
             break;
@@ -296,9 +417,37 @@ template <bool WithAlpha> void ConvertYuv(u8* out, const CYuvPicture& p, const C
 
 } // namespace
 
+EYuvPath YuvBestPath()
+{
+#ifdef LV_YUV_AVX2
+    static const EYuvPath s_Best = !SplitReproducesYuvTables() ? EYuvPath::Plain
+                                   : YuvCpuHasAvx512()          ? EYuvPath::Avx512
+                                   : YuvCpuHasAvx2()            ? EYuvPath::Avx2
+                                                                : EYuvPath::Plain;
+    return s_Best;
+#else
+    return EYuvPath::Plain;
+#endif
+}
+
+EYuvPath YuvCurrentPath()
+{
+    return static_cast<EYuvPath>(YuvPathChoice().load(std::memory_order_relaxed));
+}
+
+bool YuvSetPath(EYuvPath path)
+{
+    // A processor with AVX-512BW has AVX2 too.
+    const EYuvPath best = YuvBestPath();
+    if (static_cast<int>(path) > static_cast<int>(best))
+        return false;
+    YuvPathChoice().store(static_cast<int>(path), std::memory_order_relaxed);
+    return true;
+}
+
 bool YuvConvertUsesVectorPath()
 {
-    return YuvVectorColumns(16) != 0;
+    return YuvCurrentPath() != EYuvPath::Plain;
 }
 
 void YuvToRgbaOpaque(u8* out, const CYuvPicture& picture)

@@ -28,8 +28,23 @@ void YuvToRgbaOpaque(u8* out, const CYuvPicture& picture);
 // least as large as the colour picture.
 void YuvToRgbaWithAlpha(u8* out, const CYuvPicture& colour, const CYuvPicture& alpha);
 
-// Whether the conversions run many pixels at a time (the processor has AVX2); the results are the
-// same either way.
+// The ways the conversions can run: pixel by pixel, 16 pixels at a time (AVX2) or 32 (AVX-512BW).
+// Every way gives the same bytes.
+enum class EYuvPath
+{
+    Plain,
+    Avx2,
+    Avx512,
+};
+
+// The fastest way this processor offers; the conversions take it unless another is set.
+EYuvPath YuvBestPath();
+EYuvPath YuvCurrentPath();
+// Sets the way the conversions run, to compare them; false (and no change) when the processor
+// lacks it.
+bool YuvSetPath(EYuvPath path);
+
+// Whether the conversions run many pixels at a time; the results are the same either way.
 bool YuvConvertUsesVectorPath();
 
 // The libvpx form: displayed width and height, planes and strides 0, 1, 2.

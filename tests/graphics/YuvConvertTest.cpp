@@ -8,6 +8,7 @@
 #include <vpx/vpx_image.h>
 
 using lv::graphics::CYuvPicture;
+using lv::graphics::EYuvPath;
 
 namespace {
 
@@ -218,15 +219,39 @@ struct CRandomPlanes
     }
 };
 
+// Every way this processor can run the conversions; the fastest is set again at the end.
+struct CYuvPaths
+{
+    std::vector<EYuvPath> available;
+
+    CYuvPaths()
+    {
+        for (const EYuvPath path : {EYuvPath::Plain, EYuvPath::Avx2, EYuvPath::Avx512})
+            if (lv::graphics::YuvSetPath(path))
+                available.push_back(path);
+        lv::graphics::YuvSetPath(lv::graphics::YuvBestPath());
+    }
+
+    ~CYuvPaths() { lv::graphics::YuvSetPath(lv::graphics::YuvBestPath()); }
+
+    static void Use(EYuvPath path) { ASSERT_TRUE(lv::graphics::YuvSetPath(path)); }
+};
+
 } // namespace
 
 TEST(YuvConvertTest, EveryPathMatchesTheFormulaOnRandomPlanesOfOddSizes)
 {
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-    // A processor with AVX2 takes the vector path: its coefficients reproduce the tables.
-    EXPECT_EQ(lv::graphics::YuvConvertUsesVectorPath(), __builtin_cpu_supports("avx2") != 0);
+    // The processor's widest vector path is taken: its coefficients reproduce the tables.
+    const EYuvPath best = __builtin_cpu_supports("avx512bw") ? EYuvPath::Avx512
+                          : __builtin_cpu_supports("avx2")   ? EYuvPath::Avx2
+                                                             : EYuvPath::Plain;
+    EXPECT_EQ(lv::graphics::YuvBestPath(), best);
+    EXPECT_EQ(lv::graphics::YuvCurrentPath(), best);
+    EXPECT_EQ(lv::graphics::YuvConvertUsesVectorPath(), best != EYuvPath::Plain);
 #endif
     const CReferenceYuv reference;
+    const CYuvPaths paths;
     std::mt19937 random(75);
     // Widths around the 16-pixel steps and odd heights: the vector columns, the formula's tail
     // columns and a last row without its pair all meet.
@@ -245,16 +270,19 @@ TEST(YuvConvertTest, EveryPathMatchesTheFormulaOnRandomPlanesOfOddSizes)
         std::vector<u8> before(bytes);
         for (u8& b : before)
             b = static_cast<u8>(random());
-        // Opaque: the fourth bytes keep whatever they held.
-        std::vector<u8> expected = before, actual = before;
-        reference.Convert(expected.data(), colour.picture, nullptr);
-        lv::graphics::YuvToRgbaOpaque(actual.data(), colour.picture);
-        EXPECT_EQ(actual, expected) << "opaque " << s.w << "x" << s.h;
-        expected = before;
-        actual = before;
-        reference.Convert(expected.data(), colour.picture, &alpha.picture);
-        lv::graphics::YuvToRgbaWithAlpha(actual.data(), colour.picture, alpha.picture);
-        EXPECT_EQ(actual, expected) << "with alpha " << s.w << "x" << s.h;
+        for (const EYuvPath path : paths.available) {
+            CYuvPaths::Use(path);
+            // Opaque: the fourth bytes keep whatever they held.
+            std::vector<u8> expected = before, actual = before;
+            reference.Convert(expected.data(), colour.picture, nullptr);
+            lv::graphics::YuvToRgbaOpaque(actual.data(), colour.picture);
+            EXPECT_EQ(actual, expected) << "opaque " << s.w << "x" << s.h << " path " << int(path);
+            expected = before;
+            actual = before;
+            reference.Convert(expected.data(), colour.picture, &alpha.picture);
+            lv::graphics::YuvToRgbaWithAlpha(actual.data(), colour.picture, alpha.picture);
+            EXPECT_EQ(actual, expected) << "with alpha " << s.w << "x" << s.h << " path " << int(path);
+        }
     }
 }
 
@@ -270,16 +298,20 @@ TEST(YuvConvertTest, EverySampleCombinationMatchesTheFormula)
             planes.v[r * 256 + c] = static_cast<u8>(r);
         }
     std::vector<u8> expected(512 * 512 * 4), actual(512 * 512 * 4);
-    s32 mismatches = 0;
-    for (s32 shift = 0; shift < 64; ++shift) {
-        for (s32 r = 0; r < 512; ++r)
-            for (s32 c = 0; c < 512; ++c)
-                planes.y[r * 512 + c] =
-                    static_cast<u8>(shift * 4 + (r & 1) * 2 + (c & 1) + (r >> 1) + (c >> 1) * 3);
-        const CYuvPicture picture = planes.Picture(512, 512, 512, 256);
-        reference.Convert(expected.data(), picture, &picture);
-        lv::graphics::YuvToRgbaWithAlpha(actual.data(), picture, picture);
-        mismatches += expected != actual;
+    const CYuvPaths paths;
+    for (const EYuvPath path : paths.available) {
+        CYuvPaths::Use(path);
+        s32 mismatches = 0;
+        for (s32 shift = 0; shift < 64; ++shift) {
+            for (s32 r = 0; r < 512; ++r)
+                for (s32 c = 0; c < 512; ++c)
+                    planes.y[r * 512 + c] =
+                        static_cast<u8>(shift * 4 + (r & 1) * 2 + (c & 1) + (r >> 1) + (c >> 1) * 3);
+            const CYuvPicture picture = planes.Picture(512, 512, 512, 256);
+            reference.Convert(expected.data(), picture, &picture);
+            lv::graphics::YuvToRgbaWithAlpha(actual.data(), picture, picture);
+            mismatches += expected != actual;
+        }
+        EXPECT_EQ(mismatches, 0) << "path " << int(path);
     }
-    EXPECT_EQ(mismatches, 0);
 }
