@@ -1,14 +1,65 @@
 #include "gui/LayoutBox.h"
 
+#include "core/Log.h"
 #include "core/SettingsGroup.h"
 #include "gui/WidgetFactory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace lv::gui {
 
 CBaseWidget::CLayoutBox::CLayoutBox(CBaseWidget* widget) : m_Widget(widget) {}
+
+namespace {
+
+// A template may hold a widget of itself (a list whose template holds that list), directly or
+// through others, and templates holding several of another multiply: the nodes being loaded are
+// tracked so such content is cut off with a log line instead of running the stack or the memory out.
+constexpr size_t kMaxTemplateNesting = 32;
+constexpr int kMaxBoxesPerLoad = 4096;
+thread_local std::vector<const lv::core::CSettingsGroup*> t_Loading;
+thread_local int t_BoxesThisLoad = 0;
+thread_local bool t_CutThisLoad = false;
+
+struct CTemplateNesting
+{
+    explicit CTemplateNesting(const lv::core::CSettingsGroup& node)
+    {
+        if (t_Loading.empty()) {
+            t_BoxesThisLoad = 0;
+            t_CutThisLoad = false;
+        }
+        const char* why = nullptr;
+        if (std::find(t_Loading.begin(), t_Loading.end(), &node) != t_Loading.end())
+            why = "holds itself";
+        else if (t_Loading.size() >= kMaxTemplateNesting)
+            why = "is nested too deep";
+        else if (++t_BoxesThisLoad > kMaxBoxesPerLoad)
+            why = "makes too many widgets";
+        if (why) {
+            if (!t_CutThisLoad)
+                lv::core::CLog::Instance().Print("gui", 2, "widget template '%s' %s: what it holds is left out",
+                                                 node.GetName().GetText(), why);
+            t_CutThisLoad = true;
+            return;
+        }
+        t_Loading.push_back(&node);
+        Entered = true;
+    }
+    ~CTemplateNesting()
+    {
+        if (Entered)
+            t_Loading.pop_back();
+    }
+    CTemplateNesting(const CTemplateNesting&) = delete;
+    CTemplateNesting& operator=(const CTemplateNesting&) = delete;
+
+    bool Entered = false;
+};
+
+} // namespace
 
 void CBaseWidget::CLayoutBox::Load(const lv::core::CSettingsGroup& node,
                                    const lv::core::CSettingsGroup& templates, CBaseWidget* owner)
@@ -42,6 +93,9 @@ void CBaseWidget::CLayoutBox::Load(const lv::core::CSettingsGroup& node,
         SetInsets(in);
     }
 
+    const CTemplateNesting nesting(node);
+    if (!nesting.Entered)
+        return;
     // A snapshot holding references: loading a child may run arbitrary widget code.
     const std::vector<lv::core::CSettingsGroup::Ptr> children = node.GetChildren();
     CWidgetFactory& factory = CWidgetFactory::Instance();

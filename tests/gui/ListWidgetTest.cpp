@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include "gui/InputDispatcher.h"
+#include "graphics/LogCapture.h"
 #include "gui/ListWidget.h"
 #include "gui/WidgetFactory.h"
 
@@ -20,7 +21,10 @@ const char* const kListTemplates =
     "color_text_over=\"-65536\" color_selection=\"-16776961\">"
     "<named_object name=\"insets\"><insets left=\"4\" top=\"10\" right=\"4\" bottom=\"10\"/></named_object>"
     "<named_object name=\"label_insets\"><insets top=\"5\" bottom=\"5\"/></named_object></list_template>"
-    "<list_template id=\"plain\" font=\"gui_font\"/>";
+    "<list_template id=\"plain\" font=\"gui_font\"/>"
+    // A template holding a list of itself, reached again through its scroll bar.
+    "<list_template id=\"loop\" font=\"gui_font\" scroll_template=\"sb\">"
+    "<vbox><list_widget id=\"inner\" list_template=\"loop\"/></vbox></list_template>";
 
 constexpr u32 kNormal = 0xFF000000u, kSelected = 0xFFFFFFFFu, kOver = 0xFFFF0000u;
 
@@ -185,4 +189,12 @@ TEST_F(ListWidget, DrawsSelectionClippedAndTransparentWithoutColours)
         EXPECT_EQ(plain->GetLineColor(key).ToArgb(), 0u);
     plain->SetJustification(-1, 1);
     EXPECT_EQ(plain->GetHeightForLines(3), 30);
+}
+
+TEST_F(ListWidget, ATemplateHoldingItselfLoadsToABoundedDepthAndIsLogged)
+{
+    CScratchLogCapture log;
+    const CListWidget::Ptr list = Load("width=\"80\" height=\"60\"", Strings(3), "loop");
+    EXPECT_EQ(list->GetLineCount(), 3u);
+    EXPECT_TRUE(log.Contains("widget template 'list_template' holds itself")) << log.Text();
 }
