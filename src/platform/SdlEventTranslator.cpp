@@ -297,7 +297,8 @@ void CSdlEventTranslator::Translate(const SDL_Event& event, std::vector<CWindowM
                 if (m_Minimized)
                     return;
             }
-            out.push_back(Make(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(event.window.data1, event.window.data2), time));
+            out.push_back(Make(window, WM_SIZE, SIZE_RESTORED,
+                               MAKELPARAM(event.window.data1, event.window.data2), time));
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             out.push_back(Make(window, WM_ACTIVATEAPP, 1, 0, time));

@@ -2,7 +2,8 @@
 // Turns SDL events into the window messages the framework handles, with the Windows semantics
 // the application and the GUI expect: a double click arrives as down, up, double-click, up;
 // every new client size arrives as WM_SIZE; Alt without Ctrl makes system keys; text arrives as
-// one WM_CHAR per UTF-16 unit; a wheel notch is 120. It keeps its own key state, since events pushed by tests never reach SDL's.
+// one WM_CHAR per UTF-16 unit; a wheel notch is 120. It keeps its own key state, since events
+// pushed by tests never reach SDL's.
 #include "core/Types.h"
 #include "platform/WindowMessages.h"
 

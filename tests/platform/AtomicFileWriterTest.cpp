@@ -124,7 +124,8 @@ TEST_F(AtomicFileWriter, ALinkGivesTheFileASecondNameAndLeavesNoTemporaryName)
 s32 HoldAWriteOpen(void* folder)
 {
     CAtomicFileWriter writer;
-    if (!writer.Open((*static_cast<std::filesystem::path*>(folder) / "save").string().c_str()) || !writer.Write("part", 4))
+    if (!writer.Open((*static_cast<std::filesystem::path*>(folder) / "save").string().c_str()) ||
+        !writer.Write("part", 4))
         return 1;
     for (;;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -173,8 +174,9 @@ TEST_F(AtomicFileWriter, ASweepRemovesTheTemporaryFilesOfEndedProcessesOnly)
     ASSERT_TRUE(child.Wait(10000, exit));
     ASSERT_TRUE(exit.Signalled);
     // Names that only look alike, a folder, and a file in a folder below stay.
-    for (const std::string& name : {"a" + childTemp, childTemp + "x", std::string(".lvtmp_1"), ".lvtmp" + childPid,
-                                    ".lvtmp" + childPid + "_", ".lvtmp-" + childPid + "_1"})
+    for (const std::string& name :
+         {"a" + childTemp, childTemp + "x", std::string(".lvtmp_1"), ".lvtmp" + childPid,
+          ".lvtmp" + childPid + "_", ".lvtmp-" + childPid + "_1"})
         std::ofstream(folder / name) << "x";
     std::filesystem::create_directories(folder / (".lvtmp" + childPid + "_99"));
     std::filesystem::create_directories(folder / "below");

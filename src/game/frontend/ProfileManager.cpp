@@ -155,8 +155,8 @@ void CProfileManager::Load()
     if (!m_Folder.IsEmpty()) {
         const std::string folder = lv::core::PathToUtf8(WString(m_Folder.GetText(), m_Folder.GetLength()));
         if (const s32 removed = lv::platform::RemoveStaleTemporaryFiles(folder.c_str()); removed > 0)
-            lv::core::CLog::Instance().Print(kProfileChannel, 1, "Removed %i temporary files of interrupted writes",
-                                             removed);
+            lv::core::CLog::Instance().Print(kProfileChannel, 1,
+                                             "Removed %i temporary files of interrupted writes", removed);
     }
     WString mask(m_Folder.GetText(), m_Folder.GetLength());
     if (!mask.empty() && !lv::core::IsPathSeparator(mask.back()))

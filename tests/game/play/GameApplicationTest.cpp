@@ -182,7 +182,8 @@ public:
 void DispatchWaitingMessages()
 {
     lv::platform::MSG msg;
-    for (int i = 0; i < 1000 && lv::platform::PeekMessageW(&msg, nullptr, 0, 0, lv::platform::PM_REMOVE); ++i) {
+    for (int i = 0; i < 1000 && lv::platform::PeekMessageW(&msg, nullptr, 0, 0, lv::platform::PM_REMOVE);
+         ++i) {
         lv::platform::TranslateMessage(&msg);
         lv::platform::DispatchMessageW(&msg);
     }
@@ -225,9 +226,9 @@ TEST_F(GameApplication, AWindowResizedFromOutsideMapsTheMouseOntoItsNewPicture)
         s32 x, y;          // a press in window pixels
         CPoint2i design;   // where it lands in the 1366 x 768 picture
     } cases[] = {
-        {683, 384, 100, 50, CPoint2i(200, 100)},    // half the size
-        {1366, 968, 683, 484, CPoint2i(683, 384)},  // taller: bars of 100 above and below
-        {1566, 768, 120, 10, CPoint2i(20, 10)},     // wider: bars of 100 left and right
+        {683, 384, 100, 50, CPoint2i(200, 100)},     // half the size
+        {1366, 968, 683, 484, CPoint2i(683, 384)},   // taller: bars of 100 above and below
+        {1566, 768, 120, 10, CPoint2i(20, 10)},      // wider: bars of 100 left and right
         {1366, 768, 1000, 700, CPoint2i(1000, 700)}, // back to the design size
     };
     for (const auto& c : cases) {

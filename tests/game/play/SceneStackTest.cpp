@@ -113,12 +113,14 @@ TEST_F(SceneStack, CloseButtonAndOutsideClicksCloseWithTheirSounds)
 {
     // The hall's wind loops, the close-up mutes it; it comes back after a short start delay, so
     // that the close's own sound is the last one taken.
-    DeclareSounds(R"(<sound id="gui_window_open_close" file="open.ogg"/><sound id="gui_button_press" file="press.ogg"/>)"
-                  R"(<sound id="wind" file="wind.ogg"/>)",
-                  {"open.ogg", "press.ogg", "wind.ogg"});
-    Folder.Write("program/properties/background_sounds.xml",
-                 R"(<?xml version="1.0"?><levels><level id="q0"><s id="wind" play_from_start="true" start_delay="50">)"
-                 R"(<scene id="hall" vol="0.5"/><scene id="closeup" vol="0"/></s></level></levels>)");
+    DeclareSounds(
+        R"(<sound id="gui_window_open_close" file="open.ogg"/><sound id="gui_button_press" file="press.ogg"/>)"
+        R"(<sound id="wind" file="wind.ogg"/>)",
+        {"open.ogg", "press.ogg", "wind.ogg"});
+    Folder.Write(
+        "program/properties/background_sounds.xml",
+        R"(<?xml version="1.0"?><levels><level id="q0"><s id="wind" play_from_start="true" start_delay="50">)"
+        R"(<scene id="hall" vol="0.5"/><scene id="closeup" vol="0"/></s></level></levels>)");
     Start();
     game::CBackgroundSounds& ambient = Window->GetBackgroundSounds();
     const auto windPlays = [&] {
