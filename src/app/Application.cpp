@@ -349,6 +349,8 @@ void CApplication::HandleWindowMessage()
                 PauseSoundAndFlash(minimized);
         }
         UpdateRunningState();
+        if (message.WParam == SIZE_RESTORED)
+            FollowClientSize();
         break;
     case WM_CLOSE:
     case WM_QUIT:
@@ -563,6 +565,22 @@ void CApplication::SetCursorClip(bool enable, const CIntRect& rect)
             m_SystemIntegration->ClipCursor(nullptr);
         return;
     }
+    ClipCursorToViewport();
+}
+
+void CApplication::FollowClientSize()
+{
+    // Full screen keeps its mode's size; before the first screen mode nothing is drawn yet.
+    if (!m_SystemIntegration || m_Minimized || m_Renderer->IsFullscreen() || m_Renderer->GetWidth() <= 0 ||
+        m_Renderer->GetHeight() <= 0)
+        return;
+    // The size now, not the message's: several sizes may wait in the queue.
+    s32 width = 0, height = 0;
+    GetClientSize(width, height);
+    if (width <= 0 || height <= 0 || (width == m_Renderer->GetWidth() && height == m_Renderer->GetHeight()))
+        return;
+    CLog::Instance().Print(kChannel, 1, "window resized to %i x %i", width, height);
+    m_Renderer->SetMode(false, m_Renderer->GetModeFlag(), width, height);
     ClipCursorToViewport();
 }
 

@@ -143,6 +143,9 @@ protected:
     // Running = active, not minimised and not locked; pauses or resumes time, sound and Flash
     // when that changes.
     void UpdateRunningState();
+    // A window the window system resized on its own: the picture and the mouse mapping follow its
+    // real client size.
+    void FollowClientSize();
     void ClipCursorToViewport();
     void PauseSoundAndFlash(bool pause);
 

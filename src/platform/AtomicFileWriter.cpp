@@ -5,7 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,70 @@ namespace {
 std::atomic<s64> g_WriteBudget{-1};
 std::atomic<int> g_WriteFault{0};
 std::atomic<u32> g_TempSerial{0};
+
+constexpr char kTempPrefix[] = ".lvtmp";
+
+// The serials of this process's temporary files that still exist on purpose: a sweep in this
+// process must not take them (another process of the same id left the rest).
+std::mutex g_LiveMutex;
+std::set<u32> g_LiveSerials;
+
+void SetSerialLive(u32 serial, bool live)
+{
+    const std::lock_guard<std::mutex> lock(g_LiveMutex);
+    if (live)
+        g_LiveSerials.insert(serial);
+    else
+        g_LiveSerials.erase(serial);
+}
+
+bool IsSerialLive(u32 serial)
+{
+    const std::lock_guard<std::mutex> lock(g_LiveMutex);
+    return g_LiveSerials.count(serial) != 0;
+}
+
+// Reads the decimal digits at text up to the stop character; false unless at least one digit
+// and the stop follow, or when the value passes the limit.
+bool ReadDecimal(const char*& text, char stop, u64 limit, u64& value)
+{
+    value = 0;
+    const char* start = text;
+    while (*text >= '0' && *text <= '9') {
+        value = value * 10 + static_cast<u64>(*text - '0');
+        if (value > limit)
+            return false;
+        ++text;
+    }
+    if (text == start || *text != stop)
+        return false;
+    if (stop != '\0')
+        ++text;
+    return true;
+}
+
+// The process id and serial of a temporary file's name (".lvtmp<pid>_<serial>").
+bool ParseTempName(const char* name, s64& pid, u32& serial)
+{
+    if (std::strncmp(name, kTempPrefix, sizeof(kTempPrefix) - 1) != 0)
+        return false;
+    const char* p = name + sizeof(kTempPrefix) - 1;
+    u64 id = 0, number = 0;
+    if (!ReadDecimal(p, '_', 0x7FFFFFFFu, id) || !ReadDecimal(p, '\0', 0xFFFFFFFFu, number) || id == 0)
+        return false;
+    pid = static_cast<s64>(id);
+    serial = static_cast<u32>(number);
+    return true;
+}
+
+// Whether the temporary file can still be in use: its process runs (a process of another user
+// answers with EPERM, which still means it runs), or it is this process's own and open.
+bool MayBeInUse(s64 pid, u32 serial)
+{
+    if (pid == static_cast<s64>(::getpid()))
+        return IsSerialLive(serial);
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 bool FaultIs(EAtomicWriteFault fault)
 {
@@ -41,11 +110,11 @@ void SyncTargetFolder(const std::string& folder)
 
 // Beside the target (a rename never crosses file systems), but under a short name of its own:
 // the target's name plus a suffix would pass the file-name limit for long names.
-std::string TempNameBeside(const std::string& target)
+std::string TempNameBeside(const std::string& target, u32 serial)
 {
     const std::string folder = TargetFolder(target);
-    return (folder == "/" ? "" : folder) + "/.lvtmp" + std::to_string(::getpid()) + "_" +
-           std::to_string(g_TempSerial++);
+    return (folder == "/" ? "" : folder) + "/" + kTempPrefix + std::to_string(::getpid()) + "_" +
+           std::to_string(serial);
 }
 
 } // namespace
@@ -55,15 +124,20 @@ bool LinkFileOver(const char* existing, const char* target)
     const std::string source = ToSystemPath(existing ? existing : "");
     const std::string destination = ToSystemPath(target ? target : "");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = TempNameBeside(destination);
+        const u32 serial = g_TempSerial++;
+        const std::string temp = TempNameBeside(destination, serial);
+        SetSerialLive(serial, true);
         if (::link(source.c_str(), temp.c_str()) != 0) {
-            if (errno == EEXIST)
+            const int error = errno;
+            SetSerialLive(serial, false);
+            if (error == EEXIST)
                 continue;
             return false;
         }
         const bool renamed = !FaultIs(EAtomicWriteFault::Rename) && ::rename(temp.c_str(), destination.c_str()) == 0;
         // A rename between two names of one file does nothing and leaves the temporary name.
         ::unlink(temp.c_str());
+        SetSerialLive(serial, false);
         return renamed;
     }
     return false;
@@ -82,11 +156,18 @@ bool CAtomicFileWriter::Open(const char* path)
     m_Budget = g_WriteBudget.load();
     m_Target = ToSystemPath(path ? path : "");
     for (int attempt = 0; attempt < 100 && m_File < 0; ++attempt) {
-        m_Temp = TempNameBeside(m_Target);
+        m_Serial = g_TempSerial++;
+        m_Temp = TempNameBeside(m_Target, m_Serial);
+        // Marked before the file exists, so that no sweep can take it in between.
+        SetSerialLive(m_Serial, true);
         // 0666 lets the umask decide, as an ordinary file creation would.
         m_File = ::open(m_Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_File < 0 && errno != EEXIST)
-            break;
+        if (m_File < 0) {
+            const int error = errno;
+            SetSerialLive(m_Serial, false);
+            if (error != EEXIST)
+                break;
+        }
     }
     if (m_File < 0) {
         m_Temp.clear();
@@ -154,6 +235,7 @@ bool CAtomicFileWriter::Commit(bool syncFolder)
         return false;
     }
     m_Temp.clear();
+    SetSerialLive(m_Serial, false);
     if (syncFolder)
         SyncTargetFolder(TargetFolder(m_Target));
     return true;
@@ -168,7 +250,33 @@ void CAtomicFileWriter::Discard()
     if (!m_Temp.empty()) {
         ::unlink(m_Temp.c_str());
         m_Temp.clear();
+        SetSerialLive(m_Serial, false);
     }
+}
+
+s32 RemoveStaleTemporaryFiles(const char* folder)
+{
+    const std::string path = ToSystemPath(folder ? folder : "");
+    DIR* directory = ::opendir(path.empty() ? "." : path.c_str());
+    if (directory == nullptr)
+        return 0;
+    const std::string prefix = path.empty() ? std::string() : (path.back() == '/' ? path : path + "/");
+    s32 removed = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        s64 pid = 0;
+        u32 serial = 0;
+        if (!ParseTempName(entry->d_name, pid, serial) || MayBeInUse(pid, serial))
+            continue;
+        const std::string file = prefix + entry->d_name;
+        // Only files: a folder or a link of that name is nobody's temporary file.
+        struct stat info
+        {
+        };
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(directory);
+    return removed;
 }
 
 void SetAtomicWriteFault(EAtomicWriteFault fault)

@@ -37,6 +37,8 @@ public:
 private:
     std::string m_Target;
     std::string m_Temp;
+    // The temporary file's number within this process.
+    u32 m_Serial = 0;
     int m_File = -1;
     // Bytes this file may still take under the tests' fault switch; negative: no limit.
     s64 m_Budget = -1;
@@ -49,6 +51,12 @@ private:
 // the data must already be on disk, and the caller syncs the folder. False, with the target
 // untouched, where the file system has no links.
 bool LinkFileOver(const char* existing, const char* target);
+
+// Removes the temporary files that writes of processes no longer running left in the folder (a
+// program killed in mid-write), and returns how many went. A temporary file of a running process
+// stays (a second copy of the program may be writing beside this one), and so does one of this
+// process's writes still under way. Only the folder itself is searched (UTF-8 path).
+s32 RemoveStaleTemporaryFiles(const char* folder);
 
 // Tests only: the steps of every atomic write that can be made to fail.
 enum class EAtomicWriteFault

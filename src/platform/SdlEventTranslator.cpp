@@ -274,17 +274,31 @@ void CSdlEventTranslator::Translate(const SDL_Event& event, std::vector<CWindowM
         HWND window = WindowOf(event.window.windowID);
         switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+            if (window == m_Window)
+                m_Minimized = true;
             out.push_back(Make(window, WM_SIZE, SIZE_MINIMIZED, 0, time));
             return;
         case SDL_WINDOWEVENT_MAXIMIZED:
+            if (window == m_Window)
+                m_Minimized = false;
             out.push_back(Make(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(m_Width, m_Height), time));
             return;
         case SDL_WINDOWEVENT_RESTORED:
+            if (window == m_Window)
+                m_Minimized = false;
             out.push_back(Make(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(m_Width, m_Height), time));
             return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (window == m_Window)
+            // Windows reports every new client size, whoever made it (the window manager, the
+            // player dragging an edge): the picture and the mouse mapping follow it. A minimised
+            // window stays minimised for the program.
+            if (window == m_Window) {
                 SetClientSize(event.window.data1, event.window.data2);
+                if (m_Minimized)
+                    return;
+            }
+            out.push_back(Make(window, WM_SIZE, SIZE_RESTORED,
+                               MAKELPARAM(event.window.data1, event.window.data2), time));
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             out.push_back(Make(window, WM_ACTIVATEAPP, 1, 0, time));

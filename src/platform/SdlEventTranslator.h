@@ -1,8 +1,9 @@
 #pragma once
 // Turns SDL events into the window messages the framework handles, with the Windows semantics
 // the application and the GUI expect: a double click arrives as down, up, double-click, up;
-// Alt without Ctrl makes system keys; text arrives as one WM_CHAR per UTF-16 unit; a wheel notch
-// is 120. It keeps its own key state, since events pushed by tests never reach SDL's.
+// every new client size arrives as WM_SIZE; Alt without Ctrl makes system keys; text arrives as
+// one WM_CHAR per UTF-16 unit; a wheel notch is 120. It keeps its own key state, since events
+// pushed by tests never reach SDL's.
 #include "core/Types.h"
 #include "platform/WindowMessages.h"
 
@@ -68,6 +69,8 @@ private:
     s32 m_OriginY = 0;
     s32 m_MouseX = 0;
     s32 m_MouseY = 0;
+    // The main window since its last minimise, until a restore.
+    bool m_Minimized = false;
     bool m_Keys[256];
 };
 

@@ -76,6 +76,7 @@ bool MakeEvent(const SSyntheticEvent& in, u32 windowId, SDL_Event& event)
     case ESyntheticEvent::FocusGained: return window(SDL_WINDOWEVENT_FOCUS_GAINED);
     case ESyntheticEvent::FocusLost: return window(SDL_WINDOWEVENT_FOCUS_LOST);
     case ESyntheticEvent::Moved: return window(SDL_WINDOWEVENT_MOVED, in.X, in.Y);
+    case ESyntheticEvent::Resized: return window(SDL_WINDOWEVENT_SIZE_CHANGED, in.X, in.Y);
     case ESyntheticEvent::Close: return window(SDL_WINDOWEVENT_CLOSE);
     case ESyntheticEvent::Quit: event.type = SDL_QUIT; return true;
     case ESyntheticEvent::DisplayChanged:
@@ -106,6 +107,15 @@ bool PushSyntheticEvent(const SSyntheticEvent& in, u32 sdlWindowId)
     if (event.common.timestamp == 0)
         event.common.timestamp = SDL_GetTicks();
     return SDL_PushEvent(&event) == 1;
+}
+
+bool ResizeWindowFromOutside(HWND window, s32 width, s32 height)
+{
+    SDL_Window* sdl = GetSdlWindow(window);
+    if (!sdl || width <= 0 || height <= 0)
+        return false;
+    SDL_SetWindowSize(sdl, width, height);
+    return true;
 }
 
 bool SetSystemWindowTitle(HWND window, const char* utf8)

@@ -23,6 +23,8 @@ enum class ESyntheticEvent
     FocusGained,
     FocusLost,
     Moved,
+    // The client area's new size (X by Y), whoever changed it.
+    Resized,
     Close,
     Quit,
     DisplayChanged,
@@ -35,7 +37,7 @@ struct SSyntheticEvent
     // events; the UTF-8 text for Text.
     const char* Key = nullptr;
     bool Repeat = false;
-    // Client position for mouse events, window position for Moved.
+    // Client position for mouse events, window position for Moved, client size for Resized.
     s32 X = 0;
     s32 Y = 0;
     // 1 left, 2 middle, 3 right; Clicks counts the presses of a series (2 for a double click).
@@ -52,6 +54,11 @@ void TranslateSyntheticEvent(CSdlEventTranslator& translator, const SSyntheticEv
 // Puts the event into the event queue of the running window system (the main window's). False
 // when no queue runs or the event cannot be made.
 bool PushSyntheticEvent(const SSyntheticEvent& event, u32 sdlWindowId = 0);
+
+// Resizes the window's client area in the window system, as the window manager or the player
+// dragging an edge would: the program learns of it only from the events that follow. False
+// without a window.
+bool ResizeWindowFromOutside(HWND window, s32 width, s32 height);
 
 // Renames the window in the window system with UTF-8 bytes as given, unchecked, as another
 // program could. False without a window.

@@ -2,12 +2,17 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -113,6 +118,77 @@ TEST_F(AtomicFileWriter, ALinkGivesTheFileASecondNameAndLeavesNoTemporaryName)
     EXPECT_EQ(AtomicFileText(backup), "first");
     EXPECT_FALSE(lv::platform::LinkFileOver((Folder.Path() / "missing").string().c_str(), backup.string().c_str()));
     EXPECT_EQ(AtomicFileCount(Folder.Path()), 2u);
+}
+
+// Opens a write beside the save and keeps it open until killed.
+s32 HoldAWriteOpen(void* folder)
+{
+    CAtomicFileWriter writer;
+    if (!writer.Open((*static_cast<std::filesystem::path*>(folder) / "save").string().c_str()) ||
+        !writer.Write("part", 4))
+        return 1;
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+std::set<std::string> AtomicFileNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Mended: a write killed midway left its temporary file for good. A sweep takes only what no
+// running writer can own: another running process's file and this process's open write stay.
+TEST_F(AtomicFileWriter, ASweepRemovesTheTemporaryFilesOfEndedProcessesOnly)
+{
+    std::filesystem::path folder = Folder.Path();
+    const std::string self = ".lvtmp" + std::to_string(::getpid()) + "_";
+    lv::platform::CChildProcess child;
+    ASSERT_TRUE(child.Start(&HoldAWriteOpen, &folder));
+    std::string childTemp;
+    for (int i = 0; i < 5000 && childTemp.empty(); ++i)
+    {
+        for (const std::string& name : AtomicFileNames(folder))
+            if (name.rfind(".lvtmp", 0) == 0 && name.rfind(self, 0) != 0)
+                childTemp = name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(childTemp.empty());
+    const std::string childPid = childTemp.substr(6, childTemp.find('_') - 6);
+
+    CAtomicFileWriter open;
+    ASSERT_TRUE(open.Open((folder / "other").string().c_str()));
+    ASSERT_TRUE(open.Write("mine", 4));
+    // This process's number, but no write of it is under way: a process before it left the file.
+    std::ofstream(folder / (self + "4000000000")) << "x";
+    const std::set<std::string> running = AtomicFileNames(folder);
+    EXPECT_EQ(lv::platform::RemoveStaleTemporaryFiles(folder.string().c_str()), 1);
+    std::set<std::string> expected = running;
+    expected.erase(self + "4000000000");
+    EXPECT_EQ(AtomicFileNames(folder), expected);
+
+    child.Kill();
+    lv::platform::SChildExit exit;
+    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(exit.Signalled);
+    // Names that only look alike, a folder, and a file in a folder below stay.
+    for (const std::string& name :
+         {"a" + childTemp, childTemp + "x", std::string(".lvtmp_1"), ".lvtmp" + childPid,
+          ".lvtmp" + childPid + "_", ".lvtmp-" + childPid + "_1"})
+        std::ofstream(folder / name) << "x";
+    std::filesystem::create_directories(folder / (".lvtmp" + childPid + "_99"));
+    std::filesystem::create_directories(folder / "below");
+    std::ofstream(folder / "below" / childTemp) << "x";
+    expected = AtomicFileNames(folder);
+    EXPECT_EQ(lv::platform::RemoveStaleTemporaryFiles((folder.string() + "/").c_str()), 1);
+    expected.erase(childTemp);
+    EXPECT_EQ(AtomicFileNames(folder), expected);
+    EXPECT_TRUE(std::filesystem::exists(folder / "below" / childTemp));
+
+    ASSERT_TRUE(open.Commit());
+    EXPECT_EQ(AtomicFileText(folder / "other"), "mine");
 }
 
 } // namespace

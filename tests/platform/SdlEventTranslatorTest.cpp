@@ -227,6 +227,31 @@ TEST_F(SdlEventTranslator, WindowStateChangesBecomeSizeActivateAndClose)
     EXPECT_EQ(HIWORD(static_cast<u64>(messages[7].LParam)), 1080);
 }
 
+// Mended: a size the window system gave the window on its own reached nobody but the
+// translator, so the picture was stretched while the mouse kept the old mapping.
+TEST_F(SdlEventTranslator, EveryNewClientSizeArrivesAsASizeMessageUnlessMinimised)
+{
+    SSyntheticEvent resized = Window(ESyntheticEvent::Resized);
+    resized.X = 800;
+    resized.Y = 500;
+    auto messages = Feed({resized});
+    ASSERT_EQ(Codes(messages), (std::vector<u32>{WM_SIZE}));
+    EXPECT_EQ(messages[0].Window, kWindow);
+    EXPECT_EQ(messages[0].WParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(static_cast<u64>(messages[0].LParam)), 800);
+    EXPECT_EQ(HIWORD(static_cast<u64>(messages[0].LParam)), 500);
+
+    // Minimised, the new size waits for the restore.
+    resized.X = 1024;
+    resized.Y = 640;
+    messages = Feed({Window(ESyntheticEvent::Minimized), resized, Window(ESyntheticEvent::Restored)});
+    ASSERT_EQ(Codes(messages), (std::vector<u32>{WM_SIZE, WM_SIZE}));
+    EXPECT_EQ(messages[0].WParam, SIZE_MINIMIZED);
+    EXPECT_EQ(messages[1].WParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(static_cast<u64>(messages[1].LParam)), 1024);
+    EXPECT_EQ(HIWORD(static_cast<u64>(messages[1].LParam)), 640);
+}
+
 TEST_F(SdlEventTranslator, LosingFocusReleasesHeldKeys)
 {
     // Alt+Tab: the release of Alt goes to the other window.

@@ -10,6 +10,7 @@
 #include "core/XmlWriter.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
+#include "platform/AtomicFileWriter.h"
 #include "sound/AudioManager.h"
 
 #include <climits>
@@ -149,6 +150,14 @@ void CProfileManager::Load()
 {
     if (m_Count > 0)
         Clear();
+    // A save or profile write killed midway leaves its temporary file; those of other running
+    // copies of the game sharing the folder stay.
+    if (!m_Folder.IsEmpty()) {
+        const std::string folder = lv::core::PathToUtf8(WString(m_Folder.GetText(), m_Folder.GetLength()));
+        if (const s32 removed = lv::platform::RemoveStaleTemporaryFiles(folder.c_str()); removed > 0)
+            lv::core::CLog::Instance().Print(kProfileChannel, 1,
+                                             "Removed %i temporary files of interrupted writes", removed);
+    }
     WString mask(m_Folder.GetText(), m_Folder.GetLength());
     if (!mask.empty() && !lv::core::IsPathSeparator(mask.back()))
         mask += u'/';

@@ -25,8 +25,9 @@ public:
     // Ends the store so that the next CreateInstance starts afresh (tests and restarts).
     static void DestroyInstance();
 
-    // Reads every profile file of the folder, then settings.xml (screen mode, aspect flag, the
-    // current player).
+    // Removes the temporary files that writes of ended processes left in the folder, then reads
+    // every profile file of the folder, then settings.xml (screen mode, aspect flag, the current
+    // player).
     void Load();
     // Writes every profile and settings.xml; nothing at all while no profile exists. A file that
     // cannot be written keeps its previous contents and is logged; the others are still

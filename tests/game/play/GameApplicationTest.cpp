@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameApplication.h"
+#include "gui/BaseWindow.h"
+#include "gui/InputDispatcher.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/SyntheticInput.h"
@@ -157,6 +159,90 @@ TEST_F(GameApplication, AWindowAfterANarrowFullScreenGetsTheWholeDesignWidthBack
     EXPECT_EQ(application.GetRenderer().GetSourceSize(), CPoint2i(1024, 768));
     application.OnScreenModeChanged(false, false, 1366, 768);
     EXPECT_EQ(application.GetRenderer().GetSourceSize(), CPoint2i(1366, 768));
+    application.Shutdown();
+}
+
+namespace {
+
+// A root window that keeps where the presses reach it, in design coordinates.
+class CPressProbe : public lv::gui::CBaseWindow
+{
+public:
+    CPressProbe() : CBaseWindow(CFixedString("probe")) {}
+    bool OnMouseDown(const CPoint2i& point, s32, s32, u8 pass) override
+    {
+        if (pass == 0)
+            Presses.push_back(point);
+        return true;
+    }
+    std::vector<CPoint2i> Presses;
+};
+
+// Hands every waiting window-system event to the window, as the message loop does.
+void DispatchWaitingMessages()
+{
+    lv::platform::MSG msg;
+    for (int i = 0; i < 1000 && lv::platform::PeekMessageW(&msg, nullptr, 0, 0, lv::platform::PM_REMOVE);
+         ++i) {
+        lv::platform::TranslateMessage(&msg);
+        lv::platform::DispatchMessageW(&msg);
+    }
+}
+
+} // namespace
+
+// Mended: a window that the window system resized (a window manager, the player dragging an
+// edge) showed its picture stretched but kept the old mouse mapping, so presses landed beside
+// what the player saw.
+TEST_F(GameApplication, AWindowResizedFromOutsideMapsTheMouseOntoItsNewPicture)
+{
+    CCountingGame application;
+    ASSERT_TRUE(application.Init());
+    application.GetRenderer().SetPreserveAspectRatio(true);
+    HWND window = application.GetSystemIntegration()->GetWindowHandle();
+    ASSERT_NE(window, nullptr);
+    DispatchWaitingMessages();
+    boost::intrusive_ptr<CPressProbe> probe(new CPressProbe);
+    application.SetRootWidget(probe);
+    application.GetInputDispatcher().Update();
+    const u32 sdlWindow = lv::platform::GetSdlWindowId(window);
+    const auto pressAt = [&](s32 x, s32 y) {
+        lv::platform::SSyntheticEvent press;
+        press.Type = lv::platform::ESyntheticEvent::ButtonDown;
+        press.X = x;
+        press.Y = y;
+        EXPECT_TRUE(lv::platform::PushSyntheticEvent(press, sdlWindow));
+        press.Type = lv::platform::ESyntheticEvent::ButtonUp;
+        EXPECT_TRUE(lv::platform::PushSyntheticEvent(press, sdlWindow));
+        probe->Presses.clear();
+        DispatchWaitingMessages();
+        return probe->Presses.empty() ? CPoint2i(-1, -1) : probe->Presses.back();
+    };
+    EXPECT_EQ(pressAt(683, 384), CPoint2i(683, 384));
+
+    const struct
+    {
+        s32 width, height; // the new client size
+        s32 x, y;          // a press in window pixels
+        CPoint2i design;   // where it lands in the 1366 x 768 picture
+    } cases[] = {
+        {683, 384, 100, 50, CPoint2i(200, 100)},     // half the size
+        {1366, 968, 683, 484, CPoint2i(683, 384)},   // taller: bars of 100 above and below
+        {1566, 768, 120, 10, CPoint2i(20, 10)},      // wider: bars of 100 left and right
+        {1366, 768, 1000, 700, CPoint2i(1000, 700)}, // back to the design size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ASSERT_TRUE(lv::platform::ResizeWindowFromOutside(window, c.width, c.height));
+        DispatchWaitingMessages();
+        RECT client;
+        ASSERT_TRUE(lv::platform::GetClientRect(window, &client));
+        ASSERT_EQ(client.right, c.width);
+        ASSERT_EQ(client.bottom, c.height);
+        EXPECT_EQ(application.GetRenderer().GetWidth(), c.width);
+        EXPECT_EQ(application.GetRenderer().GetHeight(), c.height);
+        EXPECT_EQ(pressAt(c.x, c.y), c.design);
+    }
     application.Shutdown();
 }
 

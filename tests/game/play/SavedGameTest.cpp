@@ -601,12 +601,28 @@ s32 WriteSavesForever(void* context)
     return 0;
 }
 
+// The temporary files of interrupted writes in the saves folder.
+s32 SaveTemporaryFiles(const std::filesystem::path& folder)
+{
+    s32 count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().rfind(".lvtmp", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// Mended: every killed write left its temporary file beside the save for good; the game's next
+// start removes them.
 TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
 {
     StartDemo();
     SSaveLoop loop{Window.get()};
     std::mt19937 random(42);
     const std::string path = SavePathText();
+    const std::filesystem::path saves = std::filesystem::path(path).parent_path();
+    // The store is read afresh at each start, as a new process would.
+    ASSERT_TRUE(game::CProfileManager::Instance()->Save());
+    const game::CProfileManager::Folder folder = game::CProfileManager::Instance()->GetFolder();
+    s32 leftBehind = 0;
     for (s32 kill = 0; kill < 20; ++kill)
     {
         SCOPED_TRACE(kill);
@@ -621,6 +637,11 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         ASSERT_TRUE(child.Wait(10000, exit));
         EXPECT_TRUE(exit.Signalled);
 
+        leftBehind += SaveTemporaryFiles(saves);
+        game::CProfileManager::DestroyInstance();
+        game::CProfileManager::CreateInstance(folder)->Load();
+        ASSERT_NE(game::CProfileManager::Instance()->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(SaveTemporaryFiles(saves), 0);
         MakeWindow();
         const s32 result = Window->LoadProfileSave();
         if (result != 2)
@@ -630,6 +651,8 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         loop.window = Window.get();
         ASSERT_TRUE(Window->SaveState());
     }
+    // Kills in mid-write happened, or the check above saw nothing.
+    EXPECT_GT(leftBehind, 0);
 }
 
 } // namespace

@@ -111,7 +111,23 @@ TEST_F(SceneStack, UnknownNamesAndTheMainSceneAreRefusedWithAnError)
 
 TEST_F(SceneStack, CloseButtonAndOutsideClicksCloseWithTheirSounds)
 {
+    // The hall's wind loops, the close-up mutes it; it comes back after a short start delay, so
+    // that the close's own sound is the last one taken.
+    DeclareSounds(
+        R"(<sound id="gui_window_open_close" file="open.ogg"/><sound id="gui_button_press" file="press.ogg"/>)"
+        R"(<sound id="wind" file="wind.ogg"/>)",
+        {"open.ogg", "press.ogg", "wind.ogg"});
+    Folder.Write(
+        "program/properties/background_sounds.xml",
+        R"(<?xml version="1.0"?><levels><level id="q0"><s id="wind" play_from_start="true" start_delay="50">)"
+        R"(<scene id="hall" vol="0.5"/><scene id="closeup" vol="0"/></s></level></levels>)");
     Start();
+    game::CBackgroundSounds& ambient = Window->GetBackgroundSounds();
+    const auto windPlays = [&] {
+        const s32 id = ambient.GetSoundId("wind");
+        return id != 0 && Audio.IsPlaying(id) && Audio.GetSoundVolume(id) == 50.0f;
+    };
+    ASSERT_TRUE(windPlays());
     struct SCase
     {
         bool closeButton;
@@ -122,6 +138,7 @@ TEST_F(SceneStack, CloseButtonAndOutsideClicksCloseWithTheirSounds)
         SCOPED_TRACE(c.sound);
         Window->OpenScene("closeup", false, false);
         ASSERT_EQ(Stack().GetMinisceneCount(), 1);
+        EXPECT_FALSE(windPlays());
         Window->GetHud().GetInventory().Open(true);
         game::CMinisceneView& view = Top();
         const CIntRect close = view.GetCloseRect();
@@ -139,6 +156,9 @@ TEST_F(SceneStack, CloseButtonAndOutsideClicksCloseWithTheirSounds)
         // Mended: the frame's close left the close-up's ambient sounds on the main scene.
         EXPECT_EQ(Window->GetBackgroundSounds().GetMiniscene(), nullptr);
         EXPECT_STREQ(TopName(), "hall");
+        // ... and the sound the close-up muted stayed silent in the hall.
+        Frames(6, 16);
+        EXPECT_TRUE(windPlays());
     }
 }
 
