@@ -4,6 +4,7 @@
 #include "qe/RecordFields.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qe {
 
@@ -28,7 +29,9 @@ bool CAreaPolygon::Contains(const CVector2& point) const
     const s32 count = GetPointCount();
     if (count < 3)
         return false;
-    const CVector2 p(static_cast<float>(static_cast<s32>(point.X)), static_cast<float>(static_cast<s32>(point.Y)));
+    // Whole pixels, cut toward zero in floating point: a point from a damaged image or far off
+    // the screen need not fit an int.
+    const CVector2 p(std::trunc(point.X), std::trunc(point.Y));
     const CVector2 from(p.X - 10000.0f, p.Y);
     const CVector2 to(p.X + 10000.0f, p.Y);
     s32 left = 0;
