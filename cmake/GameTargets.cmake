@@ -19,6 +19,16 @@ function(game_library name folder)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
 endfunction()
 
+# GCC 12 at -O3 reports its own inlined string insert and replace ("k" + std::to_string(i), a
+# string assigned from a pointer) as overlapping copies (-Wrestrict, a false report mended in
+# GCC 13); tests and benchmarks build names that way throughout, so for them the check is left
+# to the game's own code, which keeps it.
+function(game_no_string_restrict_reports name)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE -Wno-restrict)
+  endif()
+endfunction()
+
 # One test program per test folder, its cases registered one by one with CTest.
 function(game_test_folder name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -31,6 +41,7 @@ function(game_test_folder name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   target_compile_definitions(${name} PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  game_no_string_restrict_reports(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
   # The discovery hands each item of a property's list on as a property of its own, so a list
   # of variables given there would lose all but the first: a file read after the discovered

@@ -7,6 +7,7 @@
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
+#include "qe/SceneObject.h"
 
 #include <cstring>
 #include <memory>
@@ -32,12 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
         if (image.size() >= 4)
             std::memcpy(image.data(), "QST\x02", 4);
     }
-    // The image stays read-only from here on: a copy the size of the data, so that ASan sees
-    // every read past its end.
-    std::unique_ptr<u8[]> bytes(new u8[image.size() ? image.size() : 1]);
+    // The image stays read-only from here on: a copy that ends where the data ends, so that
+    // ASan sees every read past its end, and starts at an odd address, as an image may in a pack.
+    std::unique_ptr<u8[]> bytes(new u8[image.size() + 1]);
+    u8* start = bytes.get() + 1;
     if (!image.empty())
-        std::memcpy(bytes.get(), image.data(), image.size());
-    if (!quests->LoadImage(bytes.get(), static_cast<u32>(image.size())))
+        std::memcpy(start, image.data(), image.size());
+    if (!quests->LoadImage(start, static_cast<u32>(image.size())))
         return 0;
     for (s32 i = 0; i < quests->GetQuestCount(); ++i)
     {
@@ -53,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
         quest->Load(buffer.GetData(), buffer.GetLength());
         for (s32 s = 0; s < quest->GetSceneCount(); ++s)
         {
-            quest->GetScene(s)->Update();
-            quest->GetScene(s)->FindObject("door");
+            qe::CScene* scene = quest->GetScene(s);
+            scene->Update();
+            scene->FindObject("door");
+            // Every object's hit test at its own position (areas walk their points).
+            for (qe::CSceneObject* object : scene->GetObjects())
+                object->HitTest(object->GetPosition());
         }
         quest->FindObjectByPath("hall/door");
     }

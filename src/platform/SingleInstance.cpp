@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -33,10 +34,12 @@ void LockFolder(std::string& folder, std::string& suffix)
         return;
     }
     const char* tmp = std::getenv("TMPDIR");
-    folder = IsUsableFolder(tmp) ? tmp : "/tmp";
-    // Appended rather than "-" + text: GCC 12 warns (-Wrestrict) about the inlined insert.
-    suffix = "-";
-    suffix += std::to_string(static_cast<unsigned>(::getuid()));
+    // Built apart and moved in rather than assigned from a pointer or built as "-" + text: GCC 12
+    // warns (-Wrestrict) about its own inlined replace and insert at -O3.
+    folder = std::string(IsUsableFolder(tmp) ? tmp : "/tmp");
+    std::string user(1, '-');
+    user += std::to_string(static_cast<unsigned>(::getuid()));
+    suffix = std::move(user);
 }
 
 u64 Fnv1a(const std::string& text)

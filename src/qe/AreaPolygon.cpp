@@ -1,8 +1,10 @@
 #include "qe/AreaPolygon.h"
 
 #include "core/Geometry.h"
+#include "qe/RecordFields.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qe {
 
@@ -16,10 +18,10 @@ s32 CAreaPolygon::GetPointCount() const
     return count > 0 ? count : 0;
 }
 
-const CVector2* CAreaPolygon::GetPoints() const
+CVector2 CAreaPolygon::GetPoint(s32 index) const
 {
-    // Pairs of little-endian floats, 4-aligned in the image: read in place.
-    return m_Payload ? reinterpret_cast<const CVector2*>(m_Payload + kPayloadHeaderSize) : nullptr;
+    // Pairs of little-endian floats, read field by field: the image may sit at any address.
+    return ReadRecordVector(m_Payload + kPayloadHeaderSize + 8 * static_cast<size_t>(index));
 }
 
 bool CAreaPolygon::Contains(const CVector2& point) const
@@ -27,17 +29,18 @@ bool CAreaPolygon::Contains(const CVector2& point) const
     const s32 count = GetPointCount();
     if (count < 3)
         return false;
-    const CVector2* points = GetPoints();
-    const CVector2 p(static_cast<float>(static_cast<s32>(point.X)), static_cast<float>(static_cast<s32>(point.Y)));
+    // Whole pixels, cut toward zero in floating point: a point from a damaged image or far off
+    // the screen need not fit an int.
+    const CVector2 p(std::trunc(point.X), std::trunc(point.Y));
     const CVector2 from(p.X - 10000.0f, p.Y);
     const CVector2 to(p.X + 10000.0f, p.Y);
     s32 left = 0;
     s32 right = 0;
-    CVector2 prev = points[count - 1];
+    CVector2 prev = GetPoint(count - 1);
     for (s32 i = 0; i < count; ++i)
     {
-        const CVector2 cur = points[i];
-        const CVector2 next = points[(i + 1) % count];
+        const CVector2 cur = GetPoint(i);
+        const CVector2 next = GetPoint((i + 1) % count);
         if (cur.Y == p.Y && next.Y == p.Y)
         {
             prev = cur;
@@ -68,12 +71,12 @@ CVector2 CAreaPolygon::GetCentre() const
     const s32 count = GetPointCount();
     if (!count)
         return {};
-    const CVector2* points = GetPoints();
     double x = 0, y = 0;
     for (s32 i = 0; i < count; ++i)
     {
-        x += points[i].X;
-        y += points[i].Y;
+        const CVector2 point = GetPoint(i);
+        x += point.X;
+        y += point.Y;
     }
     return CVector2(static_cast<float>(x / count), static_cast<float>(y / count));
 }
@@ -83,14 +86,15 @@ CVector2 CAreaPolygon::GetExtent() const
     const s32 count = GetPointCount();
     if (!count)
         return {};
-    const CVector2* points = GetPoints();
-    float minX = points[0].X, maxX = minX, minY = points[0].Y, maxY = minY;
+    const CVector2 first = GetPoint(0);
+    float minX = first.X, maxX = minX, minY = first.Y, maxY = minY;
     for (s32 i = 1; i < count; ++i)
     {
-        minX = std::min(minX, points[i].X);
-        maxX = std::max(maxX, points[i].X);
-        minY = std::min(minY, points[i].Y);
-        maxY = std::max(maxY, points[i].Y);
+        const CVector2 point = GetPoint(i);
+        minX = std::min(minX, point.X);
+        maxX = std::max(maxX, point.X);
+        minY = std::min(minY, point.Y);
+        maxY = std::max(maxY, point.Y);
     }
     return CVector2(maxX - minX, maxY - minY);
 }

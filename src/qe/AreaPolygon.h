@@ -1,5 +1,5 @@
 #pragma once
-// The points of a clickable area, read in place from the area's payload in the quest data image
+// The points of a clickable area, read from the area's payload in the quest data image
 // (offset, size and angle, which areas do not use, then the point count and the points).
 #include "core/Types.h"
 #include "core/Vector2.h"
@@ -12,7 +12,8 @@ public:
     // Payload layout: 5 floats, the int32 count, then count pairs of floats.
     static constexpr size_t kPayloadHeaderSize = 24;
 
-    const CVector2* GetPoints() const;
+    // Point `index` (0 <= index < GetPointCount()).
+    CVector2 GetPoint(s32 index) const;
     s32 GetPointCount() const;
     // Crossing count along the horizontal line through the point: inside when the crossings on
     // both sides are odd; a point on the outline is inside.

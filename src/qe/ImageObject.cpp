@@ -37,7 +37,7 @@ void CImageObject::InitFromRecord(const u8* record)
     m_Position = CVector2(ReadRecordFloat(payload + 104), ReadRecordFloat(payload + 108));
     m_Size = CVector2(ReadRecordFloat(payload + 112), ReadRecordFloat(payload + 116));
     m_Angle = ReadRecordFloat(payload + 120);
-    m_Image = lv::graphics::CTextureManager::Instance().GetImage(*reinterpret_cast<const CFixedString*>(payload));
+    m_Image = lv::graphics::CTextureManager::Instance().GetImage(ReadRecordName(payload));
     m_FlipFlags = static_cast<u8>((payload[124] ? kFlipH : 0) | (payload[125] ? kFlipV : 0));
 }
 

@@ -11,6 +11,7 @@
 #include "qe/ObjectFactory.h"
 #include "qe/Quest.h"
 #include "qe/QuestXmlBuilder.h"
+#include "qe/RecordFields.h"
 #include "qe/Scene.h"
 #include "qe/ScriptData.h"
 #include "qe/ScriptEnvironment.h"
@@ -62,6 +63,14 @@ private:
         if (!m_Problem)
             m_Problem = what;
         return false;
+    }
+
+    size_t Strnlen(size_t at, size_t limit) const
+    {
+        size_t length = 0;
+        while (length < limit && m_Data[at + length] != 0)
+            ++length;
+        return length;
     }
 
     // A name record whose length leaves room for its terminator, which is there.
@@ -132,6 +141,9 @@ private:
             return Fail("a hint outside its parent");
         if (hintSize && m_Data[hint + hintSize - 1] != 0)
             return Fail("a hint without terminator");
+        // A hint's size is its length rounded down to a multiple of 4, plus 4.
+        if (hintSize && (Strnlen(hint, hintSize) & ~size_t(3)) + 4 != hintSize)
+            return Fail("a hint size that is not its padded length");
         const size_t payload = hint + hintSize;
         const size_t room = end - payload;
         switch (kind)
@@ -341,7 +353,7 @@ CQuest* CQuestData::CreateQuest(const char* name, lv::gui::CBaseWidget* ownerWid
     const CFixedString wanted(name);
     for (const u8* record : m_Quests)
     {
-        const auto& questName = *reinterpret_cast<const CFixedString*>(record);
+        const CFixedString questName = ReadRecordName(record);
         if (!CSceneObject::NamesEqual(questName, wanted))
             continue;
         auto quest = std::make_unique<CQuest>(questName.GetText(), timeSystem, owner);

@@ -33,10 +33,13 @@ inline CColor ReadRecordColor(const u8* p)
     return color;
 }
 
-// A 96-byte name record, checked by the loader before any object is built on it.
-inline const CFixedString& ReadRecordName(const u8* p)
+// A 96-byte name record, checked by the loader before any object is built on it. Read field by
+// field into a copy: an image may sit at any offset in a pack, so the record has no alignment.
+inline CFixedString ReadRecordName(const u8* p)
 {
-    return *reinterpret_cast<const CFixedString*>(p);
+    CFixedString name;
+    name.ReadRecord(p, CFixedString::kRecordSize);
+    return name;
 }
 
 } // namespace qe

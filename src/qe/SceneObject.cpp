@@ -20,10 +20,7 @@ CSceneObject::CSceneObject(CScene* scene) : m_Scene(scene) {}
 
 const CFixedString& CSceneObject::GetName() const
 {
-    static const CFixedString empty;
-    // The record's first 96 bytes are a name record; the loader checks them before any object
-    // is built on it.
-    return m_Record ? *reinterpret_cast<const CFixedString*>(m_Record) : empty;
+    return m_Name;
 }
 
 const char* CSceneObject::GetHintText() const
@@ -44,6 +41,9 @@ u64 CSceneObject::GetGuid() const
 void CSceneObject::SetRecord(const u8* record)
 {
     m_Record = record;
+    // The record's first 96 bytes are a name record, checked by the loader before any object is
+    // built on it; kept as a copy since the record may sit at any address.
+    m_Name = record ? ReadRecordName(record) : CFixedString();
     if (record)
         m_Flags = static_cast<u16>(lv::core::ReadU32(record + 192));
 }

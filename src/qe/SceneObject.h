@@ -61,7 +61,7 @@ public:
     virtual bool OnClick(const CVector2& point);
     virtual void Draw(lv::graphics::CRenderer& renderer) = 0;
 
-    // The record's name; a shared empty name without a record.
+    // The record's name; empty without a record.
     const CFixedString& GetName() const;
     const char* GetNameCStr() const { return GetName().GetText(); }
     // The hint text; null when the record has none, empty without a record.
@@ -143,6 +143,7 @@ protected:
     CScene* m_Scene = nullptr;
     float m_Depth = 0.0f;
     const u8* m_Record = nullptr;
+    CFixedString m_Name;
 };
 
 } // namespace qe

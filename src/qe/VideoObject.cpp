@@ -15,9 +15,10 @@ namespace qe {
 
 namespace {
 
+// The text of a checked name record, which is terminated; characters need no alignment.
 const char* NameText(const u8* p)
 {
-    return ReadRecordName(p).GetText();
+    return reinterpret_cast<const char*>(p + 8);
 }
 
 } // namespace

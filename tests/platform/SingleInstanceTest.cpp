@@ -139,7 +139,10 @@ TEST_F(SingleInstance, ProductsAreIndependentAndNamesStaySafe)
     EXPECT_TRUE(c.Acquire("../evil/name"));
     for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
         EXPECT_EQ(entry.path().parent_path(), m_Folder);
-    EXPECT_EQ(CSingleInstance::LockPath("a/b").find("a/b"), std::string::npos);
+    // Looked for in the file name only: the folder's own path may hold "a/b" (".../data/build").
+    const std::filesystem::path separated(CSingleInstance::LockPath("a/b"));
+    EXPECT_EQ(separated.parent_path(), m_Folder);
+    EXPECT_EQ(separated.filename().string().find("a/b"), std::string::npos);
 
     // A long product gets a short, stable name.
     const std::string longName(300, 'x');

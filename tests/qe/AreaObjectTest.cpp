@@ -47,6 +47,10 @@ TEST(AreaObject, HitTable)
         {arrow, {-3, 5}, false},
         {arrow, {12, 5}, false},
         {{{0, 0}, {10, 0}}, {5, 0}, false},
+        // Far beyond an int's range: the point is cut to whole pixels without leaving floats.
+        {{{3e9f - 5000, 0}, {3e9f + 5000, 0}, {3e9f + 5000, 10}, {3e9f - 5000, 10}}, {3e9f, 5}, true},
+        {square, {3.3e27f, 5}, false},
+        {square, {5, -3.3e27f}, false},
         {{}, {0, 0}, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "qe/AreaObject.h"
 #include "qe/ByteBuffer.h"
+#include "qe/GroupObject.h"
 #include "qe/ImageObject.h"
 #include "qe/ObjectFactory.h"
 #include "qe/Quest.h"
@@ -407,4 +408,110 @@ TEST(QuestData, ANulInsideANameEndsIt)
     ASSERT_EQ(data.GetQuestCount(), 1);
     std::unique_ptr<qe::CQuest> quest(data.CreateQuest("ma", nullptr, nullptr));
     EXPECT_TRUE(quest);
+}
+
+namespace {
+
+// Every object's name, hint and, for areas, the geometry read from its points, depth first.
+std::string Details(const std::vector<qe::CSceneObject*>& objects)
+{
+    std::string text;
+    for (const qe::CSceneObject* object : objects)
+    {
+        const char* hint = object->GetHintText();
+        text += std::string(object->GetNameCStr()) + "[" + (hint ? hint : "-") + "]";
+        if (const auto* area = dynamic_cast<const qe::CAreaObject*>(object))
+        {
+            const CVector2 centre = area->GetCentre();
+            const CVector2 extent = area->GetExtent();
+            text += "(" + std::to_string(centre.X) + " " + std::to_string(centre.Y) + " " + std::to_string(extent.X) +
+                    " " + std::to_string(extent.Y) + (area->Contains(centre) ? " in" : " out") + ")";
+        }
+        if (const auto* group = dynamic_cast<const qe::CGroupObject*>(object))
+            text += "{" + Details(group->GetChildren()) + "}";
+        text += ";";
+    }
+    return text;
+}
+
+std::string QuestDetails(const qe::CQuestData& data)
+{
+    std::string text;
+    for (const SQuest& wanted : QuestFixtureQuests())
+    {
+        std::unique_ptr<qe::CQuest> quest(data.CreateQuest(wanted.id.c_str(), nullptr, nullptr));
+        EXPECT_TRUE(quest) << wanted.id;
+        if (!quest)
+            continue;
+        text += std::string(quest->GetName().GetText()) + "\n" + Outline(*quest);
+        for (s32 i = 0; i < quest->GetSceneCount(); ++i)
+            text += Details(quest->GetScene(i)->GetObjects()) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// The pack format promises no alignment: an image at an odd address is read field by field and
+// gives what the same image gives at an aligned one (the sanitizer build aborts on a misaligned
+// read).
+TEST(QuestData, AnImageAtAnOddAddressReadsAsAnAlignedOne)
+{
+    const std::vector<u8> image = FixtureImage();
+    qe::CQuestData aligned;
+    ASSERT_TRUE(aligned.LoadImage(image.data(), static_cast<u32>(image.size())));
+    const std::string expected = QuestDetails(aligned);
+    EXPECT_NE(expected.find("door[abcd]"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(" in)"), std::string::npos) << expected;
+
+    std::vector<u8> shifted(image.size() + 3);
+    for (size_t offset : {1, 2, 3})
+    {
+        std::copy(image.begin(), image.end(), shifted.begin() + static_cast<std::ptrdiff_t>(offset));
+        qe::CQuestData odd;
+        ASSERT_TRUE(odd.LoadImage(shifted.data() + offset, static_cast<u32>(image.size()))) << offset;
+        EXPECT_EQ(QuestDetails(odd), expected) << offset;
+    }
+}
+
+// A hint's size is its length rounded down to a multiple of 4, plus 4; any other size is refused
+// (it would also leave every record after it at an address no writer makes).
+TEST(QuestData, HintSizesOtherThanThePaddedLengthAreRefused)
+{
+    SQuestObject talker;
+    talker.id = "talker";
+    talker.guid = 2;
+    talker.hint = "abcdef"; // stored in 8 bytes
+    const std::vector<u8> image = WriterImageOf({talker});
+    const size_t object = 4 + 104 + 144;
+    ASSERT_EQ(lv::core::ReadU16(image.data() + object + 208), 8);
+    {
+        qe::CQuestData data;
+        ASSERT_TRUE(data.LoadImage(image.data(), static_cast<u32>(image.size())));
+    }
+
+    // Sizes 7 and 9: the padding cut by one byte or grown by one, the block sizes kept true.
+    const auto resized = [&](int change) {
+        std::vector<u8> bytes = image;
+        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(object + 216 + 7);
+        if (change < 0)
+            bytes.erase(at);
+        else
+            bytes.insert(at, 0);
+        lv::core::PutU16(bytes, object + 208, static_cast<u16>(8 + change));
+        lv::core::PutU32(bytes, 4 + 100, static_cast<u32>(lv::core::ReadU32(bytes.data() + 4 + 100) + change));
+        lv::core::PutU32(bytes, 4 + 104 + 136, static_cast<u32>(lv::core::ReadU32(bytes.data() + 4 + 104 + 136) + change));
+        return bytes;
+    };
+    std::vector<u8> shorter = resized(-1);
+    std::vector<u8> longer = resized(1);
+    // Size 8 for a 3-character hint, which takes 4.
+    std::vector<u8> overpadded = image;
+    overpadded[object + 216 + 3] = 0;
+    for (const auto* bytes : {&shorter, &longer, &overpadded})
+    {
+        const char* what = nullptr;
+        EXPECT_FALSE(qe::CQuestData::CheckImage(bytes->data(), bytes->size(), &what));
+        EXPECT_STREQ(what, "a hint size that is not its padded length");
+    }
 }

@@ -257,3 +257,42 @@ TEST(ContentBuilder, PaintsImagesFromTheirDescriptionsAndPacksOnlyTheImages)
     source.Build(&error);
     EXPECT_NE(error.find("inside the content folder"), std::string::npos) << error;
 }
+
+// Two clean builds of the same sources, a clock second apart, give the same pack byte for byte:
+// every made medium (images, tones, WebM and Theora videos) and the pack itself depend on the
+// sources alone.
+TEST(ContentBuilder, TheSameSourcesGiveTheSamePackByteForByte)
+{
+    const auto build = []() {
+        CSource source;
+        source.m_Tmp.Write("src/content.xml",
+                           "<?xml version=\"1.0\"?><content>"
+                           "<image file=\"textures/back.png\" width=\"32\" height=\"16\" pattern=\"gradient\" "
+                           "color=\"FF102030\" color2=\"FF000000\"/>"
+                           "<image file=\"textures/dot.png\" width=\"8\" height=\"8\" pattern=\"disc\" "
+                           "color=\"FFFFFFFF\" mask=\"dot\"/>"
+                           "<tone file=\"sounds/beep.ogg\" seconds=\"0.2\" frequency=\"880\" channels=\"1\"/>"
+                           "<video file=\"videos/glow.webm\" alpha_file=\"videos/glow_alpha.webm\" width=\"32\" "
+                           "height=\"32\" frames=\"3\" frame_ms=\"40\"/>"
+                           "<video file=\"videos/intro.ogv\" width=\"32\" height=\"16\" frames=\"3\" frame_ms=\"40\"/>"
+                           "</content>");
+        source.Build();
+        EXPECT_TRUE(source.m_Ok);
+        std::vector<u8> pack;
+        EXPECT_TRUE(lv::content::ReadDiskFile(source.m_Tmp.Path() / "bin/game.pack", pack));
+        EXPECT_TRUE(fs::exists(source.m_Tmp.Path() / "out/videos/glow_alpha.webm"));
+        return pack;
+    };
+    const std::vector<u8> first = build();
+    ASSERT_FALSE(first.empty());
+    // Into the next second, so that anything drawn from the clock would differ.
+    const auto second = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    while (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) == second)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<u8> again = build();
+    ASSERT_EQ(first.size(), again.size());
+    size_t firstDifference = 0;
+    while (firstDifference < first.size() && first[firstDifference] == again[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, first.size()) << "the packs differ from byte " << firstDifference;
+}

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../core/TempFolder.h"
 #include "anim/ClipManager.h"
+#include "content/PackWriter.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
@@ -221,4 +223,54 @@ TEST_F(DemoContent, TheDemoQuestStartsInTheHall)
     qe::CScriptData& scripts = qe::CScriptData::Instance();
     ASSERT_TRUE(scripts.Load());
     EXPECT_TRUE(scripts.FindQuest(CFixedString("demo")).IsValid());
+}
+
+// The pack format promises no alignment: the demo quest read from a pack written without
+// padding, its image at an odd offset, builds every scene and object as from the built pack.
+TEST_F(DemoContent, TheDemoQuestReadsFromAnUnpaddedPackAtAnOddOffset)
+{
+    LoadImages();
+    const auto describe = [](const qe::CQuestData& data) {
+        std::unique_ptr<qe::CQuest> quest(data.CreateQuest("demo", nullptr, nullptr));
+        EXPECT_NE(quest, nullptr);
+        std::string text;
+        for (s32 i = 0; quest && i < quest->GetSceneCount(); ++i) {
+            const qe::CScene* scene = quest->GetScene(i);
+            text += std::string(scene->GetName().GetText()) + ":";
+            for (s32 j = 0; j < scene->GetObjectCount(); ++j) {
+                const qe::CSceneObject* object = scene->GetObject(j);
+                const char* hint = object->GetHintText();
+                text += std::string(object->GetNameCStr()) + "/" + (hint ? hint : "") + "/" +
+                        std::to_string(object->GetType()) + "/" + std::to_string(object->GetPosition().X) + ",";
+            }
+            text += "\n";
+        }
+        return text;
+    };
+    qe::CQuestData built;
+    ASSERT_TRUE(built.Load());
+    const std::string expected = describe(built);
+    ASSERT_NE(expected.find("hall:"), std::string::npos) << expected;
+
+    const std::string image = Text("properties/quest.bindump");
+    ASSERT_FALSE(image.empty());
+    CTempFolder tmp;
+    lv::content::CPackWriter writer;
+    writer.SetPadding(false);
+    // One byte before it puts the image at an odd offset.
+    ASSERT_TRUE(writer.AddFile("a", std::string("x")));
+    ASSERT_TRUE(writer.AddFile("properties/quest.bindump", image));
+    const std::string pack = (tmp.Path() / "odd.pack").string();
+    ASSERT_TRUE(writer.WriteFile(pack));
+    lv::core::CFileSystem files("");
+    ASSERT_TRUE(files.MountPack(pack.c_str()));
+    u32 size = 0;
+    const u8* data = files.LoadFile("properties/quest.bindump", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 2, 1u);
+    files.FreeFile(data);
+
+    qe::CQuestData odd;
+    ASSERT_TRUE(odd.Load(files));
+    EXPECT_EQ(describe(odd), expected);
 }

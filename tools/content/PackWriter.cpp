@@ -105,8 +105,9 @@ std::vector<u8> CPackWriter::Build() const
     const size_t count = m_Files.size();
     const size_t directoryEnd = core::PackHeaderSize + count * core::PackEntrySize;
     size_t total = directoryEnd;
+    const size_t alignMask = m_Pad ? 3 : 0;
     for (const auto& [name, data] : m_Files)
-        total = ((total + 3) & ~size_t(3)) + 4 + data.size();
+        total = ((total + alignMask) & ~alignMask) + 4 + data.size();
 
     std::vector<u8> out(total, 0);
     PutU32(out, 0, core::PackMagic);
@@ -116,7 +117,7 @@ std::vector<u8> CPackWriter::Build() const
     size_t entry = core::PackHeaderSize;
     size_t position = directoryEnd;
     for (const auto& [name, data] : m_Files) {
-        position = (position + 3) & ~size_t(3); // keeps every blob 4-byte aligned
+        position = (position + alignMask) & ~alignMask; // keeps every blob 4-byte aligned when padding
         PutU32(out, position, static_cast<u32>(data.size()));
         const size_t offset = position + 4;
         if (!data.empty())

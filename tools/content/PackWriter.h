@@ -32,6 +32,9 @@ public:
                    std::string* error = nullptr);
 
     size_t GetEntryCount() const { return m_Files.size(); }
+    // Each blob's length word starts on a multiple of 4 unless this is switched off; the format
+    // promises no alignment, and tests switch it off so that readers meet blobs at any offset.
+    void SetPadding(bool pad) { m_Pad = pad; }
     // The finished pack image.
     std::vector<u8> Build() const;
     // Writes the image to `file`; false with a message when that fails or the image would not fit
@@ -48,6 +51,7 @@ private:
         bool operator()(const std::string& a, const std::string& b) const;
     };
     std::map<std::string, std::vector<u8>, CByteOrder> m_Files;
+    bool m_Pad = true;
 };
 
 // Reads a whole disk file; false when it cannot be read.

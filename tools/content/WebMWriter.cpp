@@ -116,6 +116,10 @@ bool CWebMWriter::WriteFile(const std::filesystem::path& file)
     const u64 track = segment.AddVideoTrack(static_cast<int>(trackWidth), static_cast<int>(trackHeight), 0);
     if (track == 0)
         return false;
+    // The muxer draws the track's UID from a generator seeded with the clock; a fixed one makes
+    // the same pictures give the same file.
+    if (mkvmuxer::Track* made = segment.GetTrackByNumber(track))
+        made->set_uid(track);
     for (const auto& p : s.packets) {
         if (!segment.AddFrame(p.data.data(), p.data.size(), track, p.timeMs * 1000000ull, p.key))
             return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Encodes pictures with libvpx's VP8 encoder and muxes them into a WebM file with mkvmuxer: the
 // test videos of the WebM players and the benchmark's media. The segment duration is set to the
-// frame count times the frame time, so it is exact.
+// frame count times the frame time, so it is exact. The same pictures and options give the same
+// bytes (no clock or random value is written).
 #include "YuvFrame.h"
 #include "core/Types.h"
 

@@ -67,9 +67,11 @@ void ShowWidget(lv::gui::CBaseWidget* widget, bool shown)
         widget->AddFlags(kShowHideFlags);
 }
 
+// The text of a quest record's checked name record (characters need no alignment; the record
+// may sit at any address).
 const char* RecordName(const u8* record)
 {
-    return reinterpret_cast<const CFixedString*>(record)->GetText();
+    return reinterpret_cast<const char*>(record + 8);
 }
 
 void OnSkipTutorialYes(CGenericDialog* dialog, void*)
