@@ -186,6 +186,32 @@ TEST_F(HudTest, DrawOrderByMode)
     }
 }
 
+// Draws the HUD and expects something drawn, all of it within the speech bubble's banner.
+void ExpectOnlyTheBanner(game::CHud& hud, CRecordingRenderer& recording)
+{
+    const CIntRect frame = hud.GetSpeechBubble().GetFrameRect();
+    DrawnButtons(hud, recording);
+    ASSERT_FALSE(recording.Log->Draws.empty());
+    for (const auto& draw : recording.Log->Draws) {
+        const auto* v = reinterpret_cast<const lv::graphics::CVertex*>(draw.Vertices.data());
+        for (size_t i = 0; i < draw.Vertices.size() / sizeof(lv::graphics::CVertex); ++i) {
+            EXPECT_GE(v[i].x, static_cast<float>(frame.X) - 0.5f);
+            EXPECT_LE(v[i].x, static_cast<float>(frame.X + frame.Width) + 0.5f);
+            EXPECT_LE(v[i].y, static_cast<float>(frame.Y + frame.Height) + 0.5f);
+        }
+    }
+}
+
+TEST_F(HudTest, TheHiddenModeDrawsTheBubbleAlone)
+{
+    CRecordingRenderer recording;
+    game::CHud hud;
+    hud.Attach(nullptr);
+    hud.PushMode(game::CHud::kModeHidden);
+    hud.GetSpeechBubble().Say(u"hidden", false);
+    ExpectOnlyTheBanner(hud, recording);
+}
+
 // The HUD of a game window over fixture quests, with the HUD's images and clips declared.
 class HudInGameWindow : public gamewindowtest::GameWindowFixture
 {
@@ -239,17 +265,7 @@ TEST_F(HudInGameWindow, TheBonusGameDrawsOnlyTheBubbleInTheMinigameMode)
     Hud().PushMode(game::CHud::kModeMinigame);
     EXPECT_TRUE(DrawnButtons(Hud(), recording).empty());
     Hud().GetSpeechBubble().Say(u"bonus", false);
-    const CIntRect frame = Hud().GetSpeechBubble().GetFrameRect();
-    DrawnButtons(Hud(), recording);
-    ASSERT_FALSE(recording.Log->Draws.empty());
-    for (const auto& draw : recording.Log->Draws) {
-        const auto* v = reinterpret_cast<const lv::graphics::CVertex*>(draw.Vertices.data());
-        for (size_t i = 0; i < draw.Vertices.size() / sizeof(lv::graphics::CVertex); ++i) {
-            EXPECT_GE(v[i].x, static_cast<float>(frame.X) - 0.5f);
-            EXPECT_LE(v[i].x, static_cast<float>(frame.X + frame.Width) + 0.5f);
-            EXPECT_LE(v[i].y, static_cast<float>(frame.Y + frame.Height) + 0.5f);
-        }
-    }
+    ExpectOnlyTheBanner(Hud(), recording);
     // Clicks and moves go to the bubble alone.
     EXPECT_FALSE(Hud().OnMouseMove(CVector2(130, 640)));
     EXPECT_FALSE(Hud().OnClick(CVector2(130, 640)));
