@@ -1,11 +1,18 @@
 #include "HudTestSupport.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMessagePopup.h"
+#include "core/FileSystem.h"
+#include "core/StringTable.h"
+#include "core/TempFolder.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
+#include "gui/GlWindowTestSupport.h"
 #include "gui/RecordingRenderer.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -83,6 +90,47 @@ TEST_F(HudMessagePopupTest, AlphaZeroDrawsOnlyTheOpaqueIcon)
     popup.Draw(*recording.Renderer, 255);
     recording.Renderer->Flush();
     EXPECT_GT(recording.Log->Draws.size(), 0u);
+}
+
+// The popup of a finished search on the real OpenGL layer: the dimmed screen, the window with
+// its message, the button with its caption under the pointer, and the found item's icon;
+// compared with golden/hud_message_popup.png (GAME_UPDATE_GOLDEN=1 writes it instead).
+TEST_F(HudMessagePopupTest, GoldenFrameWithIconAndButton)
+{
+    constexpr s32 kWidth = 1366, kHeight = 768;
+    const CTempFolder strings;
+    std::filesystem::create_directories(strings.Path() / "properties");
+    std::ofstream(strings.Path() / "properties" / "strings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"1\">OK</s>\n"
+           "<s id=\"453\">Well done! The item is yours.</s>\n</strings>\n";
+    {
+        const CWorkingFolder cwd(strings.Path());
+        lv::core::CFileSystem files("");
+        lv::core::CStringTable::Instance().Load(files);
+    }
+    game::CHudMessagePopup popup;
+    CVector2 corner;
+    popup.Load(corner);
+    lv::core::CStringTable::Instance().Release();
+    popup.SetIcon(lv::graphics::CTextureManager::Instance().GetImage("item_large"));
+    const CIntRect button = popup.GetButtonRect();
+    ASSERT_TRUE(popup.OnMouseMove(CVector2(static_cast<float>(button.X + 10), static_cast<float>(button.Y + 10)), true));
+
+    std::vector<u32> pixels;
+    guitest::CGlWindowHost host(kWidth, kHeight);
+    ASSERT_TRUE(host.Open("hud message popup test"));
+    {
+        const CWorkingFolder cwd(hudtest::HudFolder());
+        lv::graphics::CRenderer renderer;
+        ASSERT_TRUE(host.StartRenderer(renderer));
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF3070A0u));
+        popup.Draw(renderer, 255);
+        ASSERT_NO_FATAL_FAILURE(guitest::ReadFrame(renderer, kWidth, kHeight, pixels));
+        lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+    }
+    host.Close();
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_message_popup", kWidth, kHeight, pixels);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
 #include "game/hud/Hud.h"
+#include "game/play/GameWindowTestSupport.h"
+#include "game/play/SceneStack.h"
 #include "anim/Clip.h"
 #include "core/ContentTestSupport.h"
 #include "core/TempFolder.h"
@@ -10,6 +12,7 @@
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
 #include "qe/SceneObject.h"
+#include "qe/SceneView.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,127 @@ TEST_F(HudTest, DrawOrderByMode)
             hud.PushMode(c.mode);
         EXPECT_EQ(DrawnButtons(hud, recording), c.drawn) << c.mode;
     }
+}
+
+// Draws the HUD and expects something drawn, all of it within the speech bubble's banner.
+void ExpectOnlyTheBanner(game::CHud& hud, CRecordingRenderer& recording)
+{
+    const CIntRect frame = hud.GetSpeechBubble().GetFrameRect();
+    DrawnButtons(hud, recording);
+    ASSERT_FALSE(recording.Log->Draws.empty());
+    for (const auto& draw : recording.Log->Draws) {
+        const auto* v = reinterpret_cast<const lv::graphics::CVertex*>(draw.Vertices.data());
+        for (size_t i = 0; i < draw.Vertices.size() / sizeof(lv::graphics::CVertex); ++i) {
+            EXPECT_GE(v[i].x, static_cast<float>(frame.X) - 0.5f);
+            EXPECT_LE(v[i].x, static_cast<float>(frame.X + frame.Width) + 0.5f);
+            EXPECT_LE(v[i].y, static_cast<float>(frame.Y + frame.Height) + 0.5f);
+        }
+    }
+}
+
+TEST_F(HudTest, TheHiddenModeDrawsTheBubbleAlone)
+{
+    CRecordingRenderer recording;
+    game::CHud hud;
+    hud.Attach(nullptr);
+    hud.PushMode(game::CHud::kModeHidden);
+    hud.GetSpeechBubble().Say(u"hidden", false);
+    ExpectOnlyTheBanner(hud, recording);
+}
+
+// The HUD of a game window over fixture quests, with the HUD's images and clips declared.
+class HudInGameWindow : public gamewindowtest::GameWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameWindowFixture::SetUp();
+        hudtest::DeclareHudContent();
+    }
+    // A window started on the fixture records, the quest of record 0 named `firstQuest`.
+    void StartOn(const std::string& xml, bool fromExtras = false)
+    {
+        LoadQuests(xml);
+        MakeWindow();
+        ASSERT_TRUE(Window->StartGame(false, false, false, fromExtras));
+        Frame(16);
+    }
+    game::CHud& Hud() { return Window->GetHud(); }
+};
+
+// Record 0's quest renamed.
+std::string QuestsWithFirstNamed(const char* name, int records)
+{
+    std::string xml = gamewindowtest::QuestXml(records);
+    xml.replace(xml.find("id=\"q0\""), 7, std::string("id=\"") + name + "\"");
+    return xml;
+}
+
+TEST_F(HudInGameWindow, PushingTheCurrentModeLeavesTheMenuButtonsAlone)
+{
+    StartOn(gamewindowtest::QuestXml(1));
+    ASSERT_TRUE(Shown("menu_back_1"));
+    // A refresh of the menu buttons shows the profile's panel again.
+    Child("menu_back_1")->AddFlags(lv::gui::CBaseWidget::Hidden);
+    Hud().PushMode(game::CHud::kModeNormal);
+    EXPECT_FALSE(Shown("menu_back_1"));
+    Hud().PushMode(game::CHud::kModeHog);
+    EXPECT_TRUE(Shown("menu_back_1"));
+    Child("menu_back_1")->AddFlags(lv::gui::CBaseWidget::Hidden);
+    Hud().PushMode(game::CHud::kModeHog);
+    EXPECT_FALSE(Shown("menu_back_1"));
+    EXPECT_EQ(Hud().GetModeDepth(), 2);
+}
+
+TEST_F(HudInGameWindow, TheBonusGameDrawsOnlyTheBubbleInTheMinigameMode)
+{
+    StartOn(gamewindowtest::QuestXml(4), true);
+    ASSERT_EQ(Window->GetGameMode(), 3);
+    CRecordingRenderer recording;
+    Hud().GetInventory().SetAvailable(false);
+    Hud().PushMode(game::CHud::kModeMinigame);
+    EXPECT_TRUE(DrawnButtons(Hud(), recording).empty());
+    Hud().GetSpeechBubble().Say(u"bonus", false);
+    ExpectOnlyTheBanner(Hud(), recording);
+    // Clicks and moves go to the bubble alone.
+    EXPECT_FALSE(Hud().OnMouseMove(CVector2(130, 640)));
+    EXPECT_FALSE(Hud().OnClick(CVector2(130, 640)));
+}
+
+TEST_F(HudInGameWindow, TheBonusQuestOnTopHidesTheCompassInTheMinigameMode)
+{
+    StartOn(QuestsWithFirstNamed("Bonus_Location", 1));
+    ASSERT_EQ(Window->GetGameMode(), 0);
+    CRecordingRenderer recording;
+    Hud().GetInventory().SetAvailable(false);
+    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "compass", "guide"}));
+    Hud().PushMode(game::CHud::kModeMinigame);
+    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "guide"}));
+    // The map mode takes every click and move without handing them on.
+    Hud().PushMode(game::CHud::kModeMap);
+    EXPECT_TRUE(Hud().OnClick(CVector2(130, 640)));
+    EXPECT_TRUE(Hud().OnMouseMove(CVector2(130, 640)));
+    EXPECT_TRUE(DrawnButtons(Hud(), recording).empty());
+}
+
+TEST_F(HudInGameWindow, AnAnchoredBubblePointsThroughTheTopView)
+{
+    // A hall twice the design size: the main view shows it at half scale.
+    std::string xml = gamewindowtest::QuestXml(1);
+    xml.replace(xml.find("size=\"1366 768\" work_area=\"0 0 1366 768\""), 41,
+                "size=\"2732 1536\" work_area=\"0 0 2732 1536\"");
+    StartOn(xml);
+    const qe::CSceneView* view = Window->GetSceneStack().GetTopView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FLOAT_EQ(view->GetScale().X, 0.5f);
+    Hud().GetSpeechBubble().SayAt(u"look", 800, 600);
+    // The arrow (20 x 30) has its bottom-left corner on the anchor seen through the view.
+    EXPECT_EQ(Hud().GetSpeechBubble().GetArrowRect(), CIntRect(400, 270, 20, 30));
+    // A change of the top view hides the bubble and the task box.
+    Hud().GetTaskList().ShowBox(5000);
+    Hud().OnTopViewChanged(Window->GetSceneStack().GetTopView());
+    EXPECT_FALSE(Hud().GetSpeechBubble().IsActive());
+    EXPECT_FALSE(Hud().GetTaskList().IsBoxShown());
 }
 
 TEST_F(HudTest, UpdateOrderByMode)

@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/hud/Hud.h"
 #include "game/play/SceneStack.h"
@@ -18,6 +19,7 @@
 #include "game/play/LevelMusic.h"
 #include "graphics/Renderer.h"
 #include "gui/InputDispatcher.h"
+#include "gui/LabelWidget.h"
 #include "gui/InputReplayer.h"
 #include "content/ReplayScript.h"
 #include "core/InputRecord.h"
@@ -64,10 +66,69 @@ TEST_F(GameWindowDemo, PlayButtonMakesTheGameWindowTheRootAtTheNextFrame)
     EXPECT_EQ(m_Window->GetSaveImage().GetCapacity(), m_Window->GetSaveImageSize());
 }
 
+// The demo's titled question in its Yes-and-No mode over the hall: only Yes and No remain, side
+// by side with the template's gap and centred in the dialog, and the dialog stands in the middle
+// of the screen.
+TEST_F(GameWindowDemo, TheTitledYesNoQuestionOverTheHall)
+{
+    StartHall();
+    game::CGenericDialog::Ptr dialog = game::CGenericDialog::CreateWithTitle(game::CGenericDialog::ModeYesNo);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetTitle(2)->SetMessage(1883);
+    m_Window->ShowModal(lv::gui::CBaseWindow::Ptr(dialog.get()));
+    Frame(16);
+    const auto shown = [&](const char* name) {
+        const lv::gui::CBaseWidget::Ptr child = dialog->FindChild(CFixedString(name), true);
+        return child && !(child->GetFlags() & (lv::gui::CBaseWidget::Hidden | lv::gui::CBaseWidget::Closed));
+    };
+    EXPECT_FALSE(shown("ok_button"));
+    EXPECT_FALSE(shown("cancel_button"));
+    ASSERT_TRUE(shown("yes_button"));
+    ASSERT_TRUE(shown("no_button"));
+    const lv::gui::CBaseWidget::Ptr yes = dialog->FindChild(CFixedString("yes_button"), false);
+    const lv::gui::CBaseWidget::Ptr no = dialog->FindChild(CFixedString("no_button"), false);
+    const float width = dialog->GetSize().X;
+    const float gap = no->GetPosition().X - (yes->GetPosition().X + yes->GetSize().X);
+    EXPECT_GT(gap, 0.0f);
+    EXPECT_FLOAT_EQ(yes->GetPosition().X, width - (no->GetPosition().X + no->GetSize().X));
+    EXPECT_FLOAT_EQ(yes->GetPosition().Y, no->GetPosition().Y);
+    const CVector2 at = dialog->GetPosition(true);
+    EXPECT_FLOAT_EQ(at.X, (1366 - width) / 2);
+    EXPECT_FLOAT_EQ(at.Y, (768 - dialog->GetSize().Y) / 2);
+    Compare("dialog_titled_yes_no");
+
+    // A lone OK stands under the message, never over it.
+    for (const bool titled : {false, true}) {
+        game::CGenericDialog::Ptr ok = titled ? game::CGenericDialog::CreateWithTitle(game::CGenericDialog::ModeOk)
+                                              : game::CGenericDialog::Create(game::CGenericDialog::ModeOk);
+        m_Window->ShowModal(lv::gui::CBaseWindow::Ptr(ok.get()));
+        const lv::gui::CBaseWidget::Ptr button = ok->FindChild(CFixedString("ok_button"), false);
+        ASSERT_NE(button, nullptr);
+        const lv::gui::CLabelWidget* message = ok->GetMessageLabel();
+        EXPECT_GE(button->GetPosition().Y, message->GetPosition().Y + message->GetSize().Y) << titled;
+        EXPECT_LE(button->GetPosition().Y + button->GetSize().Y, ok->GetSize().Y) << titled;
+    }
+}
+
 TEST_F(GameWindowDemo, TheHallOnTheDesignLayout)
 {
     StartHall();
     Compare("hall_1366");
+}
+
+// The HUD in its normal mode with a banner showing and the task box open over the hall.
+TEST_F(GameWindowDemo, TheHallWithABannerAndTheTaskBoxOpen)
+{
+    StartHall();
+    game::CHud& hud = m_Window->GetHud();
+    ASSERT_EQ(hud.GetMode(), game::CHud::kModeNormal);
+    hud.GetTaskList().AddTask(3001);
+    hud.GetSpeechBubble().Say(u"The moon is bright tonight. I should look around the house.", false);
+    hud.GetTaskList().ShowBox(5000);
+    Frame(16);
+    ASSERT_TRUE(hud.GetTaskList().IsBoxShown());
+    ASSERT_TRUE(hud.GetSpeechBubble().IsActive());
+    Compare("hud_banner_task_box");
 }
 
 TEST_F(GameWindowDemo, TheHallOnANarrowFullScreenLayout)

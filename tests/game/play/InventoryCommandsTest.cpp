@@ -4,15 +4,18 @@
 #include "content/QuestScriptWriter.h"
 #include "core/MessageBox.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudTestSupport.h"
 #include "game/play/GameCommands.h"
 #include "game/play/HudCommands.h"
 #include "game/play/InventoryCommands.h"
+#include "game/play/SceneStack.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
 #include "qe/CommandFactory.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
+#include "qe/SceneView.h"
 
 #include <deque>
 #include <typeinfo>
@@ -485,3 +488,66 @@ TEST_F(InventoryCommands, ASavedSearchEntryMustBeAGroup)
 }
 
 } // namespace
+
+// The popup of a finished search: its button, once the pointer moved over it, opens the pending
+// scene and hands the HUD back; the detective popup follows exactly when a detective achievement
+// (a2 or a3) has just been earned.
+TEST_F(InventoryCommands, ThePopupButtonOpensThePendingSceneAndAsksForTheDetectivePopup)
+{
+    hudtest::DeclareHudContent();
+    CVector2 corner;
+    Hud().GetMessagePopup().Load(corner);
+    const CIntRect button = Hud().GetMessagePopup().GetButtonRect();
+    ASSERT_GT(button.Width, 0);
+    const CVector2 onButton(static_cast<float>(button.X + button.Width / 2), static_cast<float>(button.Y + button.Height / 2));
+    const auto mainScene = [this] {
+        qe::CScene* scene = Window->GetSceneStack().GetMainView()->GetScene();
+        return std::string(scene ? scene->GetName().GetText() : "");
+    };
+    game::SProfileValues& values = *game::CProfileManager::Instance()->GetCurrentValues();
+    struct SCase
+    {
+        u16 eagleEye, detective;
+        bool popup;
+        u16 eagleEyeAfter, detectiveAfter;
+    };
+    // The cases without the popup come first: a shown popup stays for five seconds.
+    const SCase cases[] = {
+        {0, 0, false, 0, 0},
+        {1000, 1002, false, 1000, 1002},
+        {1001, 0, true, 1002, 0},
+        {0, 1001, true, 0, 1002},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eagleEye << " / " << c.detective);
+        Frames(400, 16);
+        ASSERT_FALSE(Window->IsAchievementPopupShown());
+        values.Achievements[1] = c.eagleEye;
+        values.Achievements[2] = c.detective;
+        Window->OpenScene("hog_room", false, false);
+        Run("set_inventory_mode", {"hog_text", "hog_room"}, "hog_room");
+        Run("finish_text_hog", {"reward", "hall"}, "hog_room");
+        ASSERT_EQ(Hud().GetMode(), game::CHud::kModePopup);
+        Inventory().SetEnabled(false);
+
+        // With the pointer moved off the button, a click is taken and does nothing.
+        EXPECT_FALSE(Hud().OnMouseMove(CVector2(10, 10)));
+        EXPECT_TRUE(Hud().OnClick(onButton));
+        Frames(40, 16);
+        EXPECT_EQ(Hud().GetMode(), game::CHud::kModePopup);
+        EXPECT_EQ(mainScene(), "hog_room");
+        EXPECT_FALSE(Inventory().IsEnabled());
+
+        EXPECT_TRUE(Hud().OnMouseMove(onButton));
+        EXPECT_TRUE(Hud().OnClick(onButton));
+        EXPECT_TRUE(Inventory().IsEnabled());
+        EXPECT_TRUE(Inventory().GetFinishedObjectPath().IsEmpty());
+        EXPECT_TRUE(Inventory().GetFinishedScene().IsEmpty());
+        EXPECT_EQ(Window->IsAchievementPopupShown(), c.popup);
+        EXPECT_EQ(values.Achievements[1], c.eagleEyeAfter);
+        EXPECT_EQ(values.Achievements[2], c.detectiveAfter);
+        Frames(60, 16);
+        EXPECT_EQ(mainScene(), "hall");
+        EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+    }
+}
