@@ -10,12 +10,16 @@
 #include "core/FileSystem.h"
 #include "core/StringTable.h"
 #include "graphics/LogCapture.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
+#include "gui/GlWindowTestSupport.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -646,7 +650,7 @@ TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflo
     // The count left is the save's own number: the strip's scroll must not overflow on it.
     for (const s32 remaining : {6, 0x6C660000, 0x7FFFFFFF}) {
         qe::CByteBuffer buffer;
-        buffer.Allocate(Inventory().GetMaxSaveSize());
+        buffer.Allocate(Inventory().GetSaveSize());
         buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
         buffer.WriteNameString(CFixedString("hog_text"));
         buffer.WriteNameString(CFixedString(""));
@@ -674,7 +678,7 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     empty.Allocate(Inventory().GetSaveSize());
     Inventory().Save(empty);
     EXPECT_EQ(empty.GetLength(), 216u);
-    EXPECT_EQ(Inventory().GetMaxSaveSize(), 10576u);
+    EXPECT_EQ(Inventory().GetSaveSize(), 10576);
 
     // The largest state: three text searches, three action searches of 20 entries, 20
     // interactive items and a finished search.
@@ -689,7 +693,7 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     buffer.Allocate(Inventory().GetSaveSize());
     Inventory().Save(buffer);
     ASSERT_FALSE(buffer.HasOverflowed());
-    EXPECT_EQ(buffer.GetLength(), Inventory().GetMaxSaveSize());
+    EXPECT_EQ(buffer.GetLength(), static_cast<u32>(Inventory().GetSaveSize()));
 
     game::CHud loaded;
     loaded.Attach(&m_Stack);
@@ -784,6 +788,86 @@ TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)
     ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
     EXPECT_FALSE(Inventory().IsKeysPanelShown());
     EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+}
+
+} // namespace
+
+namespace {
+
+constexpr s32 kInventoryGoldenWidth = 1366, kInventoryGoldenHeight = 768;
+
+// The HUD drawn through the real OpenGL layer on a window of the design size, over a slate
+// background, compared with tests/game/hud/golden/<name>.png.
+class HudInventoryGolden : public HudInventorySearchTest
+{
+protected:
+    void ExpectHudFrame(const char* name)
+    {
+        std::vector<u32> pixels;
+        {
+            guitest::CGlWindowHost host(kInventoryGoldenWidth, kInventoryGoldenHeight);
+            ASSERT_TRUE(host.Open(name));
+            {
+                const CWorkingFolder cwd(hudtest::HudFolder());
+                lv::graphics::CRenderer renderer;
+                ASSERT_TRUE(host.StartRenderer(renderer));
+                ASSERT_TRUE(renderer.BeginFrame());
+                renderer.Clear(CColor(0xFF203040u));
+                m_Hud->Draw(renderer);
+                ASSERT_NO_FATAL_FAILURE(
+                    guitest::ReadFrame(renderer, kInventoryGoldenWidth, kInventoryGoldenHeight, pixels));
+                lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+            }
+            host.Close();
+        }
+        testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, kInventoryGoldenWidth,
+                                       kInventoryGoldenHeight, pixels);
+    }
+    void MovePointer(const CVector2& point)
+    {
+        game::CHud::SetPointerPosition(point);
+        Inventory().OnMouseMove(point);
+        m_Clock.Advance(16);
+        m_Hud->Update();
+    }
+};
+
+// Six cells, the first a composite of three parts ("3/4"), scrolled towards the last cell by the
+// pointer over the panel; a 200 x 100 picture rides in the cursor ring.
+TEST_F(HudInventoryGolden, TheOpenInventoryScrolledWithACompositeAndAnItemInTheRing)
+{
+    for (int part = 1; part <= 3; ++part)
+        Inventory().AddItem(Object("hall/Part_" + std::to_string(part)), false);
+    for (int i = 1; i <= 5; ++i)
+        Inventory().AddItem(Object("hall/" + std::to_string(1000 + i)), false);
+    ASSERT_EQ(Inventory().GetItemCount(), 6u);
+    OpenPanel();
+    m_Hud->GetCursorItem().TakeObject(Object("hall/coin"), false);
+    MovePointer(Inventory().GetBasePosition() + CVector2(150, -53));
+    ASSERT_FLOAT_EQ(Inventory().GetScrollOffset(), -40.0f);
+    ASSERT_EQ(Inventory().GetState(), game::CHudInventory::kOpen);
+    ExpectHudFrame("inventory_open_scrolled");
+}
+
+TEST_F(HudInventoryGolden, TheTextSearchStrip)
+{
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    Inventory().DecrementTextHogCount();
+    MovePointer(CVector2(683, 300));
+    ASSERT_EQ(Label("object_count"), "Left: 4");
+    ExpectHudFrame("inventory_text_search");
+}
+
+TEST_F(HudInventoryGolden, TheKeysPanelOpen)
+{
+    Inventory().AddInteractiveItem(Object("hall/300"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    ASSERT_TRUE(Inventory().IsKeysPanelShown());
+    m_Hud->GetCursorItem().Release();
+    MovePointer(CVector2(683, 300));
+    ExpectHudFrame("inventory_keys_panel");
 }
 
 } // namespace
