@@ -303,6 +303,7 @@ const std::vector<u8>& SearchClipImage()
 {
     static const std::vector<u8> image = [] {
         lv::misc::anim::CClipsBuilder builder;
+        hudtest::AddHudButtonClips(builder);
         const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                 "<Clip id=\"game_inventory_text_hog_1\" w=\"600\" h=\"130\">"
                                 "<text id=\"quest_info\" ft=\"font_16\" p=\"0 0\" vis=\"true\"/>"
@@ -848,6 +849,7 @@ protected:
                                     "h=\"130\">" +
                                     band + text("quest_info", -40) + text("object_count", 5) + "</Clip>\n" + KeysClipXml();
             lv::misc::anim::CClipsBuilder builder;
+            hudtest::AddHudButtonClips(builder);
             EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
             return builder.Build();
         }();
