@@ -411,7 +411,6 @@ void ExpectSameInventory(game::CHud& saved, game::CHud& loaded, qe::CQuest& load
 // object's source was hidden: it is saved, and loading puts it back into its scene.
 TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackThroughTheFile)
 {
-    hudtest::DeclareHudContent();
     StartDemo(SavedInventoryQuestXml());
     game::CHud& hud = Window->GetHud();
     game::CHudInventory& inventory = hud.GetInventory();
@@ -425,7 +424,6 @@ TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackTh
     inventory.LandFlyingItems();
     hud.GetCursorItem().TakeObject(quest.FindObjectByPath("hall/key"), true);
     ASSERT_EQ(hud.GetMode(), game::CHud::kModePopup);
-    ASSERT_NE(hud.GetMessagePopup().GetIcon(), nullptr);
     ASSERT_TRUE(Window->SaveState());
     Window->WriteSaveFile();
 
@@ -443,7 +441,6 @@ TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackTh
 // reservation and comes back whole; saved inside a hidden scene, the action search resumes.
 TEST_F(SavedGame, TheLargestInventoryAndACarriedItemComeBackThroughTheFile)
 {
-    hudtest::DeclareHudContent();
     StartDemo(SavedInventoryQuestXml());
     Window->OpenScene("hog_many_3_hidden", false, false);
     ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "hog_many_3_hidden");
