@@ -1,7 +1,9 @@
 // The game frame of the demo's hall: the game application brought up on the built demo content
 // (game.pack beside the program, real OpenGL offscreen under SDL_VIDEODRIVER=offscreen, sound on
 // ALSOFT_DRIVERS=null), a game window started on the demo quest as the root, and then frames of
-// its update and drawing (time tick, window update, begin frame, window draw, end frame). Prints
+// its update and drawing (time tick, window update, begin frame, window draw, end frame), then
+// again with a banner and the task box, and with the inventory pinned open holding 20 items, one
+// of them flying in. Prints
 // the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
 // (counted by replacing the global operator new; the goal is 0).
 #include <execinfo.h>
@@ -20,6 +22,7 @@
 #include "core/TimeSystem.h"
 #include "game/play/GameApplication.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudInventory.h"
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "qe/Quest.h"
@@ -150,6 +153,20 @@ int main()
                 frame();
             const double busy = measure(" with a banner and the task box");
             std::printf("frame time p50 with a banner and the task box / without: %.3f\n", plain > 0 ? busy / plain : 0.0);
+            // The inventory pinned open with 20 items, the last of them flying in from its scene as
+            // the measured frames start.
+            game::CHudInventory& inventory = hud.GetInventory();
+            const char* const items[] = {"hall/lamp", "hall/key", "hall/chest_closed", "hall/chest_open"};
+            qe::CQuest& quest = *window->GetQuest();
+            for (int i = 0; i < 19; ++i)
+                inventory.AddItem(quest.FindObjectByPath(items[i % 4]), false);
+            inventory.Open(true);
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            inventory.AddItem(quest.FindObjectByPath(items[3]), true);
+            std::printf("inventory: %u items, state %d (0 open)\n", inventory.GetItemCount(), inventory.GetState());
+            const double open = measure(" with the inventory open, 20 items and a flight");
+            std::printf("frame time p50 with the inventory open / without: %.3f\n", plain > 0 ? open / plain : 0.0);
         }
     }
     return result;

@@ -1,7 +1,8 @@
 // The saved game's price on the main thread: SaveState (the image built) plus WriteSaveFile (a
 // temporary file beside the save, fsync, the previous save checked and copied to ".bp" the same
-// way, the rename and the folder's fsync), for the demo quest and for a generated quest of 100
-// scenes and 20,000 objects. In the same run the same bytes are written plainly (fopen, fwrite,
+// way, the rename and the folder's fsync), for the demo quest, for a generated quest of 100
+// scenes and 20,000 objects, and for the largest HUD state (three text searches, three action
+// searches of 20 entries, 20 interactive items and a carried object). In the same run the same bytes are written plainly (fopen, fwrite,
 // fclose: no temporary file, no fsync), and the ratio is the price of durability. Prints the
 // median and p99 of each; the goal is under one 16 ms frame with the fsync. The files go to a
 // folder in the system's temporary folder, so the disk under it decides the fsync's cost.
@@ -10,6 +11,8 @@
 #include "core/TimeSystem.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudCursorItem.h"
+#include "game/hud/HudInventory.h"
 #include "game/play/GameWindow.h"
 #include "gui/GuiServices.h"
 #include "gui/WidgetFactory.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -65,6 +69,55 @@ std::string SaveBenchBigXml()
     }
     structure += "</quest>";
     return "<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" + content + "</quest_data>";
+}
+
+// A hall (the start scene) with a key and 20 items, and three search scenes of a "Text_hog_" group
+// and 20 "Action_hog" groups each.
+std::string SaveBenchHudXml()
+{
+    const auto image = [](const std::string& id, const std::string& guid) {
+        return "<image id=\"" + id + "\" guid=\"" + guid + "\" image_id=\"none\"/>";
+    };
+    std::string structure = "<quest id=\"hud\"><scene id=\"hall\" guid=\"1\" flags=\"1\" size=\"1366 768\" "
+                            "work_area=\"0 0 1366 768\"/><scene id=\"room\" guid=\"2\" size=\"1366 768\" "
+                            "work_area=\"0 0 1366 768\"/>";
+    std::string content = "<scene_content guid=\"1\"><objects>" + image("key", "1k");
+    for (int i = 1; i <= 20; ++i)
+        content += image(std::to_string(1000 + i), "1i" + std::to_string(i));
+    content += "</objects></scene_content><scene_content guid=\"2\"><objects/></scene_content>";
+    for (int s = 1; s <= 3; ++s)
+    {
+        const std::string tag = std::to_string(s), guid = std::to_string(10 + s);
+        structure += "<scene id=\"hog_" + tag + "\" guid=\"" + guid + "\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+        content += "<scene_content guid=\"" + guid + "\"><objects><group id=\"Text_hog_" + tag + "_5_820\" guid=\"t" + tag + "\"/>";
+        for (int i = 1; i <= 20; ++i)
+        {
+            const std::string g = "g" + tag + "_" + std::to_string(i);
+            content += "<group id=\"Action_hog_" + std::to_string(i) + "\" guid=\"" + g + "\">" + image("__inv", g + "i") +
+                       image("outline", g + "o") + "</group>";
+        }
+        content += "</objects></scene_content>";
+    }
+    structure += "</quest>";
+    return "<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" + content + "</quest_data>";
+}
+
+// Fills the inventory and the cursor item to the most the HUD section holds.
+bool SaveBenchFillHud(game::CGameWindow& window)
+{
+    game::CHudInventory& inventory = window.GetHud().GetInventory();
+    qe::CQuest& quest = *window.GetQuest();
+    for (const char* scene : {"hog_1", "hog_2", "hog_3"})
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, scene);
+    for (const char* scene : {"hog_1", "hog_2", "hog_3"})
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, scene);
+    for (int i = 1; i <= 20; ++i)
+        inventory.AddInteractiveItem(quest.FindObjectByPath(("hall/" + std::to_string(1000 + i)).c_str()),
+                                     CFixedString("room"));
+    inventory.LandFlyingItems();
+    window.GetHud().GetCursorItem().TakeObject(quest.FindObjectByPath("hall/key"), true);
+    return inventory.GetItemCount() == 20 && inventory.GetActionSearch(2).EntryCount == 20 &&
+           inventory.GetTextSearch(2).Remaining == 5 && !window.GetHud().GetCursorItem().IsEmpty();
 }
 
 struct CSaveBenchWorld
@@ -125,7 +178,8 @@ double SaveBenchMsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RunSaveBench(benchmark::State& state, const char* name, const std::string& questXml)
+void RunSaveBench(benchmark::State& state, const char* name, const std::string& questXml,
+                  const std::function<bool(game::CGameWindow&)>& prepare = {})
 {
     CSaveBenchWorld world(questXml);
     if (!world.Ok)
@@ -134,6 +188,11 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
         return;
     }
     game::CGameWindow& window = *world.Window;
+    if (prepare && !prepare(window))
+    {
+        state.SkipWithError("the state to save was not built");
+        return;
+    }
     constexpr int kRounds = 100;
     std::vector<double> durable, plain;
     const std::string plainPath = (world.Folder / "plain.save").string();
@@ -183,5 +242,11 @@ void BM_SaveHundredScenesTwentyThousandObjects(benchmark::State& state)
     RunSaveBench(state, "100 scenes, 20000 objects", SaveBenchBigXml());
 }
 BENCHMARK(BM_SaveHundredScenesTwentyThousandObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargestHudState(benchmark::State& state)
+{
+    RunSaveBench(state, "largest HUD state", SaveBenchHudXml(), SaveBenchFillHud);
+}
+BENCHMARK(BM_SaveLargestHudState)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

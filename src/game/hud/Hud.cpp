@@ -506,7 +506,7 @@ void CHud::PopMode()
 // that grows keeps the reservation true.
 s32 CHud::GetSaveSize() const
 {
-    const u32 pieces = m_Inventory.GetMaxSaveSize() + m_Hint.GetMaxSaveSize() + m_Notepad.GetMaxSaveSize() +
+    const u32 pieces = static_cast<u32>(m_Inventory.GetSaveSize()) + m_Hint.GetMaxSaveSize() + m_Notepad.GetMaxSaveSize() +
                        m_NotebookButton.GetMaxSaveSize() + m_TaskList.GetMaxSaveSize() +
                        m_ExtrasButton.GetMaxSaveSize() + m_CursorItem.GetMaxSaveSize() + m_Map.GetMaxSaveSize() +
                        m_Guide.GetMaxSaveSize() + m_SpeechBubble.GetMaxSaveSize() +

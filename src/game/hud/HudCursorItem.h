@@ -49,7 +49,6 @@ public:
     // Where the ring is centred for a pointer at `pointer` (design coordinates).
     CVector2 GetRingCentre(const CVector2& pointer) const;
 
-    s32 GetSaveSize() const { return static_cast<s32>(GetMaxSaveSize()); }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
 

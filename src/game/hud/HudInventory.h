@@ -176,6 +176,7 @@ public:
     CVector2 GetOrigin() const;
     float GetPanelHeight() const { return m_PanelHeight; }
 
+    // The bytes reserved for the piece: the most it can write (kSaveSize).
     s32 GetSaveSize() const { return kSaveSize; }
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);
@@ -187,8 +188,6 @@ public:
     // two underscores after the prefix.
     static bool ParseTextHogName(const char* name, s32* count, s32* textId);
     s32 GetSelectedInteractive() const { return m_SelectedInteractive; }
-
-    u32 GetMaxSaveSize() const { return static_cast<u32>(kSaveSize); }
 
 private:
     void ApplyModeLook();

@@ -108,7 +108,7 @@ TEST_F(HudCursorItemTest, SavesOnlyHiddenSourcesAndLoadsThemVisible)
         game::CHudCursorItem cursor;
         cursor.TakeObject(Object("hall/key"), c.hide);
         qe::CByteBuffer buffer;
-        buffer.Allocate(cursor.GetSaveSize());
+        buffer.Allocate(static_cast<s32>(cursor.GetMaxSaveSize()));
         cursor.Save(buffer);
         ASSERT_EQ(buffer.GetLength(), 192);
         cursor.Release();

@@ -10,12 +10,16 @@
 #include "core/FileSystem.h"
 #include "core/StringTable.h"
 #include "graphics/LogCapture.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
+#include "gui/GlWindowTestSupport.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,15 @@ TEST_F(HudInventoryTest, FiveItemsNeverScrollSixFollowThePointer)
         Inventory().Update();
         EXPECT_FLOAT_EQ(Inventory().GetScrollOffset(), c.offset) << c.dx;
     }
+    // Ten items: the pointer at base x - 245 shows the first cell, at base x + 245 the last.
+    for (int i = 7; i <= 10; ++i)
+        Inventory().AddItem(Object("hall/" + std::to_string(1000 + i)), false);
+    for (const SCase c : {SCase{-245, 0}, SCase{245, -410}}) {
+        Inventory().OnMouseMove(CVector2(base + c.dx, 700));
+        m_Clock.Advance(16);
+        Inventory().Update();
+        EXPECT_FLOAT_EQ(Inventory().GetScrollOffset(), c.offset) << c.dx;
+    }
 }
 
 TEST_F(HudInventoryTest, PanelOpensUnderThePointerAndClosesAfterTheDelay)
@@ -272,27 +285,42 @@ TEST_F(HudInventoryTest, LoadFailsForTooManyItemsOrAMissingObject)
     EXPECT_EQ(Inventory().GetItemCount(), 1u);
 }
 
+// The keys panel's clip: four keys over a board.
+std::string KeysClipXml()
+{
+    std::string keys;
+    for (int k = 1; k <= 4; ++k)
+        keys += "<image id=\"key_" + std::to_string(k) + "\" i_id=\"item_small\" vis=\"true\"><kp t=\"0\" p=\"" +
+                std::to_string(60 * k) + " 100\" py=\"-20 -20 20 -20 20 20 -20 20\" c=\"-1\"/></image>";
+    return "<Clip id=\"keys_clip\" w=\"300\" h=\"200\">"
+           "<image id=\"black\" i_id=\"item_large\" vis=\"true\"><kp t=\"0\" p=\"150 100\" "
+           "py=\"-150 -100 150 -100 150 100 -150 100\" c=\"-1\"/></image>" +
+           keys + "</Clip>\n";
+}
+
+// The search looks and the keys panel, as one clip image.
+const std::vector<u8>& SearchClipImage()
+{
+    static const std::vector<u8> image = [] {
+        lv::misc::anim::CClipsBuilder builder;
+        hudtest::AddHudButtonClips(builder);
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<Clip id=\"game_inventory_text_hog_1\" w=\"600\" h=\"130\">"
+                                "<text id=\"quest_info\" ft=\"font_16\" p=\"0 0\" vis=\"true\"/>"
+                                "<text id=\"object_count\" ft=\"font_16\" p=\"0 20\" vis=\"true\"/></Clip>\n" +
+                                KeysClipXml();
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
+        return builder.Build();
+    }();
+    return image;
+}
+
 // The search looks, the keys panel and the strings they show; loaded once for the process
 // (clips live as long as the HUD that holds them).
 void DeclareSearchContent()
 {
     static const bool declared = [] {
-        lv::misc::anim::CClipsBuilder builder;
-        std::string keys;
-        for (int k = 1; k <= 4; ++k)
-            keys += "<image id=\"key_" + std::to_string(k) + "\" i_id=\"item_small\" vis=\"true\"><kp t=\"0\" p=\"" +
-                    std::to_string(60 * k) + " 100\" py=\"-20 -20 20 -20 20 20 -20 20\" c=\"-1\"/></image>";
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-            "<Clip id=\"game_inventory_text_hog_1\" w=\"600\" h=\"130\">"
-            "<text id=\"quest_info\" ft=\"font_16\" p=\"0 0\" vis=\"true\"/>"
-            "<text id=\"object_count\" ft=\"font_16\" p=\"0 20\" vis=\"true\"/></Clip>\n"
-            "<Clip id=\"keys_clip\" w=\"300\" h=\"200\">"
-            "<image id=\"black\" i_id=\"item_large\" vis=\"true\"><kp t=\"0\" p=\"150 100\" "
-            "py=\"-150 -100 150 -100 150 100 -150 100\" c=\"-1\"/></image>" +
-            keys + "</Clip>\n";
-        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
-        static const std::vector<u8> image = builder.Build();
+        const std::vector<u8>& image = SearchClipImage();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;
     }();
@@ -304,8 +332,11 @@ class HudInventorySearchTest : public HudInventoryTest
 protected:
     void SetUp() override
     {
-        HudInventoryTest::SetUp();
+        // The search clips replace the loaded clips: the HUD is made after them, so that none of
+        // its clips points into the released set.
+        hudtest::DeclareHudContent();
         DeclareSearchContent();
+        HudInventoryTest::SetUp();
         const std::filesystem::path folder = hudtest::HudFolder() / "strings";
         std::filesystem::create_directories(folder / "properties");
         std::ofstream(folder / "properties" / "strings.xml", std::ios::binary)
@@ -646,7 +677,7 @@ TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflo
     // The count left is the save's own number: the strip's scroll must not overflow on it.
     for (const s32 remaining : {6, 0x6C660000, 0x7FFFFFFF}) {
         qe::CByteBuffer buffer;
-        buffer.Allocate(Inventory().GetMaxSaveSize());
+        buffer.Allocate(Inventory().GetSaveSize());
         buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
         buffer.WriteNameString(CFixedString("hog_text"));
         buffer.WriteNameString(CFixedString(""));
@@ -674,7 +705,7 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     empty.Allocate(Inventory().GetSaveSize());
     Inventory().Save(empty);
     EXPECT_EQ(empty.GetLength(), 216u);
-    EXPECT_EQ(Inventory().GetMaxSaveSize(), 10576u);
+    EXPECT_EQ(Inventory().GetSaveSize(), 10576);
 
     // The largest state: three text searches, three action searches of 20 entries, 20
     // interactive items and a finished search.
@@ -689,7 +720,7 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     buffer.Allocate(Inventory().GetSaveSize());
     Inventory().Save(buffer);
     ASSERT_FALSE(buffer.HasOverflowed());
-    EXPECT_EQ(buffer.GetLength(), Inventory().GetMaxSaveSize());
+    EXPECT_EQ(buffer.GetLength(), static_cast<u32>(Inventory().GetSaveSize()));
 
     game::CHud loaded;
     loaded.Attach(&m_Stack);
@@ -784,6 +815,124 @@ TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)
     ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
     EXPECT_FALSE(Inventory().IsKeysPanelShown());
     EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
+}
+
+} // namespace
+
+namespace {
+
+constexpr s32 kInventoryGoldenWidth = 1366, kInventoryGoldenHeight = 768;
+
+// The HUD drawn through the real OpenGL layer on a window of the design size, over a slate
+// background, compared with tests/game/hud/golden/<name>.png.
+class HudInventoryGolden : public HudInventorySearchTest
+{
+protected:
+    // The panel in its normal look (its band behind the items) and the text search's look with
+    // its two lines laid out, besides the keys panel; the HUD is made anew over them.
+    void SetUp() override
+    {
+        HudInventorySearchTest::SetUp();
+        m_Hud.reset();
+        static const std::vector<u8> image = [] {
+            const auto text = [](const char* id, int y) {
+                const std::string p = "-250 " + std::to_string(y);
+                return std::string("<text id=\"") + id + "\" ft=\"font_16\" tx_fl=\"585\" bnd=\"0 0 500 40\" p=\"" + p +
+                       "\" vis=\"true\"><kp t=\"0\" p=\"" + p + "\" py=\"0 0 500 0 500 40 0 40\" c=\"-1\"/></text>";
+            };
+            const char* const band = "<image id=\"panel\" i_id=\"windows_window_replica\" p=\"0 0\" "
+                                     "py=\"-300 -65 300 -65 300 65 -300 65\" vis=\"true\"/>";
+            const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") +
+                                    "<Clip id=\"game_inventory_1\" x=\"-300\" y=\"-65\" w=\"600\" h=\"130\"/>\n"
+                                    "<Clip id=\"game_inventory_back\" x=\"-300\" y=\"-65\" w=\"600\" h=\"130\">" +
+                                    band + "</Clip>\n<Clip id=\"game_inventory_text_hog_1\" x=\"-300\" y=\"-65\" w=\"600\" "
+                                    "h=\"130\">" +
+                                    band + text("quest_info", -40) + text("object_count", 5) + "</Clip>\n" + KeysClipXml();
+            lv::misc::anim::CClipsBuilder builder;
+            hudtest::AddHudButtonClips(builder);
+            EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
+            return builder.Build();
+        }();
+        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        m_Hud = std::make_unique<game::CHud>();
+        m_Hud->Attach(&m_Stack);
+        m_Hud->Layout();
+    }
+    // The other tests go on with the search clips alone.
+    void TearDown() override
+    {
+        m_Hud.reset();
+        const std::vector<u8>& image = SearchClipImage();
+        lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size()));
+        HudInventorySearchTest::TearDown();
+    }
+    void ExpectHudFrame(const char* name)
+    {
+        std::vector<u32> pixels;
+        {
+            guitest::CGlWindowHost host(kInventoryGoldenWidth, kInventoryGoldenHeight);
+            ASSERT_TRUE(host.Open(name));
+            {
+                const CWorkingFolder cwd(hudtest::HudFolder());
+                lv::graphics::CRenderer renderer;
+                ASSERT_TRUE(host.StartRenderer(renderer));
+                ASSERT_TRUE(renderer.BeginFrame());
+                renderer.Clear(CColor(0xFF203040u));
+                m_Hud->Draw(renderer);
+                ASSERT_NO_FATAL_FAILURE(
+                    guitest::ReadFrame(renderer, kInventoryGoldenWidth, kInventoryGoldenHeight, pixels));
+                lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+            }
+            host.Close();
+        }
+        testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, kInventoryGoldenWidth,
+                                       kInventoryGoldenHeight, pixels);
+    }
+    void MovePointer(const CVector2& point)
+    {
+        game::CHud::SetPointerPosition(point);
+        Inventory().OnMouseMove(point);
+        m_Clock.Advance(16);
+        m_Hud->Update();
+    }
+};
+
+// Six cells, the first a composite of three parts ("3/4"), scrolled towards the last cell by the
+// pointer over the panel; a 200 x 100 picture rides in the cursor ring.
+TEST_F(HudInventoryGolden, TheOpenInventoryScrolledWithACompositeAndAnItemInTheRing)
+{
+    for (int part = 1; part <= 3; ++part)
+        Inventory().AddItem(Object("hall/Part_" + std::to_string(part)), false);
+    for (int i = 1; i <= 5; ++i)
+        Inventory().AddItem(Object("hall/" + std::to_string(1000 + i)), false);
+    ASSERT_EQ(Inventory().GetItemCount(), 6u);
+    OpenPanel();
+    m_Hud->GetCursorItem().TakeObject(Object("hall/coin"), false);
+    MovePointer(Inventory().GetBasePosition() + CVector2(147, -53));
+    ASSERT_FLOAT_EQ(Inventory().GetScrollOffset(), -40.0f);
+    ASSERT_EQ(Inventory().GetState(), game::CHudInventory::kOpen);
+    ExpectHudFrame("inventory_open_scrolled");
+}
+
+TEST_F(HudInventoryGolden, TheTextSearchStrip)
+{
+    Inventory().SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    Inventory().DecrementTextHogCount();
+    MovePointer(CVector2(683, 300));
+    ASSERT_EQ(Label("object_count"), "Left: 4");
+    ExpectHudFrame("inventory_text_search");
+}
+
+TEST_F(HudInventoryGolden, TheKeysPanelOpen)
+{
+    Inventory().AddInteractiveItem(Object("hall/300"), CFixedString("room"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
+    ASSERT_TRUE(Inventory().IsKeysPanelShown());
+    m_Hud->GetCursorItem().Release();
+    MovePointer(CVector2(683, 300));
+    ExpectHudFrame("inventory_keys_panel");
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST_F(HudTest, SpeechBubbleRunsInEveryMode)
 
 TEST_F(HudTest, SaveSizeIsThePiecesMaximaPlusTwelve)
 {
-    const u32 pieces = m_Hud->GetInventory().GetMaxSaveSize() + m_Hud->GetHint().GetMaxSaveSize() +
+    const u32 pieces = static_cast<u32>(m_Hud->GetInventory().GetSaveSize()) + m_Hud->GetHint().GetMaxSaveSize() +
                        m_Hud->GetNotepad().GetMaxSaveSize() + m_Hud->GetNotebookButton().GetMaxSaveSize() +
                        m_Hud->GetTaskList().GetMaxSaveSize() + m_Hud->GetExtrasButton().GetMaxSaveSize() +
                        m_Hud->GetCursorItem().GetMaxSaveSize() + m_Hud->GetMap().GetMaxSaveSize() +
@@ -365,7 +365,7 @@ TEST_F(HudTest, SaveSizeIsThePiecesMaximaPlusTwelve)
     EXPECT_EQ(m_Hud->GetGuide().GetMaxSaveSize(), 8u);
     EXPECT_EQ(m_Hud->GetNotebookButton().GetMaxSaveSize(), 4u);
     EXPECT_EQ(m_Hud->GetExtrasButton().GetMaxSaveSize(), 0u);
-    EXPECT_EQ(m_Hud->GetInventory().GetMaxSaveSize(), 10576u);
+    EXPECT_EQ(m_Hud->GetInventory().GetSaveSize(), 10576);
     for (const u32 none : {m_Hud->GetSpeechBubble().GetMaxSaveSize(), m_Hud->GetMessagePopup().GetMaxSaveSize(),
                            m_Hud->GetSymbolCounter().GetMaxSaveSize(), m_Hud->GetCompass().GetMaxSaveSize()})
         EXPECT_EQ(none, 0u);

@@ -74,6 +74,24 @@ inline const std::filesystem::path& HudFolder()
 }
 
 // Safe to call from every test; the first call declares the images and the font.
+// The buttons' clips (task, compass, guide): squares of their button's size. Every clip image
+// the HUD tests load holds them.
+inline void AddHudButtonClips(lv::misc::anim::CClipsBuilder& builder)
+{
+    const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
+                                                 {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
+                                                 {"guide_over", 60}};
+    for (const auto& [name, side] : clips) {
+        const std::string half = std::to_string(side / 2);
+        const std::string clip = std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" +
+                                 std::to_string(side) + "\" h=\"" + std::to_string(side) +
+                                 "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" +
+                                 half + " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half +
+                                 " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
+        EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
+    }
+}
+
 inline void DeclareHudContent()
 {
     static const bool declared = [] {
@@ -128,18 +146,7 @@ inline void DeclareHudContent()
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
 
         lv::misc::anim::CClipsBuilder builder;
-        const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
-                                                     {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
-                                                     {"guide_over", 60}};
-        for (const auto& [name, side] : clips) {
-            const std::string half = std::to_string(side / 2);
-            const std::string clip = std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" +
-                                     std::to_string(side) + "\" h=\"" + std::to_string(side) +
-                                     "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" +
-                                     half + " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half +
-                                     " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
-            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
-        }
+        AddHudButtonClips(builder);
         static const std::vector<u8> image = builder.Build();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;

@@ -1,4 +1,5 @@
 #include "game/play/MinigameTestSupport.h"
+#include "game/hud/HudTestSupport.h"
 #include "graphics/LogCapture.h"
 
 #include "content/SaveGameWriter.h"
@@ -13,6 +14,7 @@
 #include "qe/ByteBuffer.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
+#include "qe/SceneObject.h"
 #include "qe/SceneView.h"
 
 #include <chrono>
@@ -341,6 +343,136 @@ TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
     EXPECT_EQ(loaded.GetGuide().GetPage(), -2147483647 - 1);
     EXPECT_EQ(loaded.GetGuide().GetSymbolPage(), 2147483647);
     EXPECT_TRUE(loaded.GetNotebookButton().HasNews());
+}
+
+// The HUD tests' quest with the last action-search scene played as a hidden scene, where a
+// saved search resumes when the game is loaded.
+std::string SavedInventoryQuestXml()
+{
+    std::string xml = hudtest::HudQuestXml();
+    const std::string from = "id=\"hog_many_3\"";
+    xml.replace(xml.find(from), from.size(), "id=\"hog_many_3_hidden\"");
+    return xml;
+}
+
+std::string SavedObjectPath(const qe::CSceneObject* object)
+{
+    CFixedString path;
+    if (object)
+        object->GetPath(path);
+    return path.GetText();
+}
+
+// Every saved part of two inventories: modes, searches, items and the finished search (objects
+// by path, as they live in two quests); the carried object is back in its scene.
+void ExpectSameInventory(game::CHud& saved, game::CHud& loaded, qe::CQuest& loadedQuest)
+{
+    const game::CHudInventory& a = saved.GetInventory();
+    const game::CHudInventory& b = loaded.GetInventory();
+    EXPECT_EQ(b.GetMode(), a.GetMode());
+    EXPECT_EQ(b.GetCurrentTextSearch(), a.GetCurrentTextSearch());
+    EXPECT_EQ(b.GetCurrentActionSearch(), a.GetCurrentActionSearch());
+    for (s32 slot = 0; slot < game::CHudInventory::kSearchSlots; ++slot) {
+        EXPECT_EQ(b.GetTextSearch(slot).Remaining, a.GetTextSearch(slot).Remaining) << slot;
+        // A finished search (count 0) is a free slot: its scene is not saved.
+        if (a.GetTextSearch(slot).Remaining > 0)
+            EXPECT_STREQ(b.GetTextSearch(slot).Scene.GetText(), a.GetTextSearch(slot).Scene.GetText()) << slot;
+        const game::CHudInventory::CActionSearch& action = a.GetActionSearch(slot);
+        EXPECT_STREQ(b.GetActionSearch(slot).Scene.GetText(), action.Scene.GetText()) << slot;
+        ASSERT_EQ(b.GetActionSearch(slot).EntryCount, action.EntryCount) << slot;
+        for (s32 i = 0; i < action.EntryCount; ++i)
+            EXPECT_EQ(SavedObjectPath(b.GetActionSearch(slot).Entries[i].Object), SavedObjectPath(action.Entries[i].Object));
+    }
+    ASSERT_EQ(b.GetItemCount(), a.GetItemCount());
+    const s32 current = a.GetCurrentActionSearch();
+    const s32 first = current >= 0 ? a.GetActionSearch(current).EntryCount : 0;
+    for (s32 i = 0; i < static_cast<s32>(a.GetItemCount()); ++i) {
+        const game::CHudInventory::CCell* cell = a.GetCellAt(first + i);
+        const game::CHudInventory::CCell* copy = b.GetCellAt(first + i);
+        ASSERT_TRUE(cell && copy) << i;
+        EXPECT_EQ(SavedObjectPath(copy->Object), SavedObjectPath(cell->Object)) << i;
+        EXPECT_EQ(copy->Kind, cell->Kind) << i;
+        EXPECT_EQ(copy->Count, cell->Count) << i;
+        EXPECT_STREQ(copy->Name.GetText(), cell->Name.GetText()) << i;
+        EXPECT_EQ(SavedObjectPath(copy->Shown), SavedObjectPath(cell->Shown)) << i;
+    }
+    EXPECT_STREQ(b.GetFinishedObjectPath().GetText(), a.GetFinishedObjectPath().GetText());
+    EXPECT_STREQ(b.GetFinishedScene().GetText(), a.GetFinishedScene().GetText());
+    // The carried object comes back shown in its scene, off the cursor.
+    ASSERT_NE(saved.GetCursorItem().GetObject(), nullptr);
+    EXPECT_TRUE(loaded.GetCursorItem().IsEmpty());
+    qe::CSceneObject* source = loadedQuest.FindObjectByPath(SavedObjectPath(saved.GetCursorItem().GetObject()).c_str());
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->HasFlags(qe::CSceneObject::kHidden));
+}
+
+// Two text searches, one action search, an interactive item, a carried object and the popup of a
+// finished search (HUD mode 10), saved through the file and loaded into a new window. The carried
+// object's source was hidden: it is saved, and loading puts it back into its scene.
+TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackThroughTheFile)
+{
+    StartDemo(SavedInventoryQuestXml());
+    game::CHud& hud = Window->GetHud();
+    game::CHudInventory& inventory = hud.GetInventory();
+    qe::CQuest& quest = *Window->GetQuest();
+    inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+    inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text_2");
+    inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+    inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text_3");
+    inventory.FinishHogMode(quest.FindObjectByPath("hall/box"), "room");
+    inventory.AddInteractiveItem(quest.FindObjectByPath("hall/1001"), CFixedString("room"));
+    inventory.LandFlyingItems();
+    hud.GetCursorItem().TakeObject(quest.FindObjectByPath("hall/key"), true);
+    ASSERT_EQ(hud.GetMode(), game::CHud::kModePopup);
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    const game::CGameWindow::Ptr saved = Window;
+    MakeWindow();
+    ASSERT_EQ(Window->LoadProfileSave(), 2);
+    game::CHud& loaded = Window->GetHud();
+    EXPECT_EQ(loaded.GetMode(), game::CHud::kModePopup);
+    EXPECT_STREQ(loaded.GetPendingScene().GetText(), "room");
+    EXPECT_EQ(loaded.GetMessagePopup().GetIcon(), hud.GetMessagePopup().GetIcon());
+    ExpectSameInventory(hud, loaded, *Window->GetQuest());
+}
+
+// The largest state the inventory and the cursor item can save fills the HUD section's
+// reservation and comes back whole; saved inside a hidden scene, the action search resumes.
+TEST_F(SavedGame, TheLargestInventoryAndACarriedItemComeBackThroughTheFile)
+{
+    StartDemo(SavedInventoryQuestXml());
+    Window->OpenScene("hog_many_3_hidden", false, false);
+    ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "hog_many_3_hidden");
+    game::CHud& hud = Window->GetHud();
+    game::CHudInventory& inventory = hud.GetInventory();
+    qe::CQuest& quest = *Window->GetQuest();
+    for (const char* scene : {"hog_text", "hog_text_2", "hog_text_3"})
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, scene);
+    for (const char* scene : {"hog_many", "hog_many_2", "hog_many_3_hidden"})
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, scene);
+    for (int i = 1; i <= 20; ++i)
+        inventory.AddInteractiveItem(quest.FindObjectByPath(("hall/" + std::to_string(1000 + i)).c_str()),
+                                     CFixedString("a_scene_with_a_long_name"));
+    inventory.LandFlyingItems();
+    hud.GetCursorItem().TakeObject(quest.FindObjectByPath("hall/key"), true);
+    ASSERT_EQ(inventory.GetItemCount(), 20u);
+    ASSERT_EQ(inventory.GetActionSearch(2).EntryCount, 20);
+    const std::string section = SaveSectionText(hud.GetSaveSize(), [&](qe::CByteBuffer& b) { hud.Save(b); });
+    // Only the other panels' pieces (hint, task list, guide, ...) fall short of their maxima.
+    EXPECT_EQ(section.size(), 12u + static_cast<u32>(inventory.GetSaveSize()) + hud.GetCursorItem().GetMaxSaveSize() +
+                                  hud.GetHint().GetMaxSaveSize() + hud.GetNotebookButton().GetMaxSaveSize() +
+                                  hud.GetTaskList().GetMaxSaveSize() + hud.GetGuide().GetMaxSaveSize());
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    const game::CGameWindow::Ptr saved = Window;
+    MakeWindow();
+    ASSERT_EQ(Window->LoadProfileSave(), 2);
+    ASSERT_STREQ(Window->GetSavedSceneName().GetText(), "hog_many_3_hidden");
+    game::CHud& loaded = Window->GetHud();
+    EXPECT_EQ(loaded.GetInventory().GetMode(), game::CHudInventory::kModeActionSearch);
+    ExpectSameInventory(hud, loaded, *Window->GetQuest());
 }
 
 TEST_F(SavedGame, SaveStateRefusesWithoutAQuestWhilePausedAndAfterTheLevelEnded)
