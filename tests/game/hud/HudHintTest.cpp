@@ -14,6 +14,7 @@
 #include "qe/ByteBuffer.h"
 #include "qe/ScriptBlockFixture.h"
 #include "qe/SceneView.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(HudHintTest, LayoutPutsTheButtonInTheBottomRightCorner)
 TEST_F(HudHintTest, LookBitsChooseTheClipsAndAMissingOneIsReported)
 {
     game::CProfileManager* store = game::CProfileManager::CreateInstance(
-        game::CProfileManager::Folder(Utf8ToWide(hudtest::HudFolder() / "look_saves").c_str()));
+        game::CProfileManager::Folder(Utf8ToWide((hudtest::HudFolder() / "look_saves").string()).c_str()));
     store->SetCurrentProfile(store->AddProfile(u"Looker"));
     store->GetCurrentValues()->Styles = 0x0120;
     {
@@ -618,19 +619,22 @@ TEST_F(HudHintWorldTest, TargetSearchCases)
             EXPECT_FLOAT_EQ(glow.X, cell.X);
             EXPECT_FLOAT_EQ(glow.Y, cell.Y);
         }
-        if (c.cellOnly)
+        if (c.cellOnly) {
             EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().X, 10000.0f);
-        else if (c.target && c.inventoryMode == game::CHudInventory::kModeNormal) {
+        } else if (c.target && c.inventoryMode == game::CHudInventory::kModeNormal) {
             const CVector2 expected = world.Screen(world.Object(c.target));
             EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().X, expected.X);
             EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().Y, expected.Y);
         }
-        if (c.keysPanel)
+        if (c.keysPanel) {
             EXPECT_TRUE(world.m_Hud->GetSpeechBubble().IsActive());
-        if (c.topAfter)
+        }
+        if (c.topAfter) {
             EXPECT_EQ(world.TopScene(), world.Scene(c.topAfter));
-        if (c.closes >= 0)
+        }
+        if (c.closes >= 0) {
             EXPECT_EQ(hint.GetLastCloseCount(), c.closes);
+        }
     }
 }
 
@@ -682,6 +686,62 @@ TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUse
     EXPECT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
     hint.Reset();
     EXPECT_EQ(hint.GetUseObject(), nullptr);
+}
+
+// Half way through the recharge: the plate, the lantern and its glass half filled.
+TEST_F(HudHintWorldTest, GoldenRecharging)
+{
+    CHintWorld world(PlainHall());
+    game::CHudHint& hint = world.Hint();
+    ASSERT_TRUE(hint.OnClick(kOnButton));
+    Run(hint, 1000 + 22000);
+    ASSERT_EQ(hint.GetPhase(), 2);
+    hint.Reset();
+    std::vector<u32> pixels;
+    ASSERT_NO_FATAL_FAILURE(
+        hudtest::DrawHudFrame("hint recharging test", [&](lv::graphics::CRenderer& r) { hint.Draw(r); }, pixels));
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_hint_recharging", 1366, 768, pixels);
+}
+
+// The key in the inventory opens the chest, and the chest goes on the lamp: the chest's glow, the
+// lamp's use glow and the key's cell glowing in the open panel.
+TEST_F(HudHintWorldTest, GoldenTargetUseAndCellGlows)
+{
+    qetest::SQuestObject key;
+    key.id = "key";
+    key.guid = 5000;
+    key.resource = "item_small";
+    key.size[0] = 40;
+    key.size[1] = 30;
+    SBlockScene store{"store", 9, {}, Objects({}), false, 0, {key}};
+    SBlockScene hall{"hall",
+                     1,
+                     {ScriptAction(1, "use key", "chest", "store/key"), ScriptAction(2, "chest on lamp", "lamp", "hall/chest")},
+                     Objects({"door", "box", "chest", "lamp"}),
+                     true};
+    CHintWorld world({hall, store});
+    world.Inventory().AddItem(world.Object("store/key"), false);
+    game::CHudHint& hint = world.Hint();
+    ASSERT_TRUE(hint.OnClick(kOnButton));
+    ASSERT_EQ(hint.GetTargetObject(), world.Object("hall/chest"));
+    ASSERT_EQ(hint.GetUseObject(), world.Object("hall/lamp"));
+    ASSERT_EQ(hint.GetCellIndex(), 0);
+    for (s32 frame = 0; frame < 4; ++frame) {
+        m_Clock.Advance(100);
+        world.Inventory().Update();
+        hint.Update();
+    }
+    ASSERT_EQ(world.Inventory().GetState(), game::CHudInventory::kOpen);
+    std::vector<u32> pixels;
+    ASSERT_NO_FATAL_FAILURE(hudtest::DrawHudFrame(
+        "hint glows test",
+        [&](lv::graphics::CRenderer& r) {
+            world.m_Stack.Draw(r);
+            world.Inventory().Draw(r);
+            hint.Draw(r);
+        },
+        pixels));
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_hint_glows", 1366, 768, pixels);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/frontend/Profile.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/HudSymbolCounter.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,18 @@ TEST_F(HudSymbolCounterTest, AnEarnedCollectorStaysWhileTheCandiesGrow)
         EXPECT_EQ(m_Values->Achievements[0], game::SProfileValues::kAchievementEarned);
         EXPECT_EQ(m_Values->Candies, 40 + i);
     }
+}
+
+// The counter's plate at the top left with "1 / 33", and the sparkle where the candy was.
+TEST_F(HudSymbolCounterTest, GoldenFirstCandy)
+{
+    m_Values->Achievements[0] = 0;
+    game::CHudSymbolCounter counter;
+    counter.CountCandy(CVector2(400, 300));
+    std::vector<u32> pixels;
+    ASSERT_NO_FATAL_FAILURE(
+        hudtest::DrawHudFrame("symbol counter test", [&](lv::graphics::CRenderer& r) { counter.Draw(r); }, pixels));
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_symbol_counter_first", 1366, 768, pixels);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "graphics/FontManager.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
+#include "gui/GlWindowTestSupport.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 
@@ -268,6 +269,26 @@ inline std::unique_ptr<qe::CQuest> CreateHudQuest()
         return built;
     }();
     return std::unique_ptr<qe::CQuest>(data->CreateQuest("main", nullptr, nullptr));
+}
+
+// Draws through `draw` on a window of the design size over a slate background, with the HUD
+// folder as the working folder, and reads the frame back.
+template <class TDraw>
+void DrawHudFrame(const char* title, TDraw draw, std::vector<u32>& pixels)
+{
+    guitest::CGlWindowHost host(1366, 768);
+    ASSERT_TRUE(host.Open(title));
+    {
+        const CWorkingFolder cwd(HudFolder());
+        lv::graphics::CRenderer renderer;
+        ASSERT_TRUE(host.StartRenderer(renderer));
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF203040u));
+        draw(renderer);
+        ASSERT_NO_FATAL_FAILURE(guitest::ReadFrame(renderer, 1366, 768, pixels));
+        lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+    }
+    host.Close();
 }
 
 } // namespace hudtest
