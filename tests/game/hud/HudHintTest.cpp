@@ -1,5 +1,6 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
+#include "game/play/HogTestSupport.h"
 #include "anim/Clip.h"
 #include "core/TextConvert.h"
 #include "game/frontend/Profile.h"
@@ -685,6 +686,33 @@ TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUse
     EXPECT_EQ(hint.GetTargetObject(), nullptr);
     EXPECT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
     hint.Reset();
+    EXPECT_EQ(hint.GetUseObject(), nullptr);
+}
+
+// H: the hint inside a hidden-object round, with a game window.
+class HudHintHogTest : public hogtest::HogFixture
+{
+};
+
+TEST_F(HudHintHogTest, ARoundsOwnHintItemIsSpentAndCountedUnlessATutorialStepRuns)
+{
+    Start(hogtest::Area("hog1_cup", "a1", 100, 100, 40, "2101") + hogtest::Area("hog1_book", "a2", 300, 100, 40, "2102"));
+    game::CHud& hud = Window->GetHud();
+    ASSERT_EQ(hud.GetMode(), game::CHud::kModeHog);
+    game::CHudHint& hint = hud.GetHint();
+    ASSERT_EQ(hint.GetPhase(), 0);
+
+    Window->SetTutorialStep(2);
+    EXPECT_FALSE(hint.OnClick(kOnButton));
+    EXPECT_EQ(hint.GetPhase(), 0);
+    Window->SetTutorialStep(-1);
+
+    EXPECT_TRUE(hint.OnClick(kOnButton));
+    EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
+    EXPECT_EQ(hint.GetPhase(), 1);
+    qe::CSceneObject* target = hint.GetTargetObject();
+    EXPECT_TRUE(target == Object("hog1_cup") || target == Object("hog1_book"));
+    EXPECT_EQ(List().GetHintsUsed(), 1);
     EXPECT_EQ(hint.GetUseObject(), nullptr);
 }
 
