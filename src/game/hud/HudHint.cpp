@@ -540,6 +540,31 @@ CHudHint::EResult CHudHint::SearchActionMode()
     return kResultSpent;
 }
 
+// The ways to blocks for the items in hand nearer than the bound: one into a miniscene next door
+// settles the search; any other becomes the weak answer, and the scene may not be closed then.
+void CHudHint::WeighItemWays(SSearch& s, qe::CScene* scene, s32 bound)
+{
+    for (s32 i = 0; i < m_EntryCount; ++i) {
+        qe::CSceneObject* item = GetEntryObject(i);
+        if (!item)
+            continue;
+        const CFixedString path = HintPathOf(item);
+        s32 d = 0;
+        qe::CScene* there = HintNearest(scene, path.GetText(), d);
+        qe::CSceneObject* door = there && d < bound ? HintQuery(scene, path.GetText(), false) : nullptr;
+        if (!door)
+            continue;
+        s.Weak = false;
+        s.Target = door;
+        if (HintIsMiniscene(there) && d < 2)
+            break;
+        s.MayClose = false;
+        s.Weak = true;
+        s.Fallback = door;
+        s.Target = nullptr;
+    }
+}
+
 bool CHudHint::FindInCycle(SSearch& s, qe::CScene* scene, s32 entries)
 {
     // 1. A block in this scene that needs nothing.
@@ -641,27 +666,8 @@ bool CHudHint::FindInCycle(SSearch& s, qe::CScene* scene, s32 entries)
         }
     }
     // 7. A weak answer gives way to a nearer block for an item in hand.
-    if (s.Weak) {
-        for (s32 i = 0; i < entries; ++i) {
-            qe::CSceneObject* item = GetEntryObject(i);
-            if (!item)
-                continue;
-            const CFixedString path = HintPathOf(item);
-            s32 d = 0;
-            qe::CScene* there = HintNearest(scene, path.GetText(), d);
-            qe::CSceneObject* door = there && d < s.Bound ? HintQuery(scene, path.GetText(), false) : nullptr;
-            if (!door)
-                continue;
-            s.Weak = false;
-            s.Target = door;
-            if (HintIsMiniscene(there) && d < 2)
-                break;
-            s.MayClose = false;
-            s.Weak = true;
-            s.Fallback = door;
-            s.Target = nullptr;
-        }
-    }
+    if (s.Weak)
+        WeighItemWays(s, scene, s.Bound);
     // 8. Nothing yet in a miniscene: a passage near by, else the miniscene closes.
     if (!s.Target && s.Bound == 1000 && HintIsMiniscene(scene)) {
         for (s32 i = 0; i < entries; ++i) {
@@ -721,27 +727,8 @@ bool CHudHint::SearchFallback(SSearch& s)
             s.Fallback = s.Target;
             s.Target = nullptr;
         }
-        if (!s.Target) {
-            for (s32 i = 0; i < m_EntryCount; ++i) {
-                qe::CSceneObject* item = GetEntryObject(i);
-                if (!item)
-                    continue;
-                const CFixedString path = HintPathOf(item);
-                s32 d = 0;
-                qe::CScene* there = HintNearest(scene, path.GetText(), d);
-                qe::CSceneObject* door = there ? HintQuery(scene, path.GetText(), false) : nullptr;
-                if (!door)
-                    continue;
-                s.Weak = false;
-                s.Target = door;
-                if (HintIsMiniscene(there) && d < 2)
-                    break;
-                s.MayClose = false;
-                s.Weak = true;
-                s.Fallback = door;
-                s.Target = nullptr;
-            }
-        }
+        if (!s.Target)
+            WeighItemWays(s, scene, kHintFarAway + 1);
         if (s.Target)
             return true;
         if (HintIsMiniscene(scene) && s.MayClose) {

@@ -135,6 +135,7 @@ private:
     EResult SearchGeneral();
     bool FindInCycle(SSearch& search, qe::CScene* scene, s32 entries);
     bool SearchFallback(SSearch& search);
+    void WeighItemWays(SSearch& search, qe::CScene* scene, s32 bound);
     s32 GetHudMode() const;
     qe::CSceneObject* GetEntryObject(s32 index) const;
 
