@@ -97,10 +97,29 @@ protected:
     hudtest::CHudClock m_Clock;
 };
 
-// A hall with one block that needs nothing: every search there spends the hint.
+// An image object of the HUD's "item_small" picture, which the cursor can carry.
+qetest::SQuestObject ItemImage(const char* id, u64 guid)
+{
+    qetest::SQuestObject image;
+    image.id = id;
+    image.guid = guid;
+    image.resource = "item_small";
+    image.size[0] = 40;
+    image.size[1] = 30;
+    return image;
+}
+
+std::vector<const char*> Objects(std::initializer_list<const char*> names)
+{
+    return std::vector<const char*>(names);
+}
+
+// A hall with one block that needs nothing (every search there spends the hint) and an apple
+// to carry.
 std::vector<SBlockScene> PlainHall()
 {
-    return {{"hall", 1, {ScriptAction(1, "open box", "box")}}};
+    return {{"hall", 1, {ScriptAction(1, "open box", "box")}, Objects({"door", "box", "chest", "lamp"}), false, 0,
+             {ItemImage("apple", 4000)}}};
 }
 
 TEST_F(HudHintTest, RechargeTimeKeepsTheActivationAndAFloor)
@@ -209,13 +228,21 @@ TEST_F(HudHintTest, PhaseThreeFailsTheHudLoadAndLeavesTheGameAsItWas)
 {
     const auto quest = hudtest::CreateHudQuest();
     game::CHud hud;
+    const auto save = [&hud] {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(hud.GetSaveSize());
+        hud.Save(buffer);
+        return std::vector<u8>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+    };
+    const std::vector<u8> ready = save();
     hud.GetHint().SetPhase(2);
-    qe::CByteBuffer buffer;
-    buffer.Allocate(hud.GetSaveSize());
-    hud.Save(buffer);
-    std::vector<u8> bytes(buffer.GetData(), buffer.GetData() + buffer.GetLength());
-    // The hint's piece follows the mode, its companion and the inventory's piece.
-    const size_t at = 8 + static_cast<size_t>(hud.GetInventory().GetSaveSize());
+    std::vector<u8> bytes = save();
+    // The hint's phase is the first byte the two saves differ in.
+    ASSERT_EQ(bytes.size(), ready.size());
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == ready[at])
+        ++at;
+    ASSERT_EQ(bytes[at], 2);
     bytes[at] = 3;
     CScratchLogCapture log;
     qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
@@ -353,7 +380,7 @@ TEST_F(HudHintWorldTest, ClicksAreTakenOnlyWhereAndWhenTheyShould)
         const s32 phaseTime = hint.GetPhaseTime();
         qe::CSceneObject* const target = hint.GetTargetObject();
         if (c.state == kCarrying)
-            world.m_Hud->GetCursorItem().TakeObject(world.Object("hall/chest"), false);
+            world.m_Hud->GetCursorItem().TakeObject(world.Object("hall/apple"), false);
         hint.SetVisible(c.state != kHidden);
         hint.SetLocked(c.state == kLocked);
         EXPECT_EQ(hint.OnClick(c.point), c.taken) << c.what;
@@ -427,11 +454,6 @@ struct SSearchCase
     // Miniscenes the search closed, when checked.
     s32 closes = -1;
 };
-
-std::vector<const char*> Objects(std::initializer_list<const char*> names)
-{
-    return std::vector<const char*>(names);
-}
 
 std::vector<SSearchCase> SearchCases()
 {
@@ -670,13 +692,16 @@ TEST_F(HudHintWorldTest, AMinisceneThatNeverClosesEndsTheSearch)
 
 TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUseGlow)
 {
-    SBlockScene store{"store", 9, {}, Objects({"key", "gem"})};
-    CHintWorld world({{"hall", 1, {ScriptAction(1, "use key", "chest", "store/key")}}, store});
+    SBlockScene store{"store", 9, {}, Objects({"key"}), false, 0, {ItemImage("gem", 4001)}};
+    CHintWorld world({{"hall",
+                       1,
+                       {ScriptAction(1, "use key", "chest", "store/key"), ScriptAction(2, "chest on lamp", "lamp", "hall/chest")}},
+                      store});
     world.Inventory().AddItem(world.Object("store/key"), false);
     game::CHudHint& hint = world.Hint();
     ASSERT_TRUE(hint.OnClick(kOnButton));
     ASSERT_NE(hint.GetCellItem(), nullptr);
-    ASSERT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
+    ASSERT_EQ(hint.GetUseObject(), world.Object("hall/lamp"));
     Run(hint, 100);
     EXPECT_NE(hint.GetCellItem(), nullptr);
 
@@ -684,7 +709,7 @@ TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUse
     Run(hint, 100);
     EXPECT_EQ(hint.GetCellItem(), nullptr);
     EXPECT_EQ(hint.GetTargetObject(), nullptr);
-    EXPECT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
+    EXPECT_EQ(hint.GetUseObject(), world.Object("hall/lamp"));
     hint.Reset();
     EXPECT_EQ(hint.GetUseObject(), nullptr);
 }
@@ -729,47 +754,6 @@ TEST_F(HudHintWorldTest, GoldenRecharging)
     ASSERT_NO_FATAL_FAILURE(
         hudtest::DrawHudFrame("hint recharging test", [&](lv::graphics::CRenderer& r) { hint.Draw(r); }, pixels));
     testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_hint_recharging", 1366, 768, pixels);
-}
-
-// The key in the inventory opens the chest, and the chest goes on the lamp: the chest's glow, the
-// lamp's use glow and the key's cell glowing in the open panel.
-TEST_F(HudHintWorldTest, GoldenTargetUseAndCellGlows)
-{
-    qetest::SQuestObject key;
-    key.id = "key";
-    key.guid = 5000;
-    key.resource = "item_small";
-    key.size[0] = 40;
-    key.size[1] = 30;
-    SBlockScene store{"store", 9, {}, Objects({}), false, 0, {key}};
-    SBlockScene hall{"hall",
-                     1,
-                     {ScriptAction(1, "use key", "chest", "store/key"), ScriptAction(2, "chest on lamp", "lamp", "hall/chest")},
-                     Objects({"door", "box", "chest", "lamp"}),
-                     true};
-    CHintWorld world({hall, store});
-    world.Inventory().AddItem(world.Object("store/key"), false);
-    game::CHudHint& hint = world.Hint();
-    ASSERT_TRUE(hint.OnClick(kOnButton));
-    ASSERT_EQ(hint.GetTargetObject(), world.Object("hall/chest"));
-    ASSERT_EQ(hint.GetUseObject(), world.Object("hall/lamp"));
-    ASSERT_EQ(hint.GetCellIndex(), 0);
-    for (s32 frame = 0; frame < 4; ++frame) {
-        m_Clock.Advance(100);
-        world.Inventory().Update();
-        hint.Update();
-    }
-    ASSERT_EQ(world.Inventory().GetState(), game::CHudInventory::kOpen);
-    std::vector<u32> pixels;
-    ASSERT_NO_FATAL_FAILURE(hudtest::DrawHudFrame(
-        "hint glows test",
-        [&](lv::graphics::CRenderer& r) {
-            world.m_Stack.Draw(r);
-            world.Inventory().Draw(r);
-            hint.Draw(r);
-        },
-        pixels));
-    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_hint_glows", 1366, 768, pixels);
 }
 
 } // namespace

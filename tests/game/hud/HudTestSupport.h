@@ -152,7 +152,8 @@ inline void DeclareHudContent()
         // The hint's clips: look 1 complete, look 2 without "hint_resume_2", backgrounds 1 and 3.
         // "hint_resume_" fills from the bottom over the recharge's 60600 ms.
         const auto picture = [](const char* name, const char* image, int w, int h, const std::string& keys) {
-            return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" + std::to_string(w) +
+            return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" x=\"-" + std::to_string(w / 2) +
+                   "\" y=\"-" + std::to_string(h / 2) + "\" w=\"" + std::to_string(w) +
                    "\" h=\"" + std::to_string(h) + "\">\n<image id=\"a\" i_id=\"" + image + "\" vis=\"true\">\n" + keys +
                    "</image>\n</Clip>\n";
         };
