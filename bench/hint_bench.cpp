@@ -1,10 +1,13 @@
 // The hint queries: FindHint from one corner of a generated 6 x 10 map of 60 scenes with doors
 // both ways between neighbours, with the hint in the far corner and with no hint anywhere (time
 // per query), and the pointer classification of one mouse move over a scene with 200 ready
-// action blocks.
+// action blocks. The hint button's whole target search on the same map (time per search): a
+// block needing nothing in the far corner, and no block anywhere.
 #include "content/QuestDataWriter.h"
 #include "content/QuestScriptWriter.h"
 #include "core/MessageBox.h"
+#include "game/hud/Hud.h"
+#include "game/play/SceneStack.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
@@ -76,10 +79,11 @@ std::string MapScene(int column, int row)
     return "c" + std::to_string(column) + "r" + std::to_string(row);
 }
 
-// Every scene has a door to each neighbour; the far corner holds the action block for "key".
-SHintQuest& MapQuest()
+// Every scene has a door to each neighbour; the far corner holds an action block for the item
+// (an empty one needs none), unless there is no item at all.
+SHintQuest* BuildMapQuest(const char* item)
 {
-    static SHintQuest* built = [] {
+    {
         SQuest quest;
         quest.id = "q";
         SScriptQuest script;
@@ -105,14 +109,14 @@ SHintQuest& MapQuest()
                         blocks.blocks.push_back(HintDoor(guid, sides[side], MapScene(c, r)));
                     ++guid;
                 }
-                if (column == kMapColumns - 1 && row == kMapRows - 1)
+                if (item && column == kMapColumns - 1 && row == kMapRows - 1)
                 {
                     scene.objects.push_back(HintArea("chest", 10000 + guid, 500, 500, 50));
                     SScriptBlock take;
                     take.guid = guid++;
                     take.id = "take";
                     take.object = "chest";
-                    take.activeObject = "key";
+                    take.activeObject = item;
                     take.correct = {SScriptCommand::Named("sleep", {{"a1", "100"}})};
                     blocks.blocks.push_back(take);
                 }
@@ -122,7 +126,12 @@ SHintQuest& MapQuest()
         auto* q = new SHintQuest;
         q->Build(quest, script);
         return q;
-    }();
+    }
+}
+
+SHintQuest& MapQuest()
+{
+    static SHintQuest* built = BuildMapQuest("key");
     return *built;
 }
 
@@ -147,6 +156,34 @@ void BM_FindHintNowhere(benchmark::State& state)
         benchmark::DoNotOptimize(start->FindHint("coin", false));
 }
 BENCHMARK(BM_FindHintNowhere)->Unit(benchmark::kMicrosecond);
+
+// The hint button's search from the map's first scene: its result is free (a far way) or none.
+void RunHintSearch(benchmark::State& state, SHintQuest& map)
+{
+    game::CSceneStack stack;
+    stack.SetQuest(map.quest.get(), nullptr);
+    stack.OpenScene(MapScene(0, 0).c_str());
+    game::CHud hud;
+    hud.Attach(&stack);
+    game::CHudHint& hint = hud.GetHint();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hint.FindTarget());
+    state.counters["result"] = hint.GetLastResult();
+}
+
+void BM_HintSearchFarCorner(benchmark::State& state)
+{
+    static SHintQuest* built = BuildMapQuest("");
+    RunHintSearch(state, *built);
+}
+BENCHMARK(BM_HintSearchFarCorner)->Unit(benchmark::kMicrosecond);
+
+void BM_HintSearchNowhere(benchmark::State& state)
+{
+    static SHintQuest* built = BuildMapQuest(nullptr);
+    RunHintSearch(state, *built);
+}
+BENCHMARK(BM_HintSearchNowhere)->Unit(benchmark::kMicrosecond);
 
 // One scene of 200 areas in a 20 x 10 grid of 60-pixel cells, each with a ready action block,
 // every other one needing an item; the pointer moves over them cell by cell.

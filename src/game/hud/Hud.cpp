@@ -144,7 +144,9 @@ void CHud::CountCollectible()
 {
     if (SProfileValues* values = CurrentProfileValues()) {
         ++values->Candies;
-        ++values->Achievements[0];
+        // 1001 marks the earned "collector": it stays.
+        if (values->Achievements[0] != SProfileValues::kAchievementEarned)
+            ++values->Achievements[0];
     }
 }
 
@@ -207,7 +209,7 @@ void CHud::Attach(CSceneStack* sceneStack)
     m_MessagePopup.Load(corner);
     m_Inventory.Attach(this, &m_CursorItem, sceneStack);
     m_CursorItem.SetInventory(&m_Inventory);
-    m_Hint.Attach(sceneStack, &m_Inventory);
+    m_Hint.Attach(sceneStack, &m_Inventory, this);
     m_Map.Attach(sceneStack, &m_Inventory);
     m_SymbolCounter.Attach(this, sceneStack);
     m_Guide.Attach(sceneStack);

@@ -658,6 +658,12 @@ void CHudInventory::ScrollTo(s32 index)
         m_ScrollOffset += -200 - centre;
 }
 
+CVector2 CHudInventory::GetCellScreenPosition(s32 index) const
+{
+    const CVector2 origin = GetOrigin();
+    return CVector2(origin.X + static_cast<float>(index * kCellWidth - 200) + m_ScrollOffset, origin.Y + 30);
+}
+
 CHudInventory::CCell* CHudInventory::FindDrawableCell(const CVector2& point, s32* index)
 {
     const CVector2 origin = GetOrigin();

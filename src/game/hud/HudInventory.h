@@ -167,6 +167,8 @@ public:
     const CCell* GetCellAt(s32 index) const;
     u32 GetItemCount() const { return m_ItemCount; }
     void ScrollTo(s32 index);
+    // The screen centre of the cell at that index under the present scroll offset.
+    CVector2 GetCellScreenPosition(s32 index) const;
     void KeepVisible(bool release, s32 ms);
     void ClearFinishedSearch();
     const CFixedString& GetFinishedObjectPath() const { return m_FinishedObjectPath; }

@@ -49,6 +49,8 @@ public:
     s32 GetDuration() const { return m_Duration; }
     s32 GetMessageId() const { return m_MessageId; }
     s32 GetMessageDelay() const { return m_MessageDelay; }
+    // The counter's clip while shown, else null.
+    const CClip* GetCounterClip() const { return m_CounterClip.get(); }
     // The counter writes nothing into the saved game.
     u32 GetMaxSaveSize() const { return 0; }
 

@@ -1,9 +1,12 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
+#include "anim/Clip.h"
+#include "anim/TextObject.h"
 #include "core/TextConvert.h"
 #include "game/frontend/Profile.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/HudSymbolCounter.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,47 @@ TEST_F(HudSymbolCounterTest, ResetHidesTheDisplay)
     counter.ShowCount(CVector2(0, 0));
     counter.Reset();
     EXPECT_FALSE(counter.IsBusy());
+}
+
+TEST_F(HudSymbolCounterTest, FirstCandyShowsOneOfThirtyThreeAtTheTopLeft)
+{
+    m_Values->Achievements[0] = 0;
+    m_Values->Candies = 0;
+    game::CHudSymbolCounter counter;
+    counter.CountCandy(CVector2(400, 300));
+    EXPECT_EQ(m_Values->Achievements[0], 1);
+    EXPECT_EQ(m_Values->Candies, 1);
+    const CClip* clip = counter.GetCounterClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->GetPosition().X - clip->GetRectSize().X / 2, 0.0f);
+    EXPECT_FLOAT_EQ(clip->GetPosition().Y - clip->GetRectSize().Y / 2, 100.0f);
+    auto* text = dynamic_cast<const lv::misc::anim::CTextObject*>(clip->FindObject("symb_text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), WString(u"1 / 33"));
+}
+
+TEST_F(HudSymbolCounterTest, AnEarnedCollectorStaysWhileTheCandiesGrow)
+{
+    m_Values->Achievements[0] = game::SProfileValues::kAchievementEarned;
+    m_Values->Candies = 40;
+    game::CHudSymbolCounter counter;
+    for (s32 i = 1; i <= 2; ++i) {
+        counter.CountCandy(CVector2(0, 0));
+        EXPECT_EQ(m_Values->Achievements[0], game::SProfileValues::kAchievementEarned);
+        EXPECT_EQ(m_Values->Candies, 40 + i);
+    }
+}
+
+// The counter's plate at the top left with "1 / 33", and the sparkle where the candy was.
+TEST_F(HudSymbolCounterTest, GoldenFirstCandy)
+{
+    m_Values->Achievements[0] = 0;
+    game::CHudSymbolCounter counter;
+    counter.CountCandy(CVector2(400, 300));
+    std::vector<u32> pixels;
+    ASSERT_NO_FATAL_FAILURE(
+        hudtest::DrawHudFrame("symbol counter test", [&](lv::graphics::CRenderer& r) { counter.Draw(r); }, pixels));
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_symbol_counter_first", 1366, 768, pixels);
 }
 
 } // namespace

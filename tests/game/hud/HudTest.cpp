@@ -135,8 +135,8 @@ TEST_F(HudTest, ClickRoutingByMode)
 }
 
 // The panels a HUD draw shows, told apart by where their test clips' pictures land: the task
-// button's (18 wide at the left), the compass's (30 wide at the left) and the guide's (at the
-// right).
+// button's (18 wide at the left), the compass's (30 wide at the left), the hint button's (in the
+// bottom-right corner) and the guide's (left of it).
 std::vector<std::string> DrawnButtons(game::CHud& hud, CRecordingRenderer& recording)
 {
     recording.Log->Draws.clear();
@@ -153,7 +153,11 @@ std::vector<std::string> DrawnButtons(game::CHud& hud, CRecordingRenderer& recor
                 right = std::max(right, v[i].x);
             }
             const float width = right - left;
-            if (left > 1000)
+            if (left > 1230) {
+                // The hint button's plate and face: one entry for the button.
+                if (names.empty() || names.back() != "hint")
+                    names.push_back("hint");
+            } else if (left > 1000)
                 names.push_back("guide");
             else if (left < 1 && width > 17 && width < 19)
                 names.push_back("task");
@@ -173,8 +177,13 @@ TEST_F(HudTest, DrawOrderByMode)
         std::vector<std::string> drawn;
     };
     const SCase cases[] = {
-        {1, {"task", "compass", "guide"}}, {2, {"task", "compass", "guide"}}, {3, {"guide"}}, {4, {}}, {5, {}},
-        {9, {}},                           {10, {"compass", "guide"}},
+        {1, {"task", "compass", "hint", "guide"}},
+        {2, {"task", "compass", "hint", "guide"}},
+        {3, {"hint", "guide"}},
+        {4, {}},
+        {5, {}},
+        {9, {}},
+        {10, {"compass", "hint", "guide"}},
     };
     for (const SCase& c : cases) {
         game::CHud hud;

@@ -20,6 +20,7 @@
 #include "graphics/FontManager.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
+#include "gui/GlWindowTestSupport.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 
@@ -63,6 +64,14 @@ inline const std::vector<SHudImage>& HudImages()
         {"windows_miniframe_miniframe", 96, 96, 0xFF40A060u, 20},
         {"windows_miniframe_button_closed_normal", 30, 28, 0xFFC00000u},
         {"windows_miniframe_button_closed_on", 30, 28, 0xFFFF4040u},
+        // The hint button's faces, its charge, its background and the glow ring; the symbol
+        // counter's panel and effect.
+        {"hint_face", 100, 140, 0xFF30A0E0u},
+        {"hint_charge", 100, 140, 0xFFE0A030u},
+        {"hint_back", 130, 170, 0xFF202040u},
+        {"hint_ring", 64, 64, 0xFFFFFF00u, 8},
+        {"symbol_panel", 160, 40, 0xFF604080u},
+        {"symbol_spark", 32, 32, 0xFFFFFFFFu, 6},
     };
     return images;
 }
@@ -147,6 +156,35 @@ inline void DeclareHudContent()
 
         lv::misc::anim::CClipsBuilder builder;
         AddHudButtonClips(builder);
+        // The hint's clips: look 1 complete, look 2 without "hint_resume_2", backgrounds 1 and 3.
+        // "hint_resume_" fills from the bottom over the recharge's 60600 ms.
+        const auto picture = [](const char* name, const char* image, int w, int h, const std::string& keys) {
+            return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" x=\"-" + std::to_string(w / 2) +
+                   "\" y=\"-" + std::to_string(h / 2) + "\" w=\"" + std::to_string(w) +
+                   "\" h=\"" + std::to_string(h) + "\">\n<image id=\"a\" i_id=\"" + image + "\" vis=\"true\">\n" + keys +
+                   "</image>\n</Clip>\n";
+        };
+        const auto still = [](int w, int h) {
+            const std::string x = std::to_string(w / 2), y = std::to_string(h / 2);
+            return "<kp t=\"0\" p=\"0 0\" py=\"-" + x + " -" + y + " " + x + " -" + y + " " + x + " " + y + " -" + x + " " +
+                   y + "\" c=\"-1\"/>\n";
+        };
+        const std::string fill = "<kp t=\"0\" p=\"0 0\" py=\"-50 70 50 70 50 70 -50 70\" c=\"-1\" itpl=\"true\"/>\n"
+                                 "<kp t=\"60600\" p=\"0 0\" py=\"-50 -70 50 -70 50 70 -50 70\" c=\"-1\"/>\n";
+        std::vector<std::string> extra = {
+            picture("hint_resume_1", "hint_charge", 130, 170, fill), picture("hint_back_1", "hint_back", 130, 170, still(130, 170)),
+            picture("hint_back_3", "hint_back", 130, 170, still(130, 170)), picture("hint_glow", "hint_ring", 64, 64, still(64, 64)),
+            picture("simbol_effect", "symbol_spark", 32, 32, still(32, 32))};
+        for (const char* face : {"hint_normal_", "hint_normal_over_", "hint_activation_"})
+            for (const char* look : {"1", "2"})
+                extra.push_back(picture((std::string(face) + look).c_str(), "hint_face", 130, 170, still(100, 140)));
+        // The counter: its panel at the top left and the text "symb_text" over it.
+        extra.push_back("<?xml version=\"1.0\"?>\n<Clip id=\"simbols_count\" x=\"-80\" y=\"-20\" w=\"160\" h=\"40\">\n"
+                        "<image id=\"panel\" i_id=\"symbol_panel\" vis=\"true\">\n" + still(160, 40) + "</image>\n"
+                        "<text id=\"symb_text\" ft=\"font_16\" tx=\"\" tx_fl=\"585\" bnd=\"0 0 120 20\" p=\"-40 -8\" "
+                        "vis=\"true\">\n<kp t=\"0\" p=\"-40 -8\" py=\"0 0 120 0 120 20 0 20\" c=\"-1\"/>\n</text>\n</Clip>\n");
+        for (const std::string& clip : extra)
+            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << clip;
         static const std::vector<u8> image = builder.Build();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;
@@ -239,6 +277,26 @@ inline std::unique_ptr<qe::CQuest> CreateHudQuest()
         return built;
     }();
     return std::unique_ptr<qe::CQuest>(data->CreateQuest("main", nullptr, nullptr));
+}
+
+// Draws through `draw` on a window of the design size over a slate background, with the HUD
+// folder as the working folder, and reads the frame back.
+template <class TDraw>
+void DrawHudFrame(const char* title, TDraw draw, std::vector<u32>& pixels)
+{
+    guitest::CGlWindowHost host(1366, 768);
+    ASSERT_TRUE(host.Open(title));
+    {
+        const CWorkingFolder cwd(HudFolder());
+        lv::graphics::CRenderer renderer;
+        ASSERT_TRUE(host.StartRenderer(renderer));
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF203040u));
+        draw(renderer);
+        ASSERT_NO_FATAL_FAILURE(guitest::ReadFrame(renderer, 1366, 768, pixels));
+        lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+    }
+    host.Close();
 }
 
 } // namespace hudtest
