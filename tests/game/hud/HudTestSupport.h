@@ -63,6 +63,19 @@ inline const std::vector<SHudImage>& HudImages()
         {"windows_miniframe_miniframe", 96, 96, 0xFF40A060u, 20},
         {"windows_miniframe_button_closed_normal", 30, 28, 0xFFC00000u},
         {"windows_miniframe_button_closed_on", 30, 28, 0xFFFF4040u},
+        // The map's markers, its paper and its locations' pictures.
+        {"gui_park_map_location", 40, 42, 0xFFFFD000u},
+        {"gui_park_map_action", 30, 30, 0xFF00C000u},
+        {"gui_park_map_lock", 40, 42, 0xFFC00000u, 6},
+        {"map_paper", 64, 64, 0xFFC8B490u},
+        {"map_spot", 40, 40, 0xFF6080A0u},
+        // The notepad's book, cover frame, page corners and notes; the notebook's corner.
+        {"book_paper", 64, 64, 0xFFF0E8D0u},
+        {"book_cover", 64, 64, 0xFF603020u, 8},
+        {"gui_book_corner_left", 60, 60, 0xFFB09060u},
+        {"gui_book_corner_right", 60, 60, 0xFF907040u},
+        {"note_ink", 32, 32, 0xFF2040A0u},
+        {"notebook_look", 32, 32, 0xFF8040C0u},
     };
     return images;
 }
@@ -71,6 +84,61 @@ inline const std::filesystem::path& HudFolder()
 {
     static const CTempFolder scratch;
     return scratch.Path();
+}
+
+// An image object of a clip: the picture stretched over w x h around (x, y).
+inline std::string ClipPicture(const std::string& id, const char* picture, s32 x, s32 y, s32 w, s32 h)
+{
+    const std::string hw = std::to_string(w / 2), hh = std::to_string(h / 2);
+    return "<image id=\"" + id + "\" i_id=\"" + picture + "\" vis=\"true\"><kp t=\"0\" p=\"" + std::to_string(x) + " " +
+           std::to_string(y) + "\" py=\"-" + hw + " -" + hh + " " + hw + " -" + hh + " " + hw + " " + hh + " -" + hw + " " +
+           hh + "\" c=\"-1\"/></image>";
+}
+
+inline std::string ClipXml(const char* id, s32 w, s32 h, const std::string& objects)
+{
+    return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + id + "\" w=\"" + std::to_string(w) + "\" h=\"" +
+           std::to_string(h) + "\">\n" + objects + "\n</Clip>\n";
+}
+
+// The map's and the notepad's full-screen clips (1366 x 768, so that their objects sit at
+// screen points), the map's small clips and the notebook button's corner clips. Chapter 0's
+// picture holds a spot per location centred on its marker's table point, and each location's
+// "_fade" spot.
+inline std::vector<std::string> HudPanelClips()
+{
+    const struct
+    {
+        const char* name;
+        s32 x, y;
+    } spots[] = {{"HOME_ENTER", 620, 605}, {"POND", 636, 240}, {"USHER", 893, 358}, {"PARK", 427, 421}};
+    std::string chapter;
+    for (const auto& spot : spots)
+        chapter += ClipPicture(spot.name, "map_spot", spot.x, spot.y, 60, 60) +
+                   ClipPicture(std::string(spot.name) + "_fade", "item_small", spot.x, spot.y + 40, 40, 30);
+    std::vector<std::string> clips = {
+        ClipXml("map_back", 1366, 768, ClipPicture("paper", "map_paper", 683, 384, 1366, 768)),
+        ClipXml("map_1", 1366, 768, chapter),
+        ClipXml("map_chapters", 1366, 768, ClipPicture("strip", "item_large", 683, 730, 400, 40)),
+        ClipXml("map_btn_right", 1366, 768, ClipPicture("arrow", "item_small", 950, 45, 40, 30)),
+        ClipXml("map_btn_left", 1366, 768, ClipPicture("arrow", "item_small", 400, 40, 40, 30)),
+        ClipXml("map_simbol", 30, 30, ClipPicture("symbol", "item_small", 15, 15, 30, 30)),
+        ClipXml("book_main_1", 1366, 768, ClipPicture("book", "book_paper", 683, 384, 1000, 640)),
+        ClipXml("book_front_1", 1366, 768, ClipPicture("cover", "book_cover", 683, 384, 1040, 680)),
+        ClipXml("note_07", 1366, 768,
+                ClipPicture("left", "note_ink", 470, 300, 300, 200) + ClipPicture("right", "note_ink", 900, 400, 200, 300)),
+        ClipXml("note_12", 1366, 768, ClipPicture("left", "note_ink", 470, 384, 100, 100)),
+        ClipXml("hud_left_back", 160, 160, ClipPicture("back", "book_cover", 80, 80, 160, 160)),
+        ClipXml("hud_left_front_1", 160, 160, ClipPicture("front", "item_small", 140, 20, 40, 40)),
+    };
+    const char* const looks[] = {"notebook_normal_1", "notebook_cursor_1", "notebook_news_1", "notebook_news_cursor_1",
+                                 "notebook_new_message_1"};
+    s32 size = 40;
+    for (const char* look : looks) {
+        clips.push_back(ClipXml(look, 120, 150, ClipPicture("book", "notebook_look", 60, 90, size, size)));
+        size += 10;
+    }
+    return clips;
 }
 
 // Safe to call from every test; the first call declares the images and the font.
@@ -140,6 +208,8 @@ inline void DeclareHudContent()
                                      " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
             EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
         }
+        for (const std::string& clip : HudPanelClips())
+            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << clip.substr(0, 60);
         static const std::vector<u8> image = builder.Build();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
         return true;
