@@ -1,7 +1,7 @@
 // The HUD section of a saved game read from arbitrary bytes against a small quest whose scene
 // "hall" holds an image "key" and a group "box" with its "__inv" picture. Every panel's piece is
-// read in its turn (the task list's and the guide's among them); a section that loads runs a
-// frame and must save again within the reserved size.
+// read in its turn (the notepad's, the task list's, the map's and the guide's among them); a
+// section that loads runs a frame and must save again within the reserved size.
 #include "core/MessageBox.h"
 #include "game/hud/Hud.h"
 #include "qe/BinaryReader.h"
