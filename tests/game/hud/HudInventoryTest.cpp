@@ -278,7 +278,6 @@ TEST_F(HudInventoryTest, LoadFailsForTooManyItemsOrAMissingObject)
 void DeclareSearchContent()
 {
     static const bool declared = [] {
-        lv::misc::anim::CClipsBuilder builder;
         std::string keys;
         for (int k = 1; k <= 4; ++k)
             keys += "<image id=\"key_" + std::to_string(k) + "\" i_id=\"item_small\" vis=\"true\"><kp t=\"0\" p=\"" +
@@ -292,9 +291,8 @@ void DeclareSearchContent()
             "<image id=\"black\" i_id=\"item_large\" vis=\"true\"><kp t=\"0\" p=\"150 100\" "
             "py=\"-150 -100 150 -100 150 100 -150 100\" c=\"-1\"/></image>" +
             keys + "</Clip>\n";
-        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size()));
-        static const std::vector<u8> image = builder.Build();
-        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        // The HUD's own clips stay beside them.
+        hudtest::LoadHudClips({xml});
         return true;
     }();
     (void)declared;
@@ -761,7 +759,9 @@ TEST_F(HudInventorySearchTest, TheWholeHudSectionAtItsMaximumLoadsBackEqual)
     EXPECT_EQ(loaded.GetMode(), game::CHud::kModePopup);
     EXPECT_EQ(loaded.GetInventory().GetItemCount(), 20u);
     EXPECT_EQ(loaded.GetInventory().GetActionSearch(2).EntryCount, 20);
-    EXPECT_EQ(loaded.GetCursorItem().GetObject(), Object("hall/key"));
+    // A carried object is dropped as it loads: back in its scene.
+    EXPECT_TRUE(loaded.GetCursorItem().IsEmpty());
+    EXPECT_FALSE(Object("hall/key")->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_EQ(loaded.GetNotepad().GetCurrentSpread(), 69);
     for (s32 i = 0; i < game::CHudNotepad::kEntryCount; ++i)
         EXPECT_EQ(loaded.GetNotepad().GetNote(i), i + 1) << i;

@@ -269,7 +269,7 @@ TEST_F(HudPanelsTest, MapTableDerivedPointsAndSymbols)
     read.DecrementLocationCount("POND");
     EXPECT_EQ(read.GetChapter(0).SymbolCounts[1], 1);
     // Text that is no document leaves every count at -1.
-    read.ReadSymbolText("<symbols><location id=\"POND\">");
+    read.ReadSymbolText("symbols: POND");
     EXPECT_EQ(read.GetChapter(0).SymbolCounts[1], -1);
     EXPECT_TRUE(read.GetSymbolRecords().empty());
 }
@@ -277,7 +277,7 @@ TEST_F(HudPanelsTest, MapTableDerivedPointsAndSymbols)
 TEST_F(HudPanelsTest, MapPieceKeepsCountsBitsAndTheChapter)
 {
     game::CHudMap map;
-    map.ReadSymbolText("<symbols><location id=\"POND\"><symbol id=\"a\"/><symbol id=\"b\"/></location>"
+    map.ReadSymbolText("<?xml version=\"1.0\"?><symbols><location id=\"POND\"><symbol id=\"a\"/><symbol id=\"b\"/></location>"
                        "<location id=\"DOG\"/></symbols>");
     map.SetCurrentLocation("BRIDGE");
     map.SetCurrentLocation("CAROUSEL");
@@ -479,7 +479,7 @@ TEST_F(HudPanelsTest, NotepadTurnsOnlyTowardsNotesAndClosesAlongTheBottom)
     game::CHudNotepad& notepad = hud.GetNotepad();
     notepad.AddNote("7");
     notepad.AddNote("12");
-    notepad.AddNote("3");
+    notepad.AddNote("7");
     hud.GetNotebookButton().OnClick(CVector2(60, 700));
     ASSERT_EQ(hud.GetMode(), 4);
     EXPECT_EQ(notepad.GetCurrentSpread(), 2);
@@ -494,7 +494,7 @@ TEST_F(HudPanelsTest, NotepadTurnsOnlyTowardsNotesAndClosesAlongTheBottom)
     // On the last spread the right half does nothing; turning left twice reaches the first,
     // where the left half does nothing; the margins (x' up to 170, from 1130) never turn.
     const SStep steps[] = {
-        {right, false, false, 2, "note_03"}, {left, true, false, 1, "note_12"}, {left, true, false, 0, "note_07"},
+        {right, false, false, 2, "note_07"}, {left, true, false, 1, "note_12"}, {left, true, false, 0, "note_07"},
         {left, false, false, 0, "note_07"},  {right, false, true, 1, "note_12"}, {CVector2(1140, 300), false, false, 1, "note_12"},
         {CVector2(160, 300), false, false, 1, "note_12"},
     };
@@ -505,6 +505,20 @@ TEST_F(HudPanelsTest, NotepadTurnsOnlyTowardsNotesAndClosesAlongTheBottom)
         EXPECT_TRUE(notepad.OnClick(step.point));
         EXPECT_EQ(notepad.GetCurrentSpread(), step.spreadAfterClick);
         EXPECT_STREQ(notepad.GetNoteClip()->GetName().GetText(), step.clip);
+    }
+
+    // The page numbers "- 3 -" and "- 4 -" are drawn on a spread, none before the first note.
+    {
+        CRecordingRenderer recording;
+        notepad.Draw(*recording.Renderer);
+        recording.Renderer->Flush();
+        const size_t withNumbers = recording.Log->Draws.size();
+        game::CHudNotepad empty;
+        empty.Open();
+        recording.Log->Draws.clear();
+        empty.Draw(*recording.Renderer);
+        recording.Renderer->Flush();
+        EXPECT_GT(withNumbers, recording.Log->Draws.size());
     }
 
     // The bottom strip: the arrow cursor above y 700, a click at 700 does nothing, below closes.

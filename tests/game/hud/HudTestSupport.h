@@ -71,7 +71,7 @@ inline const std::vector<SHudImage>& HudImages()
         {"map_spot", 40, 40, 0xFF6080A0u},
         // The notepad's book, cover frame, page corners and notes; the notebook's corner.
         {"book_paper", 64, 64, 0xFFF0E8D0u},
-        {"book_cover", 64, 64, 0xFF603020u, 8},
+        {"book_cover", 256, 256, 0xFF603020u, 4},
         {"gui_book_corner_left", 60, 60, 0xFFB09060u},
         {"gui_book_corner_right", 60, 60, 0xFF907040u},
         {"note_ink", 32, 32, 0xFF2040A0u},
@@ -124,7 +124,7 @@ inline std::vector<std::string> HudPanelClips()
         ClipXml("map_btn_left", 1366, 768, ClipPicture("arrow", "item_small", 400, 40, 40, 30)),
         ClipXml("map_simbol", 30, 30, ClipPicture("symbol", "item_small", 15, 15, 30, 30)),
         ClipXml("book_main_1", 1366, 768, ClipPicture("book", "book_paper", 683, 384, 1000, 640)),
-        ClipXml("book_front_1", 1366, 768, ClipPicture("cover", "book_cover", 683, 384, 1040, 680)),
+        ClipXml("book_front_1", 1366, 768, ClipPicture("cover", "book_cover", 683, 384, 1100, 740)),
         ClipXml("note_07", 1366, 768,
                 ClipPicture("left", "note_ink", 470, 300, 300, 200) + ClipPicture("right", "note_ink", 900, 400, 200, 300)),
         ClipXml("note_12", 1366, 768, ClipPicture("left", "note_ink", 470, 384, 100, 100)),
@@ -139,6 +139,40 @@ inline std::vector<std::string> HudPanelClips()
         size += 10;
     }
     return clips;
+}
+
+// Every clip of the HUD fixtures: the buttons' squares and the panels' clips.
+inline std::vector<std::string> HudClipXmls()
+{
+    std::vector<std::string> xmls;
+    const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
+                                                 {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
+                                                 {"guide_over", 60}};
+    for (const auto& [name, side] : clips) {
+        const std::string half = std::to_string(side / 2);
+        xmls.push_back(std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" + std::to_string(side) +
+                       "\" h=\"" + std::to_string(side) +
+                       "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" + half +
+                       " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half + " " + half +
+                       "\" c=\"-1\"/>\n</image>\n</Clip>\n");
+    }
+    for (std::string& xml : HudPanelClips())
+        xmls.push_back(std::move(xml));
+    return xmls;
+}
+
+// Builds the HUD's clips, with a fixture's own after them, into the clip image the manager
+// reads; the image lives as long as the next one built here.
+inline void LoadHudClips(const std::vector<std::string>& extra = {})
+{
+    lv::misc::anim::CClipsBuilder builder;
+    for (const std::string& xml : HudClipXmls())
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
+    for (const std::string& xml : extra)
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
+    static std::vector<u8> image;
+    image = builder.Build();
+    EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
 }
 
 // Safe to call from every test; the first call declares the images and the font.
@@ -188,6 +222,7 @@ inline void DeclareHudContent()
         std::filesystem::create_directories(folder / "fonts");
         std::ofstream(folder / "fonts" / "font_16.xml", std::ios::binary) << xml;
         const std::string fonts = "<?xml version=\"1.0\"?><fonts><font id=\"font_16\" "
+                                  "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/><font id=\"font_17_script_blue\" "
                                   "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/></fonts>";
         auto set = lv::graphics::CDeclarationSet::Create();
         set->LoadXml(fonts.data(), fonts.size(), nullptr);
@@ -195,26 +230,13 @@ inline void DeclareHudContent()
         lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
 
-        lv::misc::anim::CClipsBuilder builder;
-        const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
-                                                     {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
-                                                     {"guide_over", 60}};
-        for (const auto& [name, side] : clips) {
-            const std::string half = std::to_string(side / 2);
-            const std::string clip = std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" +
-                                     std::to_string(side) + "\" h=\"" + std::to_string(side) +
-                                     "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" +
-                                     half + " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half +
-                                     " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
-            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
-        }
-        for (const std::string& clip : HudPanelClips())
-            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << clip.substr(0, 60);
-        static const std::vector<u8> image = builder.Build();
-        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        LoadHudClips();
         return true;
     }();
     (void)declared;
+    // Another fixture's clip image replaces the whole set: the HUD's clips come back.
+    if (!lv::misc::anim::CClipManager::Instance().FindClip("task_normal"))
+        LoadHudClips();
 }
 
 inline std::string HudQuestXml()

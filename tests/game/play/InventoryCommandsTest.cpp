@@ -390,7 +390,7 @@ TEST_F(InventoryCommands, CandyIsCountedAndRemovedWithoutWaiting)
 TEST_F(InventoryCommands, SpecialObjectWaitsForTheCountersCompletionDisplay)
 {
     // The map's location "POND" holds five special objects, all in the hall.
-    std::string symbols = "<symbols><location id=\"POND\">";
+    std::string symbols = "<?xml version=\"1.0\"?><symbols><location id=\"POND\">";
     for (int i = 0; i < 5; ++i)
         symbols += "<symbol id=\"hall\"/>";
     Hud().GetMap().ReadSymbolText(symbols + "</location></symbols>");
