@@ -111,6 +111,17 @@ void CHud::PlaceClipOnBottom(CClip& clip, float centreX)
     clip.Play();
 }
 
+void CHud::PlayClipAtCentre(std::unique_ptr<CClip>& clip, const char* name)
+{
+    if (!clip)
+        clip = std::make_unique<CClip>();
+    clip->Load(name, true);
+    const CPoint2i screen = GetScreenSize();
+    clip->SetPosition(CVector2(static_cast<float>(screen.X) * 0.5f, static_cast<float>(screen.Y) * 0.5f));
+    clip->SetTime(0);
+    clip->Play();
+}
+
 void CHud::SetClipAlpha(CClip& clip, u16 alpha)
 {
     CColor colour = clip.GetColor();

@@ -64,22 +64,6 @@ s32 MapShift()
     return (1366 - CHud::GetScreenSize().X) / 2;
 }
 
-CVector2 ScreenCentre()
-{
-    const CPoint2i screen = CHud::GetScreenSize();
-    return CVector2(static_cast<float>(screen.X) * 0.5f, static_cast<float>(screen.Y) * 0.5f);
-}
-
-void LoadMapClip(std::unique_ptr<CClip>& clip, const char* name, const CVector2& position)
-{
-    if (!clip)
-        clip = std::make_unique<CClip>();
-    clip->Load(name, true);
-    clip->SetPosition(position);
-    clip->SetTime(0);
-    clip->Play();
-}
-
 } // namespace
 
 CHudMap::CHudMap()
@@ -206,17 +190,15 @@ void CHudMap::DecrementLocationCount(const char* scene)
 
 void CHudMap::Open()
 {
-    const CVector2 centre = ScreenCentre();
-    LoadMapClip(m_BackClip, "map_back", centre);
+    CHud::PlayClipAtCentre(m_BackClip, "map_back");
     if (!m_ChapterClip)
         m_ChapterClip = std::make_unique<CClip>();
-    LoadMapClip(m_NextClip, "map_btn_right", centre);
-    LoadMapClip(m_PreviousClip, "map_btn_left", centre);
-    LoadMapClip(m_SymbolClip, "map_simbol", CVector2(2000, 2000));
-    if (!m_ChaptersClip)
-        m_ChaptersClip = std::make_unique<CClip>();
-    m_ChaptersClip->Load("map_chapters", true);
-    m_ChaptersClip->SetPosition(centre);
+    CHud::PlayClipAtCentre(m_NextClip, "map_btn_right");
+    CHud::PlayClipAtCentre(m_PreviousClip, "map_btn_left");
+    CHud::PlayClipAtCentre(m_SymbolClip, "map_simbol");
+    m_SymbolClip->SetPosition(CVector2(2000, 2000));
+    CHud::PlayClipAtCentre(m_ChaptersClip, "map_chapters");
+    m_ChaptersClip->Pause();
     m_ChaptersClip->SetTime(1000);
     m_ChaptersClip->Update();
 
@@ -245,7 +227,7 @@ void CHudMap::ShowChapter()
 {
     const SChapter& chapter = m_Chapters[m_ShownChapter];
     const std::string name = "map_" + std::to_string(m_ShownChapter + 1);
-    LoadMapClip(m_ChapterClip, name.c_str(), ScreenCentre());
+    CHud::PlayClipAtCentre(m_ChapterClip, name.c_str());
     for (s32 i = 0; i < chapter.LocationCount; ++i) {
         const char* location = chapter.Names[i].GetText();
         if (lv::misc::anim::CClipObject* object = m_ChapterClip->FindObject(location))

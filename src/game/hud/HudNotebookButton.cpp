@@ -16,11 +16,7 @@ namespace {
 void PlaceInCorner(CClip& clip, const std::string& name)
 {
     clip.Load(name.c_str(), true);
-    const CVector2 size = clip.GetRectSize();
-    clip.SetSize(size);
-    clip.SetPosition(CVector2(size.X / 2, static_cast<float>(CHud::GetScreenSize().Y) - size.Y / 2));
-    clip.Stop();
-    clip.Play();
+    CHud::PlaceClipOnBottom(clip, clip.GetRectSize().X / 2);
 }
 
 } // namespace

@@ -25,26 +25,10 @@ namespace {
 
 const char kNotepadChannel[] = "game";
 
-CVector2 NotepadCentre()
-{
-    const CPoint2i screen = CHud::GetScreenSize();
-    return CVector2(static_cast<float>(screen.X) * 0.5f, static_cast<float>(screen.Y) * 0.5f);
-}
-
 // How far the 1366-wide book moves right on the current screen: (W - 1366) / 2.
 float NotepadShift()
 {
     return static_cast<float>((CHud::GetScreenSize().X - 1366) / 2);
-}
-
-void LoadNotepadClip(std::unique_ptr<CClip>& clip, const std::string& name)
-{
-    if (!clip)
-        clip = std::make_unique<CClip>();
-    clip->Load(name.c_str(), true);
-    clip->SetPosition(NotepadCentre());
-    clip->SetTime(0);
-    clip->Play();
 }
 
 } // namespace
@@ -97,7 +81,7 @@ void CHudNotepad::LoadNoteClip()
     const s32 note = m_Notes[m_Current];
     char name[16];
     std::snprintf(name, sizeof(name), "note_%s%d", note >= 0 && note < 10 ? "0" : "", note);
-    LoadNotepadClip(m_NoteClip, name);
+    CHud::PlayClipAtCentre(m_NoteClip, name);
 }
 
 void CHudNotepad::Open()
@@ -106,8 +90,8 @@ void CHudNotepad::Open()
     m_Open = 1;
     const std::string bookLook = std::to_string(CHud::GetStyleVariant(0) + 1);
     const std::string coverLook = std::to_string(CHud::GetStyleVariant(1) + 1);
-    LoadNotepadClip(m_BookClip, "book_main_" + bookLook);
-    LoadNotepadClip(m_CoverClip, "book_front_" + coverLook);
+    CHud::PlayClipAtCentre(m_BookClip, ("book_main_" + bookLook).c_str());
+    CHud::PlayClipAtCentre(m_CoverClip, ("book_front_" + coverLook).c_str());
     lv::sound::GetAudioManager().Play("gui_notepad_open_close");
     LoadNoteClip();
     CGameWindow* window = CHud::GetGameWindow();

@@ -27,19 +27,8 @@ protected:
     void Compare(const char* name, TDraw draw)
     {
         std::vector<u32> pixels;
-        guitest::CGlWindowHost host(kPanelGoldenWidth, kPanelGoldenHeight);
-        ASSERT_TRUE(host.Open(name));
-        {
-            const CWorkingFolder cwd(hudtest::HudFolder());
-            lv::graphics::CRenderer renderer;
-            ASSERT_TRUE(host.StartRenderer(renderer));
-            ASSERT_TRUE(renderer.BeginFrame());
-            renderer.Clear(CColor(0xFF203040u));
-            draw(renderer);
-            ASSERT_NO_FATAL_FAILURE(guitest::ReadFrame(renderer, kPanelGoldenWidth, kPanelGoldenHeight, pixels));
-            lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
-        }
-        host.Close();
+        ASSERT_NO_FATAL_FAILURE(guitest::DrawOffscreenFrame(hudtest::HudFolder(), name, kPanelGoldenWidth,
+                                                            kPanelGoldenHeight, draw, pixels));
         testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, kPanelGoldenWidth,
                                        kPanelGoldenHeight, pixels);
     }
