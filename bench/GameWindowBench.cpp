@@ -167,6 +167,14 @@ int main()
             std::printf("inventory: %u items, state %d (0 open)\n", inventory.GetItemCount(), inventory.GetState());
             const double open = measure(" with the inventory open, 20 items and a flight");
             std::printf("frame time p50 with the inventory open / without: %.3f\n", plain > 0 ? open / plain : 0.0);
+            // The map open over the hall (HUD mode 5): its paper, chapter and markers.
+            hud.GetSpeechBubble().Hide();
+            hud.GetTaskList().CancelAutoClose();
+            hud.GetMap().OnClick(CVector2(150, 740));
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            const double map = measure(hud.GetMap().IsOpen() ? " with the map open" : " (the map did not open)");
+            std::printf("frame time p50 with the map open / the hall: %.3f\n", plain > 0 ? map / plain : 0.0);
         }
     }
     return result;

@@ -3,7 +3,7 @@
 // "1001".."1020"; the search scenes "hog_1_hidden".."hog_3_hidden" hold a "Text_hog_" group and
 // 20 "Action_hog" groups each (with "__inv" and "outline"), and "room" is a scene an item opens.
 // Every panel's piece is read in its turn (the inventory with its search slots and interactive
-// items, the cursor item, the task list and the guide among them); a section that loads runs a
+// items, the cursor item, the notepad, the task list, the map and the guide among them); a section that loads runs a
 // frame and must save again within the reserved size.
 //
 // HUD_SECTION_FUZZ_SEED=<file> writes the largest state (three text searches, three action

@@ -1,14 +1,17 @@
 #pragma once
 // Widgets drawn on the real OpenGL layer: a hidden window of a fixed size as the renderer's host,
 // a renderer on it in design pixels equal to window pixels, and the frame read back.
+#include "core/ContentTestSupport.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererHost.h"
+#include "graphics/TextureManager.h"
 #include "platform/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace guitest {
@@ -78,6 +81,27 @@ inline void ReadFrame(lv::graphics::CRenderer& renderer, s32 width, s32 height, 
     renderer.EndFrame();
     ASSERT_EQ(w, u32(width));
     ASSERT_EQ(h, u32(height));
+}
+
+// Draws through `draw` on a hidden window of width x height over a slate background, with the
+// textures read from `folder`, and reads the frame back.
+template <class TDraw>
+void DrawOffscreenFrame(const std::filesystem::path& folder, const char* title, s32 width, s32 height, TDraw draw,
+                        std::vector<u32>& pixels)
+{
+    CGlWindowHost host(width, height);
+    ASSERT_TRUE(host.Open(title));
+    {
+        const CWorkingFolder cwd(folder);
+        lv::graphics::CRenderer renderer;
+        ASSERT_TRUE(host.StartRenderer(renderer));
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF203040u));
+        draw(renderer);
+        ASSERT_NO_FATAL_FAILURE(ReadFrame(renderer, width, height, pixels));
+        lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
+    }
+    host.Close();
 }
 
 } // namespace guitest

@@ -31,7 +31,13 @@ const char kHudChannel[] = "game";
 
 } // namespace
 
-CHud::CHud() = default;
+CHud::CHud()
+{
+    m_Notepad.SetHud(this);
+    m_Map.SetHud(this);
+    m_NotebookButton.SetHud(this);
+}
+
 CHud::~CHud() = default;
 
 // Services shared by the panels.
@@ -103,6 +109,17 @@ void CHud::PlaceClipOnBottom(CClip& clip, float centreX)
     clip.SetPosition(CVector2(centreX, static_cast<float>(GetScreenSize().Y) - size.Y / 2));
     clip.Stop();
     clip.Play();
+}
+
+void CHud::PlayClipAtCentre(std::unique_ptr<CClip>& clip, const char* name)
+{
+    if (!clip)
+        clip = std::make_unique<CClip>();
+    clip->Load(name, true);
+    const CPoint2i screen = GetScreenSize();
+    clip->SetPosition(CVector2(static_cast<float>(screen.X) * 0.5f, static_cast<float>(screen.Y) * 0.5f));
+    clip->SetTime(0);
+    clip->Play();
 }
 
 void CHud::SetClipAlpha(CClip& clip, u16 alpha)
@@ -501,8 +518,8 @@ void CHud::PopMode()
 
 // The reserved size is the most the section can hold: the mode and the two markers, plus the
 // largest piece each panel can write. The panels' recorded sizes fall short of what they write
-// (the task list writes 16 bytes for its 13, the markers take 12 for 4, the cursor item's
-// piece was counted nowhere), and the saved game refuses a whole save whose HUD section
+// (the task list writes 16 bytes for its 13, the notepad 75 for its 71, the markers take 12 for
+// 4, the cursor item's piece was counted nowhere), and the saved game refuses a whole save whose HUD section
 // outgrows its reservation, so a reservation built from the recorded sizes would make the
 // largest states unsavable. Each panel derives its maximum from its own layout, so a panel
 // that grows keeps the reservation true.
@@ -523,12 +540,12 @@ void CHud::Save(qe::CBinaryWriter& writer)
     writer.WriteInt32(kSaveMarker);
     m_Inventory.Save(writer);
     m_Hint.Save(writer);
-    // The notepad's piece goes here once it writes one.
+    m_Notepad.Save(writer);
     m_NotebookButton.Save(writer);
     m_TaskList.Save(writer);
     m_ExtrasButton.Save(writer);
     m_CursorItem.Save(writer);
-    // The map's piece goes here once it writes one.
+    m_Map.Save(writer);
     m_Guide.Save(writer);
     writer.WriteInt32(kSaveMarker);
 }
@@ -541,9 +558,9 @@ bool CHud::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
         return false;
     if (mode == kModePopup)
         PushMode(kModePopup);
-    if (!m_Inventory.Load(reader, quest) || !m_Hint.Load(reader) || !m_NotebookButton.Load(reader) ||
-        !m_TaskList.Load(reader) || !m_ExtrasButton.Load(reader) || !m_CursorItem.Load(reader, quest) ||
-        !m_Guide.Load(reader))
+    if (!m_Inventory.Load(reader, quest) || !m_Hint.Load(reader) || !m_Notepad.Load(reader) ||
+        !m_NotebookButton.Load(reader) || !m_TaskList.Load(reader) || !m_ExtrasButton.Load(reader) ||
+        !m_CursorItem.Load(reader, quest) || !m_Map.Load(reader) || !m_Guide.Load(reader))
         return false;
     reader.ReadInt32();
     return !reader.HasError();

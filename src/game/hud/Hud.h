@@ -20,6 +20,8 @@
 #include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudTaskList.h"
 
+#include <memory>
+
 class CClip;
 
 namespace lv::core {
@@ -129,6 +131,9 @@ public:
     static void PlaceClipOnBottom(CClip& clip, float centreX);
     // Replaces the alpha of the clip's tint.
     static void SetClipAlpha(CClip& clip, u16 alpha);
+    // Loads the clip (made when missing) at the screen's centre and plays it from its start:
+    // the full-screen panels' pictures.
+    static void PlayClipAtCentre(std::unique_ptr<CClip>& clip, const char* name);
 
     s32 GetSaveSize() const;
     void Save(qe::CBinaryWriter& writer);

@@ -1,6 +1,7 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudMap.h"
 #include "game/play/SceneStack.h"
 #include "anim/Clip.h"
 #include "anim/ClipManager.h"
@@ -751,6 +752,77 @@ TEST_F(HudInventorySearchTest, SavedPiecesReachTheirComputedMaximumAndLoadBack)
     cursor.Save(carried);
     EXPECT_EQ(carried.GetLength(), 192u);
     EXPECT_EQ(cursor.GetMaxSaveSize(), 192u);
+}
+
+// Every piece of the HUD section at its largest: the section fills its whole reservation and
+// comes back equal.
+TEST_F(HudInventorySearchTest, TheWholeHudSectionAtItsMaximumLoadsBackEqual)
+{
+    for (const char* scene : {"hog_text", "hog_text_2", "hog_text_3"})
+        Inventory().SetMode(game::CHudInventory::kModeTextSearch, scene);
+    for (const char* scene : {"hog_many", "hog_many_2", "hog_many_3"})
+        Inventory().SetMode(game::CHudInventory::kModeActionSearch, scene);
+    for (int i = 1; i <= 20; ++i)
+        Inventory().AddInteractiveItem(Object("hall/" + std::to_string(1000 + i)), CFixedString("room"));
+    m_Hud->GetCursorItem().TakeObject(Object("hall/key"), true);
+    for (int i = 0; i < 70; ++i)
+        m_Hud->GetNotepad().AddNote(std::to_string(i + 1).c_str());
+    game::CHudMap& map = m_Hud->GetMap();
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c)
+        for (s32 i = 0; i < map.GetChapter(c).LocationCount; ++i) {
+            const char* name = map.GetChapter(c).Names[i].GetText();
+            map.SetCurrentLocation(name);
+            map.SetLocationLocked(name, true);
+        }
+    m_Hud->GetTaskList().AddTask(501);
+    m_Hud->PushMode(game::CHud::kModePopup);
+
+    qe::CByteBuffer buffer;
+    buffer.Allocate(m_Hud->GetSaveSize());
+    m_Hud->Save(buffer);
+    ASSERT_FALSE(buffer.HasOverflowed());
+    EXPECT_EQ(buffer.GetLength(), 10942);
+    EXPECT_EQ(buffer.GetLength(), m_Hud->GetSaveSize());
+
+    game::CHud loaded;
+    loaded.Attach(&m_Stack);
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    ASSERT_TRUE(loaded.Load(reader, *m_Quest));
+    EXPECT_EQ(reader.GetRemaining(), 0);
+    EXPECT_EQ(loaded.GetMode(), game::CHud::kModePopup);
+    EXPECT_EQ(loaded.GetInventory().GetItemCount(), 20u);
+    EXPECT_EQ(loaded.GetInventory().GetActionSearch(2).EntryCount, 20);
+    // A carried object is dropped as it loads: back in its scene.
+    EXPECT_TRUE(loaded.GetCursorItem().IsEmpty());
+    EXPECT_FALSE(Object("hall/key")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(loaded.GetNotepad().GetCurrentSpread(), 69);
+    for (s32 i = 0; i < game::CHudNotepad::kEntryCount; ++i)
+        EXPECT_EQ(loaded.GetNotepad().GetNote(i), i + 1) << i;
+    EXPECT_EQ(loaded.GetMap().GetCurrentChapter(), 2);
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c)
+        for (s32 i = 0; i < map.GetChapter(c).LocationCount; ++i) {
+            EXPECT_TRUE(loaded.GetMap().GetChapter(c).Visited[i]) << c << "/" << i;
+            EXPECT_TRUE(loaded.GetMap().GetChapter(c).Locked[i]) << c << "/" << i;
+        }
+    EXPECT_TRUE(loaded.GetNotebookButton().HasNews());
+    EXPECT_EQ(loaded.GetTaskList().GetTask(0), 501);
+}
+
+// The hall is no location of the map: opening the map there keeps the current location and
+// shows its chapter; nothing is to be done where the quest runs no scripts.
+TEST_F(HudInventorySearchTest, TheMapOpenedInASceneOffTheMapKeepsTheLocation)
+{
+    game::CHudMap& map = m_Hud->GetMap();
+    map.SetCurrentLocation("ARCH");
+    map.SetCurrentLocation("POND");
+    ASSERT_TRUE(m_Hud->OnClick(CVector2(150, 740)));
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_EQ(m_Hud->GetMode(), game::CHud::kModeMap);
+    EXPECT_EQ(map.GetCurrentChapter(), 0);
+    EXPECT_EQ(map.GetCurrentLocation(), 1);
+    EXPECT_EQ(map.GetShownChapter(), 0);
+    for (s32 i = 0; i < game::CHudMap::kLocationSlots; ++i)
+        EXPECT_EQ(map.GetActionFlag(i), -1) << i;
 }
 
 TEST_F(HudInventorySearchTest, InteractiveItemOpensItsSceneAndASecondClickReturns)

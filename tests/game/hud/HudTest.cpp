@@ -108,8 +108,8 @@ TEST_F(HudTest, ClickRoutingByMode)
         EXPECT_FALSE(hud.OnMouseUp(CVector2(683, 300)));
     }
 
-    // Over the buttons: the task button (124, 635), the compass (140, 715) and the guide
-    // (1186, 708), each offered in the modes that route to it.
+    // Over the buttons: the task button (124, 635), the compass (140, 715; the map opens on a
+    // click there) and the guide (1186, 708), each offered in the modes that route to it.
     const CVector2 task(130, 640), compass(150, 740), guide(1200, 740);
     struct SButtonCase
     {
@@ -120,7 +120,7 @@ TEST_F(HudTest, ClickRoutingByMode)
     };
     const SButtonCase buttons[] = {
         {1, task, true, true},    {2, task, true, true},     {3, task, false, false},  {9, task, false, false},
-        {10, task, true, false},  {1, compass, false, true}, {3, compass, false, false}, {1, guide, false, true},
+        {10, task, true, false},  {1, compass, true, true},  {3, compass, false, false}, {1, guide, false, true},
         {2, guide, false, true},  {3, guide, false, true},   {9, guide, false, false},  {4, guide, true, true},
         {5, compass, true, true}, {10, guide, true, false},
     };
@@ -368,11 +368,15 @@ TEST_F(HudTest, SaveSizeIsThePiecesMaximaPlusTwelve)
                        m_Hud->GetCursorItem().GetMaxSaveSize() + m_Hud->GetMap().GetMaxSaveSize() +
                        m_Hud->GetGuide().GetMaxSaveSize();
     EXPECT_EQ(m_Hud->GetSaveSize(), static_cast<s32>(12 + pieces));
+    EXPECT_EQ(m_Hud->GetSaveSize(), 10942);
     // The pieces this container's own panels write: task list 16, guide 8, notebook button 4,
-    // extras button nothing; the inventory's largest piece is 10576 bytes.
+    // notepad 75 (its recorded size says 71), map 32 plus one per location, extras button
+    // nothing; the inventory's largest piece is 10576 bytes.
     EXPECT_EQ(m_Hud->GetTaskList().GetMaxSaveSize(), 16u);
     EXPECT_EQ(m_Hud->GetGuide().GetMaxSaveSize(), 8u);
     EXPECT_EQ(m_Hud->GetNotebookButton().GetMaxSaveSize(), 4u);
+    EXPECT_EQ(m_Hud->GetNotepad().GetMaxSaveSize(), 75u);
+    EXPECT_EQ(m_Hud->GetMap().GetMaxSaveSize(), 51u);
     EXPECT_EQ(m_Hud->GetExtrasButton().GetMaxSaveSize(), 0u);
     EXPECT_EQ(m_Hud->GetInventory().GetSaveSize(), 10576);
     for (const u32 none : {m_Hud->GetSpeechBubble().GetMaxSaveSize(), m_Hud->GetMessagePopup().GetMaxSaveSize(),
@@ -418,7 +422,7 @@ TEST_F(HudTest, SaveAndLoadKeepTheItemsAndOnlyModeTen)
         hud.Save(buffer);
         ASSERT_FALSE(buffer.HasOverflowed());
         // The mode, the marker, ..., the notebook button, the task list, (no extras button),
-        // the cursor item, the guide and the closing marker.
+        // the cursor item, the map, the guide and the closing marker.
         const auto at = [&](s32 fromEnd) {
             qe::CBinaryReader word(buffer.GetData() + buffer.GetLength() - fromEnd, 4);
             return word.ReadInt32();
@@ -429,7 +433,7 @@ TEST_F(HudTest, SaveAndLoadKeepTheItemsAndOnlyModeTen)
         EXPECT_EQ(at(4), 0xABCD);
         EXPECT_EQ(at(12), 7);
         EXPECT_EQ(at(8), -3);
-        const s32 tasks = 4 + 8 + 192 + 16;
+        const s32 tasks = 4 + 8 + 51 + 192 + 16;
         EXPECT_EQ(at(tasks), 1);
         EXPECT_EQ(at(tasks - 4), 501);
         EXPECT_EQ(at(tasks - 12), 503);
@@ -468,11 +472,16 @@ TEST_F(HudTest, LoadRestoresThePopupOfAFinishedSearch)
     buffer.WriteInt32(0);
     buffer.WriteInt32(-1);
     buffer.WriteInt32(0);
-    // Hint, notebook button, task list, cursor item and guide as a fresh HUD writes them.
-    for (const s32 value : {0, 0, 0, 0, -1, -1, -1})
+    // Hint, notepad, notebook button, task list, cursor item, map and guide as a fresh HUD
+    // writes them.
+    buffer.WriteInt32(0);
+    buffer.WriteInt32(0);
+    game::CHudNotepad().Save(buffer);
+    for (const s32 value : {0, 0, -1, -1, -1})
         buffer.WriteInt32(value);
     buffer.WriteNameString(CFixedString());
     buffer.WriteNameString(CFixedString());
+    game::CHudMap().Save(buffer);
     buffer.WriteInt32(0);
     buffer.WriteInt32(0);
     buffer.WriteInt32(0xABCD);
@@ -515,6 +524,80 @@ TEST_F(HudTest, LoadFailsWhenThePieceDoesNotFit)
     bytes[path + 8] = 'X';
     qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
     EXPECT_FALSE(m_Hud->Load(reader, *m_Quest));
+}
+
+// Mended: a saved chapter outside the seven indexed past them, and the notepad took a note
+// block of any length and any spread, which later reads indexed past.
+TEST_F(HudTest, LoadRefusesABadChapterNoteBlockOrSpread)
+{
+    game::CHud source;
+    source.Attach(nullptr);
+    source.GetNotepad().AddNote("7");
+    source.GetMap().SetCurrentLocation("POND");
+    qe::CByteBuffer good;
+    good.Allocate(source.GetSaveSize());
+    source.Save(good);
+    ASSERT_FALSE(good.HasOverflowed());
+    const std::vector<u8> bytes(good.GetData(), good.GetData() + good.GetLength());
+    // The notepad's piece follows the mode, the marker, the inventory's fresh piece (216) and
+    // the hint's (8); the map's comes before the guide's 8 bytes and the closing marker.
+    const size_t notepad = 8 + 216 + 8;
+    const size_t map = bytes.size() - 4 - 8 - 51;
+    const auto word = [](s32 value) {
+        return std::vector<u8>{static_cast<u8>(value), static_cast<u8>(value >> 8), static_cast<u8>(value >> 16),
+                               static_cast<u8>(value >> 24)};
+    };
+    const auto replaced = [&](size_t at, size_t length, const std::vector<u8>& with) {
+        std::vector<u8> copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        copy.insert(copy.end(), with.begin(), with.end());
+        copy.insert(copy.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + length), bytes.end());
+        return copy;
+    };
+    std::vector<u8> shortBlock = word(69), longBlock = word(71);
+    shortBlock.insert(shortBlock.end(), 69, 0xFF);
+    longBlock.insert(longBlock.end(), 71, 0xFF);
+    struct SCase
+    {
+        const char* what;
+        std::vector<u8> data;
+        const char* log;
+    };
+    const SCase cases[] = {
+        {"chapter 7", replaced(map, 4, word(7)), "the map's current chapter 7 is not 0 to 6"},
+        {"chapter -1", replaced(map, 4, word(-1)), "the map's current chapter -1 is not 0 to 6"},
+        {"69 notes", replaced(notepad + 1, 74, shortBlock), "holds 69 notes (70 expected)"},
+        {"71 notes", replaced(notepad + 1, 74, longBlock), "holds 71 notes (70 expected)"},
+        {"spread 70", replaced(notepad, 1, {70}), "and spread 70"},
+    };
+    ASSERT_EQ(bytes[notepad], 0);
+    ASSERT_EQ(bytes[map], 0);
+    for (const SCase& c : cases) {
+        const CTempFolder tmp;
+        const CLogCapture log(tmp);
+        game::CHud hud;
+        hud.Attach(nullptr);
+        hud.GetNotepad().AddNote("12");
+        hud.GetMap().SetCurrentLocation("CLOWN");
+        qe::CBinaryReader reader(c.data.data(), static_cast<s32>(c.data.size()));
+        EXPECT_FALSE(hud.Load(reader, *m_Quest)) << c.what;
+        EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        // The refusing panel keeps what it had.
+        if (std::string(c.log).find("map") != std::string::npos) {
+            EXPECT_EQ(hud.GetMap().GetCurrentChapter(), 2) << c.what;
+            EXPECT_FALSE(hud.GetMap().GetChapter(0).Visited[1]) << c.what;
+        } else {
+            EXPECT_EQ(hud.GetNotepad().GetNote(0), 12) << c.what;
+            EXPECT_EQ(hud.GetNotepad().GetNote(69), -1) << c.what;
+        }
+    }
+    // The unchanged bytes load.
+    game::CHud hud;
+    hud.Attach(nullptr);
+    qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
+    ASSERT_TRUE(hud.Load(reader, *m_Quest));
+    EXPECT_EQ(hud.GetNotepad().GetNote(0), 7);
+    EXPECT_EQ(hud.GetMap().GetCurrentLocation(), 0);
+    EXPECT_TRUE(hud.GetMap().GetChapter(0).Visited[1]);
 }
 
 } // namespace

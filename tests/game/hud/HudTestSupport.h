@@ -72,6 +72,19 @@ inline const std::vector<SHudImage>& HudImages()
         {"hint_ring", 64, 64, 0xFFFFFF00u, 8},
         {"symbol_panel", 160, 40, 0xFF604080u},
         {"symbol_spark", 32, 32, 0xFFFFFFFFu, 6},
+        // The map's markers, its paper and its locations' pictures.
+        {"gui_park_map_location", 40, 42, 0xFFFFD000u},
+        {"gui_park_map_action", 30, 30, 0xFF00C000u},
+        {"gui_park_map_lock", 40, 42, 0xFFC00000u, 6},
+        {"map_paper", 64, 64, 0xFFC8B490u},
+        {"map_spot", 40, 40, 0xFF6080A0u},
+        // The notepad's book, cover frame, page corners and notes; the notebook's corner.
+        {"book_paper", 64, 64, 0xFFF0E8D0u},
+        {"book_cover", 256, 256, 0xFF603020u, 4},
+        {"gui_book_corner_left", 60, 60, 0xFFB09060u},
+        {"gui_book_corner_right", 60, 60, 0xFF907040u},
+        {"note_ink", 32, 32, 0xFF2040A0u},
+        {"notebook_look", 32, 32, 0xFF8040C0u},
     };
     return images;
 }
@@ -82,25 +95,139 @@ inline const std::filesystem::path& HudFolder()
     return scratch.Path();
 }
 
-// Safe to call from every test; the first call declares the images and the font.
-// The buttons' clips (task, compass, guide): squares of their button's size. Every clip image
-// the HUD tests load holds them.
-inline void AddHudButtonClips(lv::misc::anim::CClipsBuilder& builder)
+// An image object of a clip: the picture stretched over w x h around (x, y).
+inline std::string ClipPicture(const std::string& id, const char* picture, s32 x, s32 y, s32 w, s32 h)
 {
+    const std::string hw = std::to_string(w / 2), hh = std::to_string(h / 2);
+    return "<image id=\"" + id + "\" i_id=\"" + picture + "\" vis=\"true\"><kp t=\"0\" p=\"" + std::to_string(x) + " " +
+           std::to_string(y) + "\" py=\"-" + hw + " -" + hh + " " + hw + " -" + hh + " " + hw + " " + hh + " -" + hw + " " +
+           hh + "\" c=\"-1\"/></image>";
+}
+
+inline std::string ClipXml(const char* id, s32 w, s32 h, const std::string& objects)
+{
+    return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + id + "\" w=\"" + std::to_string(w) + "\" h=\"" +
+           std::to_string(h) + "\">\n" + objects + "\n</Clip>\n";
+}
+
+// The map's and the notepad's full-screen clips (1366 x 768, so that their objects sit at
+// screen points), the map's small clips and the notebook button's corner clips. Chapter 0's
+// picture holds a spot per location centred on its marker's table point, and each location's
+// "_fade" spot.
+inline std::vector<std::string> HudPanelClips()
+{
+    const struct
+    {
+        const char* name;
+        s32 x, y;
+    } spots[] = {{"HOME_ENTER", 620, 605}, {"POND", 636, 240}, {"USHER", 893, 358}, {"PARK", 427, 421}};
+    std::string chapter;
+    for (const auto& spot : spots)
+        chapter += ClipPicture(spot.name, "map_spot", spot.x, spot.y, 60, 60) +
+                   ClipPicture(std::string(spot.name) + "_fade", "item_small", spot.x, spot.y + 40, 40, 30);
+    std::vector<std::string> clips = {
+        ClipXml("map_back", 1366, 768, ClipPicture("paper", "map_paper", 683, 384, 1366, 768)),
+        ClipXml("map_1", 1366, 768, chapter),
+        ClipXml("map_chapters", 1366, 768, ClipPicture("strip", "item_large", 683, 730, 400, 40)),
+        ClipXml("map_btn_right", 1366, 768, ClipPicture("arrow", "item_small", 950, 45, 40, 30)),
+        ClipXml("map_btn_left", 1366, 768, ClipPicture("arrow", "item_small", 400, 40, 40, 30)),
+        ClipXml("map_simbol", 30, 30, ClipPicture("symbol", "item_small", 15, 15, 30, 30)),
+        ClipXml("book_main_1", 1366, 768, ClipPicture("book", "book_paper", 683, 384, 1000, 640)),
+        ClipXml("book_front_1", 1366, 768, ClipPicture("cover", "book_cover", 683, 384, 1100, 740)),
+        ClipXml("note_07", 1366, 768,
+                ClipPicture("left", "note_ink", 470, 300, 300, 200) + ClipPicture("right", "note_ink", 900, 400, 200, 300)),
+        ClipXml("note_12", 1366, 768, ClipPicture("left", "note_ink", 470, 384, 100, 100)),
+        ClipXml("hud_left_back", 160, 160, ClipPicture("back", "book_cover", 80, 80, 160, 160)),
+        ClipXml("hud_left_front_1", 160, 160, ClipPicture("front", "item_small", 140, 20, 40, 40)),
+    };
+    const char* const looks[] = {"notebook_normal_1", "notebook_cursor_1", "notebook_news_1", "notebook_news_cursor_1",
+                                 "notebook_new_message_1"};
+    s32 size = 40;
+    for (const char* look : looks) {
+        clips.push_back(ClipXml(look, 120, 150, ClipPicture("book", "notebook_look", 60, 90, size, size)));
+        size += 10;
+    }
+    return clips;
+}
+
+// The hint's and the symbol counter's clips.
+inline std::vector<std::string> HudHintClips()
+{
+    // The hint's clips: look 1 complete, look 2 without "hint_resume_2", backgrounds 1 and 3.
+    // "hint_resume_" fills from the bottom over the recharge's 60600 ms.
+    const auto picture = [](const char* name, const char* image, int w, int h, const std::string& keys) {
+        return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" x=\"-" + std::to_string(w / 2) +
+               "\" y=\"-" + std::to_string(h / 2) + "\" w=\"" + std::to_string(w) +
+               "\" h=\"" + std::to_string(h) + "\">\n<image id=\"a\" i_id=\"" + image + "\" vis=\"true\">\n" + keys +
+               "</image>\n</Clip>\n";
+    };
+    const auto still = [](int w, int h) {
+        const std::string x = std::to_string(w / 2), y = std::to_string(h / 2);
+        return "<kp t=\"0\" p=\"0 0\" py=\"-" + x + " -" + y + " " + x + " -" + y + " " + x + " " + y + " -" + x + " " +
+               y + "\" c=\"-1\"/>\n";
+    };
+    const std::string fill = "<kp t=\"0\" p=\"0 0\" py=\"-50 70 50 70 50 70 -50 70\" c=\"-1\" itpl=\"true\"/>\n"
+                             "<kp t=\"60600\" p=\"0 0\" py=\"-50 -70 50 -70 50 70 -50 70\" c=\"-1\"/>\n";
+    std::vector<std::string> extra = {
+        picture("hint_resume_1", "hint_charge", 130, 170, fill), picture("hint_back_1", "hint_back", 130, 170, still(130, 170)),
+        picture("hint_back_3", "hint_back", 130, 170, still(130, 170)), picture("hint_glow", "hint_ring", 64, 64, still(64, 64)),
+        picture("simbol_effect", "symbol_spark", 32, 32, still(32, 32))};
+    for (const char* face : {"hint_normal_", "hint_normal_over_", "hint_activation_"})
+        for (const char* look : {"1", "2"})
+            extra.push_back(picture((std::string(face) + look).c_str(), "hint_face", 130, 170, still(100, 140)));
+    // The counter: its panel at the top left and the text "symb_text" over it.
+    extra.push_back("<?xml version=\"1.0\"?>\n<Clip id=\"simbols_count\" x=\"-80\" y=\"-20\" w=\"160\" h=\"40\">\n"
+                    "<image id=\"panel\" i_id=\"symbol_panel\" vis=\"true\">\n" + still(160, 40) + "</image>\n"
+                    "<text id=\"symb_text\" ft=\"font_16\" tx=\"\" tx_fl=\"585\" bnd=\"0 0 120 20\" p=\"-40 -8\" "
+                    "vis=\"true\">\n<kp t=\"0\" p=\"-40 -8\" py=\"0 0 120 0 120 20 0 20\" c=\"-1\"/>\n</text>\n</Clip>\n");
+    return extra;
+}
+
+// Every clip of the HUD fixtures: the buttons' squares the panels' and the hint's clips.
+inline std::vector<std::string> HudClipXmls()
+{
+    std::vector<std::string> xmls;
     const std::pair<const char*, int> clips[] = {{"task_normal", 36},   {"task_over", 36},    {"task_new_normal", 36},
                                                  {"compas_normal", 60}, {"compas_over", 60},  {"guide_normal", 60},
                                                  {"guide_over", 60}};
     for (const auto& [name, side] : clips) {
         const std::string half = std::to_string(side / 2);
-        const std::string clip = std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" +
-                                 std::to_string(side) + "\" h=\"" + std::to_string(side) +
-                                 "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" +
-                                 half + " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half +
-                                 " " + half + "\" c=\"-1\"/>\n</image>\n</Clip>\n";
-        EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << name;
+        xmls.push_back(std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" w=\"" + std::to_string(side) +
+                       "\" h=\"" + std::to_string(side) +
+                       "\">\n<image id=\"a\" i_id=\"item_small\" vis=\"true\">\n<kp t=\"0\" p=\"0 0\" py=\"-" + half +
+                       " -" + half + " " + half + " -" + half + " " + half + " " + half + " -" + half + " " + half +
+                       "\" c=\"-1\"/>\n</image>\n</Clip>\n");
     }
+    for (std::string& xml : HudPanelClips())
+        xmls.push_back(std::move(xml));
+    for (std::string& xml : HudHintClips())
+        xmls.push_back(std::move(xml));
+    return xmls;
 }
 
+// Builds the HUD's clips, with a fixture's own after them, into the clip image the manager
+// reads; the image lives as long as the next one built here.
+inline void LoadHudClips(const std::vector<std::string>& extra = {})
+{
+    lv::misc::anim::CClipsBuilder builder;
+    for (const std::string& xml : HudClipXmls())
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
+    for (const std::string& xml : extra)
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
+    static std::vector<u8> image;
+    image = builder.Build();
+    EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+}
+
+// Adds every HUD clip to a fixture's own clip image, so that the panels keep theirs when the
+// fixture's image replaces the HUD's.
+inline void AddHudButtonClips(lv::misc::anim::CClipsBuilder& builder)
+{
+    for (const std::string& xml : HudClipXmls())
+        EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
+}
+
+// Safe to call from every test; the first call declares the images and the font.
 inline void DeclareHudContent()
 {
     static const bool declared = [] {
@@ -147,6 +274,7 @@ inline void DeclareHudContent()
         std::filesystem::create_directories(folder / "fonts");
         std::ofstream(folder / "fonts" / "font_16.xml", std::ios::binary) << xml;
         const std::string fonts = "<?xml version=\"1.0\"?><fonts><font id=\"font_16\" "
+                                  "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/><font id=\"font_17_script_blue\" "
                                   "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/></fonts>";
         auto set = lv::graphics::CDeclarationSet::Create();
         set->LoadXml(fonts.data(), fonts.size(), nullptr);
@@ -154,42 +282,13 @@ inline void DeclareHudContent()
         lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
 
-        lv::misc::anim::CClipsBuilder builder;
-        AddHudButtonClips(builder);
-        // The hint's clips: look 1 complete, look 2 without "hint_resume_2", backgrounds 1 and 3.
-        // "hint_resume_" fills from the bottom over the recharge's 60600 ms.
-        const auto picture = [](const char* name, const char* image, int w, int h, const std::string& keys) {
-            return std::string("<?xml version=\"1.0\"?>\n<Clip id=\"") + name + "\" x=\"-" + std::to_string(w / 2) +
-                   "\" y=\"-" + std::to_string(h / 2) + "\" w=\"" + std::to_string(w) +
-                   "\" h=\"" + std::to_string(h) + "\">\n<image id=\"a\" i_id=\"" + image + "\" vis=\"true\">\n" + keys +
-                   "</image>\n</Clip>\n";
-        };
-        const auto still = [](int w, int h) {
-            const std::string x = std::to_string(w / 2), y = std::to_string(h / 2);
-            return "<kp t=\"0\" p=\"0 0\" py=\"-" + x + " -" + y + " " + x + " -" + y + " " + x + " " + y + " -" + x + " " +
-                   y + "\" c=\"-1\"/>\n";
-        };
-        const std::string fill = "<kp t=\"0\" p=\"0 0\" py=\"-50 70 50 70 50 70 -50 70\" c=\"-1\" itpl=\"true\"/>\n"
-                                 "<kp t=\"60600\" p=\"0 0\" py=\"-50 -70 50 -70 50 70 -50 70\" c=\"-1\"/>\n";
-        std::vector<std::string> extra = {
-            picture("hint_resume_1", "hint_charge", 130, 170, fill), picture("hint_back_1", "hint_back", 130, 170, still(130, 170)),
-            picture("hint_back_3", "hint_back", 130, 170, still(130, 170)), picture("hint_glow", "hint_ring", 64, 64, still(64, 64)),
-            picture("simbol_effect", "symbol_spark", 32, 32, still(32, 32))};
-        for (const char* face : {"hint_normal_", "hint_normal_over_", "hint_activation_"})
-            for (const char* look : {"1", "2"})
-                extra.push_back(picture((std::string(face) + look).c_str(), "hint_face", 130, 170, still(100, 140)));
-        // The counter: its panel at the top left and the text "symb_text" over it.
-        extra.push_back("<?xml version=\"1.0\"?>\n<Clip id=\"simbols_count\" x=\"-80\" y=\"-20\" w=\"160\" h=\"40\">\n"
-                        "<image id=\"panel\" i_id=\"symbol_panel\" vis=\"true\">\n" + still(160, 40) + "</image>\n"
-                        "<text id=\"symb_text\" ft=\"font_16\" tx=\"\" tx_fl=\"585\" bnd=\"0 0 120 20\" p=\"-40 -8\" "
-                        "vis=\"true\">\n<kp t=\"0\" p=\"-40 -8\" py=\"0 0 120 0 120 20 0 20\" c=\"-1\"/>\n</text>\n</Clip>\n");
-        for (const std::string& clip : extra)
-            EXPECT_TRUE(builder.AddXml(clip.data(), clip.size())) << clip;
-        static const std::vector<u8> image = builder.Build();
-        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        LoadHudClips();
         return true;
     }();
     (void)declared;
+    // Another fixture's clip image replaces the whole set: the HUD's clips come back.
+    if (!lv::misc::anim::CClipManager::Instance().FindClip("task_normal"))
+        LoadHudClips();
 }
 
 inline std::string HudQuestXml()

@@ -35,8 +35,8 @@ inline std::string Image(const std::string& id, const std::string& guid, s32 x, 
            std::to_string(y) + "\" size=\"10 10\"/>";
 }
 
-// Three records "q0" .. "q2" with the scenes "hall" (start) and "room2". The hall of "q0" holds an
-// area "box" whose action block runs `boxCommands`, an object whose whole name is "g.c" beside
+// Three records "q0" .. "q2" with the scenes "hall" (start), "room2" and the map's location "POND".
+// The hall of "q0" holds an area "box" whose action block runs `boxCommands`, an object whose whole name is "g.c" beside
 // a group "g" with a child "c", the groups "pair" (pictures "__inv" and "outline") and "half"
 // (only "__inv"), and an image "pic".
 inline std::string CommandQuestXml(const std::string& boxCommands = "<hide a1=\"pic\"/>")
@@ -46,7 +46,8 @@ inline std::string CommandQuestXml(const std::string& boxCommands = "<hide a1=\"
         const std::string q = std::to_string(i);
         structure += "<quest id=\"q" + q + "\"><scene id=\"hall\" guid=\"" + q +
                      "1\" flags=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/><scene id=\"room2\" guid=\"" + q +
-                     "2\" size=\"1366 768\" work_area=\"0 0 1366 768\"/></quest>";
+                     "2\" size=\"1366 768\" work_area=\"0 0 1366 768\"/><scene id=\"POND\" guid=\"" + q +
+                     "3\" size=\"1366 768\" work_area=\"0 0 1366 768\"/></quest>";
         content += "<scene_content guid=\"" + q + "1\"><objects>";
         if (i == 0) {
             content += Area("box", "b1", 120, 120) + Area("g.c", "b2", 400, 120);
@@ -61,7 +62,8 @@ inline std::string CommandQuestXml(const std::string& boxCommands = "<hide a1=\"
             content += "<action_block guid=\"c1\" id=\"use box\" object=\"box\" active_object=\"\"><correct_commands>" +
                        boxCommands + "</correct_commands></action_block>";
         content += "</scripts></scene_content><scene_content guid=\"" + q + "2\"><objects>" +
-                   Area("far", "f" + q, 300, 300) + "</objects></scene_content>";
+                   Area("far", "f" + q, 300, 300) + "</objects></scene_content><scene_content guid=\"" + q +
+                   "3\"><objects></objects></scene_content>";
     }
     return "<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" + content + "</quest_data>";
 }

@@ -232,7 +232,6 @@ TEST_F(GameWindowDemo, TheHallsRoadFromTheKeyThroughTheChestToTheDoorPlayedFromA
     const auto sceneName = [this] {
         return std::string(m_Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText());
     };
-    m_Window->GetHud().GetMap().AddLocation("hog_room", 0);
 
     // Playback follows the test clock; each frame the replayer hands the due records to the
     // dispatcher before the window updates, as the application's frame does.
@@ -281,9 +280,9 @@ TEST_F(GameWindowDemo, TheHallsRoadFromTheKeyThroughTheChestToTheDoorPlayedFromA
     playUntil("hog_room");
     EXPECT_FALSE(replayer.IsPlaying());
     EXPECT_EQ(sceneName(), "hog_room");
-    const game::CHudMap::CLocation* location = m_Window->GetHud().GetMap().FindLocation("hog_room");
-    ASSERT_NE(location, nullptr);
-    EXPECT_TRUE(location->Visited);
+    // The search room is no location of the map: the player is still at the first one.
+    EXPECT_EQ(m_Window->GetHud().GetMap().GetCurrentChapter(), 0);
+    EXPECT_EQ(m_Window->GetHud().GetMap().GetCurrentLocation(), 0);
 }
 
 // The demo's search: the room with its clutter, the panel and its list, the cup taken by a click

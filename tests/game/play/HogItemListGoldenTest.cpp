@@ -22,19 +22,7 @@ protected:
     template <class TDraw>
     void DrawFrame(const char* title, TDraw draw, std::vector<u32>& pixels)
     {
-        guitest::CGlWindowHost host(kHogGoldenWidth, kHogGoldenHeight);
-        ASSERT_TRUE(host.Open(title));
-        {
-            const CWorkingFolder cwd(hudtest::HudFolder());
-            lv::graphics::CRenderer renderer;
-            ASSERT_TRUE(host.StartRenderer(renderer));
-            ASSERT_TRUE(renderer.BeginFrame());
-            renderer.Clear(CColor(0xFF203040u));
-            draw(renderer);
-            ASSERT_NO_FATAL_FAILURE(guitest::ReadFrame(renderer, kHogGoldenWidth, kHogGoldenHeight, pixels));
-            lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
-        }
-        host.Close();
+        guitest::DrawOffscreenFrame(hudtest::HudFolder(), title, kHogGoldenWidth, kHogGoldenHeight, draw, pixels);
     }
 };
 

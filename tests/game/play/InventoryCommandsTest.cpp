@@ -368,11 +368,10 @@ TEST_F(InventoryCommands, SpeechNotesTasksAndMapLocks)
     Run("add_task", {"True", "5"});
     EXPECT_EQ(Hud().GetTaskList().GetTask(0), -1);
 
-    Hud().GetMap().AddLocation("hog_room", 0);
-    Run("lock_map_scene", {"hog_room", "true"});
-    EXPECT_TRUE(Hud().GetMap().FindLocation("hog_room")->Locked);
-    Run("lock_map_scene", {"hog_room", "TRUE"});
-    EXPECT_FALSE(Hud().GetMap().FindLocation("hog_room")->Locked);
+    Run("lock_map_scene", {"POND", "true"});
+    EXPECT_TRUE(Hud().GetMap().GetChapter(0).Locked[1]);
+    Run("lock_map_scene", {"POND", "TRUE"});
+    EXPECT_FALSE(Hud().GetMap().GetChapter(0).Locked[1]);
 }
 
 TEST_F(InventoryCommands, CandyIsCountedAndRemovedWithoutWaiting)
@@ -393,19 +392,23 @@ TEST_F(InventoryCommands, CandyIsCountedAndRemovedWithoutWaiting)
 
 TEST_F(InventoryCommands, SpecialObjectWaitsForTheCountersCompletionDisplay)
 {
-    Hud().GetMap().AddLocation("hall", 5);
+    // The map's location "POND" holds five special objects, all in the hall.
+    std::string symbols = "<?xml version=\"1.0\"?><symbols><location id=\"POND\">";
+    for (int i = 0; i < 5; ++i)
+        symbols += "<symbol id=\"hall\"/>";
+    Hud().GetMap().ReadSymbolText(symbols + "</location></symbols>");
     // The next special object is the 25th, which starts the completion display.
     for (int i = 0; i < 23; ++i)
         Hud().GetSymbolCounter().CountSpecialObject(CVector2(0, 0));
     Run("take_special", {"coin"});
-    EXPECT_EQ(Hud().GetMap().FindLocation("hall")->Count, 4);
+    EXPECT_EQ(Hud().GetMap().GetChapter(0).SymbolCounts[1], 4);
     Frames(200, 16);
     ASSERT_FALSE(Hud().GetSymbolCounter().IsBusy());
 
     auto command = Make("take_special", {"special"});
     EXPECT_FALSE(command->IsFinished());
     EXPECT_EQ(Object("hall/special")->GetFlags(), 7);
-    EXPECT_EQ(Hud().GetMap().FindLocation("hall")->Count, 3);
+    EXPECT_EQ(Hud().GetMap().GetChapter(0).SymbolCounts[1], 3);
     Frame(16);
     command->Update();
     EXPECT_FALSE(command->IsFinished());

@@ -328,6 +328,14 @@ TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
         hud.GetTaskList().AddTask(id);
     hud.GetGuide().SetPages(-2147483647 - 1, 2147483647);
     hud.GetNotebookButton().SetNews(true);
+    for (int i = 0; i < 70; ++i)
+        hud.GetNotepad().AddNote(std::to_string(100 - i).c_str());
+    game::CHudMap& map = hud.GetMap();
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c)
+        for (s32 i = 0; i < map.GetChapter(c).LocationCount; ++i) {
+            map.SetCurrentLocation(map.GetChapter(c).Names[i].GetText());
+            map.SetLocationLocked(map.GetChapter(c).Names[i].GetText(), true);
+        }
     hud.PushMode(game::CHud::kModePopup);
     ASSERT_TRUE(Window->SaveState());
     Window->WriteSaveFile();
@@ -343,6 +351,15 @@ TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
     EXPECT_EQ(loaded.GetGuide().GetPage(), -2147483647 - 1);
     EXPECT_EQ(loaded.GetGuide().GetSymbolPage(), 2147483647);
     EXPECT_TRUE(loaded.GetNotebookButton().HasNews());
+    EXPECT_EQ(loaded.GetNotepad().GetCurrentSpread(), 69);
+    for (s32 i = 0; i < game::CHudNotepad::kEntryCount; ++i)
+        EXPECT_EQ(loaded.GetNotepad().GetNote(i), 100 - i) << i;
+    // The game window sets the current location from the scene it restores; the bits stay.
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c)
+        for (s32 i = 0; i < loaded.GetMap().GetChapter(c).LocationCount; ++i) {
+            EXPECT_TRUE(loaded.GetMap().GetChapter(c).Visited[i]) << c << "/" << i;
+            EXPECT_TRUE(loaded.GetMap().GetChapter(c).Locked[i]) << c << "/" << i;
+        }
 }
 
 // The HUD tests' quest with the last action-search scene played as a hidden scene, where a

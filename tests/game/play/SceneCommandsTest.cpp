@@ -15,30 +15,30 @@ using SceneCommands = GameCommandFixture;
 TEST_F(SceneCommands, OpenSceneFadesIntoTheSceneAndTheMapRecordsIt)
 {
     game::CHudMap& map = Window->GetHud().GetMap();
-    map.AddLocation("hall", 0);
-    map.AddLocation("room2", 0);
     Window->SetPopupClipping(true);
-    Run("open_scene", {"room2"});
+    Run("open_scene", {"POND"});
     EXPECT_FALSE(Window->GetPopupClipping());
+    EXPECT_EQ(map.GetCurrentChapter(), 0);
     EXPECT_EQ(map.GetCurrentLocation(), 1);
-    EXPECT_TRUE(map.FindLocation("room2")->Visited);
+    EXPECT_TRUE(map.GetChapter(0).Visited[1]);
     // The fade: the hall stays until the picture is black.
     EXPECT_TRUE(Window->IsTransitionRunning());
     EXPECT_STREQ(MainScene(), "hall");
     Frames(50, 16);
-    EXPECT_STREQ(MainScene(), "room2");
+    EXPECT_STREQ(MainScene(), "POND");
     EXPECT_FALSE(Window->IsTransitionRunning());
 }
 
 TEST_F(SceneCommands, OpenSceneWithoutFadeStopsTheSynchronisedAnimationsOnlyWhenAsked)
 {
     game::CHudMap& map = Window->GetHud().GetMap();
-    map.AddLocation("room2", 0);
     Window->SetPopupClipping(true);
     Window->AddSyncedAnimation("tick", nullptr, 500);
+    Run("open_scene_no_fade", {"POND", "false"});
+    EXPECT_STREQ(MainScene(), "POND");
+    EXPECT_EQ(map.GetCurrentLocation(), 1);
     Run("open_scene_no_fade", {"room2", "false"});
     EXPECT_STREQ(MainScene(), "room2");
-    EXPECT_EQ(map.GetCurrentLocation(), 0);
     EXPECT_EQ(Window->GetSyncedAnimationCount(), 1u);
     EXPECT_TRUE(Window->GetPopupClipping());
     Run("open_scene_no_fade", {"hall", "True"});
@@ -52,20 +52,19 @@ TEST_F(SceneCommands, OpenSceneWithoutFadeStopsTheSynchronisedAnimationsOnlyWhen
 // current location.
 TEST_F(SceneCommands, AnUnknownSceneIsLoggedWithItsCommandAndLeavesTheMapAlone)
 {
+    // "USHER" is a location of the map that this quest lacks.
     game::CHudMap& map = Window->GetHud().GetMap();
-    map.AddLocation("hall", 0);
-    map.AddLocation("ghost", 0);
-    map.SetCurrentLocation("hall");
+    map.SetCurrentLocation("HOME_ENTER");
     for (const char* command : {"open_scene", "open_scene_no_fade"})
     {
         CScratchLogCapture log;
         if (std::string(command) == "open_scene")
-            Run(command, {"ghost"});
+            Run(command, {"USHER"});
         else
-            Run(command, {"ghost", "false"});
-        EXPECT_TRUE(log.Contains(std::string(command) + " in scene 'hall': the quest 'q0' has no scene 'ghost'")) << log.Text();
+            Run(command, {"USHER", "false"});
+        EXPECT_TRUE(log.Contains(std::string(command) + " in scene 'hall': the quest 'q0' has no scene 'USHER'")) << log.Text();
         EXPECT_EQ(map.GetCurrentLocation(), 0) << command;
-        EXPECT_FALSE(map.FindLocation("ghost")->Visited) << command;
+        EXPECT_FALSE(map.GetChapter(0).Visited[2]) << command;
         Frames(50, 16);
         EXPECT_STREQ(MainScene(), "hall");
     }
@@ -76,7 +75,7 @@ TEST_F(SceneCommands, ADoorToAnUnknownSceneIsLoggedWithItsBlock)
     const std::string xml = R"(<?xml version="1.0"?><quest_data><Structure><quest id="q9">
 <scene id="hall" guid="91" flags="1" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
 <scene_content guid="91"><objects>)" + gamecommandtest::Area("door", "d1", 120, 120) +
-                            R"(</objects><scripts><scene_block guid="d2" id="to cellar" object="door" scene="cellar"/>)"
+                            R"(</objects><scripts><scene_block guid="d2" id="to cellar" object="door" scene="PARK"/>)"
                             R"(</scripts></scene_content></quest_data>)";
     ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
     lv::core::CSettings scripts;
@@ -87,14 +86,13 @@ TEST_F(SceneCommands, ADoorToAnUnknownSceneIsLoggedWithItsBlock)
     Window->GetQuest()->RefreshScripts();
     Frames(40, 16);
     game::CHudMap& map = Window->GetHud().GetMap();
-    map.AddLocation("hall", 0);
-    map.AddLocation("cellar", 0);
-    map.SetCurrentLocation("hall");
+    map.SetCurrentLocation("HOME_ENTER");
     CScratchLogCapture log;
     EXPECT_TRUE(Click(120, 120));
     Frames(50, 16);
-    EXPECT_TRUE(log.Contains("Scene block 'to cellar' in scene 'hall' names the scene 'cellar'")) << log.Text();
+    EXPECT_TRUE(log.Contains("Scene block 'to cellar' in scene 'hall' names the scene 'PARK'")) << log.Text();
     EXPECT_EQ(map.GetCurrentLocation(), 0);
+    EXPECT_FALSE(map.GetChapter(0).Visited[3]);
     EXPECT_STREQ(MainScene(), "hall");
 }
 

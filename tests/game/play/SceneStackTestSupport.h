@@ -110,6 +110,17 @@ inline void DeclareStackContent()
                                     "</image>\n</Clip>\n";
             EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << name;
         }
+        // The map's chapter 0 at screen size: a 60 x 60 spot per location, centred on its
+        // marker's table point.
+        std::string spots;
+        const std::pair<const char*, const char*> locations[] = {
+            {"HOME_ENTER", "620 605"}, {"POND", "636 240"}, {"USHER", "893 358"}, {"PARK", "427 421"}};
+        for (const auto& [location, at] : locations)
+            spots += std::string("<image id=\"") + location + "\" i_id=\"solid\" vis=\"true\"><kp t=\"0\" p=\"" + at +
+                     "\" py=\"-30 -30 30 -30 30 30 -30 30\" c=\"-1\"/></image>\n";
+        const std::string map = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id=\"map_1\" w=\"1366\" h=\"768\">\n" +
+                                spots + "</Clip>\n";
+        EXPECT_TRUE(builder.AddXml(map.data(), map.size()));
         std::vector<u8>& image = StackClipImage();
         image = builder.Build();
         EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));

@@ -320,4 +320,80 @@ TEST_F(Tutorial, TheTaskButtonAdvancesStepFourAfterItsDelayAndTheCompassKeepsSti
     }
 }
 
+TEST_F(Tutorial, TheMapButtonOpensOnlyAtStepTwoAndClosingAtStepThreeAdvances)
+{
+    Start();
+    game::CHud& hud = Window->GetHud();
+    game::CHudMap& map = hud.GetMap();
+    const CVector2 button(150, 740);
+    for (const s32 step : {0, 1, 3, 5})
+    {
+        Window->SetTutorialStep(step);
+        EXPECT_TRUE(hud.OnMouseMove(button)) << step;
+        EXPECT_TRUE(hud.OnClick(button)) << step;
+        EXPECT_FALSE(map.IsOpen()) << step;
+        EXPECT_EQ(hud.GetMode(), game::CHud::kModeNormal) << step;
+        EXPECT_EQ(Window->GetTutorialStep(), step);
+    }
+    Window->SetTutorialStep(2);
+    ASSERT_TRUE(hud.OnClick(button));
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_EQ(hud.GetMode(), game::CHud::kModeMap);
+    EXPECT_EQ(Window->GetTutorialStep(), 3);
+    // The player's own location closes the map without travel and advances the tutorial.
+    ASSERT_TRUE(hud.OnClick(CVector2(620, 605)));
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_EQ(hud.GetMode(), game::CHud::kModeNormal);
+    EXPECT_EQ(Window->GetTutorialStep(), 4);
+    EXPECT_STREQ(TopName(), "hall");
+}
+
+TEST_F(Tutorial, TheNotebookOpensTheNotepadAtStepZeroOnly)
+{
+    Start();
+    game::CHud& hud = Window->GetHud();
+    game::CHudNotepad& notepad = hud.GetNotepad();
+    const CVector2 button(60, 700);
+    Window->SetTutorialStep(1);
+    EXPECT_FALSE(hud.GetNotebookButton().OnClick(button));
+    EXPECT_FALSE(notepad.IsOpen());
+    Window->SetTutorialStep(0);
+    ASSERT_TRUE(hud.OnClick(button));
+    EXPECT_TRUE(notepad.IsOpen());
+    EXPECT_EQ(hud.GetMode(), game::CHud::kModeNotepad);
+    EXPECT_EQ(Window->GetTutorialStep(), 1);
+    // Closing along the bottom at step 1 advances again.
+    EXPECT_TRUE(hud.OnClick(CVector2(300, 750)));
+    EXPECT_FALSE(notepad.IsOpen());
+    EXPECT_EQ(hud.GetMode(), game::CHud::kModeNormal);
+    EXPECT_EQ(Window->GetTutorialStep(), 2);
+}
+
+// Travel: another visited, unlocked location pops the map's mode, stops the synchronised
+// animations, puts the inventory back to normal and opens that location's scene; a location
+// whose scene holds active blocks shows something to do.
+TEST_F(Tutorial, TheMapTravelsToAnotherLocation)
+{
+    Start();
+    game::CHud& hud = Window->GetHud();
+    game::CHudMap& map = hud.GetMap();
+    map.SetCurrentLocation("POND");
+    Window->AddSyncedAnimation("tick", nullptr, 500);
+    hud.GetInventory().SetModeValue(game::CHudInventory::kModeInteractive);
+    ASSERT_TRUE(hud.OnClick(CVector2(150, 740)));
+    ASSERT_TRUE(map.IsOpen());
+    EXPECT_EQ(map.GetCurrentLocation(), 1);
+    EXPECT_EQ(map.GetActionFlag(0), 0);
+    EXPECT_EQ(map.GetActionFlag(1), -1);
+    ASSERT_TRUE(hud.OnClick(CVector2(620, 605)));
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_EQ(hud.GetMode(), game::CHud::kModeNormal);
+    EXPECT_EQ(map.GetCurrentLocation(), 0);
+    EXPECT_EQ(map.GetSelectedLocation(), -1);
+    EXPECT_EQ(Window->GetSyncedAnimationCount(), 0u);
+    EXPECT_EQ(hud.GetInventory().GetMode(), game::CHudInventory::kModeNormal);
+    Frames(40, 16);
+    EXPECT_STREQ(TopName(), "HOME_ENTER");
+}
+
 } // namespace
