@@ -50,6 +50,8 @@ protected:
         lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (Folder.Path() / "data").c_str());
         lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (Folder.Path() / "runtime").c_str());
         CProfileManager::DestroyInstance();
+        // Several applications in one process: each first menu shows its splash again.
+        CMainMenuWindow::ResetFirstMenuForTests();
     }
     void TearDown() override
     {
@@ -122,10 +124,16 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         auto* menu = dynamic_cast<CMainMenuWindow*>(application.GetRootWidget().get());
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->GetIntro());
-        // "quit_button" quits: the quit hook saves the profiles and the loop is told to end.
+        // "quit_button" asks; its Yes quits: the quit hook saves the profiles and the loop is
+        // told to end.
         lv::gui::CBaseWidget* quit = menu->FindChild(CFixedString("quit_button"), true).get();
         ASSERT_NE(quit, nullptr);
         menu->OnEvent("pressed", quit);
+        lv::gui::CBaseWindow::Ptr question = menu->GetModalWindow();
+        ASSERT_NE(question, nullptr);
+        EXPECT_FALSE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
+                         ->IsQuitRequested());
+        question->OnEvent("pressed", question->FindChild(CFixedString("yes_button"), false).get());
         EXPECT_TRUE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
                         ->IsQuitRequested());
         EXPECT_NE(Saves("settings.xml").find("current_profile_uid"), std::string::npos);

@@ -64,7 +64,9 @@ TEST_F(GameWindow, PlayButtonMakesTheGameWindowTheRootWithANewGame)
     game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
     SetRoot(menu);
     EXPECT_EQ(game::CGameWindow::GetInstance(), nullptr);
-    menu->StartGame();
+    EXPECT_TRUE(menu->StartGame(false, false, false));
+    EXPECT_TRUE(menu->IsStarting());
+    EXPECT_FALSE(menu->StartGame(false, false, false)) << "a second start is ignored";
     auto* window = dynamic_cast<game::CGameWindow*>(Root().get());
     ASSERT_NE(window, nullptr);
     Window = window;
