@@ -292,7 +292,10 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
     static const std::map<std::string, std::string> states = {
+        {"splash_logo", "main menu"},
+        {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
+        {"difficulty", "main menu"},
         {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"task_added", Expected(hall, looked, searching)},
         {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
@@ -351,7 +354,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         EXPECT_EQ(Describe(), expected->second);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "back_in_hall") {
+        if (checkpoint.name == "difficulty") {
+            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 2);
+        } else if (checkpoint.name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
             // this frame) and is gone by the next checkpoint.
             EXPECT_TRUE(GameWindow()->IsAchievementPopupShown());
@@ -392,11 +397,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
 
+    // The second start shows the splash and the intro again, as a new process would.
+    game::CMainMenuWindow::ResetFirstMenuForTests();
     StartApplication();
     ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
-    ASSERT_TRUE(lv::content::CompileReplayScript("at 100 move 683 340\nat 500 click 683 340\nat 1000 move 200 640\n"
-                                                 "at 3000 checkpoint hall_restarted\n",
-                                                 m_Script, m_Error))
+    ASSERT_TRUE(lv::content::CompileReplayScript(
+        ReadFile(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/e2e/restart.txt"), m_Script, m_Error))
         << m_Error;
     std::ofstream("replay", std::ios::binary | std::ios::trunc) << lv::core::WriteInputRecording(m_Script.records);
     PressCtrlAltP();
