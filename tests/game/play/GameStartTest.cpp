@@ -344,6 +344,15 @@ TEST_F(DemoStart, MainMenuAfterSixtyFramesMatchesItsReferenceImage)
             application.UpdateFrame();
             application.Render();
         }
+        // The splash and the intro run on the wall clock: the reference is the idle menu after them.
+        for (int frame = 0; frame < 5000; ++frame) {
+            auto* menu = dynamic_cast<CMainMenuWindow*>(application.GetRootWidget().get());
+            ASSERT_NE(menu, nullptr);
+            if (!menu->GetBranch() && !menu->IsIntroRunning() && menu->GetMenuMusic() != 0)
+                break;
+            application.UpdateFrame();
+            application.Render();
+        }
         lv::graphics::CRenderer& renderer = application.GetRenderer();
         ASSERT_TRUE(renderer.BeginFrame());
         application.Draw(renderer);
