@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,6 +30,31 @@ bool CChildProcess::Start(Body body, void* context)
         const s32 code = body(context);
         std::fflush(nullptr);
         ::_exit(code);
+    }
+    m_Pid = static_cast<s32>(pid);
+    return true;
+}
+
+bool CChildProcess::StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                                 const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    if (m_Pid > 0 || path.empty())
+        return false;
+    // Everything the child needs is made before the fork: it only sets variables and execs.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
     }
     m_Pid = static_cast<s32>(pid);
     return true;

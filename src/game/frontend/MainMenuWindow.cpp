@@ -143,11 +143,6 @@ CMainMenuWindow::CMainMenuWindow(bool profilesExisted, bool intro, bool openExtr
 
 CMainMenuWindow::~CMainMenuWindow() = default;
 
-void CMainMenuWindow::ResetFirstMenuForTests()
-{
-    g_FirstMenu = true;
-}
-
 lv::gui::CBaseWidget* CMainMenuWindow::Child(const char* name) const
 {
     return FindChild(CFixedString(name), false).get();

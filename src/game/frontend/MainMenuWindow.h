@@ -89,10 +89,6 @@ public:
     const CClip* GetBackgroundClip() const { return m_Background.get(); }
     const CClip* GetButtonsClip() const { return m_ButtonsClip.get(); }
 
-    // Only for tests that make several first menus in one process: the next menu built with
-    // intro shows the splash again. The program never calls it.
-    static void ResetFirstMenuForTests();
-
 private:
     static void OnRestoreFailureOk(class CGenericDialog* dialog, void* menu);
     void StartMenuMusic();

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "game/hud/HudClock.h"
+#include "content/WebMWriter.h"
+#include "sound/AudioManager.h"
+#include "sound/RecordingVoicePool.h"
+#include "sound/SoundDeclarations.h"
+#include "support/FreshProcess.h"
 #include "content/ImageWriter.h"
 #include "content/PackWriter.h"
 #include "core/FileSystem.h"
@@ -318,16 +323,26 @@ protected:
         lv::graphics::GetGraphicsDevice().Release(false);
         ASSERT_TRUE(lv::graphics::GetGraphicsDevice().CreateOrReset(nullptr, 0, 0, false));
         game::CGameWindow::SetClock(&m_Clock.Time());
+        // The menu's sounds, recorded by name.
+        m_Folder.Write("main_menu_music.ogg", "dummy");
+        m_Folder.Write("main_menu.ogg", "dummy");
+        m_Folder.Write("properties/sounds.xml", "<?xml version=\"1.0\"?>\n<sounds><sound id=\"main_menu_music\" "
+                                                "file=\"main_menu_music.ogg\"/><sound id=\"main_menu\" "
+                                                "file=\"main_menu.ogg\" repeat=\"-1\"/></sounds>\n");
+        lv::sound::CSoundDeclarations declarations;
+        ASSERT_TRUE(declarations.Load());
+        m_Audio.LoadSoundTypes(declarations);
+        game::CGameWindow::SetAudio(&m_Audio);
         game::CProfileManager::DestroyInstance();
         game::CProfileManager* profiles =
             game::CProfileManager::CreateInstance(game::CProfileManager::Folder(u"saves"));
         profiles->SetCurrentProfile(profiles->AddProfile(u"Ann"));
-        game::CMainMenuWindow::ResetFirstMenuForTests();
     }
     void TearDown() override
     {
         game::CProfileManager::DestroyInstance();
         game::CGameWindow::SetClock(nullptr);
+        game::CGameWindow::SetAudio(nullptr);
         lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
         lv::graphics::GetGraphicsDevice().Release(false);
         lv::platform::SetDirect3DFactory(nullptr);
@@ -344,16 +359,48 @@ protected:
         std::ofstream(m_Folder.Path() / ("branch/logo" + std::to_string(n) + ".jpg"), std::ios::binary)
             .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     }
+    // The intro film: frames of 40 ms, ms long.
+    void WriteIntro(u32 ms)
+    {
+        lv::content::CWebMWriterOptions options;
+        options.width = 64;
+        options.height = 48;
+        lv::content::CWebMWriter writer(options);
+        for (u32 k = 0; k < ms / 40; ++k)
+            ASSERT_TRUE(writer.AddFrame(lv::content::CYuvFrame(64, 48, 120)));
+        std::filesystem::create_directories(m_Folder.Path() / "video");
+        ASSERT_TRUE(writer.WriteFile(m_Folder.Path() / "video/main_menu.webm"));
+    }
     void Step(CBaseWidget& widget, s32 ms)
     {
         m_Clock.Advance(ms);
         widget.UpdateAll();
+        m_Audio.Update();
+    }
+    // The voices of a sound still playing.
+    s32 Playing(const std::string& sound) const
+    {
+        s32 n = 0;
+        for (const auto& voice : m_Pool.m_Voices)
+            n += voice->m_OpenedFile == sound + ".ogg" && voice->m_State == CRecordingVoice::StatePlaying ? 1 : 0;
+        return n;
+    }
+    // Every menu button but the skip button shows at the alpha and takes presses or not.
+    static void ExpectButtons(game::CMainMenuWindow& menu, s32 alpha, bool enabled)
+    {
+        for (const char* name : {"play_button", "options_button", "credits_btn", "extras_button", "quit_button",
+                                 "change_player_button", "welcome_label"}) {
+            EXPECT_EQ(Child(menu, name)->GetColor().A, alpha) << name;
+            EXPECT_EQ((Child(menu, name)->GetFlags() & CBaseWidget::Disabled) == 0, enabled) << name;
+        }
     }
     static s32 Alpha(const game::CBranch& branch) { return branch.GetImage()->GetColor().A; }
     static game::SProfileValues& Values() { return *game::CProfileManager::Instance()->GetCurrentValues(); }
 
     CTempFolder m_Folder;
     hudtest::CHudClock m_Clock;
+    CRecordingVoicePool m_Pool;
+    lv::sound::CAudioManager m_Audio{m_Clock.Time(), &m_Pool};
     std::filesystem::path m_SavedDirectory;
 };
 
@@ -431,43 +478,113 @@ TEST_F(FrontEndMenu, SplashShowsEachLogoWithItsFadesAndSkipsByClick)
     EXPECT_TRUE(none->IsFinished());
 }
 
-TEST_F(FrontEndMenu, FirstMenuRunsSplashThenIntroAndOnlyTheFirstShowsIt)
+// The first main menu of a process shows the splash and the intro: each of these tests runs in a
+// process of its own.
+TEST_F(FrontEndMenu, FirstStartCannotSkipTheIntroAndTheMenuFadesInOverItsLastSecond)
 {
-    CScratchLogCapture log;
-    for (bool existed : {false, true}) {
-        SCOPED_TRACE(existed);
-        game::CMainMenuWindow::ResetFirstMenuForTests();
-        game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(existed, true, false, false));
-        CBaseWidget* skip = Child(*menu, "skip_btn");
-        EXPECT_EQ(skip->GetFlags(), existed ? 0u : CBaseWidget::Hidden | CBaseWidget::Disabled);
-        EXPECT_EQ(Child(*menu, "play_button")->GetColor().A, 0);
-        EXPECT_EQ(Child(*menu, "play_button")->GetFlags() & CBaseWidget::Disabled, CBaseWidget::Disabled);
-        Step(*menu, 16);
-        ASSERT_NE(menu->GetBranch(), nullptr);
-        // A skip while the splash runs is forgotten once the intro starts.
-        menu->OnEvent("pressed", skip);
-        Step(*menu, 16);
-        EXPECT_EQ(menu->GetBranch(), nullptr);
-        EXPECT_TRUE(menu->IsIntroRunning());
-        EXPECT_EQ(menu->GetCountdown(), 0);
-        EXPECT_TRUE(log.Contains("Can't load video 'video/main_menu.webm'.")) << log.Text();
-        // Without the video the intro ends on the next frames.
-        Step(*menu, 16);
-        EXPECT_EQ(Child(*menu, "play_button")->GetColor().A, 255);
-        EXPECT_EQ(Child(*menu, "play_button")->GetFlags() & CBaseWidget::Disabled, 0u);
-        Step(*menu, 16);
-        EXPECT_FALSE(menu->IsIntroRunning());
-        EXPECT_EQ(skip->GetFlags(), CBaseWidget::Hidden | CBaseWidget::Disabled);
-        EXPECT_EQ(Child(*menu, "more_games_button")->GetFlags() & CBaseWidget::Disabled, CBaseWidget::Disabled);
-    }
+    GAME_RUN_IN_FRESH_PROCESS();
+    WriteIntro(2000);
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(false, true, false, false));
+    CBaseWidget* skip = Child(*menu, "skip_btn");
+    EXPECT_EQ(skip->GetFlags(), CBaseWidget::Hidden | CBaseWidget::Disabled) << "no profile before this start";
+    ExpectButtons(*menu, 0, false);
+    Step(*menu, 16);
+    ASSERT_NE(menu->GetBranch(), nullptr);
+    // No logos: the splash ends on its first update, the intro starts on the next frame.
+    Step(*menu, 16);
+    EXPECT_EQ(menu->GetBranch(), nullptr);
+    ASSERT_TRUE(menu->IsIntroRunning());
+    EXPECT_EQ(menu->GetCountdown(), 2000);
+    EXPECT_EQ(Playing("main_menu_music"), 1);
+    EXPECT_EQ(menu->GetMenuMusic(), 0);
+    // Until 1000 ms are left the film plays alone; no press but the skip button's counts.
+    for (int i = 0; i < 9; ++i)
+        Step(*menu, 100);
+    EXPECT_EQ(menu->GetCountdown(), 1100);
+    menu->OnEvent("pressed", Child(*menu, "play_button"));
+    EXPECT_EQ(menu->GetModalWindow(), nullptr);
+    Step(*menu, 100);
+    EXPECT_EQ(menu->GetCountdown(), 1000);
+    ExpectButtons(*menu, 204, false);
+    EXPECT_EQ(menu->GetVideoAlpha(), 255);
+    ASSERT_NE(menu->GetMenuMusic(), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
+    EXPECT_FLOAT_EQ(m_Audio.GetSoundVolume(menu->GetMenuMusic()), 0);
+    Step(*menu, 100);
+    EXPECT_EQ(menu->GetVideoAlpha(), 229);
+    menu->OnEvent("pressed", Child(*menu, "quit_button"));
+    EXPECT_EQ(menu->GetModalWindow(), nullptr) << "900 ms left: still ignored";
+    Step(*menu, 100);
+    ExpectButtons(*menu, 255, true);
+    EXPECT_EQ(Child(*menu, "more_games_button")->GetFlags() & CBaseWidget::Disabled, CBaseWidget::Disabled);
+    menu->OnEvent("pressed", Child(*menu, "quit_button"));
+    EXPECT_NE(menu->GetModalWindow(), nullptr) << "800 ms left: usable";
+    menu->CloseModal();
+    for (int i = 0; i < 5; ++i)
+        Step(*menu, 100);
+    EXPECT_NEAR(m_Audio.GetSoundVolume(menu->GetMenuMusic()), 700 * 100 / 1500.0, 1.5) << "700 ms of the 1500 ms rise";
+    EXPECT_EQ(Playing("main_menu_music"), 1);
+    // The film ends: it closes, its music stops, the menu music goes on.
+    for (int i = 0; i < 5; ++i)
+        Step(*menu, 100);
+    EXPECT_FALSE(menu->IsIntroRunning());
+    EXPECT_EQ(Playing("main_menu_music"), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
+    EXPECT_EQ(skip->GetFlags(), CBaseWidget::Hidden | CBaseWidget::Disabled);
+}
+
+TEST_F(FrontEndMenu, ReturningPlayerSkipsTheIntroButNotTheSplashAndASecondMenuHasNone)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    WriteIntro(2000);
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, true, false, false));
+    CBaseWidget* skip = Child(*menu, "skip_btn");
+    EXPECT_EQ(skip->GetFlags(), 0u);
+    Step(*menu, 16);
+    ASSERT_NE(menu->GetBranch(), nullptr);
+    // A skip while the splash runs is forgotten once the intro starts.
+    menu->OnEvent("pressed", skip);
+    Step(*menu, 16);
+    ASSERT_TRUE(menu->IsIntroRunning());
+    EXPECT_EQ(menu->GetCountdown(), 2000);
+    Step(*menu, 100);
+    menu->OnEvent("pressed", skip);
+    EXPECT_EQ(Playing("main_menu_music"), 1);
+    // The next frame ends the intro: the film and its music stop, the menu music rises, every
+    // button shows and takes presses.
+    Step(*menu, 16);
+    EXPECT_FALSE(menu->IsIntroRunning());
+    EXPECT_EQ(Playing("main_menu_music"), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
+    EXPECT_FLOAT_EQ(m_Audio.GetSoundVolume(menu->GetMenuMusic()), 0);
+    ExpectButtons(*menu, 255, true);
+    EXPECT_EQ(skip->GetFlags(), CBaseWidget::Hidden | CBaseWidget::Disabled);
+
     // A second menu with the intro in the same run never starts it.
     game::CMainMenuWindow::Ptr again(new game::CMainMenuWindow(true, true, false, false));
     for (int i = 0; i < 5; ++i)
         Step(*again, 16);
     EXPECT_EQ(again->GetBranch(), nullptr);
     EXPECT_FALSE(again->IsIntroRunning());
-    EXPECT_EQ(Child(*again, "play_button")->GetColor().A, 0);
-    EXPECT_NE(Child(*again, "play_button")->GetFlags() & CBaseWidget::Disabled, 0u);
+    ExpectButtons(*again, 0, false);
+}
+
+TEST_F(FrontEndMenu, WithoutTheFilmTheIntroEndsOnTheNextFrames)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    CScratchLogCapture log;
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, true, false, false));
+    Step(*menu, 16);
+    Step(*menu, 16);
+    EXPECT_TRUE(menu->IsIntroRunning());
+    EXPECT_EQ(menu->GetCountdown(), 0);
+    EXPECT_TRUE(log.Contains("Can't load video 'video/main_menu.webm'.")) << log.Text();
+    Step(*menu, 16);
+    ExpectButtons(*menu, 255, true);
+    Step(*menu, 16);
+    EXPECT_FALSE(menu->IsIntroRunning());
+    EXPECT_EQ(Playing("main_menu_music"), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
 }
 
 TEST_F(FrontEndMenu, MenuLaysOutWithoutCrossPromotionAndGreetsThePlayer)
