@@ -750,10 +750,11 @@ TEST_F(FrontEndMenu, GuideOpensOnlyAFileInsideTheProgramFolder)
         opened.clear();
         EXPECT_EQ(game::CMainMenuWindow::OpenGuide(c.Value), c.Opens) << c.Value;
         EXPECT_EQ(opened.size(), c.Opens ? 1u : 0u) << c.Value;
-        if (c.Opens)
+        if (c.Opens) {
             EXPECT_EQ(std::filesystem::path(opened[0]), std::filesystem::canonical(m_Folder.Path() / c.Value));
-        else if (!c.Value.empty())
+        } else if (!c.Value.empty()) {
             EXPECT_TRUE(log.Contains("the guide '" + c.Value + "'")) << c.Value;
+        }
     }
     // The button opens what the setting "sg" names.
     game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));

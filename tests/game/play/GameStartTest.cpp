@@ -112,7 +112,8 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         EXPECT_NE(settings.FindChild("GUI", true), nullptr);
         EXPECT_NE(settings.FindChild("GUITemplates", true), nullptr);
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
-        for (const char* sound : {"gui_button_press", "gui_window_open_close", "tone_a"})
+        // The main menu plays "main_menu_music" with its intro film and "main_menu" after it.
+        for (const char* sound : {"gui_button_press", "gui_window_open_close", "tone_a", "main_menu", "main_menu_music"})
             EXPECT_TRUE(lv::sound::GetAudioManager().HasSound(sound)) << sound;
         std::unique_ptr<qe::CQuest> quest(qe::CQuestData::Instance().CreateQuest("demo", nullptr, nullptr));
         EXPECT_NE(quest, nullptr);
