@@ -9,12 +9,14 @@
 #include "core/TextConvert.h"
 #include "core/TimeSource.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameApplication.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
+#include "gui/LabelWidget.h"
 #include "platform/Desktop.h"
 #include "platform/SystemInfo.h"
 #include "qe/Quest.h"
@@ -131,9 +133,23 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         // told to end.
         lv::gui::CBaseWidget* quit = menu->FindChild(CFixedString("quit_button"), true).get();
         ASSERT_NE(quit, nullptr);
+        // No leaves everything as it was.
         menu->OnEvent("pressed", quit);
         lv::gui::CBaseWindow::Ptr question = menu->GetModalWindow();
         ASSERT_NE(question, nullptr);
+        question->OnEvent("pressed", question->FindChild(CFixedString("no_button"), false).get());
+        application.UpdateFrame();
+        EXPECT_EQ(menu->GetModalWindow(), nullptr);
+        EXPECT_FALSE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
+                         ->IsQuitRequested());
+        EXPECT_EQ(Saves("settings.xml").find("current_profile_uid"), std::string::npos) << "nothing written";
+        menu->OnEvent("pressed", quit);
+        question = menu->GetModalWindow();
+        ASSERT_NE(question, nullptr);
+        auto* asked = dynamic_cast<game::CGenericDialog*>(question.get());
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->GetMode(), game::CGenericDialog::ModeYesNo);
+        EXPECT_EQ(WString(asked->GetMessageLabel()->GetText()), u"Do you really want to quit?");
         EXPECT_FALSE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
                          ->IsQuitRequested());
         question->OnEvent("pressed", question->FindChild(CFixedString("yes_button"), false).get());
