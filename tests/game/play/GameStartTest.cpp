@@ -408,9 +408,12 @@ TEST_F(DemoStart, SplashIntroIdleMenuAndDifficultyWindowMatchTheirReferenceImage
         for (int i = 0; i < 2000 && !menu->IsIntroRunning(); ++i)
             frame(16);
         ASSERT_TRUE(menu->IsIntroRunning());
-        while (menu->GetCountdown() - 16 > 900)
+        // The menu takes a frame's time on the next frame (its update comes before the clock's
+        // tick): the time given now counts one frame later.
+        while (menu->GetCountdown() - 32 > 900)
             frame(16);
-        frame(menu->GetCountdown() - 900);
+        frame(menu->GetCountdown() - 16 - 900);
+        frame(0);
         ASSERT_EQ(menu->GetCountdown(), 900);
         ExpectStartFrame(application, "demo_intro_900ms_left");
 

@@ -636,9 +636,11 @@ TEST_F(GameWindowFromMenu, DifficultyOkStartsTheGameWithTheStreamPacksAndTheSoun
     ASSERT_NE(Window, nullptr);
     EXPECT_TRUE(Window->IsStarted());
     // Every sound fades out over 500 ms.
+    const float before = Audio.GetSoundVolume(music);
     Frame(250);
-    EXPECT_TRUE(Audio.IsPlaying(music));
-    Frame(300);
+    ASSERT_TRUE(Audio.IsPlaying(music));
+    EXPECT_NEAR(Audio.GetSoundVolume(music), before / 2, before / 10) << "half way through the fade";
+    Frames(5, 100);
     EXPECT_FALSE(Audio.IsPlaying(music));
     // The old menu takes no press any more, and starts nothing again.
     EXPECT_FALSE(menu->OnMouseDown(CPoint2i(616, 601), 0, 0, 0));
