@@ -462,8 +462,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     std::ofstream("replay", std::ios::binary | std::ios::trunc) << lv::core::WriteInputRecording(m_Script.records);
     const std::filesystem::path output = m_Folder.Path() / "restarted";
     std::filesystem::create_directories(output);
-    for (const std::filesystem::path& written : {save, settings, profile})
-        std::filesystem::remove(written);
+    // The second start needs the first one's files; its own writes come after these times.
+    const auto saveTime = std::filesystem::last_write_time(save);
+    const auto profileTime = std::filesystem::last_write_time(profile);
     ASSERT_TRUE(testsupport::RunTestInNewProcess(
         kRestartTest, {{kRestartFolderVariable, m_Folder.Path().string()}, {kRestartOutputVariable, output.string()}}));
     ASSERT_FALSE(m_Script.checkpoints.empty());
@@ -479,8 +480,8 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     }
     // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
     // tells a whole run without errors.
-    ASSERT_TRUE(std::filesystem::exists(save));
-    ASSERT_TRUE(std::filesystem::exists(settings));
+    EXPECT_GE(std::filesystem::last_write_time(save), saveTime);
+    EXPECT_GE(std::filesystem::last_write_time(profile), profileTime);
     EXPECT_NE(ReadFile(profile).find("difficulty=\"2\""), std::string::npos) << ReadFile(profile);
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
