@@ -1,12 +1,11 @@
 // The program's entry point: answers "--version", otherwise prepares the process and runs the
 // game's application object.
-#include "core/CrashReport.h"
 #include "core/FrameworkVersion.h"
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "game/play/GameApplication.h"
+#include "game/play/ProgramStart.h"
 #include "platform/Display.h"
-#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
@@ -43,17 +42,6 @@ void ShowVersion()
     }
 }
 
-// Game files are found relative to the program's folder, wherever it was started from. A
-// folder that cannot be found leaves the current one.
-void EnterProgramFolder()
-{
-    const std::string path = lv::platform::GetExecutablePath();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    lv::platform::SetCurrentDirectory(path.substr(0, slash).c_str());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,11 +50,10 @@ int main(int argc, char** argv)
         ShowVersion();
         return 0;
     }
-    lv::core::InstallCrashHandler();
-    EnterProgramFolder();
     {
         game::CGameApplication application;
-        if (application.Init())
+        // Game files are found relative to the program's folder, wherever it was started from.
+        if (game::StartProgram(application, game::ProgramFolderOf(lv::platform::GetExecutablePath())))
             application.Run();
         application.Shutdown();
     }

@@ -34,6 +34,45 @@ bool CChildProcess::Start(Body body, void* context)
     return true;
 }
 
+bool CChildProcess::StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                                 const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    if (m_Pid > 0 || path.empty())
+        return false;
+    // Everything the child needs is made before the fork: other threads may hold locks (the
+    // allocator's, the environment's) that the child would wait on forever, so it only execs.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        const std::string entry(*variable);
+        bool replaced = false;
+        for (const auto& pair : environment)
+            replaced = replaced || entry.compare(0, pair.first.size() + 1, pair.first + "=") == 0;
+        if (!replaced)
+            variables.push_back(entry);
+    }
+    for (const auto& [name, value] : environment)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::execve(path.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    m_Pid = static_cast<s32>(pid);
+    return true;
+}
+
 void CChildProcess::Kill()
 {
     if (m_Pid > 0)

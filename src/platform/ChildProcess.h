@@ -4,6 +4,10 @@
 // with the function's result as its exit code.
 #include "core/Types.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace lv::platform {
 
 struct SChildExit
@@ -26,6 +30,11 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     bool Start(Body body, void* context);
+    // Starts a new program in the child (a fresh process, nothing of the caller's state kept)
+    // with the arguments after its path and the environment changed by the pairs. A program
+    // that cannot be started ends the child with code 127.
+    bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment);
     bool IsRunning() const { return m_Pid > 0; }
     // Ends the child at once (SIGKILL); it cannot clean anything up.
     void Kill();

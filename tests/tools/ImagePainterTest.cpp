@@ -183,6 +183,13 @@ TEST(ImagePainter, WritesAPngOfItsPixels)
     EXPECT_EQ(width, 6u);
     EXPECT_EQ(height, 2u);
     EXPECT_EQ(pixels, painter.GetPixels());
+    // A ".jpg" file gets a JPEG of the same size.
+    ASSERT_TRUE(painter.WritePng(tmp.Path() / "out/button.jpg", &error)) << error;
+    EXPECT_EQ(tmp.Read("out/button.jpg").substr(0, 3), "\xFF\xD8\xFF");
+    ASSERT_TRUE(
+        lv::content::DecodeImageDiskFile((tmp.Path() / "out/button.jpg").string(), width, height, pixels));
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 2u);
 
     EXPECT_FALSE(painter.PaintFile(tmp.Path() / "missing.txt", &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;

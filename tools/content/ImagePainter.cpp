@@ -150,7 +150,10 @@ bool CImagePainter::PaintFile(const std::filesystem::path& file, std::string* er
 bool CImagePainter::WritePng(const std::filesystem::path& file, std::string* error) const
 {
     std::vector<u8> png;
-    if (m_Pixels.empty() || !EncodePngArgb(m_Width, m_Height, m_Pixels, true, png)) {
+    // A ".jpg" target gets a baseline JPEG (alpha dropped); anything else a PNG.
+    const bool jpeg = file.extension() == ".jpg";
+    if (m_Pixels.empty() || !(jpeg ? EncodeJpeg(m_Width, m_Height, m_Pixels, 90, false, png)
+                                   : EncodePngArgb(m_Width, m_Height, m_Pixels, true, png))) {
         if (error)
             *error = "cannot encode " + file.string();
         return false;

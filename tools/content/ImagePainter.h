@@ -36,7 +36,7 @@ public:
     // or without a canvas.
     bool Paint(std::string_view text, std::string* error);
     bool PaintFile(const std::filesystem::path& file, std::string* error);
-    // The painted image as an RGBA PNG.
+    // The painted image as an RGBA PNG, or as a JPEG for a ".jpg" file.
     bool WritePng(const std::filesystem::path& file, std::string* error) const;
 
     u32 GetWidth() const { return m_Width; }

@@ -4,7 +4,9 @@
 // "replay" beside the program (demo/e2e/play.txt), and every frame updated and drawn at a fixed
 // 16 ms on a test clock. At each of the script's checkpoints the frame is compared with
 // tests/game/play/golden/e2e_*.png (GAME_UPDATE_GOLDEN=1 writes them) and the game's state is
-// checked. Then the game is quit and a new application in the same folders continues the save.
+// checked. Then the game is quit and the program starts again in a new process on the same folders
+// (demo/e2e/restart.txt): that run writes its checkpoints' frames and states for this one to check.
+// The whole test runs in a process of its own, so the first main menu shows the splash and intro.
 #include "core/TempFolder.h"
 
 #include "content/ReplayScript.h"
@@ -24,6 +26,7 @@
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/Hog.h"
+#include "game/play/ProgramStart.h"
 #include "game/play/HogItemList.h"
 #include "game/hud/HudMessagePopup.h"
 #include "game/play/SceneStack.h"
@@ -40,11 +43,13 @@
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
 #include "qe/ScriptSet.h"
+#include "support/FreshProcess.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +63,11 @@ namespace {
 
 constexpr u32 kSeed = 20260;
 constexpr s32 kFrameMs = 16;
+// Set for the restarted program: the folder that holds its program and user folders, and where it
+// writes what its checkpoints saw.
+constexpr char kRestartFolderVariable[] = "GAME_E2E_RESTART_FOLDER";
+constexpr char kRestartOutputVariable[] = "GAME_E2E_RESTART_OUTPUT";
+const char kRestartTest[] = "DemoEndToEnd.DISABLED_RestartedProgramPlaysItsOwnScript";
 
 // The test clock every clock of the process reads: the time system's, the replayer's.
 double g_Now = 1000.0;
@@ -104,18 +114,24 @@ class DemoEndToEnd : public testing::Test
 protected:
     void SetUp() override
     {
+        // Outside its own process the test only starts itself again (the body does).
+        if (!testsupport::InFreshProcess())
+            return;
         m_SavedDirectory = std::filesystem::current_path();
         const std::filesystem::path built = GAME_PROGRAM_FOLDER;
         if (!std::filesystem::exists(built / "game.pack") || !std::filesystem::exists(built / "replay"))
             GTEST_SKIP() << "no built demo content and replay in " << built;
-        // The program folder: a copy of the built program's content.
-        std::filesystem::create_directories(m_Folder.Path() / "program");
-        for (const char* name : {"game.pack", "game.xml", "replay"})
-            std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
-        lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder.Path() / "data").c_str());
-        std::filesystem::create_directories(m_Folder.Path() / "runtime");
-        lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (m_Folder.Path() / "runtime").c_str());
-        std::filesystem::current_path(m_Folder.Path() / "program");
+        m_Restarted = lv::platform::GetEnvironmentValue(kRestartFolderVariable);
+        if (m_Restarted.empty()) {
+            // The program folder: a copy of the built program's content.
+            std::filesystem::create_directories(m_Folder.Path() / "program");
+            for (const char* name : {"game.pack", "game.xml", "replay"})
+                std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
+            lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder.Path() / "data").c_str());
+            std::filesystem::create_directories(m_Folder.Path() / "runtime");
+            lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (m_Folder.Path() / "runtime").c_str());
+            std::filesystem::current_path(m_Folder.Path() / "program");
+        }
 
         // Every clock on the test clock: the process's time system must be made now.
         lv::core::CTimeSource::SetProcessClock([] { return g_Now; });
@@ -126,6 +142,11 @@ protected:
             GTEST_SKIP() << "the process's time system runs on another clock: run this test in a process of its own";
         lv::gui::CInputReplayer::Instance().SetClock([] { return static_cast<float>(g_Now); });
 
+        // The restarted program plays the script its parent put beside it.
+        if (!m_Restarted.empty()) {
+            ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(), m_Script, m_Error)) << m_Error;
+            return;
+        }
         // The script's checkpoints, and the compiled file beside the program is this script.
         const std::string text = ReadFile(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/e2e/play.txt");
         std::string error;
@@ -135,6 +156,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_SavedDirectory.empty())
+            return;
         m_Application.reset();
         game::CProfileManager::DestroyInstance();
         lv::core::CLog::Instance().Close();
@@ -144,10 +167,18 @@ protected:
         std::filesystem::current_path(m_SavedDirectory);
     }
 
+    static std::string RestartScript()
+    {
+        return ReadFile(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/e2e/restart.txt");
+    }
+    // The restarted program comes up as the program's entry point brings it up.
     void StartApplication()
     {
         m_Application = std::make_unique<game::CGameApplication>();
-        ASSERT_TRUE(m_Application->Init());
+        if (m_Restarted.empty())
+            ASSERT_TRUE(m_Application->Init());
+        else
+            ASSERT_TRUE(game::StartProgram(*m_Application, (std::filesystem::path(m_Restarted) / "program").string()));
         SeedRandom(kSeed);
         std::srand(kSeed);
         // Frames follow the test clock, not the wall clock.
@@ -259,6 +290,8 @@ protected:
     }
 
     CTempFolder m_Folder;
+    // The restarted program's folder (empty in the first run).
+    std::string m_Restarted;
     lv::content::SReplayScript m_Script;
     std::string m_Error;
     std::unique_ptr<game::CGameApplication> m_Application;
@@ -292,7 +325,10 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
     static const std::map<std::string, std::string> states = {
+        {"splash_logo", "main menu"},
+        {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
+        {"difficulty", "main menu"},
         {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"task_added", Expected(hall, looked, searching)},
         {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
@@ -332,8 +368,32 @@ std::string SaveFilePath()
     return WideToUtf8(buffer);
 }
 
+// A checkpoint's frame as the restarted program hands it over: width, height, then the pixels.
+void WritePicture(const std::filesystem::path& path, u32 width, u32 height, const std::vector<u32>& picture)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&width), sizeof(width));
+    out.write(reinterpret_cast<const char*>(&height), sizeof(height));
+    out.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size() * sizeof(u32)));
+}
+
+bool ReadPicture(const std::filesystem::path& path, u32& width, u32& height, std::vector<u32>& picture)
+{
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 8)
+        return false;
+    std::memcpy(&width, bytes.data(), 4);
+    std::memcpy(&height, bytes.data() + 4, 4);
+    if (bytes.size() != 8 + static_cast<size_t>(width) * height * 4)
+        return false;
+    picture.resize(static_cast<size_t>(width) * height);
+    std::memcpy(picture.data(), bytes.data() + 8, picture.size() * 4);
+    return true;
+}
+
 TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveContinuesIt)
 {
+    GAME_RUN_IN_FRESH_PROCESS();
     StartApplication();
     ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
     PressCtrlAltP();
@@ -351,7 +411,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         EXPECT_EQ(Describe(), expected->second);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "back_in_hall") {
+        if (checkpoint.name == "difficulty") {
+            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 2);
+        } else if (checkpoint.name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
             // this frame) and is gone by the next checkpoint.
             EXPECT_TRUE(GameWindow()->IsAchievementPopupShown());
@@ -380,10 +442,11 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     Frames(120);
     EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
 
-    // The quit writes the save, then the profiles; a new application in the same folders plays
-    // the saved game on from the main menu's play button, pressed by a recording of its own.
+    // The quit writes the save, then the profiles.
     const std::filesystem::path save = SaveFilePath();
-    const std::filesystem::path settings = save.parent_path() / "settings.xml";
+    const std::filesystem::path saves = save.parent_path();
+    const std::filesystem::path profile = saves / (std::string(game::CProfileManager::Instance()->GetCurrentProfile()->GetUid()) + ".prf");
+    const std::filesystem::path settings = saves / "settings.xml";
     std::filesystem::remove(save);
     std::filesystem::remove(settings);
     QuitApplication();
@@ -392,18 +455,66 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
 
-    StartApplication();
-    ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
-    ASSERT_TRUE(lv::content::CompileReplayScript("at 100 move 683 340\nat 500 click 683 340\nat 1000 move 200 640\n"
-                                                 "at 3000 checkpoint hall_restarted\n",
-                                                 m_Script, m_Error))
-        << m_Error;
+    // The program starts again in a process of its own on the same folders and plays its own
+    // script, put beside it as "replay": the splash and the intro again, then the play button
+    // continues the saved game. It writes what each of its checkpoints saw.
+    ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(), m_Script, m_Error)) << m_Error;
     std::ofstream("replay", std::ios::binary | std::ios::trunc) << lv::core::WriteInputRecording(m_Script.records);
+    const std::filesystem::path output = m_Folder.Path() / "restarted";
+    std::filesystem::create_directories(output);
+    // The second start needs the first one's files; its own writes come after these times.
+    const auto saveTime = std::filesystem::last_write_time(save);
+    const auto profileTime = std::filesystem::last_write_time(profile);
+    ASSERT_TRUE(testsupport::RunTestInNewProcess(
+        kRestartTest, {{kRestartFolderVariable, m_Folder.Path().string()}, {kRestartOutputVariable, output.string()}}));
+    ASSERT_FALSE(m_Script.checkpoints.empty());
+    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
+        SCOPED_TRACE(checkpoint.name);
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at("hall_reloaded"));
+        u32 width = 0, height = 0;
+        ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
+        ASSERT_EQ(width, m_Width);
+        ASSERT_EQ(height, m_Height);
+        EXPECT_TRUE(picture == beforeMenu) << "the restarted game's hall differs from the hall before leaving";
+        ExpectFrame("hall_before_menu", picture);
+    }
+    // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
+    // tells a whole run with its intro film.
+    EXPECT_GE(std::filesystem::last_write_time(save), saveTime);
+    EXPECT_GE(std::filesystem::last_write_time(profile), profileTime);
+    EXPECT_NE(ReadFile(profile).find("difficulty=\"2\""), std::string::npos) << ReadFile(profile);
+    EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
+    EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
+    const std::string log = ReadFile(saves.parent_path() / "log.lvlog");
+    EXPECT_NE(log.find("log created"), std::string::npos) << log;
+    EXPECT_NE(log.find("shutdown complete"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Can't load video"), std::string::npos) << log;
+}
+
+// The second start of the program, started by the test above in a process of its own: comes up
+// as the program does, presses Ctrl+Alt+P, plays the script beside it and writes each
+// checkpoint's frame and state into the folder it is given; then it quits as the window system's
+// quit does.
+TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
+{
+    if (m_Restarted.empty())
+        GTEST_SKIP() << "started by the end-to-end test only";
+    const std::filesystem::path output = lv::platform::GetEnvironmentValue(kRestartOutputVariable);
+    StartApplication();
+    auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+    ASSERT_NE(menu, nullptr);
+    // A new process: its first main menu shows the splash.
+    EXPECT_NE(menu->GetBranch(), nullptr);
+    EXPECT_TRUE(menu->GetProfilesExisted());
     PressCtrlAltP();
-    PlayUntil("hall_restarted", picture);
-    EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
-    EXPECT_TRUE(picture == beforeMenu) << "the restarted game's hall differs from the hall before leaving";
-    ExpectFrame("hall_before_menu", picture);
+    ASSERT_TRUE(lv::gui::CInputReplayer::Instance().IsPlaying());
+    std::vector<u32> picture;
+    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
+        PlayUntil(checkpoint.name, picture);
+        std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
+        WritePicture(output / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
+    }
+    QuitApplication();
 }
 
 } // namespace

@@ -3,21 +3,27 @@
 #include "core/TempFolder.h"
 
 #include "app/StandaloneApplicationWindows.h"
+#include "core/FrameLimiter.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/TextConvert.h"
+#include "core/TimeSource.h"
+#include "core/TimeSystem.h"
+#include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameApplication.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
+#include "gui/LabelWidget.h"
 #include "platform/Desktop.h"
 #include "platform/SystemInfo.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
 #include "sound/AudioManager.h"
+#include "support/FreshProcess.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +114,8 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         EXPECT_NE(settings.FindChild("GUI", true), nullptr);
         EXPECT_NE(settings.FindChild("GUITemplates", true), nullptr);
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
-        for (const char* sound : {"gui_button_press", "gui_window_open_close", "tone_a"})
+        // The main menu plays "main_menu_music" with its intro film and "main_menu" after it.
+        for (const char* sound : {"gui_button_press", "gui_window_open_close", "tone_a", "main_menu", "main_menu_music"})
             EXPECT_TRUE(lv::sound::GetAudioManager().HasSound(sound)) << sound;
         std::unique_ptr<qe::CQuest> quest(qe::CQuestData::Instance().CreateQuest("demo", nullptr, nullptr));
         EXPECT_NE(quest, nullptr);
@@ -122,10 +129,30 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         auto* menu = dynamic_cast<CMainMenuWindow*>(application.GetRootWidget().get());
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->GetIntro());
-        // "quit_button" quits: the quit hook saves the profiles and the loop is told to end.
+        // "quit_button" asks; its Yes quits: the quit hook saves the profiles and the loop is
+        // told to end.
         lv::gui::CBaseWidget* quit = menu->FindChild(CFixedString("quit_button"), true).get();
         ASSERT_NE(quit, nullptr);
+        // No leaves everything as it was.
         menu->OnEvent("pressed", quit);
+        lv::gui::CBaseWindow::Ptr question = menu->GetModalWindow();
+        ASSERT_NE(question, nullptr);
+        question->OnEvent("pressed", question->FindChild(CFixedString("no_button"), false).get());
+        application.UpdateFrame();
+        EXPECT_EQ(menu->GetModalWindow(), nullptr);
+        EXPECT_FALSE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
+                         ->IsQuitRequested());
+        EXPECT_EQ(Saves("settings.xml").find("current_profile_uid"), std::string::npos) << "nothing written";
+        menu->OnEvent("pressed", quit);
+        question = menu->GetModalWindow();
+        ASSERT_NE(question, nullptr);
+        auto* asked = dynamic_cast<game::CGenericDialog*>(question.get());
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->GetMode(), game::CGenericDialog::ModeYesNo);
+        EXPECT_EQ(WString(asked->GetMessageLabel()->GetText()), u"Do you really want to quit?");
+        EXPECT_FALSE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
+                         ->IsQuitRequested());
+        question->OnEvent("pressed", question->FindChild(CFixedString("yes_button"), false).get());
         EXPECT_TRUE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
                         ->IsQuitRequested());
         EXPECT_NE(Saves("settings.xml").find("current_profile_uid"), std::string::npos);
@@ -322,33 +349,87 @@ TEST_F(DemoStart, NarrowFullScreenNarrowsTheDesignWidthAndLaysTheRootOut)
     application.Shutdown();
 }
 
-// The demo's main menu after 60 frames, drawn through the real OpenGL layer and compared with
-// its reference image (GAME_UPDATE_GOLDEN=1 writes the reference instead).
-TEST_F(DemoStart, MainMenuAfterSixtyFramesMatchesItsReferenceImage)
+namespace {
+
+// The clock of the start-up golden test's process.
+double g_StartNow = 1000.0;
+
+// The frame the application draws now, read back from the OpenGL layer and compared with its
+// reference image (GAME_UPDATE_GOLDEN=1 writes the reference instead).
+void ExpectStartFrame(CGameApplication& application, const char* golden)
 {
-    StartWindowed();
-    std::vector<DWORD> actual;
+    lv::graphics::CRenderer& renderer = application.GetRenderer();
+    ASSERT_TRUE(renderer.BeginFrame());
+    renderer.Clear(CColor(0xFF000000u));
+    application.Draw(renderer);
+    renderer.Flush();
+    u32* read = nullptr;
     u32 width = 0, height = 0;
+    ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+    std::vector<DWORD> actual(read, read + width * height);
+    std::free(read);
+    renderer.EndFrame();
+    ASSERT_EQ(width, 1366u);
+    ASSERT_EQ(height, 768u);
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), golden, width, height, actual);
+}
+
+} // namespace
+
+// The demo's first main menu through the real OpenGL layer, on a clock of the test's own in a
+// process of its own (the first menu of the process shows the splash): the first logo at full
+// strength, the menu at 900 ms left of the intro film, the idle menu after it, and the
+// difficulty window its play button opens on a first start.
+TEST_F(DemoStart, SplashIntroIdleMenuAndDifficultyWindowMatchTheirReferenceImages)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartWindowed();
+    lv::core::CTimeSource::SetProcessClock([] { return g_StartNow; });
+    const double before = lv::core::CTimeSystem::Instance().GetRawTimeMs();
+    g_StartNow += 5.0;
+    ASSERT_EQ(lv::core::CTimeSystem::Instance().GetRawTimeMs() - before, 5.0) << "the time system runs on another clock";
     {
         CGameApplication application;
         ASSERT_TRUE(application.Init());
-        for (int frame = 0; frame < 60; ++frame) {
+        lv::core::CFrameLimiter::Instance().SetLimit(0);
+        const auto frame = [&](double ms) {
+            g_StartNow += ms;
             application.UpdateFrame();
-            application.Render();
-        }
-        lv::graphics::CRenderer& renderer = application.GetRenderer();
-        ASSERT_TRUE(renderer.BeginFrame());
-        application.Draw(renderer);
-        renderer.Flush();
-        u32* read = nullptr;
-        ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-        actual.assign(read, read + width * height);
-        std::free(read);
-        renderer.EndFrame();
+        };
+        frame(16);
+        auto* menu = dynamic_cast<CMainMenuWindow*>(application.GetRootWidget().get());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->GetBranch(), nullptr);
+        while (menu->GetBranch() && menu->GetBranch()->GetElapsed() < 2000)
+            frame(16);
+        ASSERT_NE(menu->GetBranch(), nullptr);
+        ExpectStartFrame(application, "demo_splash_logo");
+
+        for (int i = 0; i < 2000 && !menu->IsIntroRunning(); ++i)
+            frame(16);
+        ASSERT_TRUE(menu->IsIntroRunning());
+        // The menu takes a frame's time on the next frame (its update comes before the clock's
+        // tick): the time given now counts one frame later.
+        while (menu->GetCountdown() - 32 > 900)
+            frame(16);
+        frame(menu->GetCountdown() - 16 - 900);
+        frame(0);
+        ASSERT_EQ(menu->GetCountdown(), 900);
+        ExpectStartFrame(application, "demo_intro_900ms_left");
+
+        for (int i = 0; i < 200 && menu->IsIntroRunning(); ++i)
+            frame(16);
+        ASSERT_FALSE(menu->IsIntroRunning());
+        EXPECT_NE(menu->GetMenuMusic(), 0);
+        frame(16);
+        ExpectStartFrame(application, "demo_main_menu");
+
+        // A first start has no difficulty yet: play asks for it.
+        menu->OnEvent("pressed", menu->FindChild(CFixedString("play_button"), false).get());
+        ASSERT_NE(menu->GetModalWindow(), nullptr);
+        frame(16);
+        ExpectStartFrame(application, "demo_difficulty_window");
         application.Shutdown();
     }
-    ASSERT_EQ(width, 1366u);
-    ASSERT_EQ(height, 768u);
-    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "demo_main_menu",
-                                   width, height, actual);
+    lv::core::CTimeSource::SetProcessClock({});
 }

@@ -8,6 +8,7 @@
 #include "core/TimeSystem.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/play/SceneStack.h"
 #include "game/play/GameApplication.h"
@@ -54,6 +55,8 @@ TEST_F(GameWindowDemo, PlayButtonMakesTheGameWindowTheRootAtTheNextFrame)
     ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(menu.get()), nullptr);
     const lv::gui::CBaseWidget::Ptr play = menu->FindChild(CFixedString("play_button"), true);
     ASSERT_TRUE(play);
+    // With a difficulty chosen play starts at once (else the difficulty window asks first).
+    game::CProfileManager::Instance()->GetCurrentValues()->Difficulty = 1;
     menu->OnEvent("pressed", play.get());
     EXPECT_EQ(dispatcher.GetRoot(), menu);
     dispatcher.Update();

@@ -15,6 +15,13 @@
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
 
+#include "content/PackWriter.h"
+#include "core/FileSystem.h"
+#include "core/StringTable.h"
+#include "game/frontend/GenericDialog.h"
+#include "gui/GuiServices.h"
+#include "gui/LabelWidget.h"
+
 #include <fstream>
 
 using gamewindowtest::GameWindowFixture;
@@ -64,7 +71,9 @@ TEST_F(GameWindow, PlayButtonMakesTheGameWindowTheRootWithANewGame)
     game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
     SetRoot(menu);
     EXPECT_EQ(game::CGameWindow::GetInstance(), nullptr);
-    menu->StartGame();
+    EXPECT_TRUE(menu->StartGame(false, false, false));
+    EXPECT_TRUE(menu->IsStarting());
+    EXPECT_FALSE(menu->StartGame(false, false, false)) << "a second start is ignored";
     auto* window = dynamic_cast<game::CGameWindow*>(Root().get());
     ASSERT_NE(window, nullptr);
     Window = window;
@@ -567,6 +576,99 @@ TEST_F(GameWindowInGame, QuittingWritesTheSaveOfTheGameWindowAtTheRoot)
     SetRoot(new game::CMainMenuWindow(true, false, false, false));
     Application->OnQuit();
     EXPECT_EQ(Window->GetSaveWriteCount(), 1);
+}
+
+// The main menu's road into a game on the game application: the difficulty window's OK
+// ("start_game") mounts the stream's packs, fades every sound out over 500 ms and makes the game
+// window the root, after which the menu takes no mouse press. With a damaged save and a damaged
+// backup, the player's name in string 1182 comes first and its OK starts a new game.
+class GameWindowFromMenu : public GameWindow
+{
+protected:
+    void SetUp() override
+    {
+        GameWindow::SetUp();
+        std::string gui = gamewindowtest::WindowGui(true);
+        gui.insert(gui.find("</GUI>"), R"(<window id="generic_dialog_without_title" width="400" height="200">
+    <label_widget id="message_label" x="10" y="10" width="380" height="40"/>
+    <label_widget id="ok_button" x="20" y="150" width="80" height="30"/>
+    <label_widget id="cancel_button" x="120" y="150" width="80" height="30"/>
+    <label_widget id="yes_button" x="100" y="150" width="90" height="30"/>
+    <label_widget id="no_button" x="210" y="150" width="70" height="30"/>
+  </window>
+)");
+        ASSERT_TRUE(m_MenuGui.LoadXmlText(gui));
+        lv::gui::CGuiServices::Instance().Settings = [this] { return &m_MenuGui; };
+        Folder.Write("program/properties/strings.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n"
+                                                       "<s id=\"1182\">Can't load %s's game, 100% sure</s>\n</strings>\n");
+        lv::core::CStringTable::Instance().Load(m_Files);
+        DeclareSounds(R"(<sound id="main_menu" file="main_menu.ogg" repeat="-1"/>)", {"main_menu.ogg"});
+        for (const char* pack : {"game2v1.pack", "game4v1.pack"}) {
+            lv::content::CPackWriter writer;
+            writer.AddFile(std::string(pack) + ".txt", pack);
+            ASSERT_TRUE(writer.WriteFile(Folder.Path() / "program" / pack));
+        }
+    }
+    void TearDown() override
+    {
+        game::UnmountStreamPacks();
+        lv::core::CStringTable::Instance().Release();
+        GameWindow::TearDown();
+    }
+
+    lv::core::CSettings m_MenuGui;
+    lv::core::CFileSystem m_Files{""};
+};
+
+TEST_F(GameWindowFromMenu, DifficultyOkStartsTheGameWithTheStreamPacksAndTheSoundsFadeOut)
+{
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    SetRoot(menu);
+    const s32 music = menu->GetMenuMusic();
+    ASSERT_TRUE(Audio.IsPlaying(music));
+    game::CProfileManager::Instance()->GetCurrentValues()->Stream = 0;
+    menu->OnEvent("start_game", nullptr);
+    lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+    EXPECT_TRUE(files.IsPackMounted("game2v1.pack"));
+    EXPECT_TRUE(files.IsPackMounted("game4v1.pack"));
+    EXPECT_TRUE(menu->IsStarting());
+    Window = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->IsStarted());
+    // Every sound fades out over 500 ms.
+    const float before = Audio.GetSoundVolume(music);
+    Frame(250);
+    ASSERT_TRUE(Audio.IsPlaying(music));
+    EXPECT_NEAR(Audio.GetSoundVolume(music), before / 2, before / 10) << "half way through the fade";
+    Frames(5, 100);
+    EXPECT_FALSE(Audio.IsPlaying(music));
+    // The old menu takes no press any more, and starts nothing again.
+    EXPECT_FALSE(menu->OnMouseDown(CPoint2i(616, 601), 0, 0, 0));
+    EXPECT_FALSE(menu->OnMouseUp(CPoint2i(616, 601), 0, 0, 0));
+    EXPECT_FALSE(menu->StartGame(false, false, false));
+    EXPECT_EQ(Root().get(), Window.get());
+}
+
+TEST_F(GameWindowFromMenu, ADamagedSaveAndBackupAreToldWithThePlayersNameAndOkStartsANewGame)
+{
+    PlaceSave("");
+    PlaceSave(".bp");
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    SetRoot(menu);
+    EXPECT_FALSE(menu->StartGame(false, false, false));
+    EXPECT_FALSE(menu->IsStarting());
+    EXPECT_EQ(Root().get(), menu.get());
+    auto* message = dynamic_cast<game::CGenericDialog*>(menu->GetModalWindow().get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetMode(), game::CGenericDialog::ModeOk);
+    ASSERT_NE(message->GetMessageLabel(), nullptr);
+    EXPECT_EQ(WString(message->GetMessageLabel()->GetText()), u"Can't load Tester's game, 100% sure");
+    message->OnEvent("pressed", message->FindChild(CFixedString("ok_button"), false).get());
+    EXPECT_TRUE(menu->IsStarting());
+    Window = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->IsStarted());
+    EXPECT_STREQ(QuestName(), "q0");
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#include "game/play/ProgramStart.h"
+
+#include "core/CrashReport.h"
+#include "game/play/GameApplication.h"
+#include "platform/Files.h"
+
+namespace game {
+
+std::string ProgramFolderOf(const std::string& programPath)
+{
+    const size_t slash = programPath.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return {};
+    return programPath.substr(0, slash);
+}
+
+bool StartProgram(CGameApplication& application, const std::string& programFolder)
+{
+    lv::core::InstallCrashHandler();
+    if (!programFolder.empty())
+        lv::platform::SetCurrentDirectory(programFolder.c_str());
+    return application.Init();
+}
+
+} // namespace game
