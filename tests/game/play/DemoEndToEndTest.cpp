@@ -309,6 +309,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"pause_menu", Expected(hall, passed, done)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
+        {"hall_from_study", Expected(hall, passed, done)},
     };
     return states;
 }
@@ -379,6 +381,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         }
     }
     EXPECT_FALSE(replayer.IsPlaying());
+    // The game as the study's road left it is the game the quit writes.
+    ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
+    const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
+    savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
     // Time goes on and no block runs again.
     Frames(120);
     EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
