@@ -11,6 +11,9 @@
 #include "../core/TempFolder.h"
 #include "anim/ClipManager.h"
 #include "content/PackWriter.h"
+#include "anim/ParticleDefinition.h"
+#include "anim/ParticleFlags.h"
+#include "anim/ParticleManager.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
@@ -273,4 +276,18 @@ TEST_F(DemoContent, TheDemoQuestReadsFromAnUnpaddedPackAtAnOddOffset)
     qe::CQuestData odd;
     ASSERT_TRUE(odd.Load(files));
     EXPECT_EQ(describe(odd), expected);
+TEST_F(DemoContent, HoldsTheParticleEffectsTheSearchShows)
+{
+    LoadImages();
+    lv::misc::anim::CParticleManager& particles = lv::misc::anim::CParticleManager::Instance();
+    ASSERT_TRUE(particles.Load());
+    // A found item's sparks and smoke: each draws a declared image and ends by itself (the
+    // item list waits for the smoke to finish).
+    for (const char* name : {"sparks", "hog_take_sparks", "02_05_lamp_explosion_smoke copy"}) {
+        const lv::misc::anim::ParticleDefinition* definition = particles.FindParticle(name);
+        ASSERT_NE(definition, nullptr) << name;
+        EXPECT_NE(lv::graphics::CTextureManager::Instance().GetImage(definition->tex_id.GetText()), nullptr) << name;
+        EXPECT_EQ(definition->flags & lv::misc::anim::PF_ENDLESS, 0u) << name;
+        EXPECT_GT(definition->emission, 0.0f) << name;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The extras window ("extras_window"), shown modally; "back_btn" closes it.
+// The extras window ("extras_window"), shown modally; "back_btn" or Escape closes it. Shown, it
+// covers the design screen from its top-left corner whatever window it was opened over.
 #include "gui/Window.h"
 
 namespace game {
@@ -15,6 +16,12 @@ public:
     ~CExtrasWindow() override;
 
     void OnEvent(const char* eventName, lv::gui::CBaseWidget* sender) override;
+    bool OnKeyDown(s32 key, s32 keyFlags, s32 keyData, u8 pass) override;
+    void OnActivate() override;
+
+    // Moves the window onto the design screen (minus its listener's position) and "back_btn" to
+    // the screen's top-right corner.
+    void LayoutToScreen();
 
     bool IsOpenedFromGame() const { return m_OpenedFromGame; }
     bool GetSkipUpdate() const { return m_SkipUpdate; }

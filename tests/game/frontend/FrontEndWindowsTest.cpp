@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include "gui/GuiServices.h"
+#include "gui/InputDispatcher.h"
 #include "gui/LabelWidget.h"
 #include "gui/WidgetFactory.h"
 
@@ -239,6 +240,25 @@ TEST_F(FrontEndWindows, OptionsAndExtrasCloseOnlyFromTheirButtons)
     extras->OnEvent("pressed", Child(*extras, "ok_button"));
     EXPECT_EQ(extras->GetFlags() & CBaseWidget::Closed, 0u);
     extras->OnEvent("pressed", Child(*extras, "back_btn"));
+    EXPECT_NE(extras->GetFlags() & CBaseWidget::Closed, 0u);
+}
+
+TEST_F(FrontEndWindows, ExtrasCoverTheScreenOverAWindowAwayFromTheCornerAndEscapeLeavesThem)
+{
+    // Opened over a centred pause menu, the window still starts at the screen's corner and its
+    // back button sits at the screen's top right.
+    lv::gui::CBaseWindow::Ptr owner(new lv::gui::CBaseWindow(CFixedString("pause")));
+    owner->SetPosition(533, 250);
+    game::CExtrasWindow::Ptr extras(new game::CExtrasWindow(true, false));
+    owner->ShowModal(extras);
+    EXPECT_EQ(extras->GetPosition(true), CVector2(0, 0));
+    const CBaseWidget* back = Child(*extras, "back_btn");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPosition(), CVector2(1366 - 144, 6));
+
+    extras->OnKeyDown(lv::gui::CInputDispatcher::KeyEnter, 0, 0, 0);
+    EXPECT_EQ(extras->GetFlags() & CBaseWidget::Closed, 0u);
+    EXPECT_TRUE(extras->OnKeyDown(lv::gui::CInputDispatcher::KeyEscape, 0, 0, 0));
     EXPECT_NE(extras->GetFlags() & CBaseWidget::Closed, 0u);
 }
 

@@ -306,22 +306,25 @@ private:
 // The state each checkpoint expects (see DescribeGame).
 std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog)
 {
-    return hud + "\nhall:" + hall + "\nroom2: |\nhog_room:" + hog + "\nlamp_closeup: |";
+    return hud + "\nhall:" + hall + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |";
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string start =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 look_at_lamp=4";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string looked =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string taken =
-        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
+        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string opened =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4";
-    const std::string searching = " | hog_room_search=0";
-    const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | hog_room_search=0";
-    const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | hog_room_search=5";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+    // After the round the hall's door leads on to the study.
+    const std::string passed =
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
+    const std::string searching = " | back_to_hall=5 hog_room_search=0";
+    const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
+    const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
     static const std::map<std::string, std::string> states = {
@@ -337,11 +340,13 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hog_room", Expected(search, opened, searching)},
         {"items_found", Expected(search, opened, found)},
         {"completion_hover", Expected(search, opened, found)},
-        {"back_in_hall", Expected(hall, opened, done)},
-        {"hall_before_menu", Expected(hall, opened, done)},
-        {"pause_menu", Expected(hall, opened, done)},
+        {"back_in_hall", Expected(hall, passed, done)},
+        {"hall_before_menu", Expected(hall, passed, done)},
+        {"pause_menu", Expected(hall, passed, done)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, opened, done)},
+        {"hall_reloaded", Expected(hall, passed, done)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
+        {"hall_from_study", Expected(hall, passed, done)},
     };
     return states;
 }
@@ -438,6 +443,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         }
     }
     EXPECT_FALSE(replayer.IsPlaying());
+    // The game as the study's road left it is the game the quit writes.
+    ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
+    const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
+    savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
     // Time goes on and no block runs again.
     Frames(120);
     EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));

@@ -197,6 +197,7 @@ at 3840 checkpoint key_taken
 # the panel opens under the pointer at the bottom edge; its first cell gives the key
 at 3840 move 683 760
 at 5760 move 483 723
+at 6600 checkpoint key_in_cell
 at 6720 click 483 723
 at 7680 checkpoint key_on_cursor
 # the chest opens with the key
@@ -260,6 +261,11 @@ TEST_F(GameWindowDemo, TheHallsRoadFromTheKeyThroughTheChestToTheDoorPlayedFromA
     ASSERT_EQ(inventory.GetItemCount(), 1u);
     EXPECT_EQ(inventory.GetObjectAt(0), key);
     EXPECT_EQ(blockFlags("take_key"), 1);
+
+    // The key rests in the middle of the first slot of the open panel.
+    playUntil("key_in_cell");
+    ASSERT_EQ(inventory.GetState(), game::CHudInventory::kOpen);
+    Compare("hall_inventory_key");
 
     playUntil("key_on_cursor");
     ASSERT_EQ(inventory.GetState(), game::CHudInventory::kOpen);
