@@ -276,6 +276,8 @@ TEST_F(DemoContent, TheDemoQuestReadsFromAnUnpaddedPackAtAnOddOffset)
     qe::CQuestData odd;
     ASSERT_TRUE(odd.Load(files));
     EXPECT_EQ(describe(odd), expected);
+}
+
 TEST_F(DemoContent, HoldsTheParticleEffectsTheSearchShows)
 {
     LoadImages();

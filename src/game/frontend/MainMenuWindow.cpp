@@ -69,7 +69,7 @@ void QuitApplication(CGenericDialog*, void*)
 void UnmountStreamPacks()
 {
     lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
-    char name[32];
+    char name[48];
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 4; ++j) {
             std::snprintf(name, sizeof(name), "game%dv%d.pack", j, i);

@@ -392,8 +392,9 @@ void ExpectSameInventory(game::CHud& saved, game::CHud& loaded, qe::CQuest& load
     for (s32 slot = 0; slot < game::CHudInventory::kSearchSlots; ++slot) {
         EXPECT_EQ(b.GetTextSearch(slot).Remaining, a.GetTextSearch(slot).Remaining) << slot;
         // A finished search (count 0) is a free slot: its scene is not saved.
-        if (a.GetTextSearch(slot).Remaining > 0)
+        if (a.GetTextSearch(slot).Remaining > 0) {
             EXPECT_STREQ(b.GetTextSearch(slot).Scene.GetText(), a.GetTextSearch(slot).Scene.GetText()) << slot;
+        }
         const game::CHudInventory::CActionSearch& action = a.GetActionSearch(slot);
         EXPECT_STREQ(b.GetActionSearch(slot).Scene.GetText(), action.Scene.GetText()) << slot;
         ASSERT_EQ(b.GetActionSearch(slot).EntryCount, action.EntryCount) << slot;
