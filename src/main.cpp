@@ -50,10 +50,13 @@ int main(int argc, char** argv)
         ShowVersion();
         return 0;
     }
+    // Game files are found relative to the program's folder, wherever it was started from; the
+    // application reads them from its construction on.
+    const std::string folder = game::ProgramFolderOf(lv::platform::GetExecutablePath());
+    game::EnterProgramFolder(folder);
     {
         game::CGameApplication application;
-        // Game files are found relative to the program's folder, wherever it was started from.
-        if (game::StartProgram(application, game::ProgramFolderOf(lv::platform::GetExecutablePath())))
+        if (game::StartProgram(application, folder))
             application.Run();
         application.Shutdown();
     }

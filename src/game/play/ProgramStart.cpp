@@ -14,11 +14,16 @@ std::string ProgramFolderOf(const std::string& programPath)
     return programPath.substr(0, slash);
 }
 
+void EnterProgramFolder(const std::string& programFolder)
+{
+    if (!programFolder.empty())
+        lv::platform::SetCurrentDirectory(programFolder.c_str());
+}
+
 bool StartProgram(CGameApplication& application, const std::string& programFolder)
 {
     lv::core::InstallCrashHandler();
-    if (!programFolder.empty())
-        lv::platform::SetCurrentDirectory(programFolder.c_str());
+    EnterProgramFolder(programFolder);
     return application.Init();
 }
 

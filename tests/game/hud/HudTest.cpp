@@ -286,9 +286,9 @@ TEST_F(HudInGameWindow, TheBonusQuestOnTopHidesTheCompassInTheMinigameMode)
     ASSERT_EQ(Window->GetGameMode(), 0);
     CRecordingRenderer recording;
     Hud().GetInventory().SetAvailable(false);
-    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "compass", "guide"}));
+    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "compass", "hint", "guide"}));
     Hud().PushMode(game::CHud::kModeMinigame);
-    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "guide"}));
+    EXPECT_EQ(DrawnButtons(Hud(), recording), (std::vector<std::string>{"task", "hint", "guide"}));
     // The map mode takes every click and move without handing them on.
     Hud().PushMode(game::CHud::kModeMap);
     EXPECT_TRUE(Hud().OnClick(CVector2(130, 640)));

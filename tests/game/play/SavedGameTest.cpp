@@ -480,7 +480,8 @@ TEST_F(SavedGame, TheLargestInventoryAndACarriedItemComeBackThroughTheFile)
     // Only the other panels' pieces (hint, task list, guide, ...) fall short of their maxima.
     EXPECT_EQ(section.size(), 12u + static_cast<u32>(inventory.GetSaveSize()) + hud.GetCursorItem().GetMaxSaveSize() +
                                   hud.GetHint().GetMaxSaveSize() + hud.GetNotebookButton().GetMaxSaveSize() +
-                                  hud.GetTaskList().GetMaxSaveSize() + hud.GetGuide().GetMaxSaveSize());
+                                  hud.GetTaskList().GetMaxSaveSize() + hud.GetGuide().GetMaxSaveSize() +
+                                  hud.GetMap().GetMaxSaveSize() + hud.GetNotepad().GetMaxSaveSize());
     ASSERT_TRUE(Window->SaveState());
     Window->WriteSaveFile();
 
