@@ -9,9 +9,7 @@
 // process's (getrusage), so the software rasteriser's and the decoders' threads count too; the
 // ratios are of the medians over the repetitions.
 #include <SDL.h>
-#include <execinfo.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,47 +43,8 @@
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
 #include "support/BenchRendererHost.h"
+#include "support/CountingAllocator.h"
 
-namespace {
-std::atomic<u64> g_Allocations{0};
-// With FRAMEBENCH_TRACE set, the call stacks of the first steady-state allocations go to stderr.
-std::atomic<int> g_TraceLeft{0};
-thread_local bool t_Tracing = false;
-
-void TraceAllocation()
-{
-    if (t_Tracing || g_TraceLeft.load(std::memory_order_relaxed) <= 0 || g_TraceLeft.fetch_sub(1) <= 0)
-        return;
-    t_Tracing = true;
-    void* frames[24];
-    const int depth = backtrace(frames, 24);
-    static const char kLine[] = "--- allocation in a steady-state frame:\n";
-    if (write(2, kLine, sizeof(kLine) - 1) < 0) {
-    }
-    backtrace_symbols_fd(frames, depth, 2);
-    t_Tracing = false;
-}
-} // namespace
-
-// GCC sees the replaced operators pair malloc with free across them and warns about a mismatch
-// that is not there: both sides are ours.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    TraceAllocation();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -568,14 +527,14 @@ int main()
     for (auto* values : {&sceneFps, &sceneCpu, &spritesFps, &spritesCpu, &sdlFps, &sdlCpu})
         values->reserve(kRepetitions);
     if (const char* trace = std::getenv("FRAMEBENCH_TRACE"))
-        g_TraceLeft = std::max(1, std::atoi(trace));
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     u64 allocations = 0, measured = 0;
     CDeviceCounts counts;
     for (int r = 0; r < kRepetitions; ++r) {
         const CDeviceCounts before = g_Counts;
-        const u64 allocationsBefore = g_Allocations.load();
+        const u64 allocationsBefore = benchsupport::HeapAllocations().load();
         const CRepetition s = Measure([&](u64 f) { scene.Frame(f); }, frame, &frameMs);
-        allocations += g_Allocations.load() - allocationsBefore;
+        allocations += benchsupport::HeapAllocations().load() - allocationsBefore;
         counts.draws += g_Counts.draws - before.draws;
         counts.stateChanges += g_Counts.stateChanges - before.stateChanges;
         counts.vertices += g_Counts.vertices - before.vertices;

@@ -6,8 +6,6 @@
 // of them flying in. Prints
 // the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
 // (counted by replacing the global operator new; the goal is 0).
-#include <execinfo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,46 +24,8 @@
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "qe/Quest.h"
+#include "support/CountingAllocator.h"
 
-namespace {
-std::atomic<u64> g_WindowAllocations{0};
-// With GAMEWINDOWBENCH_TRACE set, the call stacks of the first steady-state allocations go to
-// stderr.
-std::atomic<int> g_WindowTraceLeft{0};
-thread_local bool t_WindowTracing = false;
-
-void TraceWindowAllocation()
-{
-    if (t_WindowTracing || g_WindowTraceLeft.load(std::memory_order_relaxed) <= 0 || g_WindowTraceLeft.fetch_sub(1) <= 0)
-        return;
-    t_WindowTracing = true;
-    void* frames[24];
-    const int depth = backtrace(frames, 24);
-    static const char kLine[] = "--- allocation in a steady-state frame:\n";
-    if (write(2, kLine, sizeof(kLine) - 1) < 0) {
-    }
-    backtrace_symbols_fd(frames, depth, 2);
-    t_WindowTracing = false;
-}
-} // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    g_WindowAllocations.fetch_add(1, std::memory_order_relaxed);
-    TraceWindowAllocation();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -123,18 +83,18 @@ int main()
             std::vector<double> frameMs;
             frameMs.reserve(kMeasuredFrames);
             if (const char* trace = std::getenv("GAMEWINDOWBENCH_TRACE"))
-                g_WindowTraceLeft = std::max(1, std::atoi(trace));
+                benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
             // Measures the steady frames and prints their times and allocations; gives the p50.
             const auto measure = [&](const char* what) {
                 frameMs.clear();
-                const u64 allocationsBefore = g_WindowAllocations.load();
+                const u64 allocationsBefore = benchsupport::HeapAllocations().load();
                 for (int i = 0; i < kMeasuredFrames; ++i) {
                     const Clock::time_point start = Clock::now();
                     frame();
                     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
                 // The vector was reserved: what it holds adds no allocation.
-                const u64 allocations = g_WindowAllocations.load() - allocationsBefore;
+                const u64 allocations = benchsupport::HeapAllocations().load() - allocationsBefore;
                 std::printf("GameWindowBench: quest \"%s\", %d frames of the hall%s\n",
                             window->GetQuest()->GetName().GetText(), kMeasuredFrames, what);
                 std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5),

@@ -26,27 +26,7 @@
 #include "game/play/GameApplication.h"
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
-
-namespace {
-std::atomic<u64> g_MenuAllocations{0};
-} // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    g_MenuAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -106,13 +86,13 @@ s32 MeasureMenu(void* context)
                     for (int i = 0; i < kWarmUpFrames; ++i)
                         frame(kFrameMs);
                 }
-                const u64 before = g_MenuAllocations.load();
+                const u64 before = benchsupport::HeapAllocations().load();
                 for (int i = 0; run.Idle ? i < kIdleFrames : menu->IsIntroRunning(); ++i) {
                     const Clock::time_point start = Clock::now();
                     frame(kFrameMs);
                     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
-                allocations = g_MenuAllocations.load() - before;
+                allocations = benchsupport::HeapAllocations().load() - before;
                 // The intro's last frame ends it (closes the film, stops its music): not steady.
                 if (!run.Idle && !frameMs.empty())
                     frameMs.pop_back();
