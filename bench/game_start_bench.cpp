@@ -36,7 +36,7 @@
 namespace {
 
 using StartClock = std::chrono::steady_clock;
-constexpr int kStarts = 5;
+constexpr int kStarts = 9;
 constexpr s32 kStartWidth = 1366, kStartHeight = 768;
 
 double SinceMs(StartClock::time_point start)
@@ -126,24 +126,25 @@ s32 BareWindowStart(void* context)
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }
 
-// The median of the starts, or a negative value when one failed.
-double MedianStart(lv::platform::CChildProcess::Body body, const std::filesystem::path& folder,
-                   const char* name)
+// One start in a fresh process, or a negative value when it failed.
+double TimedStart(lv::platform::CChildProcess::Body body, const std::filesystem::path& folder, const char* name,
+                  int index)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kStarts; ++i) {
-        SStartRun run{folder / (std::string(name) + std::to_string(i) + ".ms")};
-        // A fresh user folder each time: every game start is a first start.
-        const std::filesystem::path data = folder / (std::string(name) + "-data-" + std::to_string(i));
-        lv::platform::SetEnvironmentValue("XDG_DATA_HOME", data.c_str());
-        lv::platform::CChildProcess child;
-        lv::platform::SChildExit exit;
-        if (!child.Start(body, &run) || !child.Wait(120000, exit) || !exit.Exited || exit.Code != 0)
-            return -1;
-        double ms = -1;
-        std::ifstream(run.Result) >> ms;
-        times.push_back(ms);
-    }
+    SStartRun run{folder / (std::string(name) + std::to_string(index) + ".ms")};
+    // A fresh user folder each time: every game start is a first start.
+    const std::filesystem::path data = folder / (std::string(name) + "-data-" + std::to_string(index));
+    lv::platform::SetEnvironmentValue("XDG_DATA_HOME", data.c_str());
+    lv::platform::CChildProcess child;
+    lv::platform::SChildExit exit;
+    if (!child.Start(body, &run) || !child.Wait(120000, exit) || !exit.Exited || exit.Code != 0)
+        return -1;
+    double ms = -1;
+    std::ifstream(run.Result) >> ms;
+    return ms;
+}
+
+double Median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -164,9 +165,19 @@ int main()
         std::filesystem::temp_directory_path() / ("game_start_bench-" + std::to_string(random()));
     std::filesystem::create_directories(folder / "runtime");
     lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
-    const double game = MedianStart(&GameStart, folder, "game");
-    const double framework = MedianStart(&FrameworkStart, folder, "framework");
-    const double bare = MedianStart(&BareWindowStart, folder, "bare");
+    // The three kinds of start take turns, so that a change in the machine's load between them
+    // weighs on each alike.
+    std::vector<double> games, frameworks, bares;
+    bool failed = false;
+    for (int i = 0; i < kStarts && !failed; ++i) {
+        games.push_back(TimedStart(&GameStart, folder, "game", i));
+        frameworks.push_back(TimedStart(&FrameworkStart, folder, "framework", i));
+        bares.push_back(TimedStart(&BareWindowStart, folder, "bare", i));
+        failed = games.back() <= 0 || frameworks.back() <= 0 || bares.back() <= 0;
+    }
+    const double game = failed ? -1 : Median(games);
+    const double framework = failed ? -1 : Median(frameworks);
+    const double bare = failed ? -1 : Median(bares);
     std::filesystem::remove_all(folder, error);
     if (game <= 0 || framework <= 0 || bare <= 0) {
         std::fprintf(stderr,

@@ -3,6 +3,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/SdlWindow.h"
 #include "platform/Win32Window.h"
+#include "platform/d3d9/GlBackBuffer.h"
 
 #include <array>
 #include <string>
@@ -454,6 +455,43 @@ TEST_F(GlDeviceTest, FullScreenKeepsTheRequestedBackBufferSize)
     params.Windowed = 0;
     params.BackBufferWidth = params.BackBufferHeight = 0;
     EXPECT_EQ(m_Device->Reset(&params), D3DERR_INVALIDCALL) << "full screen needs a size";
+}
+
+// Full screen at the window's own size needs no scaling: the back buffer is the window itself,
+// upright both when read back and when presented, and no second picture is kept.
+TEST_F(GlDeviceTest, FullScreenAtTheWindowsSizeDrawsIntoTheWindowDirectly)
+{
+    D3DPRESENT_PARAMETERS params = m_Params;
+    params.Windowed = 0;
+    params.BackBufferWidth = 64;
+    params.BackBufferHeight = 64;
+    ASSERT_EQ(m_Device->Reset(&params), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    EXPECT_TRUE(static_cast<CGlBackBuffer*>(backBuffer)->IsDirect());
+    backBuffer->Release();
+    SetupStates();
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 0, 0);
+    Draw(Quad(-0.5f, -0.5f, 31.5f, 31.5f, 0xFFFF0000));
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    EXPECT_EQ(pixels[5 * 64 + 5], 0xFFFF0000u);
+    EXPECT_EQ(pixels[60 * 64 + 60], 0xFF00FF00u);
+    EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<DWORD> window;
+    UINT windowWidth = 0, windowHeight = 0;
+    ASSERT_TRUE(ReadPresentedPixels(m_Device, window, windowWidth, windowHeight));
+    ASSERT_EQ(windowWidth, 64u);
+    ASSERT_EQ(windowHeight, 64u);
+    EXPECT_TRUE(Near(window[5 * 64 + 5], 0xFFFF0000, 2));
+    EXPECT_TRUE(Near(window[60 * 64 + 60], 0xFF00FF00, 2));
+    // Another size is scaled through a picture of its own.
+    params.BackBufferWidth = 32;
+    ASSERT_EQ(m_Device->Reset(&params), D3D_OK);
+    m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    EXPECT_FALSE(static_cast<CGlBackBuffer*>(backBuffer)->IsDirect());
+    backBuffer->Release();
 }
 
 TEST_F(GlDeviceTest, DisplayModesAndCaps)

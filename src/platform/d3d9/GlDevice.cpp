@@ -189,10 +189,11 @@ HRESULT CGlDevice::ApplyPresentation(D3DPRESENT_PARAMETERS* params)
         m_BackBuffer = new CGlBackBuffer(m_Context, width, height);
     }
     // A window of the back buffer's own size is drawn into directly: Present then only swaps,
-    // instead of copying every frame. Full screen scales, so it keeps the framebuffer object.
+    // instead of copying every frame. That holds for full screen at the desktop's size too; only
+    // a back buffer of another size needs the framebuffer object to be scaled from.
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    m_BackBuffer->SetDirect(m_HasClipControl && !m_Fullscreen && UINT(drawableWidth) == width &&
+    m_BackBuffer->SetDirect(m_HasClipControl && UINT(drawableWidth) == width &&
                             UINT(drawableHeight) == height);
     return D3D_OK;
 }
