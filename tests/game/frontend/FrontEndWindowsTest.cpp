@@ -19,6 +19,7 @@
 #include "anim/ClipManager.h"
 #include "anim/ClipsBuilder.h"
 #include "app/Application.h"
+#include "core/Log.h"
 #include "core/TimeSystem.h"
 #include "game/hud/HudClock.h"
 #include "graphics/Renderer.h"
@@ -827,6 +828,7 @@ protected:
         m_D3d->Modes = {{1366, 768, 60, D3DFMT_X8R8G8B8}, {1280, 1024, 60, D3DFMT_X8R8G8B8},
                         {1280, 720, 60, D3DFMT_X8R8G8B8}};
         lv::graphics::GetGraphicsDevice().Release(false);
+        ASSERT_TRUE(lv::graphics::GetGraphicsDevice().CreateOrReset(nullptr, 0, 0, false));
         m_Application = std::make_unique<lv::core::CApplication>();
         m_Application->SetSystemIntegration(&m_Platform);
         m_Application->GetRenderer().SetSourceSize(1366, 768);
@@ -845,6 +847,7 @@ protected:
         if (m_Application)
             m_Application->Shutdown();
         m_Application.reset();
+        lv::core::CLog::Instance().Close();
         lv::platform::SetEnvironmentValue("XDG_DATA_HOME", m_SavedDataHome.c_str());
         FrontEndMenu::TearDown();
     }
