@@ -22,8 +22,7 @@ constexpr float kAspectTolerance = 0.01f;
 constexpr s32 kUsualHeight = 768;
 const char kClickSound[] = "gui_gui_click";
 
-template <class T>
-T* FindOption(const lv::gui::CBaseWidget& window, const char* name)
+template <class T> T* FindOption(const lv::gui::CBaseWidget& window, const char* name)
 {
     return dynamic_cast<T*>(window.FindChild(CFixedString(name), false).get());
 }
@@ -65,7 +64,8 @@ bool COptionsWindow::IsAspectRatioFree(s32 screenMode, s32 width, s32 height)
         return true;
     if (width == 1024 && height == 768)
         return false;
-    return std::fabs(static_cast<float>(width) / static_cast<float>(height) - kWideAspect) >= kAspectTolerance;
+    return std::fabs(static_cast<float>(width) / static_cast<float>(height) - kWideAspect) >=
+           kAspectTolerance;
 }
 
 bool COptionsWindow::ApplyAspectRule()
