@@ -124,7 +124,13 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
                               "gui_cursors_icon_magnifier",
                               "gui_cursors_icon_puzzle",
                               "gui_cursors_icon_empty",
-                              "gui_cursors_pointer_item_ring"}) {
+                              "gui_cursors_pointer_item_ring",
+                              "option_box",
+                              "option_check",
+                              "option_box_gray",
+                              "option_check_gray",
+                              "slider_track",
+                              "slider_thumb"}) {
         lv::graphics::CImageHandle* handle = lv::graphics::CTextureManager::Instance().GetImage(image);
         EXPECT_NE(handle, nullptr) << image;
     }
@@ -154,7 +160,8 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
     }
     for (const char* sound :
          {"gui_button_press", "gui_window_open_close", "main_menu_options", "gui_mini_game_completed",
-          "main_menu", "gui_inv_show_hide", "gui_add_to_inventory", "gui_take_cursor", "gui_notepad_add"})
+          "main_menu", "gui_inv_show_hide", "gui_add_to_inventory", "gui_take_cursor", "gui_notepad_add",
+          "gui_gui_click"})
         EXPECT_TRUE(declared.count(sound)) << sound;
 
     // The inventory's skins in the four interface looks, the band behind its items and the
@@ -162,7 +169,7 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
     lv::misc::anim::CClipManager& clips = lv::misc::anim::CClipManager::Instance();
     ASSERT_TRUE(clips.Load());
     for (const char* clip : {"game_inventory_1", "game_inventory_2", "game_inventory_3", "game_inventory_4",
-                             "game_inventory_back", "tutorial_0", "sprite_bounce"})
+                             "game_inventory_back", "tutorial_0", "sprite_bounce", "credits"})
         EXPECT_NE(clips.FindClip(clip), nullptr) << clip;
 }
 
@@ -174,12 +181,15 @@ TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)
     LoadGui(settings);
     const CWindowCase windows[] = {
         {"main_menu_window",
-         {"play_button", "quit_button", "options_button", "extras_button", "welcome_label"}},
+         {"play_button", "quit_button", "options_button", "extras_button", "welcome_label", "credits_btn"}},
         {"generic_dialog_without_title",
          {"message_label", "ok_button", "cancel_button", "yes_button", "no_button"}},
         {"generic_dialog_with_title",
          {"title_label", "message_label", "ok_button", "cancel_button", "yes_button", "no_button"}},
-        {"options_window", {"ok_button"}},
+        {"options_window",
+         {"ok_button", "cancel_button", "music_volume_slider", "sound_volume_slider", "full_screen_checkbox",
+          "custom_cursor_checkbox", "preserve_aspect_ratio_checkbox"}},
+        {"credits_window", {"back_btn"}},
         {"extras_window", {"back_btn"}},
         {"main_game_window",
          {"skip_tutorial", "skip_btn", "menu_button", "menu_back_1", "menu_back_2", "menu_back_3",

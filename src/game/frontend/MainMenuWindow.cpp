@@ -8,9 +8,11 @@
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/CreditsWindow.h"
 #include "game/frontend/DifficultyWindow.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
+#include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameWindow.h"
 #include "graphics/WebMOpaqueVideo.h"
@@ -466,6 +468,10 @@ void CMainMenuWindow::OnPressed(const CFixedString& name)
         }
     } else if (name.CompareText("extras_button") == 0) {
         ShowModal(new CExtrasWindow(false, false));
+    } else if (name.CompareText("options_button") == 0) {
+        ShowModal(new COptionsWindow());
+    } else if (name.CompareText("credits_btn") == 0) {
+        ShowModal(new CCreditsWindow());
     } else if (name.CompareText("quit_button") == 0) {
         CGenericDialog::Ptr dialog = CGenericDialog::Create(CGenericDialog::ModeYesNo);
         dialog->SetMessage(kQuitQuestion)->SetYesHandler(&QuitApplication);

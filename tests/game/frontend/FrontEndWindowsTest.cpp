@@ -1,4 +1,5 @@
 #include "game/frontend/Branch.h"
+#include "game/frontend/CreditsWindow.h"
 #include "game/frontend/DifficultyWindow.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
@@ -7,10 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "anim/Clip.h"
+#include "anim/ClipManager.h"
+#include "anim/ClipsBuilder.h"
+#include "app/Application.h"
+#include "core/Log.h"
+#include "core/TimeSystem.h"
 #include "game/hud/HudClock.h"
+#include "graphics/Renderer.h"
+#include "gui/CursorManager.h"
+#include "gui/SliderWidget.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/SystemInfo.h"
+#include "support/RecordingSystemIntegration.h"
 #include "content/WebMWriter.h"
 #include "sound/AudioManager.h"
 #include "sound/RecordingVoicePool.h"
@@ -61,7 +78,15 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <label_widget id="yes_button" x="100" y="150" width="90" height="30"/>
     <label_widget id="no_button" x="210" y="150" width="70" height="30"/>
   </window>
-  <window id="options_window"><label_widget id="ok_button" width="10" height="10"/><label_widget id="other" width="10" height="10"/></window>
+  <window id="options_window" width="300" height="200"><label_widget id="ok_button" width="10" height="10"/><label_widget id="other" width="10" height="10"/>
+    <label_widget id="cancel_button" width="10" height="10"/>
+    <slider_widget id="music_volume_slider" width="100" height="10"/>
+    <slider_widget id="sound_volume_slider" width="100" height="10"/>
+    <checkbox_widget id="full_screen_checkbox"/>
+    <checkbox_widget id="custom_cursor_checkbox"/>
+    <checkbox_widget id="preserve_aspect_ratio_checkbox"/>
+  </window>
+  <window id="credits_window" width="1366" height="768"><label_widget id="back_btn" width="10" height="10"/><label_widget id="other" width="10" height="10"/></window>
   <window id="extras_window"><label_widget id="back_btn" width="10" height="10"/><label_widget id="ok_button" width="10" height="10"/></window>
   <window id="main_menu_window" width="1366" height="768">
     <label_widget id="welcome_label" width="200" height="20"/>
@@ -346,9 +371,11 @@ protected:
         // The menu's sounds, recorded by name.
         m_Folder.Write("main_menu_music.ogg", "dummy");
         m_Folder.Write("main_menu.ogg", "dummy");
+        m_Folder.Write("gui_gui_click.ogg", "dummy");
         m_Folder.Write("properties/sounds.xml", "<?xml version=\"1.0\"?>\n<sounds><sound id=\"main_menu_music\" "
                                                 "file=\"main_menu_music.ogg\"/><sound id=\"main_menu\" "
-                                                "file=\"main_menu.ogg\" repeat=\"-1\"/></sounds>\n");
+                                                "file=\"main_menu.ogg\" repeat=\"-1\"/><sound id=\"gui_gui_click\" "
+                                                "file=\"gui_gui_click.ogg\"/></sounds>\n");
         lv::sound::CSoundDeclarations declarations;
         ASSERT_TRUE(declarations.Load());
         m_Audio.LoadSoundTypes(declarations);
@@ -782,4 +809,335 @@ TEST_F(FrontEndMenu, GuideOpensOnlyAFileInsideTheProgramFolder)
     menu->OnEvent("pressed", Child(*menu, "guide_button"));
     EXPECT_EQ(opened.size(), 1u);
     lv::platform::SetDesktopOpenRecorder(nullptr);
+}
+
+namespace {
+
+// The options and credits windows in an application on the recording platform layer and
+// graphics device, so that screen modes really switch: full screen takes the desktop's size,
+// which each test sets, among the offered display modes.
+class FrontEndOptions : public FrontEndMenu
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndMenu::SetUp();
+        m_SavedDataHome = lv::platform::GetEnvironmentValue("XDG_DATA_HOME");
+        lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder.Path() / "data").c_str());
+        m_D3d = lv::platform::InstallRecordingDirect3D();
+        m_D3d->Modes = {{1366, 768, 60, D3DFMT_X8R8G8B8}, {1280, 1024, 60, D3DFMT_X8R8G8B8},
+                        {1280, 720, 60, D3DFMT_X8R8G8B8}};
+        lv::graphics::GetGraphicsDevice().Release(false);
+        ASSERT_TRUE(lv::graphics::GetGraphicsDevice().CreateOrReset(nullptr, 0, 0, false));
+        m_Application = std::make_unique<lv::core::CApplication>();
+        m_Application->SetSystemIntegration(&m_Platform);
+        m_Application->GetRenderer().SetSourceSize(1366, 768);
+        ASSERT_TRUE(m_Application->Init());
+        // The widgets go on reading the test's templates.
+        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
+        gui.Settings = [this] { return &m_Settings; };
+        gui.ScreenSize = [] { return CPoint2i(1366, 768); };
+        SetScreen(0, 1366, 768);
+        m_Owner.reset(new lv::gui::CBaseWindow(CFixedString("owner")));
+    }
+    void TearDown() override
+    {
+        m_Owner.reset();
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        if (m_Application)
+            m_Application->Shutdown();
+        m_Application.reset();
+        lv::core::CLog::Instance().Close();
+        lv::platform::SetEnvironmentValue("XDG_DATA_HOME", m_SavedDataHome.c_str());
+        FrontEndMenu::TearDown();
+    }
+
+    // Full screen (mode 1) on a desktop of that size, or (mode 0) a window.
+    void SetScreen(s32 mode, s32 width, s32 height)
+    {
+        m_Platform.DesktopWidth = width;
+        m_Platform.DesktopHeight = height;
+        game::CProfileManager::Instance()->SetScreenMode(mode);
+    }
+    game::COptionsWindow::Ptr ShowOptions()
+    {
+        game::COptionsWindow::Ptr options(new game::COptionsWindow());
+        m_Owner->ShowModal(options);
+        return options;
+    }
+    // The sound's voices started so far.
+    size_t Plays(const std::string& sound) const
+    {
+        size_t n = 0;
+        for (const auto& voice : m_Pool.m_Voices)
+            n += voice->m_OpenedFile == sound + ".ogg" ? 1 : 0;
+        return n;
+    }
+    static bool IsClosed(const CBaseWidget& widget) { return (widget.GetFlags() & CBaseWidget::Closed) != 0; }
+    std::string Saved(const std::string& name) const
+    {
+        const std::filesystem::path path = m_Folder.Path() / "saves" / name;
+        return std::filesystem::exists(path) ? m_Folder.Read("saves/" + name) : std::string();
+    }
+    std::string ProfileFile() const
+    {
+        return std::string(game::CProfileManager::Instance()->GetCurrentProfile()->GetUid()) + ".prf";
+    }
+
+    std::shared_ptr<lv::platform::CRecordingLog> m_D3d;
+    CRecordingSystemIntegration m_Platform;
+    std::unique_ptr<lv::core::CApplication> m_Application;
+    lv::gui::CBaseWindow::Ptr m_Owner;
+    std::string m_SavedDataHome;
+};
+
+} // namespace
+
+TEST_F(FrontEndOptions, AspectBoxIsForcedUnlessFullScreenOnAnUnusualScreen)
+{
+    const CColor white(0xFFFFFFFFu);
+    const struct
+    {
+        s32 Mode, Width, Height;
+        bool Preserve, Free;
+    } cases[] = {
+        {0, 1366, 768, false, false}, {1, 1366, 768, false, false}, {1, 1280, 1024, false, true},
+        {1, 1280, 720, false, true},  {1, 1280, 720, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Mode << " " << c.Width << "x" << c.Height << " " << c.Preserve);
+        SetScreen(c.Mode, c.Width, c.Height);
+        const lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        ASSERT_EQ(renderer.IsFullscreen(), c.Mode == 1);
+        if (c.Mode == 1) {
+            ASSERT_EQ(renderer.GetWidth(), c.Width);
+            ASSERT_EQ(renderer.GetHeight(), c.Height);
+        }
+        Values().PreserveAspectRatio = c.Preserve ? 1 : 0;
+        game::COptionsWindow::Ptr options = ShowOptions();
+        lv::gui::CCheckboxWidget* box = options->GetAspectBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->IsChecked(), c.Preserve || !c.Free);
+        EXPECT_EQ((box->GetFlags() & CBaseWidget::Disabled) != 0, !c.Free);
+        EXPECT_EQ(box->GetColor(), c.Free ? white : game::COptionsWindow::kForcedAspectColor);
+        EXPECT_EQ(Values().PreserveAspectRatio != 0, c.Preserve || !c.Free);
+        EXPECT_EQ(options->GetSavedPreserveAspectRatio(), c.Preserve || !c.Free);
+        EXPECT_EQ(options->GetFullScreenBox()->IsChecked(), c.Mode == 1);
+    }
+    EXPECT_EQ(game::COptionsWindow::kForcedAspectColor, CColor::CColorArgb(255, 128, 128, 128));
+    // The rule alone: 1024 x 768 and 16:9 are usual screens; anything lower than 768 is not.
+    const struct
+    {
+        s32 Mode, Width, Height;
+        bool Free;
+    } rules[] = {
+        {1, 1024, 768, false}, {1, 1920, 1080, false}, {1, 1440, 900, true}, {1, 1024, 600, true},
+        {1, 0, 0, true},       {0, 1280, 1024, false}, {2, 1280, 1024, false},
+    };
+    for (const auto& r : rules)
+        EXPECT_EQ(game::COptionsWindow::IsAspectRatioFree(r.Mode, r.Width, r.Height), r.Free)
+            << r.Mode << " " << r.Width << "x" << r.Height;
+}
+
+TEST_F(FrontEndOptions, ChangesActAtOnceAndCancelRestoresWhatTheWindowFound)
+{
+    game::CProfileManager& profiles = *game::CProfileManager::Instance();
+    profiles.SetMusicVolume(70);
+    profiles.SetSoundVolume(50);
+    profiles.SetCustomCursors(true);
+    game::COptionsWindow::Ptr options = ShowOptions();
+    // Shown centred on the screen over its owner.
+    EXPECT_FLOAT_EQ(options->GetPosition(true).X, (1366 - 300) / 2.0f);
+    EXPECT_FLOAT_EQ(options->GetPosition(true).Y, (768 - 200) / 2.0f);
+    EXPECT_FLOAT_EQ(options->GetMusicSlider()->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(options->GetSoundSlider()->GetValue(), 0.5f);
+    EXPECT_TRUE(options->GetCustomCursorBox()->IsChecked());
+
+    options->GetMusicSlider()->SetValue(0.3f, true);
+    EXPECT_EQ(profiles.GetMusicVolume(), 30);
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("music"), 30);
+    options->GetCustomCursorBox()->SetChecked(false, true);
+    EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsCustomCursors()) << "switched at once";
+    EXPECT_FALSE(profiles.GetCustomCursors());
+    EXPECT_EQ(Plays("gui_gui_click"), 0u) << "only the sound volume clicks";
+    options->OnEvent("pressed", Child(*options, "other"));
+    EXPECT_FALSE(IsClosed(*options));
+    options->OnEvent("pressed", Child(*options, "cancel_button"));
+    EXPECT_TRUE(IsClosed(*options));
+    EXPECT_EQ(profiles.GetMusicVolume(), 70);
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("music"), 70);
+    EXPECT_TRUE(profiles.GetCustomCursors());
+    EXPECT_TRUE(lv::gui::CCursorManager::Instance().IsCustomCursors());
+    EXPECT_EQ(Saved("settings.xml"), "") << "nothing but OK writes";
+
+    // Full screen off, then Cancel: back to full screen.
+    SetScreen(1, 1366, 768);
+    options = ShowOptions();
+    options->GetFullScreenBox()->SetChecked(false, true);
+    EXPECT_EQ(profiles.GetScreenMode(), 0);
+    EXPECT_FALSE(m_Application->GetRenderer().IsFullscreen());
+    options->OnEvent("pressed", Child(*options, "cancel_button"));
+    EXPECT_EQ(profiles.GetScreenMode(), 1);
+    EXPECT_TRUE(m_Application->GetRenderer().IsFullscreen());
+
+    // Free on an unusual screen, the aspect option turns forced with the window: Cancel no longer
+    // brings back the unforced choice.
+    SetScreen(1, 1280, 1024);
+    profiles.SetPreserveAspectRatio(false, false);
+    options = ShowOptions();
+    EXPECT_FALSE(options->GetAspectBox()->IsChecked());
+    options->GetFullScreenBox()->SetChecked(false, true);
+    EXPECT_TRUE(options->GetAspectBox()->IsChecked());
+    EXPECT_NE(options->GetAspectBox()->GetFlags() & CBaseWidget::Disabled, 0u);
+    options->OnEvent("pressed", Child(*options, "cancel_button"));
+    EXPECT_TRUE(m_Application->GetRenderer().IsFullscreen());
+    EXPECT_TRUE(profiles.GetPreserveAspectRatio());
+    // Back to full screen on the unusual screen, the box is free again and keeps its state.
+    options = ShowOptions();
+    options->GetAspectBox()->SetChecked(false, true);
+    EXPECT_FALSE(profiles.GetPreserveAspectRatio());
+    options->GetFullScreenBox()->SetChecked(false, true);
+    options->GetFullScreenBox()->SetChecked(true, true);
+    EXPECT_EQ(options->GetAspectBox()->GetFlags() & CBaseWidget::Disabled, 0u);
+    EXPECT_EQ(options->GetAspectBox()->GetColor(), CColor(0xFFFFFFFFu));
+    EXPECT_TRUE(options->GetAspectBox()->IsChecked()) << "the check the window forced stays";
+}
+
+TEST_F(FrontEndOptions, SliderPulledToAnEndStepsByTenAndEverySoundChangeClicks)
+{
+    game::CProfileManager& profiles = *game::CProfileManager::Instance();
+    profiles.SetMusicVolume(70);
+    profiles.SetSoundVolume(25);
+    game::COptionsWindow::Ptr options = ShowOptions();
+    lv::gui::CSliderWidget* sound = options->GetSoundSlider();
+    lv::gui::CSliderWidget* music = options->GetMusicSlider();
+    const struct
+    {
+        lv::gui::CSliderWidget* Slider;
+        float Value;
+        u16 Expected;
+    } steps[] = {
+        {sound, 0.0f, 15}, {sound, 0.0f, 5}, {sound, 0.0f, 0}, {sound, 0.0f, 0}, {sound, 1.0f, 10},
+        {sound, 0.6f, 60}, {music, 0.0f, 60}, {music, 0.0f, 50}, {music, 1.0f, 60}, {music, 0.95f, 95},
+        {music, 1.0f, 100}, {music, 1.0f, 100},
+    };
+    size_t soundChanges = 0;
+    for (const auto& step : steps) {
+        const bool isSound = step.Slider == sound;
+        step.Slider->SetValue(step.Value, true);
+        soundChanges += isSound ? 1 : 0;
+        EXPECT_EQ(isSound ? profiles.GetSoundVolume() : profiles.GetMusicVolume(), step.Expected)
+            << (isSound ? "sound " : "music ") << step.Value;
+        EXPECT_FLOAT_EQ(step.Slider->GetValue(), step.Expected / 100.0f);
+        EXPECT_EQ(Plays("gui_gui_click"), soundChanges);
+    }
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("sound"), 60);
+    EXPECT_FLOAT_EQ(lv::sound::GetAudioManager().GetGroupVolume("music"), 100);
+}
+
+TEST_F(FrontEndOptions, OkSavesEvenWithoutAChangeAndAFailedSaveKeepsTheFilesAndStillCloses)
+{
+    game::CProfileManager& profiles = *game::CProfileManager::Instance();
+    game::COptionsWindow::Ptr options = ShowOptions();
+    ASSERT_EQ(Saved("settings.xml"), "");
+    options->OnEvent("pressed", Child(*options, "ok_button"));
+    EXPECT_TRUE(IsClosed(*options));
+    const std::string settings = Saved("settings.xml");
+    const std::string profile = Saved(ProfileFile());
+    EXPECT_NE(settings.find("screen_mode=\"0\""), std::string::npos) << settings;
+    EXPECT_NE(profile, "");
+
+    options = ShowOptions();
+    options->GetMusicSlider()->SetValue(0.2f, true);
+    options->GetFullScreenBox()->SetChecked(true, true);
+    CScratchLogCapture log;
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+    options->OnEvent("pressed", Child(*options, "ok_button"));
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+    EXPECT_TRUE(IsClosed(*options));
+    EXPECT_EQ(Saved("settings.xml"), settings);
+    EXPECT_EQ(Saved(ProfileFile()), profile);
+    EXPECT_TRUE(log.Contains("Can't save the settings to")) << log.Text();
+    EXPECT_TRUE(log.Contains("Can't save profile")) << log.Text();
+    // The values stay live in memory.
+    EXPECT_EQ(profiles.GetMusicVolume(), 20);
+    EXPECT_EQ(profiles.GetScreenMode(), 1);
+}
+
+namespace {
+
+const char kCreditsClip[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<clips>
+<Clip id="credits" w="200" h="100">
+  <image id="lines" i_id="credits_lines" p="0 0" vis="true"><kp t="0" p="0 0" itpl="true"/><kp t="5000" p="0 -40"/></image>
+</Clip>
+</clips>)";
+
+} // namespace
+
+TEST_F(FrontEndOptions, CreditsPlayTheirClipFromTheStartInTheMiddleAndOnlyBackCloses)
+{
+    lv::misc::anim::CClipsBuilder builder;
+    ASSERT_TRUE(builder.AddXml(kCreditsClip, std::strlen(kCreditsClip)));
+    const std::vector<u8> image = builder.Build();
+    ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+    lv::core::CTimeSystem& time = lv::core::CTimeSystem::Instance();
+    const auto elapsed = [](const game::CCreditsWindow& window) {
+        return window.GetClip()->FindObject("lines")->GetCurrentTime();
+    };
+
+    game::CCreditsWindow::Ptr first(new game::CCreditsWindow());
+    m_Owner->ShowModal(first);
+    ASSERT_NE(first->GetClip(), nullptr);
+    ASSERT_NE(first->GetClip()->FindObject("lines"), nullptr);
+    EXPECT_EQ(first->GetClip()->GetPosition(), CVector2(683, 384));
+    EXPECT_EQ(Child(*first, "back_btn")->GetPosition(), CVector2(1222, 6));
+    EXPECT_EQ(elapsed(*first), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    time.Tick();
+    first->Update();
+    const s32 played = elapsed(*first);
+    EXPECT_GT(played, 0);
+
+    first->OnEvent("pressed", Child(*first, "other"));
+    first->OnEvent("check_changed", Child(*first, "back_btn"));
+    EXPECT_FALSE(IsClosed(*first));
+    EXPECT_NE(first->GetClip(), nullptr);
+    first->OnEvent("pressed", Child(*first, "back_btn"));
+    EXPECT_TRUE(IsClosed(*first));
+    EXPECT_EQ(first->GetClip(), nullptr);
+    first->Update();
+    m_Owner->Update();
+    EXPECT_EQ(m_Owner->GetModalWindow(), nullptr);
+
+    // Opened again, the clip starts over.
+    game::CCreditsWindow::Ptr second(new game::CCreditsWindow());
+    m_Owner->ShowModal(second);
+    EXPECT_EQ(elapsed(*second), 0);
+    EXPECT_EQ(second->GetClip()->GetPosition(), CVector2(683, 384));
+    lv::misc::anim::CClipManager::Instance().Release();
+}
+
+TEST_F(FrontEndOptions, MainMenuOpensOptionsAndCreditsAndIsUsableWhenTheyClose)
+{
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    const struct
+    {
+        const char* Button;
+        const char* Close;
+    } cases[] = {{"options_button", "ok_button"}, {"options_button", "cancel_button"}, {"credits_btn", "back_btn"}};
+    for (const auto& c : cases) {
+        menu->OnEvent("pressed", Child(*menu, c.Button));
+        const lv::gui::CBaseWindow::Ptr window = menu->GetModalWindow();
+        ASSERT_NE(window, nullptr) << c.Button;
+        if (std::string(c.Button) == "options_button")
+            EXPECT_NE(dynamic_cast<game::COptionsWindow*>(window.get()), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<game::CCreditsWindow*>(window.get()), nullptr);
+        EXPECT_EQ(window->GetListener(), menu.get());
+        window->OnEvent("pressed", Child(*window, c.Close));
+        Step(*menu, 16);
+        EXPECT_EQ(menu->GetModalWindow(), nullptr) << c.Button << " " << c.Close;
+        ExpectButtons(*menu, 255, true);
+    }
 }

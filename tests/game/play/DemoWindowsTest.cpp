@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -72,13 +73,21 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
     ASSERT_NE(menu, nullptr);
     ExpectOnScreen(*menu, "the main menu");
-    for (const char* button : {"play_button", "options_button", "extras_button", "quit_button"}) {
+    for (const char* button : {"play_button", "options_button", "credits_btn", "extras_button", "quit_button"}) {
         const CBaseWidget::Ptr widget = menu->FindChild(CFixedString(button), true);
         ASSERT_TRUE(widget) << button;
         ExpectOnScreen(*widget, std::string("the main menu: ") + button);
     }
     const game::CMainMenuWindow::Ptr withExtras(new game::CMainMenuWindow(true, false, true, false));
     ExpectClosableOnScreen(withExtras->GetModalWindow(), "back_btn", "the main menu's extras");
+    // The options (closed by OK or Cancel) and the credits the menu's buttons open.
+    const CBaseWindow::Ptr idle(new game::CMainMenuWindow(true, false, false, false));
+    for (const auto& [button, close] : {std::pair{"options_button", "ok_button"}, std::pair{"options_button", "cancel_button"},
+                                        std::pair{"credits_btn", "back_btn"}}) {
+        ExpectClosableOnScreen(Press(idle, button), close, std::string("the main menu's ") + button);
+        idle->Update();
+        EXPECT_EQ(idle->GetModalWindow(), nullptr) << button << " " << close;
+    }
 
     // The game window, and every window its buttons open.
     StartHall();

@@ -9,6 +9,7 @@
 #include "core/TextConvert.h"
 #include "core/TimeSource.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/CreditsWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
@@ -16,6 +17,7 @@
 #include "game/play/GameApplication.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
+#include "gui/CheckboxWidget.h"
 #include "gui/LabelWidget.h"
 #include "platform/Desktop.h"
 #include "platform/SystemInfo.h"
@@ -429,6 +431,56 @@ TEST_F(DemoStart, SplashIntroIdleMenuAndDifficultyWindowMatchTheirReferenceImage
         ASSERT_NE(menu->GetModalWindow(), nullptr);
         frame(16);
         ExpectStartFrame(application, "demo_difficulty_window");
+        application.Shutdown();
+    }
+    lv::core::CTimeSource::SetProcessClock({});
+}
+
+// The demo's options window over an idle main menu in a window (its aspect box forced on and
+// greyed out) and the credits window with its clip five seconds in, on a clock of the test's own
+// in a process of its own.
+TEST_F(DemoStart, OptionsAndCreditsWindowsMatchTheirReferenceImages)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartWindowed();
+    lv::core::CTimeSource::SetProcessClock([] { return g_StartNow; });
+    {
+        CGameApplication application;
+        ASSERT_TRUE(application.Init());
+        lv::core::CFrameLimiter::Instance().SetLimit(0);
+        const auto frame = [&](double ms) {
+            g_StartNow += ms;
+            application.UpdateFrame();
+        };
+        frame(16);
+        // A menu of a later visit: no splash, no intro.
+        const CMainMenuWindow::Ptr menu(new CMainMenuWindow(true, false, false, false));
+        application.SetRootWidget(menu);
+        frame(16);
+        ASSERT_EQ(application.GetRootWidget(), menu);
+        const auto press = [](const lv::gui::CBaseWindow::Ptr& window, const char* name) {
+            const lv::gui::CBaseWidget::Ptr button = window->FindChild(CFixedString(name), true);
+            ASSERT_TRUE(button) << name;
+            window->OnEvent("pressed", button.get());
+        };
+
+        press(menu, "options_button");
+        auto* options = dynamic_cast<game::COptionsWindow*>(menu->GetModalWindow().get());
+        ASSERT_NE(options, nullptr);
+        ASSERT_NE(options->GetAspectBox(), nullptr);
+        EXPECT_TRUE(options->GetAspectBox()->IsChecked());
+        EXPECT_NE(options->GetAspectBox()->GetFlags() & lv::gui::CBaseWidget::Disabled, 0u);
+        frame(16);
+        ExpectStartFrame(application, "demo_options_window");
+        press(menu->GetModalWindow(), "cancel_button");
+        frame(16);
+        ASSERT_EQ(menu->GetModalWindow(), nullptr);
+
+        press(menu, "credits_btn");
+        ASSERT_NE(dynamic_cast<game::CCreditsWindow*>(menu->GetModalWindow().get()), nullptr);
+        for (int i = 0; i < 5000 / 16; ++i)
+            frame(16);
+        ExpectStartFrame(application, "demo_credits_window");
         application.Shutdown();
     }
     lv::core::CTimeSource::SetProcessClock({});
