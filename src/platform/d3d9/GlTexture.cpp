@@ -43,17 +43,25 @@ CGlTexture::CGlTexture(const std::shared_ptr<CGlContext>& context, UINT width, U
     m_Context->ForgetBindings();
     glBindTexture(GL_TEXTURE_2D, m_GlTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    // New textures are transparent black rather than whatever the memory held.
-    std::vector<BYTE> zero(size_t(width) * height * 4, 0);
-    const GLint internal = format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
     if (!IsRenderTarget()) {
         m_Level.assign(size_t(FormatPitch(format, width)) * FormatRows(format, height), 0);
         // Transparent black until uploaded.
         m_RowTranslucent.assign(height, 1);
         m_TranslucentRows = height;
     }
+    // New textures are transparent black rather than whatever the memory held. A level of four
+    // bytes a pixel is that picture already; only other levels need zeros of their own, which
+    // for a large texture are a lot of fresh memory to touch.
+    const size_t bytes = size_t(width) * height * 4;
+    std::vector<BYTE> zero;
+    const BYTE* initial = m_Level.data();
+    if (m_Level.size() != bytes) {
+        zero.assign(bytes, 0);
+        initial = zero.data();
+    }
+    const GLint internal = format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, initial);
     if (pool == D3DPOOL_DEFAULT)
         m_Context->DefaultPoolTextures().insert(this);
 }
