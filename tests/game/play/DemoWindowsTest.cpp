@@ -6,9 +6,12 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/ProfileManager.h"
 #include "game/frontend/OptionsWindow.h"
+#include "game/frontend/ProfilesWindow.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
+#include "gui/ListWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,15 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     const game::CMainMenuWindow::Ptr withExtras(new game::CMainMenuWindow(true, false, true, false));
     ExpectClosableOnScreen(withExtras->GetModalWindow(), "back_btn", "the main menu's extras");
 
+    // The players' window from the change-player button, the name's window over it from "new".
+    const game::CMainMenuWindow::Ptr players(new game::CMainMenuWindow(true, false, false, false));
+    const CBaseWindow::Ptr profiles = Press(players, "change_player_button");
+    ASSERT_NE(dynamic_cast<game::CProfilesWindow*>(profiles.get()), nullptr);
+    for (const char* button : {"profiles_list", "new", "rename", "delete"})
+        ExpectOnScreen(*profiles->FindChild(CFixedString(button), false), std::string("the players' window: ") + button);
+    ExpectClosableOnScreen(Press(profiles, "new"), "cancel", "the players' window's new");
+    ExpectClosableOnScreen(profiles, "ok", "the main menu's change_player_button");
+
     // The game window, and every window its buttons open.
     StartHall();
     ExpectOnScreen(*m_Window, "the game window");
@@ -113,6 +125,30 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
     game::CHud::ShowOkMessage(1);
     ExpectClosableOnScreen(m_Window->GetModalWindow(), "ok_button", "the HUD's message");
+}
+
+TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
+{
+    // Over the main menu: the players' window with two players, the second selected, then the
+    // name's window over it with a typed name.
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    ASSERT_NE(store, nullptr);
+    store->AddProfile(u"Ann");
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    const CBaseWindow::Ptr profiles = Press(menu, "change_player_button");
+    auto* window = dynamic_cast<game::CProfilesWindow*>(profiles.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetList()->GetLineCount(), 2u);
+    window->GetList()->SetSelectedIndex(1, true);
+    Compare("profiles_window", false, menu.get());
+    const CBaseWindow::Ptr edit = Press(profiles, "new");
+    ASSERT_NE(edit, nullptr);
+    for (const char16_t c : std::u16string(u"Ben Ray"))
+        dispatcher.DispatchChar(c, 0, 0);
+    Compare("edit_profile_window", false, menu.get());
 }
 
 } // namespace
