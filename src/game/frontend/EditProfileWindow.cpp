@@ -3,9 +3,9 @@
 #include "core/StringTable.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/ScreenCentre.h"
 #include "gui/ButtonWidget.h"
 #include "gui/EditWidget.h"
-#include "gui/GuiServices.h"
 
 #include <cstring>
 
@@ -78,12 +78,8 @@ void CEditProfileWindow::OnActivate()
 
 void CEditProfileWindow::CenterOnScreen()
 {
-    const CPoint2i screen = lv::gui::CGuiServices::Instance().GetScreenSize();
     const lv::gui::CBaseWidget* listener = GetListener();
-    const CVector2 parent = listener ? listener->GetPosition(true) : CVector2(0, 0);
-    const CVector2 size = GetSize();
-    SetPosition((static_cast<float>(screen.X) - size.X) / 2 - parent.X,
-                (static_cast<float>(screen.Y) - size.Y) / 2 - parent.Y);
+    CentreOnDesignScreen(*this, listener ? listener->GetPosition(true) : CVector2(0, 0));
 }
 
 void CEditProfileWindow::OnEvent(const char* eventName, lv::gui::CBaseWidget* sender)

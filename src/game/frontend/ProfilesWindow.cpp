@@ -4,8 +4,8 @@
 #include "game/frontend/EditProfileWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/ScreenCentre.h"
 #include "gui/ButtonWidget.h"
-#include "gui/GuiServices.h"
 #include "gui/ListWidget.h"
 
 #include <cstring>
@@ -71,12 +71,9 @@ void CProfilesWindow::UpdateButtons()
 
 void CProfilesWindow::OnActivate()
 {
-    const CPoint2i screen = lv::gui::CGuiServices::Instance().GetScreenSize();
+    // The listener's own position: the main menu, which opens this window, is a root at (0, 0).
     const lv::gui::CBaseWidget* listener = GetListener();
-    const CVector2 parent = listener ? listener->GetPosition() : CVector2(0, 0);
-    const CVector2 size = GetSize();
-    SetPosition((static_cast<float>(screen.X) - size.X) / 2 - parent.X,
-                (static_cast<float>(screen.Y) - size.Y) / 2 - parent.Y);
+    CentreOnDesignScreen(*this, listener ? listener->GetPosition() : CVector2(0, 0));
 }
 
 void CProfilesWindow::OnEvent(const char* eventName, lv::gui::CBaseWidget* sender)
