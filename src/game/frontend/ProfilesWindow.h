@@ -2,8 +2,9 @@
 // The modal window "user_profiles" in which the player chooses, creates, renames and deletes
 // profiles; the main menu opens it from its change-player button. Line i of its list is profile i
 // of the store. New names, renames and deletions change the store at once (a deletion removes
-// the profile's files at once); OK makes the chosen profile current, saves the store and tells
-// the listener "current_profile_changed".
+// the profile's files at once); OK makes the chosen profile current (without a chosen line the
+// current one stays), saves the store and tells the listener "current_profile_changed". The last
+// profile cannot be deleted.
 #include "gui/Window.h"
 
 namespace lv::gui {

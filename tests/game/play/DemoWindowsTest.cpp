@@ -11,11 +11,15 @@
 #include "game/frontend/ProfilesWindow.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
+#include "gui/GuiServices.h"
+#include "gui/Window.h"
 #include "gui/ListWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +142,19 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
     m_Application->SetRootWidget(menu);
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     dispatcher.Update();
+    // Both only centre themselves when shown: no open sound, though their template has one.
+    std::vector<std::string> sounds;
+    lv::gui::CGuiServices& services = lv::gui::CGuiServices::Instance();
+    struct SRestore
+    {
+        lv::gui::CGuiServices& Services;
+        std::function<void(const char*)> PlaySound;
+        ~SRestore() { Services.PlaySound = PlaySound; }
+    } restore{services, services.PlaySound};
+    services.PlaySound = [&sounds](const char* name) {
+        if (name && *name)
+            sounds.push_back(name);
+    };
     const CBaseWindow::Ptr profiles = Press(menu, "change_player_button");
     auto* window = dynamic_cast<game::CProfilesWindow*>(profiles.get());
     ASSERT_NE(window, nullptr);
@@ -149,6 +166,14 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
     for (const char16_t c : std::u16string(u"Ben Ray"))
         dispatcher.DispatchChar(c, 0, 0);
     Compare("edit_profile_window", false, menu.get());
+    EXPECT_TRUE(sounds.empty()) << sounds.front();
+    // Replaced, the name's window closes with the template's close sound; the same template shown
+    // as a plain window opens with its open sound (the same sound in the demo).
+    const lv::gui::CWindow::Ptr plain(new lv::gui::CWindow());
+    const bool loaded = plain->LoadWindow("edit_profile");
+    profiles->ShowModal(plain);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"gui_window_open_close", "gui_window_open_close"}));
 }
 
 } // namespace
