@@ -85,6 +85,9 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
         ASSERT_NE(text, nullptr) << id;
         EXPECT_NE(text[0], 0) << id;
     }
+    // The players' windows' texts (a missing id reads as a "not found" text).
+    for (s32 id : {12, 13, 14, 15, 2913, 2914, 2915, 2916, 2917, 2918, 2919, 2920})
+        EXPECT_EQ(std::u16string(strings.GetString(id)).find(u"not found"), std::u16string::npos) << id;
     EXPECT_TRUE(lv::core::CFileSystem::Instance().FileExists("!langs/de/properties/strings.bindump"));
 }
 
@@ -130,7 +133,10 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
                               "option_box_gray",
                               "option_check_gray",
                               "slider_track",
-                              "slider_thumb"}) {
+                              "slider_thumb",
+                              "profile_edit_field",
+                              "profile_edit_caret",
+                              "profiles_list"}) {
         lv::graphics::CImageHandle* handle = lv::graphics::CTextureManager::Instance().GetImage(image);
         EXPECT_NE(handle, nullptr) << image;
     }
@@ -195,6 +201,8 @@ TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)
          {"skip_tutorial", "skip_btn", "menu_button", "menu_back_1", "menu_back_2", "menu_back_3",
           "back_button"}},
         {"game_menu_window", {"resume_btn", "options_btn", "extras_btn", "main_menu_btn"}},
+        {"user_profiles", {"profiles_list", "new", "rename", "delete", "ok"}},
+        {"edit_profile", {"edit", "ok", "cancel"}},
     };
     for (const CWindowCase& c : windows) {
         lv::gui::CWindow::Ptr window(new lv::gui::CWindow());

@@ -14,6 +14,7 @@
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/ProfilesWindow.h"
 #include "game/play/GameWindow.h"
 #include "graphics/WebMOpaqueVideo.h"
 #include "gui/GuiServices.h"
@@ -449,6 +450,7 @@ void CMainMenuWindow::OnPressed(const CFixedString& name)
         return;
     }
     if (name.CompareText("change_player_button") == 0) {
+        ShowModal(new CProfilesWindow());
         Layout();
     } else if (name.CompareText("play_button") == 0) {
         CProfileManager* profiles = CProfileManager::Instance();

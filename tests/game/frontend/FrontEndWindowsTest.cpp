@@ -1,10 +1,12 @@
 #include "game/frontend/Branch.h"
 #include "game/frontend/CreditsWindow.h"
 #include "game/frontend/DifficultyWindow.h"
+#include "game/frontend/EditProfileWindow.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
+#include "game/frontend/ProfilesWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,17 @@
 #include "gui/InputDispatcher.h"
 #include "gui/LabelWidget.h"
 #include "gui/WidgetFactory.h"
+#include "gui/ButtonWidget.h"
+#include "gui/EditWidget.h"
+#include "gui/GuiTestImages.h"
+#include "gui/ListWidget.h"
+#include "gui/TextLocale.h"
+#include "core/TextConvert.h"
+#include "platform/AtomicFileWriter.h"
+
+#include <cstring>
+#include <locale>
+#include <stdexcept>
 
 using game::CGenericDialog;
 using lv::gui::CBaseWidget;
@@ -110,8 +123,23 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <label_widget id="ok" width="10" height="10"/>
     <label_widget id="cancel" width="10" height="10"/>
   </window>
+  <window id="edit_profile" width="300" height="150">
+    <edit_widget id="edit" edit_template="name_edit" width="200" height="20"/>
+    <button_widget id="ok" width="60" height="30"/>
+    <button_widget id="cancel" width="60" height="30"/>
+  </window>
+  <window id="user_profiles" width="400" height="300">
+    <list_widget id="profiles_list" list_template="names" list_height="10" width="200" height="200"/>
+    <button_widget id="new" width="60" height="30"/>
+    <button_widget id="rename" width="60" height="30"/>
+    <button_widget id="delete" width="60" height="30"/>
+    <button_widget id="ok" width="60" height="30"/>
+  </window>
 </GUI>
-<GUITemplates/>
+<GUITemplates>
+  <edit_template id="name_edit" font="profile_font"/>
+  <list_template id="names" font="profile_font"/>
+</GUITemplates>
 <settings sg="guide.pdf"/>
 </root>
 )";
@@ -1140,4 +1168,475 @@ TEST_F(FrontEndOptions, MainMenuOpensOptionsAndCreditsAndIsUsableWhenTheyClose)
         EXPECT_EQ(menu->GetModalWindow(), nullptr) << c.Button << " " << c.Close;
         ExpectButtons(*menu, 255, true);
     }
+}
+
+namespace {
+
+// "profile_font": 10 pixels high, glyphs for a..z, A..Z, 0..9 and two letters beyond ASCII,
+// U+00E9 and U+0416, so the lists show lines and the entry field takes letters.
+void DeclareProfileFont()
+{
+    static const bool declared = [] {
+        guitest::DeclareGuiTestImages();
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Font Version=\"2\" Padding=\"0 0 0 0\" "
+                          "PixHeight=\"10\" Baseline=\"2\" Space=\"4\" SymbolGap=\"1\" LineGap=\"2\">\n";
+        std::vector<std::string> codes;
+        for (const char* range : {"az", "AZ", "09"})
+            for (char c = range[0]; c <= range[1]; ++c)
+                codes.emplace_back(1, c);
+        codes.emplace_back("\xC3\xA9");
+        codes.emplace_back("\xD0\x96");
+        for (size_t i = 0; i < codes.size(); ++i)
+            xml += "<Char Code=\"" + codes[i] + "\" Rect=\"" + std::to_string((i % 60) * 8) + " 0 " +
+                   std::to_string((i % 60) * 8 + 6) + " 10\" Width=\"5\" TopOffset=\"0\"/>\n";
+        xml += "</Font>\n";
+        const std::filesystem::path& folder = guitest::ImagesFolder();
+        std::filesystem::create_directories(folder / "fonts");
+        std::ofstream(folder / "fonts" / "profile_font.xml", std::ios::binary) << xml;
+        const CWorkingFolder cwd(folder);
+        const std::string declarations = "<?xml version=\"1.0\"?><fonts><font id=\"profile_font\" "
+                                         "image=\"gui_font_image\" file=\"fonts\\profile_font.xml\"/></fonts>";
+        auto set = lv::graphics::CDeclarationSet::Create();
+        set->LoadXml(declarations.data(), declarations.size(), nullptr);
+        int counter = 0;
+        lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
+        return lv::core::CFontManager::Instance()->FindFont("profile_font") != nullptr;
+    }();
+    ASSERT_TRUE(declared);
+}
+
+// The window the profile windows are shown over: it records the events they send it.
+class CRecordingHost : public lv::gui::CBaseWindow
+{
+public:
+    CRecordingHost() : lv::gui::CBaseWindow(CFixedString("host")) { SetSize(1366, 768); }
+    void OnEvent(const char* name, CBaseWidget* sender) override
+    {
+        Events.push_back(std::string(name) + (sender ? "+" : ""));
+    }
+    std::vector<std::string> Events;
+};
+
+// Strings 11 to 15, a profile store in a folder of its own, and an input dispatcher whose root
+// is a recording host.
+class FrontEndProfiles : public FrontEndWindows
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndWindows::SetUp();
+        DeclareProfileFont();
+        m_Folder.Write("properties/strings.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"11\">Player</s>\n"
+                       "<s id=\"12\">Delete the player</s>\n<s id=\"13\">Delete</s>\n<s id=\"14\">Name taken</s>\n"
+                       "<s id=\"15\">That name is taken.</s>\n</strings>\n");
+        {
+            const CWorkingFolder cwd(m_Folder.Path());
+            lv::core::CFileSystem files("");
+            lv::core::CStringTable::Instance().Load(files);
+        }
+        MakeStore({u"Ann", u"Bob"});
+        m_Host.reset(new CRecordingHost());
+        m_Dispatcher.SetRoot(m_Host);
+        m_Dispatcher.Update();
+    }
+    void TearDown() override
+    {
+        lv::gui::CTextLocale::Set(std::locale::classic());
+        m_Dispatcher.Release();
+        m_Host.reset();
+        game::CProfileManager::DestroyInstance();
+        lv::core::CStringTable::Instance().Release();
+        FrontEndWindows::TearDown();
+    }
+
+    // A fresh store with these players, the first current, nothing written; its folder empty.
+    game::CProfileManager& MakeStore(std::initializer_list<const char16_t*> names)
+    {
+        game::CProfileManager::DestroyInstance();
+        std::filesystem::remove_all(Saves());
+        m_Store = game::CProfileManager::CreateInstance(game::CProfileManager::Folder(Utf8ToWide(Saves().string()).c_str()));
+        for (const char16_t* name : names)
+            m_Store->AddProfile(name);
+        m_Store->SetCurrentProfile(m_Store->GetProfile(0));
+        return *m_Store;
+    }
+    std::filesystem::path Saves() const { return m_Folder.Path() / "saves"; }
+    std::vector<std::u16string> Names() const
+    {
+        std::vector<std::u16string> names;
+        for (s32 i = 0; i < m_Store->GetProfileCount(); ++i)
+            names.emplace_back(m_Store->GetProfile(i)->GetName().GetText());
+        return names;
+    }
+    std::u16string Current() const
+    {
+        const game::CProfile* profile = m_Store->GetCurrentProfile();
+        return profile ? std::u16string(profile->GetName().GetText()) : u"-";
+    }
+    std::vector<std::u16string> Lines(const lv::gui::CListWidget& list) const
+    {
+        std::vector<std::u16string> lines;
+        for (u32 i = 0; i < list.GetLineCount(); ++i)
+            lines.push_back(list.GetString(i));
+        return lines;
+    }
+    std::filesystem::path ProfileFile(const game::CProfile* profile) const
+    {
+        return Saves() / (std::string(profile->GetUid()) + ".prf");
+    }
+    size_t FilesWritten() const
+    {
+        size_t n = 0;
+        if (std::filesystem::exists(Saves()))
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Saves()))
+                ++n;
+        return n;
+    }
+    // Keys as the keyboard sends them: '\b' a Backspace, every other unit a character.
+    void Type(std::u16string_view keys)
+    {
+        for (const char16_t key : keys) {
+            if (key == u'\b') {
+                m_Dispatcher.DispatchKeyDown(lv::gui::CInputDispatcher::KeyBackspace, 0, 0);
+                m_Dispatcher.DispatchKeyUp(lv::gui::CInputDispatcher::KeyBackspace, 0, 0);
+            } else {
+                m_Dispatcher.DispatchChar(key, 0, 0);
+            }
+        }
+    }
+    static void Press(lv::gui::CBaseWindow& window, const char* button)
+    {
+        CBaseWidget* widget = Child(window, button);
+        ASSERT_NE(widget, nullptr) << button;
+        window.OnEvent("pressed", widget);
+    }
+    static bool IsClosed(const CBaseWidget& widget) { return (widget.GetFlags() & CBaseWidget::Closed) != 0; }
+    static bool IsOff(const lv::gui::CButtonWidget* button)
+    {
+        return button->GetState() == lv::gui::CButtonWidget::StateDisabled;
+    }
+
+    CTempFolder m_Folder;
+    game::CProfileManager* m_Store = nullptr;
+    boost::intrusive_ptr<CRecordingHost> m_Host;
+    lv::gui::CInputDispatcher m_Dispatcher;
+};
+
+} // namespace
+
+TEST_F(FrontEndProfiles, EditProfileTakesTypedNamesByItsRules)
+{
+    // Store: Ann (current), Bob, Sam. Rename: -1 a new profile, else that profile's index. Set:
+    // text put into the field as it stands (the field itself takes no '$' from the keyboard).
+    const std::vector<std::u16string> start = {u"Ann", u"Bob", u"Sam"};
+    struct SCase
+    {
+        const char* What;
+        s32 Rename;
+        const char16_t* Set;
+        std::u16string Keys;
+        const char* Press;
+        std::u16string Text;
+        bool OkDisabled;
+        bool Closed;
+        bool Dialog;
+        std::vector<std::u16string> Names;
+        std::u16string Current;
+    };
+    const SCase cases[] = {
+        {"a new name opens as the default name", -1, nullptr, u"", nullptr, u"Player", false, false, false, start, u"Ann"},
+        {"a rename opens as the old name", 1, nullptr, u"", nullptr, u"Bob", false, false, false, start, u"Ann"},
+        {"the first key replaces the name; the new profile is current", -1, nullptr, u"Cy", "ok", u"Cy", false, true,
+         false, {u"Ann", u"Bob", u"Sam", u"Cy"}, u"Cy"},
+        {"empty text disables OK, which then does nothing", -1, nullptr, u"\b", "ok", u"", true, false, false, start, u"Ann"},
+        {"a letter after emptying enables OK again", -1, nullptr, u"\bD", nullptr, u"D", false, false, false, start, u"Ann"},
+        {"a typed space does nothing", -1, nullptr, u"Jo e ", "ok", u"Joe", false, true, false,
+         {u"Ann", u"Bob", u"Sam", u"Joe"}, u"Joe"},
+        {"a fifteenth character is refused", -1, nullptr, u"abcdefghijklmnop", "ok", u"abcdefghijklmn", false, true,
+         false, {u"Ann", u"Bob", u"Sam", u"abcdefghijklmn"}, u"abcdefghijklmn"},
+        {"a typed '$' is refused by the field", -1, nullptr, u"Ca$h", nullptr, u"Cah", false, false, false, start, u"Ann"},
+        {"a '$' is stored as 'S'", -1, u"Ca$h", u"", "ok", u"Ca$h", false, true, false,
+         {u"Ann", u"Bob", u"Sam", u"CaSh"}, u"CaSh"},
+        {"the duplicate test uses the replaced name", -1, u"$am", u"", "ok", u"$am", false, false, true, start, u"Ann"},
+        {"a duplicate keeps the window with its text", -1, nullptr, u"Bob", "ok", u"Bob", false, false, true, start, u"Ann"},
+        {"letter case counts", -1, nullptr, u"bob", "ok", u"bob", false, true, false,
+         {u"Ann", u"Bob", u"Sam", u"bob"}, u"bob"},
+        {"renaming to its own name is accepted", 1, nullptr, u"", "ok", u"Bob", false, true, false, start, u"Ann"},
+        {"renaming to another's name is refused", 1, nullptr, u"Ann", "ok", u"Ann", false, false, true, start, u"Ann"},
+        {"a rename keeps the current profile", 1, nullptr, u"Bo", "ok", u"Bo", false, true, false,
+         {u"Ann", u"Bo", u"Sam"}, u"Ann"},
+        {"cancel changes nothing", -1, nullptr, u"Zed", "cancel", u"Zed", false, true, false, start, u"Ann"},
+        {"cancel of a rename changes nothing", 1, nullptr, u"Zed", "cancel", u"Zed", false, true, false, start, u"Ann"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        MakeStore({u"Ann", u"Bob", u"Sam"});
+        m_Host->Events.clear();
+        game::CEditProfileWindow::Ptr window = c.Rename < 0
+                                                   ? game::CEditProfileWindow::CreateForNewProfile()
+                                                   : game::CEditProfileWindow::CreateForRename(m_Store->GetProfile(c.Rename));
+        m_Host->ShowModal(window);
+        lv::gui::CEditWidget* edit = window->GetEdit();
+        ASSERT_NE(edit, nullptr);
+        // Opened with the whole name selected in the focused field, OK enabled.
+        EXPECT_EQ(window->GetFocusedWidget(), edit);
+        EXPECT_EQ(edit->GetSelectionStart(), 0);
+        EXPECT_EQ(edit->GetSelectionEnd(), static_cast<s32>(edit->GetText().size()));
+        EXPECT_FALSE(IsOff(window->GetOkButton()));
+        EXPECT_EQ(window->GetProfile(), c.Rename < 0 ? nullptr : m_Store->GetProfile(c.Rename));
+        if (c.Set)
+            edit->SetText(c.Set);
+        Type(c.Keys);
+        if (c.Press)
+            Press(*window, c.Press);
+        EXPECT_EQ(edit->GetText(), c.Text);
+        EXPECT_EQ(IsOff(window->GetOkButton()), c.OkDisabled);
+        EXPECT_EQ(IsClosed(*window), c.Closed);
+        EXPECT_EQ(Names(), c.Names);
+        EXPECT_EQ(Current(), c.Current);
+        // Only an accepted name tells the listener; nothing is written here.
+        const bool accepted = c.Closed && std::strcmp(c.Press, "ok") == 0;
+        EXPECT_EQ(m_Host->Events, accepted ? std::vector<std::string>{"profiles_modified"} : std::vector<std::string>{});
+        EXPECT_EQ(FilesWritten(), 0u);
+        auto* dialog = dynamic_cast<CGenericDialog*>(window->GetModalWindow().get());
+        EXPECT_EQ(dialog != nullptr, c.Dialog);
+        if (dialog) {
+            EXPECT_EQ(dialog->GetMode(), CGenericDialog::ModeOk);
+            EXPECT_EQ(dialog->GetTitleLabel()->GetText(), u"Name taken");
+            EXPECT_EQ(dialog->GetMessageLabel()->GetText(), u"That name is taken.");
+            // Its OK closes only the dialog.
+            Press(*dialog, "ok_button");
+            window->Update();
+            EXPECT_EQ(window->GetModalWindow(), nullptr);
+            EXPECT_FALSE(IsClosed(*window));
+        }
+        m_Host->CloseModal();
+    }
+}
+
+TEST_F(FrontEndProfiles, EditProfileCountsLettersBeyondAsciiAsOneEachAndCentresItself)
+{
+    try {
+        lv::gui::CTextLocale::Set(std::locale("C.UTF-8"));
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no UTF-8 locale installed";
+    }
+    // Fourteen letters beyond ASCII fit, the fifteenth does not; the stored name is the same text.
+    m_Host->SetPosition(100, 50);
+    game::CEditProfileWindow::Ptr window = game::CEditProfileWindow::CreateForNewProfile();
+    m_Host->ShowModal(window);
+    const CVector2 size = window->GetSize();
+    EXPECT_FLOAT_EQ(window->GetPosition().X, (1366 - size.X) / 2 - 100);
+    EXPECT_FLOAT_EQ(window->GetPosition().Y, (768 - size.Y) / 2 - 50);
+    Type(u"\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416");
+    const std::u16string fourteen = u"\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9\u0416\u00e9";
+    EXPECT_EQ(window->GetEdit()->GetText(), fourteen);
+    Press(*window, "ok");
+    EXPECT_TRUE(IsClosed(*window));
+    EXPECT_EQ(Current(), fourteen);
+    // A letter with no glyph in the field's font, and half of a surrogate pair, are refused.
+    game::CEditProfileWindow::Ptr other = game::CEditProfileWindow::CreateForNewProfile();
+    m_Host->ShowModal(other);
+    Type(u"\u00fc\xD83D\xDE00");
+    EXPECT_EQ(other->GetEdit()->GetText(), u"Player");
+    EXPECT_EQ(game::CEditProfileWindow::MakeProfileName(u"$$a$").GetText(), std::u16string(u"SSaS"));
+}
+
+TEST_F(FrontEndProfiles, ProfilesWindowButtonsFollowTheStoreAndTheSelection)
+{
+    // Ten profiles: "new" off and its press ignored; the current one selected.
+    MakeStore({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6", u"p7", u"p8", u"p9"});
+    m_Store->SetCurrentProfile(m_Store->GetProfile(3));
+    game::CProfilesWindow::Ptr full(new game::CProfilesWindow());
+    m_Host->ShowModal(full);
+    ASSERT_NE(full->GetList(), nullptr);
+    EXPECT_EQ(full->GetList()->GetLineCount(), 10u);
+    EXPECT_EQ(full->GetList()->GetSelectedIndex(), 3);
+    EXPECT_TRUE(IsOff(full->GetNewButton()));
+    EXPECT_FALSE(IsOff(full->GetDeleteButton()));
+    EXPECT_FALSE(IsOff(full->GetRenameButton()));
+    Press(*full, "new");
+    EXPECT_EQ(full->GetModalWindow(), nullptr);
+    // No line selected: rename off and ignored.
+    full->GetList()->SetSelectedIndex(-1, true);
+    EXPECT_TRUE(IsOff(full->GetRenameButton()));
+    Press(*full, "rename");
+    Press(*full, "delete");
+    EXPECT_EQ(full->GetModalWindow(), nullptr);
+    m_Host->CloseModal();
+
+    // One profile: "delete" off, and its press asks nothing.
+    MakeStore({u"Solo"});
+    game::CProfilesWindow::Ptr single(new game::CProfilesWindow());
+    m_Host->SetPosition(30, 20);
+    m_Host->ShowModal(single);
+    const CVector2 size = single->GetSize();
+    EXPECT_FLOAT_EQ(single->GetPosition().X, (1366 - size.X) / 2 - 30);
+    EXPECT_FLOAT_EQ(single->GetPosition().Y, (768 - size.Y) / 2 - 20);
+    EXPECT_FALSE(IsOff(single->GetNewButton()));
+    EXPECT_TRUE(IsOff(single->GetDeleteButton()));
+    EXPECT_FALSE(IsOff(single->GetOkButton()));
+    Press(*single, "delete");
+    EXPECT_EQ(single->GetModalWindow(), nullptr);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Solo"});
+}
+
+TEST_F(FrontEndProfiles, ProfilesWindowNamesRenamesAndDeletesThroughItsWindows)
+{
+    game::CProfilesWindow::Ptr window(new game::CProfilesWindow());
+    m_Host->ShowModal(window);
+    EXPECT_EQ(Lines(*window->GetList()), (std::vector<std::u16string>{u"Ann", u"Bob"}));
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 0);
+
+    // New: the name window over this one; its typed name is the new current profile, selected.
+    Press(*window, "new");
+    auto* edit = dynamic_cast<game::CEditProfileWindow*>(window->GetModalWindow().get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetMode(), game::CEditProfileWindow::ModeNew);
+    Type(u"Cy");
+    Press(*edit, "ok");
+    m_Dispatcher.Update();
+    EXPECT_EQ(window->GetModalWindow(), nullptr);
+    EXPECT_EQ(Lines(*window->GetList()), (std::vector<std::u16string>{u"Ann", u"Bob", u"Cy"}));
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 2);
+    EXPECT_EQ(Current(), u"Cy");
+
+    // Rename the selected line.
+    window->GetList()->SetSelectedIndex(1, true);
+    Press(*window, "rename");
+    edit = dynamic_cast<game::CEditProfileWindow*>(window->GetModalWindow().get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetMode(), game::CEditProfileWindow::ModeRename);
+    EXPECT_EQ(edit->GetEdit()->GetText(), u"Bob");
+    Type(u"Bea");
+    Press(*edit, "ok");
+    m_Dispatcher.Update();
+    EXPECT_EQ(Lines(*window->GetList()), (std::vector<std::u16string>{u"Ann", u"Bea", u"Cy"}));
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 2) << "the refill selects the current profile";
+
+    // Delete asks first; No changes nothing.
+    ASSERT_TRUE(m_Store->Save());
+    game::CProfile* bea = m_Store->GetProfile(1);
+    const std::filesystem::path beaFile = ProfileFile(bea);
+    const std::filesystem::path beaSave = Saves() / (std::string(bea->GetUid()) + ".save");
+    m_Folder.Write("saves/" + beaSave.filename().string(), "saved game");
+    ASSERT_TRUE(std::filesystem::exists(beaFile));
+    window->GetList()->SetSelectedIndex(1, true);
+    Press(*window, "delete");
+    auto* question = dynamic_cast<CGenericDialog*>(window->GetModalWindow().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetMode(), CGenericDialog::ModeYesNo);
+    EXPECT_EQ(question->GetTitleLabel()->GetText(), u"Delete");
+    EXPECT_EQ(question->GetMessageLabel()->GetText(), u"Delete the player\n Bea ?");
+    Press(*question, "no_button");
+    m_Dispatcher.Update();
+    EXPECT_EQ(window->GetModalWindow(), nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bea", u"Cy"}));
+    EXPECT_TRUE(std::filesystem::exists(beaFile));
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 1);
+
+    // Yes deletes the profile and its files; the current one stays selected.
+    Press(*window, "delete");
+    question = dynamic_cast<CGenericDialog*>(window->GetModalWindow().get());
+    ASSERT_NE(question, nullptr);
+    Press(*question, "yes_button");
+    m_Dispatcher.Update();
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Cy"}));
+    EXPECT_FALSE(std::filesystem::exists(beaFile));
+    EXPECT_FALSE(std::filesystem::exists(beaSave));
+    EXPECT_EQ(Lines(*window->GetList()), (std::vector<std::u16string>{u"Ann", u"Cy"}));
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 1);
+
+    // Deleting the current profile makes the first remaining one current and selected.
+    Press(*window, "delete");
+    Press(*dynamic_cast<CGenericDialog*>(window->GetModalWindow().get()), "yes_button");
+    m_Dispatcher.Update();
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(Current(), u"Ann");
+    EXPECT_EQ(window->GetList()->GetSelectedIndex(), 0);
+    EXPECT_TRUE(IsOff(window->GetDeleteButton()));
+    EXPECT_TRUE(m_Host->Events.empty()) << "only OK tells the listener";
+    EXPECT_FALSE(IsClosed(*window));
+}
+
+TEST_F(FrontEndProfiles, ProfilesWindowOkMakesTheSelectionCurrentSavesAndTellsEveryTime)
+{
+    const struct
+    {
+        const char* What;
+        s32 Select; // -2 keeps the refill's selection
+        std::u16string Current;
+    } cases[] = {
+        {"the selected line becomes current", 1, u"Bob"},
+        {"nothing changed: still saved and told", -2, u"Ann"},
+        {"no line selected: the current profile stays", -1, u"Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MakeStore({u"Ann", u"Bob"});
+        m_Host->Events.clear();
+        game::CProfilesWindow::Ptr window(new game::CProfilesWindow());
+        m_Host->ShowModal(window);
+        if (c.Select != -2)
+            window->GetList()->SetSelectedIndex(c.Select, true);
+        Press(*window, "ok");
+        EXPECT_EQ(Current(), c.Current);
+        EXPECT_EQ(m_Host->Events, std::vector<std::string>{"current_profile_changed"});
+        EXPECT_TRUE(IsClosed(*window));
+        EXPECT_TRUE(std::filesystem::exists(Saves() / "settings.xml"));
+        for (s32 i = 0; i < m_Store->GetProfileCount(); ++i)
+            EXPECT_TRUE(std::filesystem::exists(ProfileFile(m_Store->GetProfile(i))));
+        const std::string settings = m_Folder.Read("saves/settings.xml");
+        EXPECT_NE(settings.find(m_Store->GetCurrentProfile()->GetUid()), std::string::npos) << settings;
+    }
+}
+
+TEST_F(FrontEndProfiles, AFailedSaveOnOkKeepsThePreviousFilesAndStillCloses)
+{
+    for (const lv::platform::EAtomicWriteFault fault :
+         {lv::platform::EAtomicWriteFault::Sync, lv::platform::EAtomicWriteFault::Rename}) {
+        MakeStore({u"Ann", u"Bob"});
+        ASSERT_TRUE(m_Store->Save());
+        const std::string ann = m_Folder.Read("saves/" + ProfileFile(m_Store->GetProfile(0)).filename().string());
+        const std::string bob = m_Folder.Read("saves/" + ProfileFile(m_Store->GetProfile(1)).filename().string());
+        const std::string settings = m_Folder.Read("saves/settings.xml");
+        m_Host->Events.clear();
+        game::CProfilesWindow::Ptr window(new game::CProfilesWindow());
+        m_Host->ShowModal(window);
+        m_Store->GetProfile(0)->SetName(u"Anna");
+        window->GetList()->SetSelectedIndex(1, true);
+        CScratchLogCapture log;
+        lv::platform::SetAtomicWriteFault(fault);
+        Press(*window, "ok");
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        EXPECT_EQ(m_Folder.Read("saves/" + ProfileFile(m_Store->GetProfile(0)).filename().string()), ann);
+        EXPECT_EQ(m_Folder.Read("saves/" + ProfileFile(m_Store->GetProfile(1)).filename().string()), bob);
+        EXPECT_EQ(m_Folder.Read("saves/settings.xml"), settings);
+        EXPECT_TRUE(log.Contains("Can't save profile")) << log.Text();
+        EXPECT_TRUE(log.Contains("Can't save the settings")) << log.Text();
+        EXPECT_TRUE(IsClosed(*window));
+        EXPECT_EQ(m_Host->Events, std::vector<std::string>{"current_profile_changed"});
+        EXPECT_EQ(FilesWritten(), 3u) << "no temporary file is left";
+    }
+}
+
+TEST_F(FrontEndMenu, ChangePlayerOpensTheProfilesWindowAndTheWelcomeFollowsItsOk)
+{
+    DeclareProfileFont();
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    store->AddProfile(u"Bob");
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    menu->OnActivate();
+    auto* welcome = dynamic_cast<lv::gui::CLabelWidget*>(Child(*menu, "welcome_label"));
+    EXPECT_EQ(welcome->GetText(), u"Ann");
+    menu->OnEvent("pressed", Child(*menu, "change_player_button"));
+    auto* profiles = dynamic_cast<game::CProfilesWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(profiles, nullptr);
+    profiles->GetList()->SetSelectedIndex(1, true);
+    profiles->OnEvent("pressed", profiles->GetOkButton());
+    EXPECT_EQ(welcome->GetText(), u"Bob");
+    EXPECT_STREQ(store->GetCurrentProfile()->GetUid(), store->GetProfile(1)->GetUid());
+    Step(*menu, 16);
+    EXPECT_EQ(menu->GetModalWindow(), nullptr);
 }

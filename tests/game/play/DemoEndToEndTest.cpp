@@ -20,6 +20,7 @@
 #include "core/TimeSystem.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/ProfilesWindow.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudCursorItem.h"
 #include "game/hud/HudInventory.h"
@@ -34,6 +35,8 @@
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
+#include "gui/LabelWidget.h"
+#include "gui/ListWidget.h"
 #include "platform/SyntheticInput.h"
 #include "platform/SystemInfo.h"
 #include "platform/Win32Window.h"
@@ -276,6 +279,14 @@ protected:
     {
         return dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
     }
+    // The main menu's welcome line (UTF-8), empty without a menu.
+    std::string WelcomeText()
+    {
+        auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+        const lv::gui::CBaseWidget::Ptr label = menu ? menu->FindChild(CFixedString("welcome_label"), false) : nullptr;
+        auto* welcome = dynamic_cast<lv::gui::CLabelWidget*>(label.get());
+        return welcome ? WideToUtf8(welcome->GetText().c_str()) : std::string();
+    }
     std::string Describe()
     {
         if (game::CGameWindow* window = GameWindow())
@@ -331,6 +342,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
+        {"profiles_two", "main menu"},
         {"difficulty", "main menu"},
         {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"task_added", Expected(hall, looked, searching)},
@@ -416,7 +428,18 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         EXPECT_EQ(Describe(), expected->second);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "difficulty") {
+        if (checkpoint.name == "profiles_two") {
+            // The players' window before its OK: the default player and Ann, who is current.
+            game::CProfileManager* profiles = game::CProfileManager::Instance();
+            ASSERT_EQ(profiles->GetProfileCount(), 2);
+            EXPECT_EQ(std::u16string(profiles->GetCurrentProfile()->GetName().GetText()), u"Ann");
+            auto* window = dynamic_cast<game::CProfilesWindow*>(m_Application->GetRootWidget()->GetModalWindow().get());
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->GetList()->GetSelectedIndex(), 1);
+        } else if (checkpoint.name == "difficulty") {
+            // The menu welcomes Ann, and her profile gets the difficulty.
+            EXPECT_EQ(WelcomeText(), "Ann");
+            EXPECT_EQ(std::u16string(game::CProfileManager::Instance()->GetCurrentProfile()->GetName().GetText()), u"Ann");
             EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 2);
         } else if (checkpoint.name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
@@ -426,7 +449,11 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_FALSE(GameWindow()->IsAchievementPopupShown());
             beforeMenu = picture;
         } else if (checkpoint.name == "main_menu_again") {
-            // Leaving for the main menu wrote the game.
+            // Leaving for the main menu wrote Ann's game.
+            const game::CProfile* ann = game::CProfileManager::Instance()->GetCurrentProfile();
+            EXPECT_EQ(std::u16string(ann->GetName().GetText()), u"Ann");
+            EXPECT_EQ(std::filesystem::path(SaveFilePath()).filename().string(), std::string(ann->GetUid()) + ".save");
+            EXPECT_EQ(WelcomeText(), "Ann");
             savedQuest = QuestSection(ReadFile(SaveFilePath()));
             EXPECT_FALSE(savedQuest.empty());
         } else if (checkpoint.name == "hall_reloaded") {
@@ -477,6 +504,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_TRUE(testsupport::RunTestInNewProcess(
         kRestartTest, {{kRestartFolderVariable, m_Folder.Path().string()}, {kRestartOutputVariable, output.string()}}));
     ASSERT_FALSE(m_Script.checkpoints.empty());
+    EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at("hall_reloaded"));
@@ -515,6 +543,7 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
     // A new process: its first main menu shows the splash.
     EXPECT_NE(menu->GetBranch(), nullptr);
     EXPECT_TRUE(menu->GetProfilesExisted());
+    std::ofstream(output / "welcome", std::ios::binary) << WelcomeText();
     PressCtrlAltP();
     ASSERT_TRUE(lv::gui::CInputReplayer::Instance().IsPlaying());
     std::vector<u32> picture;

@@ -127,13 +127,14 @@ protected:
     }
 
     // Draws the window alone (with the application's letterbox bars when asked) and compares the
-    // back buffer with the reference in tests/game/play/golden.
-    void Compare(const char* name, bool withBars = false)
+    // back buffer with the reference in tests/game/play/golden. Another widget is drawn instead
+    // of the game window when given.
+    void Compare(const char* name, bool withBars = false, lv::gui::CBaseWidget* widget = nullptr)
     {
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
         ASSERT_TRUE(renderer.BeginFrame());
         renderer.Clear(CColor(0xFF000000u));
-        m_Window->Draw(renderer);
+        (widget ? *widget : static_cast<lv::gui::CBaseWidget&>(*m_Window)).Draw(renderer);
         if (withBars)
             m_Application->DrawLetterboxBars();
         renderer.Flush();
