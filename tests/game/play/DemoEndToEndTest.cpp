@@ -127,6 +127,10 @@ protected:
             std::filesystem::create_directories(m_Folder.Path() / "program");
             for (const char* name : {"game.pack", "game.xml", "replay"})
                 std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
+            // The more-games offer beside the program: the menu lays out with it.
+            std::filesystem::create_directories(m_Folder.Path() / "program/ovk");
+            for (const char* name : {"ovk.xml", "ovk/more_games.png"})
+                std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
             lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder.Path() / "data").c_str());
             std::filesystem::create_directories(m_Folder.Path() / "runtime");
             lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (m_Folder.Path() / "runtime").c_str());
