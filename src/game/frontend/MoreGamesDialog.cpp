@@ -53,7 +53,8 @@ bool CMoreGamesDialog::OnMouseDown(const CPoint2i& point, s32 button, s32 keyFla
 {
     if (lv::gui::CWindow::OnMouseDown(point, button, keyFlags, pass))
         return true;
-    if (!m_Links)
+    // The broadcast pass is no press on the dialog: a link opens once.
+    if (!m_Links || pass != 0)
         return false;
     if (m_Links->FindLinkAt(point).empty())
         return false;

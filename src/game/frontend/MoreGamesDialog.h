@@ -25,7 +25,8 @@ public:
 
     void OnEvent(const char* eventName, lv::gui::CBaseWidget* sender) override;
     // The window's own handling first (its children); otherwise a press inside a link region
-    // selects that link and is reported. A press outside every region is not handled.
+    // selects that link and is reported (in the hit-tested pass only). A press outside every
+    // region is not handled.
     bool OnMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass) override;
     void Draw(lv::graphics::CRenderer& renderer) override;
 
