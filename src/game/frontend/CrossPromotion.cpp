@@ -3,10 +3,8 @@
 #include "core/Log.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/WebLink.h"
-#include "graphics/ImageFiles.h"
+#include "game/frontend/PictureFile.h"
 #include "graphics/ImageHandle.h"
-#include "graphics/Texture.h"
-#include "graphics/TextureManager.h"
 #include "gui/BaseWindow.h"
 #include "gui/GuiServices.h"
 
@@ -18,8 +16,6 @@ namespace game {
 
 namespace {
 
-// A dynamic texture's flag value for pictures the program makes itself.
-constexpr u8 kPromotionTextureFlags = 2;
 constexpr WStringView kLinkStart = u"<URL";
 constexpr WStringView kLinkEnd = u"</URL>";
 
@@ -171,23 +167,8 @@ bool CCrossPromotion::LoadImage(WStringView path)
     std::string narrow;
     if (!PromotionBytes(path, narrow) || narrow.size() > kMaxPathBytes)
         return false;
-    s32 width = 0, height = 0;
-    if (!lv::misc::imagelib::ReadImageFileSize(narrow.c_str(), &width, &height) || width <= 2 || height <= 2)
-        return false;
-    lv::misc::imagelib::CImageBuffer pixels;
-    // The texture is filled from the decoded pixels: they must be as many as it holds.
-    if (!lv::misc::imagelib::DecodeImageFile(narrow.c_str(), pixels) || pixels.width != width ||
-        pixels.height != height)
-        return false;
-    lv::graphics::CTexture* texture =
-        lv::graphics::CTextureManager::Instance().CreateTexture(static_cast<u32>(width), static_cast<u32>(height));
-    if (!texture)
-        return false;
-    texture->SetFlags(kPromotionTextureFlags);
-    texture->UploadArgb(reinterpret_cast<const u32*>(pixels.pixels));
-    m_Picture = std::make_unique<lv::graphics::CImageHandle>();
-    m_Picture->BindTexture(texture);
-    return true;
+    m_Picture = LoadPictureFile(narrow.c_str());
+    return m_Picture != nullptr;
 }
 
 bool CCrossPromotion::LoadFile(const char* path)

@@ -420,7 +420,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         EXPECT_EQ(Describe(), expected->second);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "difficulty") {
+        if (checkpoint.name == "main_menu") {
+            // The offer beside the program gives the menu its more-games button.
+            auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->IsCrossPromotionAvailable());
+        } else if (checkpoint.name == "difficulty") {
             EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 2);
         } else if (checkpoint.name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
