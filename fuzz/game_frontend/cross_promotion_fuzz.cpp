@@ -86,12 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (s32 i = 0; i < links.GetCount(); ++i) {
                 if (links.GetTarget(i).empty())
                     Fail();
-                // A press at the region's corner selects it or an earlier one.
+                // A press at the region's corner selects the first region that holds it.
                 const CFloatRect& region = links.GetRegion(i);
-                const auto inRange = [](float v) { return static_cast<s32>(std::clamp<double>(v, -2147483648.0, 2147483647.0)); };
+                const auto inRange = [](float v) {
+                    return static_cast<s32>(std::clamp<double>(v, -2147483648.0, 2147483647.0));
+                };
                 const CPoint2i corner(inRange(region.X), inRange(region.Y));
                 const WString target = links.FindLinkAt(corner);
-                if (links.GetSelected() > i || (links.GetSelected() >= 0 && target != links.GetTarget(links.GetSelected())))
+                s32 first = -1;
+                for (s32 k = 0; k < links.GetCount() && first < 0; ++k) {
+                    const CFloatRect& r = links.GetRegion(k);
+                    const float px = static_cast<float>(corner.X), py = static_cast<float>(corner.Y);
+                    if (r.X <= px && px < r.X + r.Width && r.Y <= py && py < r.Y + r.Height)
+                        first = k;
+                }
+                if (links.GetSelected() != first || target != (first < 0 ? WString() : links.GetTarget(first)))
                     Fail();
                 setup.Opened.clear();
                 promotion.OpenSelectedLink();
