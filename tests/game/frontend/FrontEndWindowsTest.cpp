@@ -874,7 +874,9 @@ TEST_F(FrontEndCrossPromotion, TheFileDecidesWhetherTheMenuLaysOutWithCrossPromo
          "has no readable link"},
         {"a first link without its height", OvkText("<URL x=\"1\" y=\"1\" width=\"1\">https://x</URL>"), 0,
          "has no readable link"},
-        {"an empty links value", OvkText(""), 0, "has no \"links\""},
+        {"a links value without entries", OvkText(""), 0, "has no readable link"},
+        {"an empty links value", "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>promo.png</image><links></links>", 0,
+         "has no \"links\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
