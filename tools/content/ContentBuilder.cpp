@@ -563,7 +563,8 @@ bool CContentBuilder::CopyLooseFiles(std::string* error)
 {
     // Everything else in the source folder goes into the content as it stands: the property
     // files no writer compiles (GUI templates and the like) and any ready-made media. The
-    // product description stays beside the program and the recipe has been used up.
+    // product description and the more-games offer stay beside the program and the recipe has
+    // been used up.
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(m_Options.source, ec), end; it != end; it.increment(ec))
@@ -579,7 +580,7 @@ bool CContentBuilder::CopyLooseFiles(std::string* error)
         // its own; it is no content.
         if (name.rfind("e2e/", 0) == 0)
             continue;
-        if (name == "game.xml" || name == kRecipeFile ||
+        if (name == "game.xml" || name == "ovk.xml" || name == kRecipeFile ||
             std::find(m_PaintingSources.begin(), m_PaintingSources.end(), name) != m_PaintingSources.end())
             continue;
         const std::string parent = relative.parent_path().filename().string();

@@ -3,11 +3,9 @@
 #include "core/Color.h"
 #include "core/Quad.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/PictureFile.h"
 #include "game/play/GameWindow.h"
-#include "graphics/ImageFiles.h"
 #include "graphics/Renderer.h"
-#include "graphics/Texture.h"
-#include "graphics/TextureManager.h"
 #include "gui/GuiServices.h"
 
 #include <algorithm>
@@ -22,8 +20,6 @@ constexpr u32 kFirstLogoDuration = 4000;
 constexpr u32 kFirstLogoFade = 2000;
 constexpr u32 kLogoDuration = 5000;
 constexpr u32 kLogoFade = 1000;
-// A dynamic texture's flag value for pictures the program makes itself.
-constexpr u8 kLogoTextureFlags = 2;
 
 const char* const kLogoPictures[] = {"branch/logo1.jpg", "branch/logo2.jpg", "branch/logo3.jpg",
                                      "branch/logo4.jpg", "branch/logo5.jpg"};
@@ -50,21 +46,10 @@ CBranch::~CBranch()
 
 void CBranch::AddLogo(const char* path, bool first)
 {
-    s32 width = 0, height = 0;
-    if (!lv::misc::imagelib::ReadImageFileSize(path, &width, &height) || width <= 2 || height <= 2)
-        return;
-    lv::misc::imagelib::CImageBuffer pixels;
-    if (!lv::misc::imagelib::DecodeImageFile(path, pixels) || pixels.width != width || pixels.height != height)
-        return;
-    lv::graphics::CTexture* texture =
-        lv::graphics::CTextureManager::Instance().CreateTexture(static_cast<u32>(width), static_cast<u32>(height));
-    if (!texture)
-        return;
-    texture->SetFlags(kLogoTextureFlags);
-    texture->UploadArgb(reinterpret_cast<const u32*>(pixels.pixels));
     SLogo logo;
-    logo.Image = std::make_unique<lv::graphics::CImageHandle>();
-    logo.Image->BindTexture(texture);
+    logo.Image = LoadPictureFile(path);
+    if (!logo.Image)
+        return;
     logo.Sprite = std::make_unique<lv::graphics::CSprite>(logo.Image.get());
     logo.Timing.Duration = first ? kFirstLogoDuration : kLogoDuration;
     logo.Timing.Fade = first ? kFirstLogoFade : kLogoFade;

@@ -86,6 +86,7 @@ public:
     s32 GetMenuMusic() const { return m_MenuMusic; }
     CBranch* GetBranch() const { return m_Branch.get(); }
     bool IsCrossPromotionAvailable() const { return m_CrossPromotionAvailable; }
+    CCrossPromotion& GetCrossPromotion() { return m_CrossPromotion; }
     const CClip* GetBackgroundClip() const { return m_Background.get(); }
     const CClip* GetButtonsClip() const { return m_ButtonsClip.get(); }
 

@@ -5,6 +5,7 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
 
@@ -40,6 +41,8 @@
 #include "core/FileSystem.h"
 #include "core/StringTable.h"
 #include "core/TempFolder.h"
+#include "core/TextConvert.h"
+#include "graphics/ImageHandle.h"
 #include "core/Settings.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameWindow.h"
@@ -116,6 +119,9 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <label_widget id="bonus_button_locked" width="10" height="10"/>
     <label_widget id="bonus_btn_back" width="10" height="10"/>
     <label_widget id="bonus_btn_back_open" width="10" height="10"/>
+  </window>
+  <window id="more_games_dialog" moveable="false" width="400" height="300">
+    <label_widget id="button_close" x="300" y="250" width="80" height="30"/>
   </window>
   <window id="difficulty_window" width="300" height="200">
     <checkbox_widget id="easy" width="20" height="20"/>
@@ -1639,4 +1645,275 @@ TEST_F(FrontEndMenu, ChangePlayerOpensTheProfilesWindowAndTheWelcomeFollowsItsOk
     EXPECT_STREQ(store->GetCurrentProfile()->GetUid(), store->GetProfile(1)->GetUid());
     Step(*menu, 16);
     EXPECT_EQ(menu->GetModalWindow(), nullptr);
+}
+
+namespace {
+
+// An "ovk.xml" of the given links with every value present, its picture "promo.png".
+std::string OvkText(const std::string& links,
+                    const std::string& values = "<ButtonTitle>More</ButtonTitle><DialogTitle>Games</DialogTitle>"
+                                                "<image>promo.png</image>")
+{
+    return "<ovk>\n" + values + "\n<links>\n" + links + "\n</links>\n</ovk>\n";
+}
+
+std::string OvkLink(int x, int y, int width, int height, const std::string& target)
+{
+    return "<URL x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\">" + target + "</URL>\n";
+}
+
+class FrontEndCrossPromotion : public FrontEndMenu
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndMenu::SetUp();
+        WritePicture("promo.png", 40, 30);
+    }
+    void TearDown() override
+    {
+        lv::platform::SetDesktopOpenRecorder(nullptr);
+        FrontEndMenu::TearDown();
+    }
+    void WritePicture(const char* name, u32 width, u32 height)
+    {
+        std::vector<u8> png;
+        ASSERT_TRUE(lv::content::EncodePngArgb(width, height, std::vector<u32>(width * height, 0xFF40A060u), true, png));
+        std::ofstream(m_Folder.Path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    void WriteOvk(const std::string& text) { m_Folder.Write("ovk.xml", text); }
+};
+
+} // namespace
+
+TEST_F(FrontEndCrossPromotion, TheFileDecidesWhetherTheMenuLaysOutWithCrossPromotion)
+{
+    WritePicture("tiny.png", 2, 2);
+    std::string many;
+    for (int i = 0; i < 21; ++i)
+        many += OvkLink(i, 0, 1, 1, "https://example.org/" + std::to_string(i));
+    const std::string good = OvkLink(60, 70, 220, 200, "https://example.org/a");
+    const struct
+    {
+        const char* What;
+        std::string Text;
+        s32 Links; // 0: cross-promotion unavailable
+        const char* Log;
+    } cases[] = {
+        {"two links, attributes in any order, text after the last entry",
+         OvkText(good + "<URL height=\"20\" width=\"30\"\ty=\"-5\" x=\" +7\">https://example.org/b</URL> and more text"),
+         2, nullptr},
+        {"CR LF line ends", OvkText(good + "<URL x=\"1\" y=\"2\" width=\"3\" height=\"4\">https://example.org/b</URL>\r\n"), 2,
+         nullptr},
+        {"21 links", OvkText(many), 20, nullptr},
+        {"an entry without </URL> ends the list", OvkText(good + "<URL x=\"1\" y=\"1\" width=\"1\" height=\"1\">https://x"),
+         1, nullptr},
+        {"an entry with </URL> before its > ends the list",
+         OvkText(good + "<URL x=\"1\" y=\"1\" width=\"1\" height=\"1\" https://example.org/c</URL>\n" + good), 1, nullptr},
+        {"a link value of more than 8191 characters",
+         OvkText(good + std::string(9000, ' ')), 0, "has no \"links\""},
+        {"no DialogTitle", OvkText(good, "<ButtonTitle>More</ButtonTitle><image>promo.png</image>"), 0,
+         "has no \"DialogTitle\""},
+        {"no ButtonTitle", OvkText(good, "<DialogTitle>Games</DialogTitle><image>promo.png</image>"), 0,
+         "has no \"ButtonTitle\""},
+        {"an empty image", OvkText(good, "<ButtonTitle>More</ButtonTitle><DialogTitle>Games</DialogTitle><image></image>"), 0,
+         "has no \"image\""},
+        {"a closing marker before the opening one",
+         OvkText(good, "<ButtonTitle>More</ButtonTitle></DialogTitle><DialogTitle>Games</DialogTitle><image>promo.png</image>"),
+         0, "has no \"DialogTitle\""},
+        {"a 2 x 2 picture", OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>tiny.png</image>"), 0,
+         "the picture \"tiny.png\" cannot be used"},
+        {"a missing picture", OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>no.png</image>"), 0,
+         "the picture \"no.png\" cannot be used"},
+        {"a first link without a target", OvkText("<URL x=\"1\" y=\"1\" width=\"1\" height=\"1\"></URL>" + good), 0,
+         "has no readable link"},
+        {"a first link without its height", OvkText("<URL x=\"1\" y=\"1\" width=\"1\">https://x</URL>"), 0,
+         "has no readable link"},
+        {"a links value without entries", OvkText(""), 0, "has no readable link"},
+        {"an empty links value", "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>promo.png</image><links></links>", 0,
+         "has no \"links\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteOvk(c.Text);
+        CScratchLogCapture log;
+        game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        menu->OnActivate();
+        const game::CCrossPromotion& promotion = menu->GetCrossPromotion();
+        CBaseWidget* more = Child(*menu, "more_games_button");
+        EXPECT_EQ(menu->IsCrossPromotionAvailable(), c.Links > 0);
+        // Only a missing file hides and disables the button.
+        EXPECT_EQ(more->GetFlags() & 3u, 0u);
+        if (c.Links > 0) {
+            EXPECT_EQ(promotion.GetLinks().GetCount(), c.Links);
+            EXPECT_EQ(promotion.GetLinks().GetSelected(), -1);
+            EXPECT_EQ(promotion.GetButton(), more);
+            ASSERT_NE(promotion.GetPicture(), nullptr);
+            EXPECT_EQ(promotion.GetPicture()->GetWidth(), 40);
+            EXPECT_EQ(promotion.GetPicture()->GetHeight(), 30);
+            const CFloatRect& first = promotion.GetLinks().GetRegion(0);
+            EXPECT_EQ(first.X, c.Links == 20 ? 0 : 60);
+            EXPECT_EQ(first.Width, c.Links == 20 ? 1 : 220);
+            EXPECT_EQ(promotion.GetLinks().GetTarget(c.Links - 1),
+                      c.Links == 20 ? u"https://example.org/19" : (c.Links == 1 ? u"https://example.org/a" : u"https://example.org/b"));
+            const struct
+            {
+                const char* Name;
+                float X, Y;
+            } places[] = {
+                {"play_button", 616, 601},   {"extras_button", 613, 690}, {"credits_btn", 214, 690},
+                {"options_button", 414, 690}, {"quit_button", 1014, 690}, {"more_games_button", 814, 690},
+            };
+            for (const auto& place : places) {
+                EXPECT_FLOAT_EQ(Child(*menu, place.Name)->GetPosition().X, place.X) << place.Name;
+                EXPECT_FLOAT_EQ(Child(*menu, place.Name)->GetPosition().Y, place.Y) << place.Name;
+            }
+        } else {
+            EXPECT_EQ(more->GetPosition(), CVector2(10000, 10000));
+            EXPECT_FLOAT_EQ(Child(*menu, "quit_button")->GetPosition().X, 914);
+            EXPECT_TRUE(log.Contains(c.Log)) << log.Text();
+            // The button does nothing; the menu works on.
+            menu->OnEvent("pressed", more);
+            EXPECT_EQ(menu->GetModalWindow(), nullptr);
+            menu->OnEvent("pressed", Child(*menu, "quit_button"));
+            EXPECT_NE(dynamic_cast<CGenericDialog*>(menu->GetModalWindow().get()), nullptr);
+        }
+    }
+    const struct
+    {
+        float X, Y, Width, Height;
+    } second = {7, -5, 30, 20};
+    WriteOvk(cases[0].Text);
+    game::CCrossPromotion promotion;
+    ASSERT_TRUE(promotion.LoadFile());
+    const CFloatRect& region = promotion.GetLinks().GetRegion(1);
+    EXPECT_EQ(region.X, second.X);
+    EXPECT_EQ(region.Y, second.Y);
+    EXPECT_EQ(region.Width, second.Width);
+    EXPECT_EQ(region.Height, second.Height);
+    EXPECT_EQ(promotion.GetButtonTitle(), u"More");
+    EXPECT_EQ(promotion.GetDialogTitle(), u"Games");
+    EXPECT_EQ(promotion.GetImagePath(), u"promo.png");
+    EXPECT_FALSE(promotion.Attach(nullptr));
+}
+
+TEST_F(FrontEndCrossPromotion, TheFileIsReadToItsFirst8191Characters)
+{
+    // 20000 characters, a CR LF among them read as one.
+    std::string text = "ab\r\ncd" + std::string(20000 - 6, 'x');
+    WriteOvk(text);
+    bool opened = false;
+    const WString read = game::CCrossPromotion::ReadFileText("ovk.xml", &opened);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(read.size(), game::CCrossPromotion::kMaxTextLength);
+    EXPECT_EQ(read.substr(0, 6), u"ab\ncdx");
+    EXPECT_EQ(read.back(), u'x');
+    game::CCrossPromotion::ReadFileText("missing.xml", &opened);
+    EXPECT_FALSE(opened);
+    // A good file stays good with any length of text after it.
+    WriteOvk(OvkText(OvkLink(1, 2, 3, 4, "https://example.org/a")) + std::string(20000, ' '));
+    game::CCrossPromotion promotion;
+    EXPECT_TRUE(promotion.LoadFile());
+}
+
+TEST_F(FrontEndCrossPromotion, DialogReportsItsLinksAndCloseAndTheMenuOpensOnlyWebLinks)
+{
+    WriteOvk(OvkText(OvkLink(60, 70, 100, 100, "https://example.org/first") +
+                     OvkLink(100, 100, 100, 100, "https://example.org/second") +
+                     OvkLink(0, 200, 10, 10, "file:///etc/passwd") + OvkLink(20, 200, 10, 10, "/usr/bin/xterm") +
+                     OvkLink(40, 200, 10, 10, "x.desktop") + OvkLink(60, 200, 10, 10, "http://example.org/third")));
+    std::vector<std::string> opened;
+    lv::platform::SetDesktopOpenRecorder([&](const std::string& target) { opened.push_back(target); });
+    game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    ASSERT_TRUE(menu->IsCrossPromotionAvailable());
+    const game::CCrossPromotion& promotion = menu->GetCrossPromotion();
+    const auto open = [&]() -> game::CMoreGamesDialog* {
+        menu->OnEvent("pressed", Child(*menu, "more_games_button"));
+        return dynamic_cast<game::CMoreGamesDialog*>(menu->GetModalWindow().get());
+    };
+    game::CMoreGamesDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    // Centred on the design screen.
+    EXPECT_EQ(dialog->GetSize(), CVector2(400, 300));
+    EXPECT_EQ(dialog->GetPosition(), CVector2((1366 - 400) / 2, (768 - 300) / 2));
+    ASSERT_NE(dialog->GetCloseButton(), nullptr);
+
+    const struct
+    {
+        CPoint2i Point; // in the dialog
+        const char* Opened; // null: nothing opens
+        const char* Logged; // a refused target
+    } presses[] = {
+        {{60, 70}, "https://example.org/first", nullptr},
+        {{150, 150}, "https://example.org/first", nullptr}, // both regions: the earlier wins
+        {{160, 170}, "https://example.org/second", nullptr},
+        {{199, 199}, "https://example.org/second", nullptr},
+        {{5, 205}, nullptr, "file:///etc/passwd"},
+        {{25, 209}, nullptr, "/usr/bin/xterm"},
+        {{40, 200}, nullptr, "x.desktop"},
+        {{65, 205}, "http://example.org/third", nullptr},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(testing::Message() << press.Point.X << ", " << press.Point.Y);
+        CScratchLogCapture log;
+        opened.clear();
+        dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        // Through the menu, as the input dispatcher hands it: both passes, in screen coordinates.
+        const CPoint2i at(press.Point.X + 483, press.Point.Y + 234);
+        EXPECT_TRUE(menu->OnMouseDown(at, 1, 0, 0));
+        menu->OnMouseDown(at, 1, 0, 1);
+        EXPECT_EQ(menu->GetModalWindow(), nullptr) << "the menu closes the dialog";
+        if (press.Opened) {
+            EXPECT_EQ(opened, std::vector<std::string>{press.Opened});
+            EXPECT_EQ(promotion.GetLastOpenedLink(), Utf8ToWide(press.Opened));
+        } else {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(log.Contains(press.Logged)) << log.Text();
+        }
+    }
+
+    // Outside every region (and between them) the press is not the dialog's.
+    dialog = open();
+    for (const CPoint2i point : {CPoint2i(59, 70), CPoint2i(160, 69), CPoint2i(200, 150), CPoint2i(10, 200), CPoint2i(399, 299)}) {
+        EXPECT_FALSE(dialog->OnMouseDown(point, 0, 0, 0)) << point.X << ", " << point.Y;
+        EXPECT_EQ(promotion.GetLinks().GetSelected(), -1);
+    }
+    EXPECT_EQ(menu->GetModalWindow().get(), dialog);
+    // The broadcast pass opens nothing.
+    EXPECT_FALSE(dialog->OnMouseDown(CPoint2i(60, 70), 0, 0, 1));
+    // Another widget's press is not the close button's; the close button's tells the menu,
+    // which closes the dialog without opening anything.
+    opened.clear();
+    dialog->OnEvent("pressed", Child(*menu, "quit_button"));
+    EXPECT_EQ(menu->GetModalWindow().get(), dialog);
+    dialog->OnEvent("pressed", dialog->GetCloseButton());
+    EXPECT_EQ(menu->GetModalWindow(), nullptr);
+    EXPECT_TRUE(opened.empty());
+    // The menu ignores both events without a dialog open.
+    menu->OnEvent(game::CCrossPromotion::GetOpenLinkEventName(), nullptr);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FrontEndCrossPromotion, DialogWithoutItsWindowHasNoCloseButtonAndStillFindsLinks)
+{
+    lv::core::CSettings bare;
+    ASSERT_TRUE(bare.LoadXmlText("<?xml version=\"1.0\"?>\n<root><GUI/><GUITemplates/></root>\n"));
+    lv::gui::CGuiServices::Instance().Settings = [&bare] { return &bare; };
+    game::CCrossPromotionLinks links;
+    ASSERT_TRUE(links.Add(CFloatRect(0, 0, 10, 10), u"https://example.org/a"));
+    game::CMoreGamesDialog::Ptr dialog(new game::CMoreGamesDialog(&links, nullptr));
+    EXPECT_EQ(dialog->GetCloseButton(), nullptr);
+    // No listener: the press is still the dialog's, and nothing else happens.
+    EXPECT_TRUE(dialog->OnMouseDown(CPoint2i(9, 9), 0, 0, 0));
+    EXPECT_EQ(links.GetSelected(), 0);
+    EXPECT_FALSE(dialog->OnMouseDown(CPoint2i(10, 9), 0, 0, 0));
+    EXPECT_EQ(links.GetSelected(), -1);
+    // A full table takes no more.
+    for (int i = 1; i < game::CCrossPromotionLinks::kMaxLinks; ++i)
+        EXPECT_TRUE(links.Add(CFloatRect(), u"x"));
+    EXPECT_FALSE(links.Add(CFloatRect(), u"x"));
+    EXPECT_EQ(links.GetCount(), game::CCrossPromotionLinks::kMaxLinks);
 }

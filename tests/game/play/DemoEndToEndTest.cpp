@@ -130,6 +130,10 @@ protected:
             std::filesystem::create_directories(m_Folder.Path() / "program");
             for (const char* name : {"game.pack", "game.xml", "replay"})
                 std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
+            // The more-games offer beside the program: the menu lays out with it.
+            std::filesystem::create_directories(m_Folder.Path() / "program/ovk");
+            for (const char* name : {"ovk.xml", "ovk/more_games.png"})
+                std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
             lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder.Path() / "data").c_str());
             std::filesystem::create_directories(m_Folder.Path() / "runtime");
             lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (m_Folder.Path() / "runtime").c_str());
@@ -428,7 +432,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         EXPECT_EQ(Describe(), expected->second);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "profiles_two") {
+        if (checkpoint.name == "main_menu") {
+            // The offer beside the program gives the menu its more-games button.
+            auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->IsCrossPromotionAvailable());
+        } else if (checkpoint.name == "profiles_two") {
             // The players' window before its OK: the default player and Ann, who is current.
             game::CProfileManager* profiles = game::CProfileManager::Instance();
             ASSERT_EQ(profiles->GetProfileCount(), 2);

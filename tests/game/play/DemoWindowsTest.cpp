@@ -3,10 +3,13 @@
 // and that control closes it.
 #include "GameDemoTestSupport.h"
 
+#include "anim/Clip.h"
+
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/play/GameOptionsWindow.h"
@@ -84,6 +87,27 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
         const CBaseWidget::Ptr widget = menu->FindChild(CFixedString(button), true);
         ASSERT_TRUE(widget) << button;
         ExpectOnScreen(*widget, std::string("the main menu: ") + button);
+    }
+    // The demo's more-games offer: the menu lays out with it, and its dialog closes by its button.
+    {
+        const game::CMainMenuWindow::Ptr promoted(new game::CMainMenuWindow(true, false, false, false));
+        ASSERT_TRUE(promoted->IsCrossPromotionAvailable());
+        ASSERT_NE(promoted->GetButtonsClip(), nullptr);
+        EXPECT_EQ(promoted->GetButtonsClip()->GetName().CompareText("main_menu_buttons_ovk"), 0);
+        const CBaseWidget::Ptr more = promoted->FindChild(CFixedString("more_games_button"), false);
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::Disabled), 0u);
+        ExpectOnScreen(*more, "the main menu: more_games_button");
+        promoted->OnEvent("pressed", more.get());
+        const CBaseWindow::Ptr dialog = promoted->GetModalWindow();
+        ASSERT_NE(dynamic_cast<game::CMoreGamesDialog*>(dialog.get()), nullptr);
+        ExpectOnScreen(*dialog, "the main menu's more-games dialog");
+        const CBaseWidget::Ptr close = dialog->FindChild(CFixedString("button_close"), false);
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->GetFlags() & CBaseWidget::Hidden, 0u);
+        ExpectOnScreen(*close, "the main menu's more-games dialog: button_close");
+        dialog->OnEvent("pressed", close.get());
+        EXPECT_EQ(promoted->GetModalWindow(), nullptr) << "button_close does not close it";
     }
     const game::CMainMenuWindow::Ptr withExtras(new game::CMainMenuWindow(true, false, true, false));
     ExpectClosableOnScreen(withExtras->GetModalWindow(), "back_btn", "the main menu's extras");

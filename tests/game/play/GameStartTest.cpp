@@ -53,6 +53,11 @@ protected:
         std::filesystem::create_directories(Folder.Path() / "program");
         std::filesystem::create_directories(Folder.Path() / "runtime");
         std::filesystem::copy_file(GAME_DEMO_PACK, Folder.Path() / "program" / "game.pack");
+        // The demo's more-games offer lies beside the program with the pack.
+        const std::filesystem::path built = std::filesystem::path(GAME_DEMO_PACK).parent_path();
+        std::filesystem::create_directories(Folder.Path() / "program/ovk");
+        for (const char* name : {"ovk.xml", "ovk/more_games.png"})
+            std::filesystem::copy_file(built / name, Folder.Path() / "program" / name);
         WriteGameXml("");
         std::filesystem::current_path(Folder.Path() / "program");
         lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (Folder.Path() / "data").c_str());
@@ -425,6 +430,16 @@ TEST_F(DemoStart, SplashIntroIdleMenuAndDifficultyWindowMatchTheirReferenceImage
         EXPECT_NE(menu->GetMenuMusic(), 0);
         frame(16);
         ExpectStartFrame(application, "demo_main_menu");
+
+        // The demo's more-games offer: its dialog over the menu, closed again by its button.
+        ASSERT_TRUE(menu->IsCrossPromotionAvailable());
+        menu->OnEvent("pressed", menu->FindChild(CFixedString("more_games_button"), false).get());
+        ASSERT_NE(menu->GetModalWindow(), nullptr);
+        frame(16);
+        ExpectStartFrame(application, "demo_more_games_dialog");
+        const lv::gui::CBaseWindow::Ptr dialog = menu->GetModalWindow();
+        dialog->OnEvent("pressed", dialog->FindChild(CFixedString("button_close"), false).get());
+        ASSERT_EQ(menu->GetModalWindow(), nullptr);
 
         // A first start has no difficulty yet: play asks for it.
         menu->OnEvent("pressed", menu->FindChild(CFixedString("play_button"), false).get());
