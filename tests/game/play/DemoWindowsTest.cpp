@@ -9,11 +9,14 @@
 #include "game/frontend/OptionsWindow.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
+#include "gui/ButtonWidget.h"
+#include "gui/LabelWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,11 +38,59 @@ protected:
         EXPECT_LE(at.X + size.X, 1366.0f) << what << " ends at x " << at.X + size.X;
         EXPECT_LE(at.Y + size.Y, 768.0f) << what << " ends at y " << at.Y + size.Y;
     }
-    // The window and its control on the screen; pressing the control closes the window.
+    struct SPlaced
+    {
+        const CBaseWidget* Widget;
+        CVector2 At, Size;
+    };
+    // The visible, enabled buttons and the visible labels with text under the widget; a button's own
+    // caption is part of the button.
+    static void CollectControls(const CBaseWidget& widget, std::vector<SPlaced>& buttons, std::vector<SPlaced>& labels)
+    {
+        for (const CBaseWidget::Ptr& child : widget.GetChildren()) {
+            if (!child || (child->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::Closed)) != 0)
+                continue;
+            const SPlaced placed{child.get(), child->GetPosition(true), child->GetSize()};
+            if (dynamic_cast<const lv::gui::CButtonWidget*>(child.get())) {
+                if ((child->GetFlags() & CBaseWidget::Disabled) == 0)
+                    buttons.push_back(placed);
+                continue;
+            }
+            if (const auto* label = dynamic_cast<const lv::gui::CLabelWidget*>(child.get()); label && !label->GetText().empty())
+                labels.push_back(placed);
+            CollectControls(*child, buttons, labels);
+        }
+    }
+    static bool Overlap(const SPlaced& a, const SPlaced& b)
+    {
+        return a.At.X < b.At.X + b.Size.X && b.At.X < a.At.X + a.Size.X && a.At.Y < b.At.Y + b.Size.Y &&
+               b.At.Y < a.At.Y + a.Size.Y;
+    }
+    static std::string Describe(const SPlaced& placed)
+    {
+        return std::string(placed.Widget->GetName().GetText()) + " (" + std::to_string(placed.At.X) + ", " +
+               std::to_string(placed.At.Y) + ", " + std::to_string(placed.Size.X) + " x " + std::to_string(placed.Size.Y) + ")";
+    }
+    // No two buttons the player can press overlap, and no button hides a label.
+    static void ExpectNothingOverlaps(const CBaseWidget& window, const std::string& what)
+    {
+        std::vector<SPlaced> buttons, labels;
+        CollectControls(window, buttons, labels);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(Overlap(buttons[i], buttons[j]))
+                    << what << ": " << Describe(buttons[i]) << " overlaps " << Describe(buttons[j]);
+            for (const SPlaced& label : labels)
+                EXPECT_FALSE(Overlap(buttons[i], label)) << what << ": " << Describe(buttons[i]) << " covers " << Describe(label);
+        }
+    }
+    // The window and its control on the screen, nothing in it overlapping; pressing the control
+    // closes the window.
     static void ExpectClosableOnScreen(const CBaseWindow::Ptr& window, const char* control, const std::string& opener)
     {
         ASSERT_TRUE(window) << opener;
         ExpectOnScreen(*window, opener + ": the window");
+        ExpectNothingOverlaps(*window, opener);
         const CBaseWidget::Ptr button = window->FindChild(CFixedString(control), true);
         ASSERT_TRUE(button) << opener << ": " << control;
         EXPECT_EQ(button->GetFlags() & CBaseWidget::Hidden, 0u) << opener << ": " << control;
@@ -81,7 +132,10 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     const game::CMainMenuWindow::Ptr withExtras(new game::CMainMenuWindow(true, false, true, false));
     ExpectClosableOnScreen(withExtras->GetModalWindow(), "back_btn", "the main menu's extras");
     // The options (closed by OK or Cancel) and the credits the menu's buttons open.
+    // The menu as the player sees it: activated, as the dispatcher does for a new root.
     const CBaseWindow::Ptr idle(new game::CMainMenuWindow(true, false, false, false));
+    idle->OnActivate();
+    ExpectNothingOverlaps(*idle, "the main menu");
     for (const auto& [button, close] : {std::pair{"options_button", "ok_button"}, std::pair{"options_button", "cancel_button"},
                                         std::pair{"credits_btn", "back_btn"}}) {
         ExpectClosableOnScreen(Press(idle, button), close, std::string("the main menu's ") + button);
@@ -93,6 +147,7 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     StartHall();
     ExpectOnScreen(*m_Window, "the game window");
     ExpectOnScreen(*m_Window->FindChild(CFixedString("menu_button"), true), "the game window: menu_button");
+    ExpectNothingOverlaps(*m_Window, "the game window");
     CBaseWindow::Ptr pause = OpenPauseMenu();
     struct SCase
     {
