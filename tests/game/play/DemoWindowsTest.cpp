@@ -136,6 +136,10 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     const CBaseWindow::Ptr idle(new game::CMainMenuWindow(true, false, false, false));
     idle->OnActivate();
     ExpectNothingOverlaps(*idle, "the main menu");
+    // Play stands centred under the backdrop's panel, which is centred on the design screen.
+    const CBaseWidget::Ptr play = idle->FindChild(CFixedString("play_button"), true);
+    ASSERT_TRUE(play);
+    EXPECT_NEAR(play->GetPosition(true).X + play->GetSize().X / 2, 683.0f, 1.0f);
     for (const auto& [button, close] : {std::pair{"options_button", "ok_button"}, std::pair{"options_button", "cancel_button"},
                                         std::pair{"credits_btn", "back_btn"}}) {
         ExpectClosableOnScreen(Press(idle, button), close, std::string("the main menu's ") + button);
