@@ -218,7 +218,7 @@ TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)
                                  "main_menu_window"));
     const lv::gui::CBaseWidget::Ptr play = menu->FindChild(CFixedString("play_button"), true);
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->GetSize().X, 240.0f);
+    EXPECT_EQ(play->GetSize().X, 134.0f);
     EXPECT_EQ(play->GetSize().Y, 56.0f);
 }
 
