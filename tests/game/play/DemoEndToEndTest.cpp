@@ -597,6 +597,9 @@ TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAnd
             EXPECT_TRUE(picture == atQuit) << "the resumed round differs from the round at the quit";
         ExpectFrame(goldens.at(checkpoint.name), picture);
     }
+    // Neither run logged an error: the resumed round found its scenes and effects.
+    const std::string log = ReadFile(save.parent_path().parent_path() / "log.lvlog");
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
 }
 
 // The second start of the program, started by the tests above in a process of its own: comes up
