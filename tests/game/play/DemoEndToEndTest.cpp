@@ -6,6 +6,8 @@
 // tests/game/play/golden/e2e_*.png (GAME_UPDATE_GOLDEN=1 writes them) and the game's state is
 // checked. Then the game is quit and the program starts again in a new process on the same folders
 // (demo/e2e/restart.txt): that run writes its checkpoints' frames and states for this one to check.
+// A second road quits in the middle of the search and the restarted program finishes the round
+// (demo/e2e/restart_in_round.txt).
 // The whole test runs in a process of its own, so the first main menu shows the splash and intro.
 #include "core/TempFolder.h"
 
@@ -120,8 +122,9 @@ std::string DescribeRound()
         return "-";
     game::CHogItemList& items = hog->GetItemList();
     std::ostringstream out;
-    out << "taken " << items.GetTaken() << " of " << items.GetTotal() << " misses " << items.GetMisses() << " back to "
-        << (hog->GetPreviousScene() ? hog->GetPreviousScene()->GetName().GetText() : "-") << " found [";
+    out << "taken " << items.GetTaken() << " of " << items.GetTotal() << " misses " << items.GetMisses()
+        << " back to " << (hog->GetPreviousScene() ? hog->GetPreviousScene()->GetName().GetText() : "-")
+        << " found [";
     const char* separator = "";
     for (s32 i = 0; i < items.GetTotal(); ++i)
         if (items.GetEntry(i).Found) {
@@ -167,8 +170,8 @@ protected:
 
         // The restarted program plays the script its parent put beside it.
         if (!m_Restarted.empty()) {
-            ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(lv::platform::GetEnvironmentValue(kRestartScriptVariable)),
-                                                          m_Script, m_Error))
+            ASSERT_TRUE(lv::content::CompileReplayScript(
+                RestartScript(lv::platform::GetEnvironmentValue(kRestartScriptVariable)), m_Script, m_Error))
                 << m_Error;
             return;
         }
@@ -308,11 +311,13 @@ protected:
     void RunRestartedProgram(const char* script, const std::filesystem::path& output)
     {
         ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(script), m_Script, m_Error)) << m_Error;
-        std::ofstream("replay", std::ios::binary | std::ios::trunc) << lv::core::WriteInputRecording(m_Script.records);
+        std::ofstream("replay", std::ios::binary | std::ios::trunc)
+            << lv::core::WriteInputRecording(m_Script.records);
         std::filesystem::create_directories(output);
-        ASSERT_TRUE(testsupport::RunTestInNewProcess(kRestartTest, {{kRestartFolderVariable, m_Folder.Path().string()},
-                                                                    {kRestartOutputVariable, output.string()},
-                                                                    {kRestartScriptVariable, script}}));
+        ASSERT_TRUE(testsupport::RunTestInNewProcess(kRestartTest,
+                                                     {{kRestartFolderVariable, m_Folder.Path().string()},
+                                                      {kRestartOutputVariable, output.string()},
+                                                      {kRestartScriptVariable, script}}));
         ASSERT_FALSE(m_Script.checkpoints.empty());
     }
 

@@ -92,11 +92,13 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
     ASSERT_NE(values, nullptr);
     ASSERT_EQ(values->Difficulty, 0);
-    for (const SMenuCase& c : {SMenuCase{"extras_button", "back_btn", false}, SMenuCase{"play_button", "cancel", false},
-                               SMenuCase{"quit_button", "no_button", false}, SMenuCase{"play_button", "ok_button", true}}) {
+    for (const SMenuCase& c :
+         {SMenuCase{"extras_button", "back_btn", false}, SMenuCase{"play_button", "cancel", false},
+          SMenuCase{"quit_button", "no_button", false}, SMenuCase{"play_button", "ok_button", true}}) {
         values->Standart = c.StoryOver;
         const CBaseWindow::Ptr idleMenu(new game::CMainMenuWindow(true, false, false, false));
-        ExpectClosableOnScreen(Press(idleMenu, c.Button), c.Close, std::string("the main menu's ") + c.Button);
+        ExpectClosableOnScreen(Press(idleMenu, c.Button), c.Close,
+                               std::string("the main menu's ") + c.Button);
     }
     values->Standart = false;
 
