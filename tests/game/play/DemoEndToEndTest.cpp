@@ -598,8 +598,9 @@ TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAnd
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
         ASSERT_EQ(height, m_Height);
-        if (checkpoint.name == "round_resumed")
+        if (checkpoint.name == "round_resumed") {
             EXPECT_TRUE(picture == atQuit) << "the resumed round differs from the round at the quit";
+        }
         ExpectFrame(goldens.at(checkpoint.name), picture);
     }
     // Neither run logged an error: the resumed round found its scenes and effects.
