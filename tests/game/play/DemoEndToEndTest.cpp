@@ -6,6 +6,8 @@
 // tests/game/play/golden/e2e_*.png (GAME_UPDATE_GOLDEN=1 writes them) and the game's state is
 // checked. Then the game is quit and the program starts again in a new process on the same folders
 // (demo/e2e/restart.txt): that run writes its checkpoints' frames and states for this one to check.
+// A second road quits in the middle of the search and the restarted program finishes the round
+// (demo/e2e/restart_in_round.txt).
 // The whole test runs in a process of its own, so the first main menu shows the splash and intro.
 #include "core/TempFolder.h"
 
@@ -70,6 +72,8 @@ constexpr s32 kFrameMs = 16;
 // writes what its checkpoints saw.
 constexpr char kRestartFolderVariable[] = "GAME_E2E_RESTART_FOLDER";
 constexpr char kRestartOutputVariable[] = "GAME_E2E_RESTART_OUTPUT";
+// The script of demo/e2e the restarted program plays (restart.txt when unset).
+constexpr char kRestartScriptVariable[] = "GAME_E2E_RESTART_SCRIPT";
 const char kRestartTest[] = "DemoEndToEnd.DISABLED_RestartedProgramPlaysItsOwnScript";
 
 // The test clock every clock of the process reads: the time system's, the replayer's.
@@ -112,6 +116,28 @@ std::string DescribeGame(game::CGameWindow& window)
     return out.str();
 }
 
+// The search under way as it counts itself: taken of total, misses, the scene it returns to and
+// the items found.
+std::string DescribeRound()
+{
+    game::CHog* hog = game::CHog::GetInstance();
+    if (!hog)
+        return "-";
+    game::CHogItemList& items = hog->GetItemList();
+    std::ostringstream out;
+    out << "taken " << items.GetTaken() << " of " << items.GetTotal() << " misses " << items.GetMisses()
+        << " back to " << (hog->GetPreviousScene() ? hog->GetPreviousScene()->GetName().GetText() : "-")
+        << " found [";
+    const char* separator = "";
+    for (s32 i = 0; i < items.GetTotal(); ++i)
+        if (items.GetEntry(i).Found) {
+            out << separator << (items.GetEntry(i).Object ? items.GetEntry(i).Object->GetNameCStr() : "?");
+            separator = " ";
+        }
+    out << "]";
+    return out.str();
+}
+
 class DemoEndToEnd : public testing::Test
 {
 protected:
@@ -151,7 +177,9 @@ protected:
 
         // The restarted program plays the script its parent put beside it.
         if (!m_Restarted.empty()) {
-            ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(), m_Script, m_Error)) << m_Error;
+            ASSERT_TRUE(lv::content::CompileReplayScript(
+                RestartScript(lv::platform::GetEnvironmentValue(kRestartScriptVariable)), m_Script, m_Error))
+                << m_Error;
             return;
         }
         // The script's checkpoints, and the compiled file beside the program is this script.
@@ -174,9 +202,11 @@ protected:
         std::filesystem::current_path(m_SavedDirectory);
     }
 
-    static std::string RestartScript()
+    static std::string RestartScript(std::string name)
     {
-        return ReadFile(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/e2e/restart.txt");
+        if (name.empty())
+            name = "restart.txt";
+        return ReadFile(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/e2e" / name);
     }
     // The restarted program comes up as the program's entry point brings it up.
     void StartApplication()
@@ -274,9 +304,28 @@ protected:
             if (c.name == checkpoint)
                 found = &c;
         ASSERT_NE(found, nullptr) << checkpoint;
-        while (g_Now + kFrameMs - m_PlaybackStart <= found->time)
+        PlayUntilTime(found->time, picture);
+    }
+    void PlayUntilTime(u32 time, std::vector<u32>& picture)
+    {
+        while (g_Now + kFrameMs - m_PlaybackStart <= time)
             Frame();
         Frame(&picture);
+    }
+    // The program started again in a process of its own on this run's folders, playing the named
+    // script of demo/e2e (put beside it as "replay"); it writes what each of its checkpoints saw
+    // into output. m_Script becomes that script.
+    void RunRestartedProgram(const char* script, const std::filesystem::path& output)
+    {
+        ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(script), m_Script, m_Error)) << m_Error;
+        std::ofstream("replay", std::ios::binary | std::ios::trunc)
+            << lv::core::WriteInputRecording(m_Script.records);
+        std::filesystem::create_directories(output);
+        ASSERT_TRUE(testsupport::RunTestInNewProcess(kRestartTest,
+                                                     {{kRestartFolderVariable, m_Folder.Path().string()},
+                                                      {kRestartOutputVariable, output.string()},
+                                                      {kRestartScriptVariable, script}}));
+        ASSERT_FALSE(m_Script.checkpoints.empty());
     }
 
     game::CGameWindow* GameWindow()
@@ -338,6 +387,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string passed =
         " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
     const std::string searching = " | back_to_hall=5 hog_room_search=0";
+    const std::string cupFound = " hog1_cup=4 | back_to_hall=5 hog_room_search=0";
     const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
@@ -363,6 +413,13 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
         {"hall_from_study", Expected(hall, passed, done)},
+        // A quit in the middle of the round (the cup found) and the restarted program
+        // (demo/e2e/restart_in_round.txt) finishing it.
+        {"round_quit", Expected(search, opened, cupFound)},
+        {"round_resumed", Expected(search, opened, cupFound)},
+        {"round_finished", Expected(search, opened, found)},
+        {"hall_after_round", Expected(hall, passed, done)},
+        {"hall_rested", Expected(hall, passed, done)},
     };
     return states;
 }
@@ -503,16 +560,11 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // The program starts again in a process of its own on the same folders and plays its own
     // script, put beside it as "replay": the splash and the intro again, then the play button
     // continues the saved game. It writes what each of its checkpoints saw.
-    ASSERT_TRUE(lv::content::CompileReplayScript(RestartScript(), m_Script, m_Error)) << m_Error;
-    std::ofstream("replay", std::ios::binary | std::ios::trunc) << lv::core::WriteInputRecording(m_Script.records);
     const std::filesystem::path output = m_Folder.Path() / "restarted";
-    std::filesystem::create_directories(output);
     // The second start needs the first one's files; its own writes come after these times.
     const auto saveTime = std::filesystem::last_write_time(save);
     const auto profileTime = std::filesystem::last_write_time(profile);
-    ASSERT_TRUE(testsupport::RunTestInNewProcess(
-        kRestartTest, {{kRestartFolderVariable, m_Folder.Path().string()}, {kRestartOutputVariable, output.string()}}));
-    ASSERT_FALSE(m_Script.checkpoints.empty());
+    ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart.txt", output));
     EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
@@ -537,7 +589,68 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_EQ(log.find("Can't load video"), std::string::npos) << log;
 }
 
-// The second start of the program, started by the test above in a process of its own: comes up
+// The player closes the window in the middle of the search, after its first item: the quit writes
+// the game. The program started again (demo/e2e/restart_in_round.txt) continues the round as it
+// was left, with its find, and finishes it through clicks: the hall is reached, nothing is found
+// twice and the inventory and task stay.
+TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAndFinishedInTheHall)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartApplication();
+    PressCtrlAltP();
+    ASSERT_TRUE(lv::gui::CInputReplayer::Instance().IsPlaying());
+    // The replay of play.txt until the cup is taken and its flight has ended; the book is next.
+    // The cup's click comes 400 ms after the search room's checkpoint, its flight takes 1400 ms.
+    u32 quitInRoundMs = 0;
+    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints)
+        if (checkpoint.name == "hog_room")
+            quitInRoundMs = checkpoint.time + 1800;
+    ASSERT_NE(quitInRoundMs, 0u);
+    std::vector<u32> atQuit;
+    PlayUntilTime(quitInRoundMs, atQuit);
+    EXPECT_EQ(Describe(), ExpectedStates().at("round_quit"));
+    EXPECT_EQ(DescribeRound(), "taken 1 of 3 misses 0 back to hall found [hog1_cup]");
+    lv::gui::CInputReplayer::Instance().Stop();
+    const std::filesystem::path save = SaveFilePath();
+    std::filesystem::remove(save);
+    QuitApplication();
+    ASSERT_TRUE(std::filesystem::exists(save)) << "the quit in the round wrote no game";
+
+    const std::filesystem::path output = m_Folder.Path() / "restarted_in_round";
+    ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart_in_round.txt", output));
+    const std::map<std::string, std::string> rounds = {
+        {"round_resumed", "taken 1 of 3 misses 0 back to hall found [hog1_cup]"},
+        {"round_finished", "taken 3 of 3 misses 0 back to hall found [hog1_cup hog1_book hog1_lamp]"},
+        {"hall_after_round", "-"},
+        {"hall_rested", "-"},
+    };
+    // The finished round's frames are the first run's: the same items, popup and hall.
+    const std::map<std::string, std::string> goldens = {
+        {"round_resumed", "round_resumed"},
+        {"round_finished", "items_found"},
+        {"hall_after_round", "back_in_hall"},
+        {"hall_rested", "hall_before_menu"},
+    };
+    std::vector<u32> picture;
+    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
+        SCOPED_TRACE(checkpoint.name);
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at(checkpoint.name));
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".round")), rounds.at(checkpoint.name));
+        u32 width = 0, height = 0;
+        ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
+        ASSERT_EQ(width, m_Width);
+        ASSERT_EQ(height, m_Height);
+        if (checkpoint.name == "round_resumed") {
+            EXPECT_TRUE(picture == atQuit) << "the resumed round differs from the round at the quit";
+        }
+        ExpectFrame(goldens.at(checkpoint.name), picture);
+    }
+    // Neither run logged an error: the resumed round found its scenes and effects.
+    const std::string log = ReadFile(save.parent_path().parent_path() / "log.lvlog");
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
+
+// The second start of the program, started by the tests above in a process of its own: comes up
 // as the program does, presses Ctrl+Alt+P, plays the script beside it and writes each
 // checkpoint's frame and state into the folder it is given; then it quits as the window system's
 // quit does.
@@ -559,6 +672,7 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         PlayUntil(checkpoint.name, picture);
         std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
+        std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
         WritePicture(output / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
     }
     QuitApplication();

@@ -7,6 +7,7 @@
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
+#include "game/frontend/ProfileManager.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
 #include "gui/ButtonWidget.h"
@@ -146,6 +147,27 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
         idle->Update();
         EXPECT_EQ(idle->GetModalWindow(), nullptr) << button << " " << close;
     }
+    // The menu's buttons, on the menu a game left for (no intro: its buttons answer at once): the
+    // extras, the difficulty asked before a profile's first game, the quit question, and the
+    // message of a finished story.
+    struct SMenuCase
+    {
+        const char* Button;
+        const char* Close;
+        bool StoryOver;
+    };
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->Difficulty, 0);
+    for (const SMenuCase& c :
+         {SMenuCase{"extras_button", "back_btn", false}, SMenuCase{"play_button", "cancel", false},
+          SMenuCase{"quit_button", "no_button", false}, SMenuCase{"play_button", "ok_button", true}}) {
+        values->Standart = c.StoryOver;
+        const CBaseWindow::Ptr idleMenu(new game::CMainMenuWindow(true, false, false, false));
+        ExpectClosableOnScreen(Press(idleMenu, c.Button), c.Close,
+                               std::string("the main menu's ") + c.Button);
+    }
+    values->Standart = false;
 
     // The game window, and every window its buttons open.
     StartHall();

@@ -320,3 +320,43 @@ TEST_F(GameWindowDemo, TheHiddenObjectRoundWithOneRowStruck)
 }
 
 } // namespace
+
+// After the round the search room is empty: a player who stands in it (a save from before the
+// hall's door led on) finds its floor leading back to the hall, and the search does not start again.
+TEST_F(GameWindowDemo, AfterTheRoundTheEmptiedSearchRoomLeadsBackToTheHall)
+{
+    StartHall();
+    const auto mainScene = [this] {
+        return std::string(m_Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText());
+    };
+    m_Window->OpenScene("hog_room", false, true);
+    for (int i = 0; i < 60; ++i)
+        Frame(16);
+    game::CHog* hog = game::CHog::GetInstance();
+    ASSERT_NE(hog, nullptr);
+    for (const CPoint2i item : {CPoint2i(470, 440), CPoint2i(1080, 250), CPoint2i(760, 360)}) {
+        EXPECT_TRUE(m_Window->OnMouseDown(item, 0, 0, 0));
+        for (int i = 0; i < 100; ++i)
+            Frame(16);
+    }
+    ASSERT_TRUE(hog->GetItemList().IsCompletionPending());
+    EXPECT_EQ(mainScene(), "hog_room");
+    // As the completion message's button finishes the round.
+    hog->Complete();
+    hog->Leave(true, true);
+    // Back in the hall once the finished search is gone.
+    for (int i = 0; i < 200 && (mainScene() != "hall" || game::CHog::GetInstance()); ++i)
+        Frame(16);
+    ASSERT_EQ(mainScene(), "hall");
+    ASSERT_EQ(game::CHog::GetInstance(), nullptr);
+
+    m_Window->OpenScene("hog_room", false, false);
+    for (int i = 0; i < 60; ++i)
+        Frame(16);
+    ASSERT_EQ(mainScene(), "hog_room");
+    EXPECT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeNormal);
+    EXPECT_TRUE(m_Window->OnMouseDown(CPoint2i(683, 670), 0, 0, 0));
+    for (int i = 0; i < 200 && mainScene() != "hall"; ++i)
+        Frame(16);
+    EXPECT_EQ(mainScene(), "hall");
+}
