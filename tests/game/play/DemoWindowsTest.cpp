@@ -3,18 +3,26 @@
 // and that control closes it.
 #include "GameDemoTestSupport.h"
 
+#include "anim/Clip.h"
+
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
-#include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/MoreGamesDialog.h"
+#include "game/frontend/OptionsWindow.h"
+#include "game/frontend/ProfilesWindow.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
+#include "gui/GuiServices.h"
+#include "gui/Window.h"
+#include "gui/ListWidget.h"
 #include "gui/ButtonWidget.h"
 #include "gui/LabelWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +138,27 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
         ASSERT_TRUE(widget) << button;
         ExpectOnScreen(*widget, std::string("the main menu: ") + button);
     }
+    // The demo's more-games offer: the menu lays out with it, and its dialog closes by its button.
+    {
+        const game::CMainMenuWindow::Ptr promoted(new game::CMainMenuWindow(true, false, false, false));
+        ASSERT_TRUE(promoted->IsCrossPromotionAvailable());
+        ASSERT_NE(promoted->GetButtonsClip(), nullptr);
+        EXPECT_EQ(promoted->GetButtonsClip()->GetName().CompareText("main_menu_buttons_ovk"), 0);
+        const CBaseWidget::Ptr more = promoted->FindChild(CFixedString("more_games_button"), false);
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::Disabled), 0u);
+        ExpectOnScreen(*more, "the main menu: more_games_button");
+        promoted->OnEvent("pressed", more.get());
+        const CBaseWindow::Ptr dialog = promoted->GetModalWindow();
+        ASSERT_NE(dynamic_cast<game::CMoreGamesDialog*>(dialog.get()), nullptr);
+        ExpectOnScreen(*dialog, "the main menu's more-games dialog");
+        const CBaseWidget::Ptr close = dialog->FindChild(CFixedString("button_close"), false);
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->GetFlags() & CBaseWidget::Hidden, 0u);
+        ExpectOnScreen(*close, "the main menu's more-games dialog: button_close");
+        dialog->OnEvent("pressed", close.get());
+        EXPECT_EQ(promoted->GetModalWindow(), nullptr) << "button_close does not close it";
+    }
     const game::CMainMenuWindow::Ptr withExtras(new game::CMainMenuWindow(true, false, true, false));
     ExpectClosableOnScreen(withExtras->GetModalWindow(), "back_btn", "the main menu's extras");
     // The options (closed by OK or Cancel) and the credits the menu's buttons open.
@@ -169,6 +198,15 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     }
     values->Standart = false;
 
+    // The players' window from the change-player button, the name's window over it from "new".
+    const game::CMainMenuWindow::Ptr players(new game::CMainMenuWindow(true, false, false, false));
+    const CBaseWindow::Ptr profiles = Press(players, "change_player_button");
+    ASSERT_NE(dynamic_cast<game::CProfilesWindow*>(profiles.get()), nullptr);
+    for (const char* button : {"profiles_list", "new", "rename", "delete"})
+        ExpectOnScreen(*profiles->FindChild(CFixedString(button), false), std::string("the players' window: ") + button);
+    ExpectClosableOnScreen(Press(profiles, "new"), "cancel", "the players' window's new");
+    ExpectClosableOnScreen(profiles, "ok", "the main menu's change_player_button");
+
     // The game window, and every window its buttons open.
     StartHall();
     ExpectOnScreen(*m_Window, "the game window");
@@ -203,6 +241,51 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
     game::CHud::ShowOkMessage(1);
     ExpectClosableOnScreen(m_Window->GetModalWindow(), "ok_button", "the HUD's message");
+}
+
+TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
+{
+    // Over the main menu: the players' window with two players, the second selected, then the
+    // name's window over it with a typed name.
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    ASSERT_NE(store, nullptr);
+    store->AddProfile(u"Ann");
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    // Both only centre themselves when shown: no open sound, though their template has one.
+    std::vector<std::string> sounds;
+    lv::gui::CGuiServices& services = lv::gui::CGuiServices::Instance();
+    struct SRestore
+    {
+        lv::gui::CGuiServices& Services;
+        std::function<void(const char*)> PlaySound;
+        ~SRestore() { Services.PlaySound = PlaySound; }
+    } restore{services, services.PlaySound};
+    services.PlaySound = [&sounds](const char* name) {
+        if (name && *name)
+            sounds.push_back(name);
+    };
+    const CBaseWindow::Ptr profiles = Press(menu, "change_player_button");
+    auto* window = dynamic_cast<game::CProfilesWindow*>(profiles.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetList()->GetLineCount(), 2u);
+    window->GetList()->SetSelectedIndex(1, true);
+    Compare("profiles_window", false, menu.get());
+    const CBaseWindow::Ptr edit = Press(profiles, "new");
+    ASSERT_NE(edit, nullptr);
+    for (const char16_t c : std::u16string(u"Ben Ray"))
+        dispatcher.DispatchChar(c, 0, 0);
+    Compare("edit_profile_window", false, menu.get());
+    EXPECT_TRUE(sounds.empty()) << sounds.front();
+    // Replaced, the name's window closes with the template's close sound; the same template shown
+    // as a plain window opens with its open sound (the same sound in the demo).
+    const lv::gui::CWindow::Ptr plain(new lv::gui::CWindow());
+    const bool loaded = plain->LoadWindow("edit_profile");
+    profiles->ShowModal(plain);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"gui_window_open_close", "gui_window_open_close"}));
 }
 
 } // namespace
