@@ -840,6 +840,22 @@ TEST_F(HudInventorySearchTest, InteractiveItemOpensItsSceneAndASecondClickReturn
     ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
     EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
     EXPECT_NE(TopScene(), "room");
+
+    // An item opening a location of the map moves the map there and ends the symbol count's
+    // display.
+    game::CHudMap& map = m_Hud->GetMap();
+    map.SetCurrentLocation("ARCH");
+    ASSERT_EQ(map.GetCurrentLocation(), 0);
+    m_Hud->GetSymbolCounter().ShowCount(CVector2(300, 300));
+    ASSERT_TRUE(m_Hud->GetSymbolCounter().IsBusy());
+    Inventory().AddInteractiveItem(Object("hall/bag"), CFixedString("POND"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(1)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    EXPECT_EQ(Inventory().GetSelectedInteractive(), 1);
+    EXPECT_EQ(map.GetCurrentLocation(), 1);
+    EXPECT_FALSE(m_Hud->GetSymbolCounter().IsBusy());
 }
 
 TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)
