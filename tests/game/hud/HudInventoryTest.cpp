@@ -212,6 +212,16 @@ TEST_F(HudInventoryTest, FiveItemsNeverScrollSixFollowThePointer)
 TEST_F(HudInventoryTest, PanelOpensUnderThePointerAndClosesAfterTheDelay)
 {
     const CVector2 base = Inventory().GetBasePosition();
+    // Closed, the panel answers only in its 54-pixel strip, 600 wide about the base.
+    struct SStripCase
+    {
+        float dx, y;
+        bool inside;
+    };
+    for (const SStripCase c : {SStripCase{0, 737, false}, SStripCase{0, 738, true}, SStripCase{0, 791, true},
+                               SStripCase{0, 792, false}, SStripCase{-300, 760, true}, SStripCase{-301, 760, false},
+                               SStripCase{299, 760, true}, SStripCase{300, 760, false}})
+        EXPECT_EQ(Inventory().HitTestPanel(CVector2(base.X + c.dx, c.y)), c.inside) << c.dx << ", " << c.y;
     // The closed strip starts 30 pixels above the bottom of the screen.
     EXPECT_FALSE(Inventory().OnMouseMove(CVector2(base.X, 730)));
     EXPECT_TRUE(Inventory().OnMouseMove(CVector2(base.X, 760)));
