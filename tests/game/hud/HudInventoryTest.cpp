@@ -192,7 +192,7 @@ TEST_F(HudInventoryTest, FiveItemsNeverScrollSixFollowThePointer)
         float dx, offset;
     };
     // (d - 245) * (6 * 90 - 490) / 490 with d = base - pointer clamped to 245.
-    for (const SCase c : {SCase{-300, 0}, SCase{0, -25}, SCase{245, -50}, SCase{400, -50}}) {
+    for (const SCase c : {SCase{-300, 0}, SCase{-245, 0}, SCase{0, -25}, SCase{245, -50}, SCase{400, -50}}) {
         Inventory().OnMouseMove(CVector2(base + c.dx, 700));
         m_Clock.Advance(16);
         Inventory().Update();
