@@ -192,7 +192,7 @@ TEST_F(HudInventoryTest, FiveItemsNeverScrollSixFollowThePointer)
         float dx, offset;
     };
     // (d - 245) * (6 * 90 - 490) / 490 with d = base - pointer clamped to 245.
-    for (const SCase c : {SCase{-300, 0}, SCase{0, -25}, SCase{245, -50}, SCase{400, -50}}) {
+    for (const SCase c : {SCase{-300, 0}, SCase{-245, 0}, SCase{0, -25}, SCase{245, -50}, SCase{400, -50}}) {
         Inventory().OnMouseMove(CVector2(base + c.dx, 700));
         m_Clock.Advance(16);
         Inventory().Update();
@@ -212,6 +212,16 @@ TEST_F(HudInventoryTest, FiveItemsNeverScrollSixFollowThePointer)
 TEST_F(HudInventoryTest, PanelOpensUnderThePointerAndClosesAfterTheDelay)
 {
     const CVector2 base = Inventory().GetBasePosition();
+    // Closed, the panel answers only in its 54-pixel strip, 600 wide about the base.
+    struct SStripCase
+    {
+        float dx, y;
+        bool inside;
+    };
+    for (const SStripCase c : {SStripCase{0, 737, false}, SStripCase{0, 738, true}, SStripCase{0, 791, true},
+                               SStripCase{0, 792, false}, SStripCase{-300, 760, true}, SStripCase{-301, 760, false},
+                               SStripCase{299, 760, true}, SStripCase{300, 760, false}})
+        EXPECT_EQ(Inventory().HitTestPanel(CVector2(base.X + c.dx, c.y)), c.inside) << c.dx << ", " << c.y;
     // The closed strip starts 30 pixels above the bottom of the screen.
     EXPECT_FALSE(Inventory().OnMouseMove(CVector2(base.X, 730)));
     EXPECT_TRUE(Inventory().OnMouseMove(CVector2(base.X, 760)));
@@ -840,6 +850,22 @@ TEST_F(HudInventorySearchTest, InteractiveItemOpensItsSceneAndASecondClickReturn
     ASSERT_TRUE(Inventory().OnClick(CellPoint(0)));
     EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeNormal);
     EXPECT_NE(TopScene(), "room");
+
+    // An item opening a location of the map moves the map there and ends the symbol count's
+    // display.
+    game::CHudMap& map = m_Hud->GetMap();
+    map.SetCurrentLocation("ARCH");
+    ASSERT_EQ(map.GetCurrentLocation(), 0);
+    m_Hud->GetSymbolCounter().ShowCount(CVector2(300, 300));
+    ASSERT_TRUE(m_Hud->GetSymbolCounter().IsBusy());
+    Inventory().AddInteractiveItem(Object("hall/bag"), CFixedString("POND"));
+    Inventory().LandFlyingItems();
+    OpenPanel();
+    ASSERT_TRUE(Inventory().OnClick(CellPoint(1)));
+    EXPECT_EQ(Inventory().GetMode(), game::CHudInventory::kModeInteractive);
+    EXPECT_EQ(Inventory().GetSelectedInteractive(), 1);
+    EXPECT_EQ(map.GetCurrentLocation(), 1);
+    EXPECT_FALSE(m_Hud->GetSymbolCounter().IsBusy());
 }
 
 TEST_F(HudInventorySearchTest, KeysRingOpensTheKeysPanelAndADroppedKeyComesBack)

@@ -402,6 +402,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"task_added", Expected(hall, looked, searching)},
         {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
         {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
+        {"key_over_chest", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
         {"chest_open", Expected(hall, opened, searching)},
         {"hog_room", Expected(search, opened, searching)},
         {"items_found", Expected(search, opened, found)},

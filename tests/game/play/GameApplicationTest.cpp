@@ -7,6 +7,8 @@
 #include "core/CrashReport.h"
 #include "core/Log.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudCursorItem.h"
 #include "game/play/GameApplication.h"
 #include "gui/BaseWindow.h"
 #include "gui/InputDispatcher.h"
@@ -365,4 +367,53 @@ TEST_F(GameApplication, CrashLeavesItsReportInTheUserFolder)
         }
     }
     EXPECT_EQ(dumps, 1u);
+}
+
+// The carried item's ring follows the pointer in design coordinates; over a letterbox bar the
+// pointer is held at the picture's nearest edge, so the ring stays by the picture instead of
+// running off into the bar (or past the screen).
+TEST_F(GameApplication, OverALetterboxBarTheCarriedItemsRingStaysAtThePicturesNearestEdge)
+{
+    CCountingGame application;
+    ASSERT_TRUE(application.Init());
+    application.GetRenderer().SetPreserveAspectRatio(true);
+    HWND window = application.GetSystemIntegration()->GetWindowHandle();
+    ASSERT_NE(window, nullptr);
+    DispatchWaitingMessages();
+    const u32 sdlWindow = lv::platform::GetSdlWindowId(window);
+    const game::CHudCursorItem cursor;
+    const struct
+    {
+        s32 width, height; // the client size
+        s32 x, y;          // the pointer in window pixels
+        CVector2 design;   // where the HUD places it in the 1366 x 768 picture
+    } cases[] = {
+        // Bars of 100 left and right: the pointer in the left bar, in the right one, on the picture.
+        {1566, 768, 30, 300, CVector2(0, 300)},
+        {1566, 768, 1540, 500, CVector2(1366, 500)},
+        {1566, 768, 600, 400, CVector2(500, 400)},
+        // Bars of 100 above and below.
+        {1366, 968, 400, 40, CVector2(400, 0)},
+        {1366, 968, 900, 940, CVector2(900, 768)},
+        {1366, 968, 683, 484, CVector2(683, 384)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.x) +
+                     ", " + std::to_string(c.y));
+        ASSERT_TRUE(lv::platform::ResizeWindowFromOutside(window, c.width, c.height));
+        lv::platform::SSyntheticEvent move;
+        move.Type = lv::platform::ESyntheticEvent::MouseMove;
+        move.X = c.x;
+        move.Y = c.y;
+        ASSERT_TRUE(lv::platform::PushSyntheticEvent(move, sdlWindow));
+        DispatchWaitingMessages();
+        ASSERT_EQ(application.GetRenderer().GetWidth(), c.width);
+        const CVector2 pointer = game::CHud::GetPointerPosition();
+        EXPECT_FLOAT_EQ(pointer.X, c.design.X);
+        EXPECT_FLOAT_EQ(pointer.Y, c.design.Y);
+        const CVector2 ring = cursor.GetRingCentre(pointer);
+        EXPECT_FLOAT_EQ(ring.X, c.design.X + 70);
+        EXPECT_FLOAT_EQ(ring.Y, c.design.Y + 70);
+    }
+    application.Shutdown();
 }

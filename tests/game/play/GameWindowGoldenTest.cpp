@@ -273,6 +273,15 @@ TEST_F(GameWindowDemo, TheHallsRoadFromTheKeyThroughTheChestToTheDoorPlayedFromA
     EXPECT_EQ(CPoint2i(483, 723), CPoint2i(static_cast<s32>(inventory.GetOrigin().X) - 200,
                                            static_cast<s32>(inventory.GetOrigin().Y) + 20));
     EXPECT_EQ(cursor.GetObject(), key);
+    // The key is an item group: the cell hands its inventory picture to the cursor, a direct
+    // take shows the group's upright cursor picture.
+    EXPECT_EQ(cursor.GetShownObject(), key->FindChild(CFixedString("__inv")));
+    {
+        game::CHudCursorItem direct;
+        direct.Take(key, key, false);
+        ASSERT_NE(direct.GetShownObject(), nullptr);
+        EXPECT_STREQ(direct.GetShownObject()->GetNameCStr(), "__cursor");
+    }
 
     playUntil("chest_open");
     EXPECT_EQ(inventory.GetItemCount(), 0u);

@@ -494,6 +494,33 @@ TEST_F(SavedGame, TheLargestInventoryAndACarriedItemComeBackThroughTheFile)
     ExpectSameInventory(hud, loaded, *Window->GetQuest());
 }
 
+// Saved outside a hidden scene (the main scene exists and its name has no "_hidden"), a running
+// search does not resume: the inventory comes back in its normal mode with the search kept.
+TEST_F(SavedGame, ASearchSavedOutsideAHiddenSceneComesBackInTheNormalMode)
+{
+    for (const s32 mode : {game::CHudInventory::kModeTextSearch, game::CHudInventory::kModeActionSearch}) {
+        SCOPED_TRACE(mode);
+        StartDemo(SavedInventoryQuestXml());
+        game::CHudInventory& inventory = Window->GetHud().GetInventory();
+        inventory.SetMode(mode, mode == game::CHudInventory::kModeTextSearch ? "hog_text" : "hog_action");
+        ASSERT_EQ(inventory.GetMode(), mode);
+        ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "hall");
+        ASSERT_TRUE(Window->SaveState());
+        Window->WriteSaveFile();
+
+        const game::CGameWindow::Ptr saved = Window;
+        MakeWindow();
+        ASSERT_EQ(Window->LoadProfileSave(), 2);
+        ASSERT_STREQ(Window->GetSavedSceneName().GetText(), "hall");
+        const game::CHudInventory& loaded = Window->GetHud().GetInventory();
+        EXPECT_EQ(loaded.GetMode(), game::CHudInventory::kModeNormal);
+        if (mode == game::CHudInventory::kModeTextSearch)
+            EXPECT_STREQ(loaded.GetTextSearch(0).Scene.GetText(), "hog_text");
+        else
+            EXPECT_STREQ(loaded.GetActionSearch(0).Scene.GetText(), "hog_action");
+    }
+}
+
 TEST_F(SavedGame, SaveStateRefusesWithoutAQuestWhilePausedAndAfterTheLevelEnded)
 {
     MakeWindow();

@@ -190,6 +190,11 @@ TEST_F(SceneStackDraw, TheInteractiveVeilCoversTheMainViewInInventoryModeThree)
     ASSERT_EQ(CountColour(all, kVeil), 1u);
     EXPECT_GE(FirstAt(all, 0, 0), 0);
     EXPECT_GE(FirstAt(all, 1366, 768), 0);
+    // The keys panel takes the veil's place while it shows.
+    Window->GetHud().GetInventory().OpenKeysPanel();
+    EXPECT_EQ(CountColour(DrawStack(), kVeil), 0u);
+    Window->GetHud().GetInventory().CloseKeysPanel();
+    EXPECT_EQ(CountColour(DrawStack(), kVeil), 1u);
 }
 
 TEST_F(SceneStackDraw, PopupClippingCutsTheMinisceneAtItsEdge)
