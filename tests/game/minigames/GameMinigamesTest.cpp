@@ -206,7 +206,9 @@ TEST_F(GameMinigamesRig, AfterARelayoutTheButtonsStandInTheNewCorner)
     EXPECT_EQ(button.Y + button.Height / 2, 900 - 180);
     ASSERT_NE(lock->GetSteps().GetHintButton(), nullptr);
     EXPECT_EQ(lock->GetSteps().GetHintButton()->GetPressArea(), CIntRect(1600 - 120, 900 - 135, 120, 135));
+    // The host lays out only the minigames on screen; an in-scene one moves its feedback corner.
     auto* code = LiveOf<game::PredatorCode>();
+    code->Layout();
     EXPECT_EQ(code->GetSteps().GetFeedback().GetRect(), CIntRect(1600 - 130, 900 - 150, 130, 150));
     game::CHud::SetFallbackScreenSize(1366, 768);
 }
