@@ -165,3 +165,39 @@ TEST_F(HintButtonRig, TheBackgroundFollowsTheProfileLook)
         Values().Achievements[5] = game::SProfileValues::kAchievementEarned;
     }
 }
+
+// A minigame replayed from the extras (game mode 3): the button is neither drawn nor pressable,
+// and when it goes away the time spent shows in a dialog whose OK completes the level, unless the
+// level is completed already.
+TEST_F(HintButtonRig, InAReplayedMinigameTheTimeShowsInADialog)
+{
+    for (const bool completedBefore : {false, true})
+    {
+        MakeWindow();
+        ASSERT_TRUE(Window->StartGame(false, false, false, true));
+        ASSERT_EQ(Window->GetGameMode(), game::CMinigameHintButton::kBonusGameMode);
+        if (completedBefore)
+            Window->SetLevelCompleted();
+        const u16 best = Values().Achievements[5] = 0;
+        {
+            game::CMinigameHintButton button;
+            Run(button, 46000);
+            EXPECT_FALSE(button.OnClick(kHintPress.X, kHintPress.Y));
+            EXPECT_FALSE(button.OnMouseMove(kHintPress.X, kHintPress.Y));
+            EXPECT_EQ(button.GetTimeInMinigame(), 46000);
+        }
+        EXPECT_EQ(Values().Achievements[5], best);
+        auto* dialog = dynamic_cast<game::CGenericDialog*>(Window->GetModalWindow().get());
+        if (completedBefore)
+        {
+            EXPECT_EQ(dialog, nullptr);
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetMessageLabel(), nullptr);
+        EXPECT_EQ(WideToUtf8(dialog->GetMessageLabel()->GetText()), "Time in the puzzle:\n46 seconds");
+        EXPECT_FALSE(Window->IsLevelCompleted());
+        dialog->OnEvent("pressed", dialog->FindChild(CFixedString("ok_button"), false).get());
+        EXPECT_TRUE(Window->IsLevelCompleted());
+    }
+}

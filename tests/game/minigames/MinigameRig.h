@@ -9,10 +9,12 @@
 #include "anim/ClipManager.h"
 #include "anim/ClipsBuilder.h"
 #include "core/FileSystem.h"
+#include "core/Settings.h"
 #include "core/StringTable.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/GameMinigames.h"
 #include "game/play/MinisceneView.h"
+#include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "qe/ClipObject.h"
 #include "qe/MinigameBlock.h"
@@ -134,7 +136,7 @@ protected:
                                                                         static_cast<u32>(m_ClipImage.size())));
         Folder.Write("program/properties/strings.xml",
                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"500\">Hint</s>\n"
-                     "<s id=\"836\">Time spent:</s>\n<s id=\"837\">seconds</s>\n<s id=\"901\">Turn the pieces</s>\n"
+                     "<s id=\"836\">Time in the puzzle:</s>\n<s id=\"837\">seconds</s>\n<s id=\"901\">Turn the pieces</s>\n"
                      "<s id=\"902\">Match the symbols</s>\n</strings>\n");
         lv::core::CStringTable::Instance().Load(m_Files);
         std::string body;
@@ -146,6 +148,15 @@ protected:
         }
         DeclareSounds(body, files);
         game::RegisterGameMinigames();
+        // The generic dialog the hint button shows in a replayed minigame.
+        std::string gui = gamewindowtest::WindowGui(true);
+        gui.insert(gui.find("</GUI>"), R"(<window id="generic_dialog_without_title" width="400" height="200">
+    <label_widget id="message_label" x="10" y="10" width="380" height="40"/>
+    <label_widget id="ok_button" x="20" y="150" width="80" height="30"/>
+  </window>
+)");
+        ASSERT_TRUE(m_Gui.LoadXmlText(gui));
+        lv::gui::CGuiServices::Instance().Settings = [this] { return &m_Gui; };
     }
     void TearDown() override
     {
@@ -249,6 +260,7 @@ protected:
 private:
     std::vector<u8> m_ClipImage;
     lv::core::CFileSystem m_Files{""};
+    lv::core::CSettings m_Gui;
     size_t m_SeenVoices = 0;
 };
 
