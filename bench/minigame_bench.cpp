@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -156,6 +157,9 @@ int main()
             lock->OnMouseDown(piece);
     };
     settle();
+    // MINIGAME_BENCH_TRACE=n prints the call stacks of n allocations of the measured frames.
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure active = measure("the rotated lock mid-turn with the charging hint button");
     std::printf("rotated lock: turning %d, hint button phase %d\n", lock->IsTurning() ? 1 : 0,
                 lock->GetSteps().GetHintButton() ? lock->GetSteps().GetHintButton()->GetPhase() : -1);
