@@ -1,0 +1,131 @@
+// Loads arbitrary bytes as the minigame host's section of a saved game, with the demo quest
+// running and its puzzle hall's minigames live (the rotated lock and the five-wheel lock, beside
+// the hidden-object search): every input is taken or refused without a crash or a read outside
+// the bytes, and the live minigames stay as they were. At start-up a valid section of the running
+// game goes into the first corpus folder given (when it is a folder). Stateful minigames added
+// later load their own part here too.
+#include "core/Settings.h"
+#include "core/TimeSystem.h"
+#include "game/hud/Hud.h"
+#include "game/minigames/GameMinigames.h"
+#include "game/play/GameWindow.h"
+#include "game/play/MinigameManager.h"
+#include "gui/GuiServices.h"
+#include "gui/WidgetFactory.h"
+#include "qe/BinaryReader.h"
+#include "qe/ByteBuffer.h"
+#include "qe/CommandBase.h"
+#include "qe/QuestData.h"
+#include "qe/ScriptData.h"
+#include "sound/AudioManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void Fail()
+{
+    __builtin_trap();
+}
+
+double g_SectionNow = 0.0;
+
+struct CSectionFuzzWorld
+{
+    CSectionFuzzWorld()
+    {
+        lv::gui::CWidgetFactory::RegisterWidgetTypes();
+        if (!Gui.LoadXmlText(R"(<?xml version="1.0"?>
+<root><GUI><window id="main_game_window">
+<button_widget id="skip_tutorial" width="120" height="30"/><button_widget id="skip_btn" width="100" height="40"/>
+<button_widget id="back_button" width="110" height="44"/></window></GUI><GUITemplates/></root>)"))
+            Fail();
+        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
+        gui.Settings = [this] { return &Gui; };
+        gui.Time = [this] { return Clock.GetTime(); };
+        game::CGameWindow::SetClock(&Clock);
+        game::CGameWindow::SetAudio(&Audio);
+        game::CHud::SetClock(&Clock);
+        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
+        game::RegisterGameMinigames();
+
+        std::ifstream in(GAME_SOURCE_FOLDER "/demo/properties/quest.xml", std::ios::binary);
+        std::stringstream xml;
+        xml << in.rdbuf();
+        if (!qe::CQuestData::Instance().BuildFromXmlText(xml.str()) || !Quests.LoadXmlText(xml.str()))
+            Fail();
+        qe::CScriptData::Instance().Compile(Quests.GetFirstChild());
+        Clock.Tick();
+        Window.reset(new game::CGameWindow());
+        if (!Window->StartQuestByIndex(0))
+            Fail();
+        // The puzzle hall's two locks and the search.
+        LiveCount = Window->GetMinigameHost().GetLiveCount();
+        if (LiveCount < 3)
+            Fail();
+    }
+
+    std::string Section()
+    {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(game::CMinigameManager::kSaveSize);
+        Window->GetMinigameHost().Save(buffer);
+        return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
+    }
+
+    lv::core::CTimeSystem Clock{[] { return g_SectionNow; }};
+    lv::sound::CAudioManager Audio{Clock, nullptr};
+    lv::core::CSettings Gui;
+    lv::core::CSettings Quests;
+    game::CGameWindow::Ptr Window;
+    s32 LiveCount = 0;
+};
+
+CSectionFuzzWorld& World()
+{
+    static CSectionFuzzWorld world;
+    return world;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    CSectionFuzzWorld& world = World();
+    for (int i = 1; i < *argc; ++i)
+    {
+        const std::string arg = (*argv)[i];
+        if (arg.empty() || arg[0] == '-')
+            continue;
+        std::error_code error;
+        if (std::filesystem::is_directory(arg, error))
+        {
+            const std::string seed = world.Section();
+            std::ofstream(std::filesystem::path(arg) / "puzzle_hall_section", std::ios::binary)
+                .write(seed.data(), static_cast<std::streamsize>(seed.size()));
+        }
+        break;
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CSectionFuzzWorld& world = World();
+    game::CMinigameManager& host = world.Window->GetMinigameHost();
+    qe::CBinaryReader reader(data, static_cast<s32>(size > 1000000 ? 1000000 : size));
+    host.Load(reader);
+    if (host.GetLiveCount() != world.LiveCount)
+        Fail();
+    // The valid section still loads after any input.
+    const std::string valid = world.Section();
+    qe::CBinaryReader again(reinterpret_cast<const u8*>(valid.data()), static_cast<s32>(valid.size()));
+    if (!host.Load(again))
+        Fail();
+    return 0;
+}
