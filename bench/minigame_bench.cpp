@@ -7,8 +7,6 @@
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging.
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "qe/SceneView.h"
+#include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -34,24 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 60;
 constexpr int kMeasuredFrames = 600;
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(std::ceil(p * double(values.size())) - 1));
-    return values[index];
-}
-
-// CPU time of the calling thread in milliseconds.
-double ThreadCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
-           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
-}
 
 struct SMeasure
 {
@@ -109,19 +90,19 @@ int main()
     const auto measure = [&](const char* what) {
         frameMs.clear();
         const u64 allocationsBefore = benchsupport::HeapAllocations().load();
-        const double cpuBefore = ThreadCpuMs();
+        const double cpuBefore = benchsupport::ThreadCpuMs();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const Clock::time_point start = Clock::now();
             frame();
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         SMeasure result;
-        result.cpuPerFrame = (ThreadCpuMs() - cpuBefore) / kMeasuredFrames;
+        result.cpuPerFrame = (benchsupport::ThreadCpuMs() - cpuBefore) / kMeasuredFrames;
         const u64 allocations = benchsupport::HeapAllocations().load() - allocationsBefore;
-        result.p50 = Percentile(frameMs, 0.5);
+        result.p50 = benchsupport::Percentile(frameMs, 0.5);
         std::printf("minigame_bench: %d frames of %s\n", kMeasuredFrames, what);
         std::printf("frame time p50 %.3f ms, p99 %.3f ms, main-thread CPU %.3f ms per frame\n", result.p50,
-                    Percentile(frameMs, 0.99), result.cpuPerFrame);
+                    benchsupport::Percentile(frameMs, 0.99), result.cpuPerFrame);
         std::printf("heap allocations per steady-state frame: %.3f (goal 0)\n",
                     double(allocations) / double(kMeasuredFrames));
         return result;

@@ -4,26 +4,17 @@
 // the bytes, and the live minigames stay as they were. At start-up a valid section of the running
 // game goes into the first corpus folder given (when it is a folder). Stateful minigames added
 // later load their own part here too.
-#include "core/Settings.h"
-#include "core/TimeSystem.h"
-#include "game/hud/Hud.h"
 #include "game/minigames/GameMinigames.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
-#include "gui/GuiServices.h"
-#include "gui/WidgetFactory.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
-#include "qe/CommandBase.h"
-#include "qe/QuestData.h"
-#include "qe/ScriptData.h"
-#include "sound/AudioManager.h"
+#include "support/DemoQuestSetup.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -33,34 +24,11 @@ void Fail()
     __builtin_trap();
 }
 
-double g_SectionNow = 0.0;
-
 struct CSectionFuzzWorld
 {
     CSectionFuzzWorld()
     {
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        if (!Gui.LoadXmlText(R"(<?xml version="1.0"?>
-<root><GUI><window id="main_game_window">
-<button_widget id="skip_tutorial" width="120" height="30"/><button_widget id="skip_btn" width="100" height="40"/>
-<button_widget id="back_button" width="110" height="44"/></window></GUI><GUITemplates/></root>)"))
-            Fail();
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
         game::RegisterGameMinigames();
-
-        std::ifstream in(GAME_SOURCE_FOLDER "/demo/properties/quest.xml", std::ios::binary);
-        std::stringstream xml;
-        xml << in.rdbuf();
-        if (!qe::CQuestData::Instance().BuildFromXmlText(xml.str()) || !Quests.LoadXmlText(xml.str()))
-            Fail();
-        qe::CScriptData::Instance().Compile(Quests.GetFirstChild());
-        Clock.Tick();
         Window.reset(new game::CGameWindow());
         if (!Window->StartQuestByIndex(0))
             Fail();
@@ -78,10 +46,8 @@ struct CSectionFuzzWorld
         return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<size_t>(buffer.GetLength()));
     }
 
-    lv::core::CTimeSystem Clock{[] { return g_SectionNow; }};
-    lv::sound::CAudioManager Audio{Clock, nullptr};
-    lv::core::CSettings Gui;
-    lv::core::CSettings Quests;
+    // First: the window below runs on its clock and quest.
+    fuzzsupport::CDemoQuestSetup Setup;
     game::CGameWindow::Ptr Window;
     s32 LiveCount = 0;
 };
