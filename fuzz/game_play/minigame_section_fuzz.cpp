@@ -9,6 +9,7 @@
 #include "game/play/MinigameManager.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
+#include "qe/Quest.h"
 #include "support/DemoQuestSetup.h"
 
 #include <cstddef>
@@ -32,7 +33,8 @@ struct CSectionFuzzWorld
         Window.reset(new game::CGameWindow());
         if (!Window->StartQuestByIndex(0))
             Fail();
-        // The puzzle hall's two locks and the search.
+        // The blocks start: the puzzle hall's two locks and the search.
+        Window->GetQuest()->RefreshScripts();
         LiveCount = Window->GetMinigameHost().GetLiveCount();
         if (LiveCount < 3)
             Fail();
