@@ -65,20 +65,7 @@ CSectionFuzzWorld& World()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CSectionFuzzWorld& world = World();
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        std::error_code error;
-        if (std::filesystem::is_directory(arg, error))
-        {
-            const std::string seed = world.Section();
-            std::ofstream(std::filesystem::path(arg) / "puzzle_hall_section", std::ios::binary)
-                .write(seed.data(), static_cast<std::streamsize>(seed.size()));
-        }
-        break;
-    }
+    fuzzsupport::WriteSeedToCorpus(*argc, *argv, "puzzle_hall_section", [&world] { return world.Section(); });
     return 0;
 }
 

@@ -98,20 +98,7 @@ CSaveFuzzWorld& World()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CSaveFuzzWorld& world = World();
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        std::error_code error;
-        if (std::filesystem::is_directory(arg, error))
-        {
-            const std::string seed = world.MakeSeed();
-            std::ofstream(std::filesystem::path(arg) / "demo_valid_save", std::ios::binary)
-                .write(seed.data(), static_cast<std::streamsize>(seed.size()));
-        }
-        break;
-    }
+    fuzzsupport::WriteSeedToCorpus(*argc, *argv, "demo_valid_save", [&world] { return world.MakeSeed(); });
     return 0;
 }
 

@@ -13,8 +13,11 @@
 #include "qe/ScriptData.h"
 #include "sound/AudioManager.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 
 namespace fuzzsupport {
 
@@ -54,5 +57,25 @@ public:
     lv::core::CSettings Gui;
     lv::core::CSettings Quests;
 };
+
+// Writes the seed made by `make` as `name` into the first corpus folder of the command line,
+// when the first argument that is no option is a folder.
+inline void WriteSeedToCorpus(int argc, char** argv, const char* name, const std::function<std::string()>& make)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.empty() || arg[0] == '-')
+            continue;
+        std::error_code error;
+        if (std::filesystem::is_directory(arg, error))
+        {
+            const std::string seed = make();
+            std::ofstream(std::filesystem::path(arg) / name, std::ios::binary)
+                .write(seed.data(), static_cast<std::streamsize>(seed.size()));
+        }
+        return;
+    }
+}
 
 } // namespace fuzzsupport
