@@ -22,6 +22,7 @@
 #include "qe/SceneView.h"
 #include "qe/ScriptData.h"
 #include "sound/AudioManager.h"
+#include "support/DemoQuestSetup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,6 @@ void Fail()
     __builtin_trap();
 }
 
-double g_SaveNow = 0.0;
-
 template <typename TSave> std::string SaveSectionBytes(s32 room, TSave&& save)
 {
     qe::CByteBuffer buffer;
@@ -56,27 +55,6 @@ struct CSaveFuzzWorld
         std::random_device random;
         Folder = std::filesystem::temp_directory_path() / ("save_game_fuzz-" + std::to_string(random()));
         std::filesystem::create_directories(Folder);
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        if (!Gui.LoadXmlText(R"(<?xml version="1.0"?>
-<root><GUI><window id="main_game_window">
-<button_widget id="skip_tutorial" width="120" height="30"/><button_widget id="skip_btn" width="100" height="40"/>
-<button_widget id="back_button" width="110" height="44"/></window></GUI><GUITemplates/></root>)"))
-            Fail();
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
-
-        std::ifstream in(GAME_SOURCE_FOLDER "/demo/properties/quest.xml", std::ios::binary);
-        std::stringstream xml;
-        xml << in.rdbuf();
-        if (!qe::CQuestData::Instance().BuildFromXmlText(xml.str()) || !Quests.LoadXmlText(xml.str()))
-            Fail();
-        qe::CScriptData::Instance().Compile(Quests.GetFirstChild());
-        Clock.Tick();
     }
 
     ~CSaveFuzzWorld()
@@ -105,11 +83,8 @@ struct CSaveFuzzWorld
         return lv::content::WriteSaveGame(save);
     }
 
+    fuzzsupport::CDemoQuestSetup Setup;
     std::filesystem::path Folder;
-    lv::core::CTimeSystem Clock{[] { return g_SaveNow; }};
-    lv::sound::CAudioManager Audio{Clock, nullptr};
-    lv::core::CSettings Gui;
-    lv::core::CSettings Quests;
 };
 
 CSaveFuzzWorld& World()
@@ -123,20 +98,7 @@ CSaveFuzzWorld& World()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CSaveFuzzWorld& world = World();
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        std::error_code error;
-        if (std::filesystem::is_directory(arg, error))
-        {
-            const std::string seed = world.MakeSeed();
-            std::ofstream(std::filesystem::path(arg) / "demo_valid_save", std::ios::binary)
-                .write(seed.data(), static_cast<std::streamsize>(seed.size()));
-        }
-        break;
-    }
+    fuzzsupport::WriteSeedToCorpus(*argc, *argv, "demo_valid_save", [&world] { return world.MakeSeed(); });
     return 0;
 }
 

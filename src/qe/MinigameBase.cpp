@@ -13,6 +13,21 @@ void CMinigameBase::Complete()
         m_Block->OnMinigameComplete();
 }
 
+u32 CMinigameParams::GetCount() const
+{
+    return m_Owner ? m_Owner->GetParamCount() : 0;
+}
+
+scripts::CScriptName CMinigameParams::GetName(u32 index) const
+{
+    return m_Owner ? m_Owner->GetParamKey(index) : scripts::CScriptName();
+}
+
+scripts::CScriptName CMinigameParams::GetValue(u32 index) const
+{
+    return m_Owner ? m_Owner->GetParamValue(index) : scripts::CScriptName();
+}
+
 u32 CMinigameBase::GetParamCount() const
 {
     return m_Block ? m_Block->GetParamCount() : 0;

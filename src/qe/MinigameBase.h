@@ -3,6 +3,7 @@
 // tells the block when it is solved and answers hint and cheat queries. The game's minigame host
 // owns it and deletes it once IsFinished reports true.
 #include "core/Types.h"
+#include "qe/MinigameParams.h"
 #include "qe/ScriptName.h"
 
 namespace qe {
@@ -34,7 +35,8 @@ public:
 
     void SetBlock(scripts::CMinigameBlock* block) { m_Block = block; }
     scripts::CMinigameBlock* GetBlock() const { return m_Block; }
-    // Each argument is a key name followed by its value name.
+    // The block's arguments, each a key name followed by its value name.
+    CMinigameParams GetParams() const { return CMinigameParams(this); }
     u32 GetParamCount() const;
     scripts::CScriptName GetParamKey(u32 index) const;
     scripts::CScriptName GetParamValue(u32 index) const;

@@ -1,23 +1,18 @@
 #include "game/minigames/GameMinigames.h"
 
+#include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
-#include "qe/MinigameFactory.h"
 
 namespace game {
 
-namespace {
-
-qe::CMinigameBase* CreateHog(const char*)
-{
-    return new CHog();
-}
-
-} // namespace
-
-// The minigames register here as they are added.
+// The minigames register here, in the order of the game's table, as they are added.
 void RegisterGameMinigames()
 {
-    qe::CMinigameFactory::Instance().Register("hog", CreateHog);
+    qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
+    RegisterMinigame<CHog>(registry, "hog");
+    RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
+    RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
 }
 
 } // namespace game

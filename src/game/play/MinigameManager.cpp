@@ -111,7 +111,7 @@ void CMinigameManager::OnSceneShown(qe::CSceneView* view)
 {
     ++m_ShownSerial;
     const u64 shown = m_ShownSerial;
-    std::vector<SEntry> active = SnapshotActive();
+    const SActiveSnapshot active = SnapshotActive();
     m_Active.clear();
     ++m_WalkDepth;
     for (const SEntry& entry : active)
@@ -133,16 +133,16 @@ void CMinigameManager::OnSceneShown(qe::CSceneView* view)
     EndWalk();
 }
 
-std::vector<CMinigameManager::SEntry> CMinigameManager::SnapshotActive() const
+CMinigameManager::SActiveSnapshot CMinigameManager::SnapshotActive() const
 {
-    std::vector<SEntry> entries;
+    SActiveSnapshot snapshot;
     for (CMinigame* minigame : m_Active)
     {
         const s32 index = FindLive(minigame);
-        if (index >= 0)
-            entries.push_back(m_Live[static_cast<size_t>(index)]);
+        if (index >= 0 && snapshot.count < kMaxActive)
+            snapshot.entries[snapshot.count++] = m_Live[static_cast<size_t>(index)];
     }
-    return entries;
+    return snapshot;
 }
 
 bool CMinigameManager::IsSameLive(const SEntry& entry) const

@@ -86,7 +86,15 @@ private:
     bool DispatchMouse(EMouse kind, const CPoint2i& point);
     s32 FindLive(const CMinigame* minigame) const;
     bool IsActive(const CMinigame* minigame) const;
-    std::vector<SEntry> SnapshotActive() const;
+    // The active minigames as a walk starts: a fixed array, so that a frame allocates nothing.
+    struct SActiveSnapshot
+    {
+        SEntry entries[kMaxActive];
+        u32 count = 0;
+        const SEntry* begin() const { return entries; }
+        const SEntry* end() const { return entries + count; }
+    };
+    SActiveSnapshot SnapshotActive() const;
     bool IsSameLive(const SEntry& entry) const;
     bool IsStillActive(const SEntry& entry) const;
     void EndWalk();

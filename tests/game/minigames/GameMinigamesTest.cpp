@@ -1,11 +1,51 @@
 #include "game/minigames/GameMinigames.h"
 
+#include "MinigameRig.h"
+
 #include <gtest/gtest.h>
 
+#include "game/minigames/MinigameHintButton.h"
+#include "game/minigames/MinigameParamReader.h"
+#include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
+#include "graphics/LogCapture.h"
+#include "qe/ByteBuffer.h"
 #include "qe/MinigameFactory.h"
 
+#include <functional>
 #include <memory>
+#include <typeinfo>
+
+using namespace minigamerig;
+
+namespace {
+
+class GameMinigamesRig : public MinigameRig
+{
+};
+
+std::vector<u8> SaveSection(game::CMinigameManager& host)
+{
+    qe::CByteBuffer buffer;
+    buffer.Allocate(host.GetSaveSize());
+    host.Save(buffer);
+    EXPECT_FALSE(buffer.HasOverflowed());
+    return std::vector<u8>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+}
+
+bool LoadSection(game::CMinigameManager& host, const std::vector<u8>& bytes)
+{
+    qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
+    return host.Load(reader);
+}
+
+std::string RotatedLockBlock(const std::string& guid, const std::vector<std::pair<std::string, std::string>>& args = {})
+{
+    return minigametest::Block(guid, "s18_rotated_lock", args);
+}
+
+} // namespace
 
 // Registering may run more than once; "hog" makes a hidden-object search.
 TEST(GameMinigames, RegistersTheHiddenObjectSearch)
@@ -16,4 +56,180 @@ TEST(GameMinigames, RegistersTheHiddenObjectSearch)
     std::unique_ptr<qe::CMinigameBase> made(qe::CMinigameFactory::Instance().Create(nullptr, "hog"));
     EXPECT_NE(dynamic_cast<game::CHog*>(made.get()), nullptr);
     qe::CMinigameFactory::Instance().Unregister("hog");
+}
+
+// Every name registered so far makes its own class.
+TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<bool(qe::CMinigameBase*)> is;
+    };
+    const SCase cases[] = {
+        {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
+        {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
+        {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::unique_ptr<qe::CMinigameBase> made(qe::CMinigameFactory::Instance().Create(nullptr, c.name));
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_TRUE(c.is(made.get())) << c.name;
+    }
+    std::unique_ptr<qe::CMinigameBase> direct(game::CreateMinigame<game::PredatorCode>());
+    EXPECT_NE(dynamic_cast<game::PredatorCode*>(direct.get()), nullptr);
+}
+
+// A block naming no registered minigame says so once and never completes.
+TEST_F(GameMinigamesRig, AnUnregisteredNameIsReportedOnceAndItsBlockNeverCompletes)
+{
+    CScratchLogCapture log;
+    StartPuzzles(minigametest::Block("x1", "xyz", {}));
+    Frames(20, 16);
+    const std::string text = log.Text();
+    const std::string line = "Minigame is not registered: 'xyz'";
+    const size_t first = text.find(line);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos);
+    qe::scripts::CMinigameBlock* block = BlockOf("hall", "x1");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetMinigame(), nullptr);
+    EXPECT_FALSE(block->IsDone());
+    EXPECT_EQ(Host().GetLiveCount(), 0);
+}
+
+// Keywords anywhere in a name, list order with the last winning, decimal prefixes.
+TEST_F(GameMinigamesRig, TheParameterReaderTakesKeywordsAnywhereAndTheLastValue)
+{
+    StartPuzzles("", RotatedLockBlock("r1", {{"hint_obj", "left1"},
+                                            {"hint_obj", "say_target"},
+                                            {"my_hint_obj_x", "right2"},
+                                            {"say_hint", "12abc"},
+                                            {"count", "abc"}}));
+    auto* lock = LiveOf<game::MinigameRotateLeftRight>();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->GetStoredHintObject(), Scene("lock_room")->FindObject("right2"));
+    EXPECT_EQ(lock->GetSteps().GetSayHint(), 12);
+
+    game::MinigameParamReader reader(*lock);
+    std::vector<std::pair<bool, s32>> seen;
+    while (reader.Next())
+        seen.emplace_back(reader.Is("hint_obj"), reader.GetInt());
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, s32>>{{true, 0}, {true, 0}, {true, 0}, {false, 12}, {false, 0}}));
+
+    const struct
+    {
+        const char* text;
+        s32 number;
+        float real;
+    } numbers[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f}, {"-7", -7, -7.0f}, {"2.5x", 2, 2.5f},
+                   {"99999999999999", 2147483647, 1e14f}, {"", 0, 0.0f}};
+    for (const auto& n : numbers)
+    {
+        EXPECT_EQ(game::MinigameParamReader::ToInt(n.text), n.number) << n.text;
+        EXPECT_FLOAT_EQ(game::MinigameParamReader::ToFloat(n.text), n.real) << n.text;
+    }
+}
+
+// Created in the scene on screen: Activate before Load; created elsewhere: Load first. Leaving
+// and coming back deactivates and activates; the HUD hint is shown (kind F) or unlocked (kind S)
+// in between.
+TEST_F(GameMinigamesRig, ActivationOrderAndTheHudHintBetweenVisits)
+{
+    // The rotated lock in the hall itself: active on creation, its pieces still at position 0.
+    StartPuzzles(RotatedLockBlock("h1"), "", "", RotatedLockObjects());
+    auto* here = LiveOf<game::MinigameRotateLeftRight>();
+    ASSERT_NE(here, nullptr);
+    EXPECT_TRUE(here->IsActive());
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeMinigame);
+    EXPECT_FALSE(Hud().GetHint().IsVisible());
+    EXPECT_NE(here->GetPiece(0), nullptr);
+    EXPECT_EQ(here->GetPiece(0)->GetClip().GetName(), CFixedString("piece_anim"));
+
+    // Elsewhere: loaded, not active until its room is shown.
+    StartPuzzles("", RotatedLockBlock("r1"), minigametest::Block("c1", "s11_predator_code", {}));
+    auto* lock = LiveOf<game::MinigameRotateLeftRight>();
+    auto* code = LiveOf<game::PredatorCode>();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(code, nullptr);
+    EXPECT_FALSE(lock->IsActive());
+    EXPECT_FALSE(code->IsActive());
+    EXPECT_TRUE(Hud().GetHint().IsVisible());
+    const s32 depth = Hud().GetModeDepth();
+
+    OpenPuzzleScene("lock_room");
+    EXPECT_TRUE(lock->IsActive());
+    EXPECT_FALSE(Hud().GetHint().IsVisible());
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeMinigame);
+    OpenPuzzleScene("hall");
+    EXPECT_FALSE(lock->IsActive());
+    EXPECT_TRUE(Hud().GetHint().IsVisible());
+    EXPECT_EQ(Hud().GetModeDepth(), depth);
+    OpenPuzzleScene("lock_room");
+    EXPECT_TRUE(lock->IsActive());
+
+    OpenPuzzleScene("code_closeup");
+    EXPECT_FALSE(lock->IsActive());
+    EXPECT_TRUE(code->IsActive());
+    EXPECT_TRUE(Hud().GetHint().IsLocked());
+    Host().OnSceneShown(&MainView());
+    EXPECT_FALSE(code->IsActive());
+    EXPECT_FALSE(Hud().GetHint().IsLocked());
+}
+
+// Six minigames in one scene: the first five run.
+TEST_F(GameMinigamesRig, OnlyFiveMinigamesOfOneSceneAreActive)
+{
+    std::string blocks;
+    for (s32 i = 0; i < 6; ++i)
+        blocks += minigametest::Block("k" + std::to_string(i), "s11_predator_code", {});
+    StartPuzzles("", "", blocks);
+    OpenPuzzleScene("code_closeup");
+    ASSERT_EQ(Host().GetLiveCount(), 6);
+    EXPECT_EQ(Host().GetActiveCount(), 5);
+    for (s32 i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<game::CMinigame*>(Host().GetLive(i))->IsActive(), i < 5) << i;
+}
+
+// A layout change re-places the full-screen and hint buttons for the new size.
+TEST_F(GameMinigamesRig, AfterARelayoutTheButtonsStandInTheNewCorner)
+{
+    StartPuzzles("", RotatedLockBlock("r1"), minigametest::Block("c1", "s11_predator_code", {}));
+    OpenPuzzleScene("lock_room");
+    auto* lock = LiveOf<game::MinigameRotateLeftRight>();
+    ASSERT_NE(lock, nullptr);
+    game::CHud::SetFallbackScreenSize(1600, 900);
+    Window->Relayout();
+    const CIntRect& button = lock->GetSteps().GetButton().GetRect();
+    EXPECT_EQ(button.X + button.Width / 2, 1600 - 75);
+    EXPECT_EQ(button.Y + button.Height / 2, 900 - 180);
+    ASSERT_NE(lock->GetSteps().GetHintButton(), nullptr);
+    EXPECT_EQ(lock->GetSteps().GetHintButton()->GetPressArea(), CIntRect(1600 - 120, 900 - 135, 120, 135));
+    // The host lays out only the minigames on screen; an in-scene one moves its feedback corner.
+    auto* code = LiveOf<game::PredatorCode>();
+    code->Layout();
+    EXPECT_EQ(code->GetSteps().GetFeedback().GetRect(), CIntRect(1600 - 130, 900 - 150, 130, 150));
+    game::CHud::SetFallbackScreenSize(1366, 768);
+}
+
+// The host's section with two live puzzles: count and guids only; another count or an unknown
+// guid fails the load with a log line.
+TEST_F(GameMinigamesRig, TheHostSectionOfTwoPuzzlesRoundTripsAndRefusesDamage)
+{
+    StartPuzzles("", RotatedLockBlock("r1"), minigametest::Block("c1", "s11_predator_code", {}));
+    ASSERT_EQ(Host().GetLiveCount(), 2);
+    const std::vector<u8> saved = SaveSection(Host());
+    ASSERT_EQ(saved.size(), 4u + 2u * 8u);
+    EXPECT_EQ(saved[0], 2);
+    EXPECT_TRUE(LoadSection(Host(), saved));
+
+    std::vector<u8> count = saved;
+    count[0] = 3;
+    EXPECT_FALSE(LoadSection(Host(), count));
+    std::vector<u8> unknown = saved;
+    unknown[4 + 8] ^= 0x5a;
+    CScratchLogCapture log;
+    EXPECT_FALSE(LoadSection(Host(), unknown));
+    EXPECT_TRUE(log.Contains("no minigame of block"));
 }

@@ -368,24 +368,32 @@ private:
 };
 
 // The state each checkpoint expects (see DescribeGame).
-std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog)
+// The puzzle hall's scenes, before and after the rotated lock is solved.
+const char kPuzzlesUnsolved[] =
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
+    "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
+std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
+                     const std::string& puzzles = kPuzzlesUnsolved)
 {
-    return hud + "\nhall:" + hall + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |";
+    return hud + "\nhall:" + hall + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |" + puzzles;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
 {
+    const std::string kPuzzlesSolved =
+        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
+        "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string looked =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string taken =
-        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string opened =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     // After the round the hall's door leads on to the study.
     const std::string passed =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
     const std::string searching = " | back_to_hall=5 hog_room_search=0";
     const std::string cupFound = " hog1_cup=4 | back_to_hall=5 hog_room_search=0";
     const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
@@ -409,11 +417,12 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"completion_hover", Expected(search, opened, found)},
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
-        {"pause_menu", Expected(hall, passed, done)},
+        {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, passed, done)},
-        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
-        {"hall_from_study", Expected(hall, passed, done)},
+        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},

@@ -1,4 +1,4 @@
-#include "GameWindowTestSupport.h"
+#include "MinigameTestSupport.h"
 
 #include "content/ImageWriter.h"
 #include "content/TextureDeclarationWriter.h"
@@ -13,47 +13,13 @@
 
 namespace {
 
-// "windows_button_minigame" 400 x 40 (frames of 100) and "windows_button" 480 x 40, declared
-// once per process.
-void DeclareButtonImages()
-{
-    static const CTempFolder folder;
-    static const bool declared = [] {
-        std::filesystem::create_directories(folder.Path() / "gfx");
-        std::string surfaces, group;
-        for (const auto& [name, width] : {std::pair<const char*, u32>{"windows_button_minigame", 400},
-                                          std::pair<const char*, u32>{"windows_button", 480}})
-        {
-            std::vector<u32> pixels(width * 40, 0xFF4080FFu);
-            std::vector<u8> png;
-            EXPECT_TRUE(lv::content::EncodePngArgb(width, 40, pixels, true, png));
-            const std::string path = std::string("gfx/") + name + ".png";
-            std::ofstream(folder.Path() / path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            surfaces += "<surface path=\"" + path + "\" width=\"" + std::to_string(width) + "\" height=\"40\"/>";
-            group += std::string("<image id=\"") + name + "\" path=\"" + path + "\" cols=\"1\" rows=\"1\"/>";
-        }
-        const CWorkingFolder cwd(folder.Path());
-        std::vector<u8> blob;
-        EXPECT_TRUE(lv::content::CompileTextureDeclarations("<?xml version=\"1.0\"?>\n<resources><surfaces>" +
-                                                                surfaces + "</surfaces><group id=\"buttons\">" +
-                                                                group + "</group></resources>",
-                                                            blob));
-        auto* declarations = new lv::graphics::CTextureDeclarations();
-        EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
-        lv::graphics::CTextureManager::Instance().Init(declarations);
-        return true;
-    }();
-    (void)declared;
-}
-
 class MinigameFullScrBtn : public gamewindowtest::GameWindowFixture
 {
 protected:
     void SetUp() override
     {
         GameWindowFixture::SetUp();
-        DeclareButtonImages();
+        minigametest::DeclareButtonImages();
     }
     void TearDown() override
     {

@@ -5,6 +5,12 @@
 // "closeup", each with the minigame blocks a test asks for.
 #include "GameWindowTestSupport.h"
 
+#include "content/ImageWriter.h"
+#include "content/TextureDeclarationWriter.h"
+#include "core/ContentTestSupport.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
+
 #include "game/play/GameWindow.h"
 #include "game/play/Minigame.h"
 #include "game/play/MinigameHintFeedback.h"
@@ -16,11 +22,47 @@
 #include "qe/Quest.h"
 #include "qe/SceneView.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace minigametest {
+
+// "windows_button_minigame" 400 x 40 (frames of 100) and "windows_button" 480 x 40, declared
+// once per process.
+inline void DeclareButtonImages()
+{
+    static const CTempFolder folder;
+    static const bool declared = [] {
+        std::filesystem::create_directories(folder.Path() / "gfx");
+        std::string surfaces, group;
+        for (const auto& [name, width] : {std::pair<const char*, u32>{"windows_button_minigame", 400},
+                                          std::pair<const char*, u32>{"windows_button", 480}})
+        {
+            std::vector<u32> pixels(width * 40, 0xFF4080FFu);
+            std::vector<u8> png;
+            EXPECT_TRUE(lv::content::EncodePngArgb(width, 40, pixels, true, png));
+            const std::string path = std::string("gfx/") + name + ".png";
+            std::ofstream(folder.Path() / path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            surfaces += "<surface path=\"" + path + "\" width=\"" + std::to_string(width) + "\" height=\"40\"/>";
+            group += std::string("<image id=\"") + name + "\" path=\"" + path + "\" cols=\"1\" rows=\"1\"/>";
+        }
+        const CWorkingFolder cwd(folder.Path());
+        std::vector<u8> blob;
+        EXPECT_TRUE(lv::content::CompileTextureDeclarations("<?xml version=\"1.0\"?>\n<resources><surfaces>" +
+                                                                surfaces + "</surfaces><group id=\"buttons\">" +
+                                                                group + "</group></resources>",
+                                                            blob));
+        auto* declarations = new lv::graphics::CTextureDeclarations();
+        EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
+        lv::graphics::CTextureManager::Instance().Init(declarations);
+        return true;
+    }();
+    (void)declared;
+}
 
 inline std::vector<std::string> g_Events;
 inline s32 g_Alive = 0;
@@ -144,10 +186,14 @@ protected:
     // A window playing the fixture quest with these blocks, its scripts run once.
     void Start(const std::string& hall, const std::string& room2 = "", const std::string& closeup = "")
     {
+        StartQuestXml(MinigameQuestXml(hall, room2, closeup));
+    }
+    // The same with a whole quest of the test's own.
+    void StartQuestXml(const std::string& xml)
+    {
         qe::CQuestData::Instance().Clear();
         qe::CScriptData::Instance().Release();
         // The fixture's own settings already hold its default quest: compile from fresh ones.
-        const std::string xml = MinigameQuestXml(hall, room2, closeup);
         ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
         m_Scripts = std::make_unique<lv::core::CSettings>();
         ASSERT_TRUE(m_Scripts->LoadXmlText(xml));
