@@ -21,7 +21,10 @@
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "game/frontend/Profile.h"
 #include "game/hud/HudCursorItem.h"
+#include "game/hud/HudHint.h"
+#include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudInventory.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
@@ -312,16 +315,19 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string start =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string looked =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string taken =
-        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     const std::string opened =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=4 look_at_lamp=4 door_to_room2=5";
     // After the round the hall's door leads on to the study.
     const std::string passed =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
+    // Back from the study the candy is taken.
+    const std::string counted = " key=2 chest_closed=2 candy=7 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=1 "
+                                "door_to_hog_room=5 look_at_lamp=4 door_to_room2=4";
     const std::string searching = " | back_to_hall=5 hog_room_search=0";
     const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
@@ -347,6 +353,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
         {"hall_from_study", Expected(hall, passed, done)},
+        {"hint_glow", Expected(hall, passed, done)},
+        {"candy_counted", Expected(hall, counted, done)},
     };
     return states;
 }
@@ -440,16 +448,33 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             const qe::CByteBuffer& image = window->GetSaveImage();
             EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
                                                  static_cast<size_t>(image.GetCapacity()))) == savedQuest);
+        } else if (checkpoint.name == "candy_counted") {
+            // The first collectible: a1 and c are one, its message was shown and closed.
+            const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+            EXPECT_EQ(values->Achievements[0], 1);
+            EXPECT_EQ(values->Candies, 1);
+            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetShownCount(), 1);
+            EXPECT_TRUE(GameWindow()->GetHud().GetSymbolCounter().IsBusy());
+            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetMessageId(), 0);
+        } else if (checkpoint.name == "hint_glow") {
+            // The hint spent on the candy: it glows while the hint recharges.
+            const game::CHudHint& hint = GameWindow()->GetHud().GetHint();
+            EXPECT_EQ(hint.GetPhase(), 2);
+            EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
+            ASSERT_NE(hint.GetTargetObject(), nullptr);
+            EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
         }
     }
     EXPECT_FALSE(replayer.IsPlaying());
-    // The game as the study's road left it is the game the quit writes.
+    // The state the script's last checkpoint leaves, the state the restarted program finds.
+    const std::string leftState = ExpectedStates().at(m_Script.checkpoints.back().name);
+    // The game as the script left it is the game the quit writes.
     ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
     const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
     savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
     // Time goes on and no block runs again.
     Frames(120);
-    EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
+    EXPECT_EQ(Describe(), leftState);
 
     // The quit writes the save, then the profiles.
     const std::filesystem::path save = SaveFilePath();
@@ -479,13 +504,14 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_FALSE(m_Script.checkpoints.empty());
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at("hall_reloaded"));
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), leftState);
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
         ASSERT_EQ(height, m_Height);
-        EXPECT_TRUE(picture == beforeMenu) << "the restarted game's hall differs from the hall before leaving";
-        ExpectFrame("hall_before_menu", picture);
+        // The hall as left: the candy taken, the hint going on with its recharge (no glow: the
+        // target is not saved).
+        ExpectFrame(checkpoint.name, picture);
     }
     // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
     // tells a whole run with its intro film.
