@@ -3,7 +3,8 @@
 // ALSOFT_DRIVERS=null), a game window started on the demo quest as the root, and then frames of
 // its update and drawing (time tick, window update, begin frame, window draw, end frame), then
 // again with a banner and the task box, and with the inventory pinned open holding 20 items, one
-// of them flying in. Prints
+// of them flying in, with the map open, and with the hint spent (its target glowing, then the
+// recharge). Prints
 // the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
 // (counted by replacing the global operator new; the goal is 0).
 
@@ -20,10 +21,12 @@
 #include "core/TimeSystem.h"
 #include "game/play/GameApplication.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudHint.h"
 #include "game/hud/HudInventory.h"
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "qe/Quest.h"
+#include "qe/SceneObject.h"
 #include "support/CountingAllocator.h"
 
 
@@ -135,6 +138,40 @@ int main()
                 frame();
             const double map = measure(hud.GetMap().IsOpen() ? " with the map open" : " (the map did not open)");
             std::printf("frame time p50 with the map open / the hall: %.3f\n", plain > 0 ? map / plain : 0.0);
+            // The hint spent over the hall: its target glowing, the button activating, then
+            // recharging (its clip set on every frame).
+            if (hud.GetMap().IsOpen()) {
+                const CIntRect close = hud.GetMap().GetCloseButton().GetRect();
+                hud.GetMap().OnClick(CVector2(static_cast<float>(close.X + 5), static_cast<float>(close.Y + 5)));
+            }
+            game::CHudHint& hint = hud.GetHint();
+            const CIntRect button = hint.GetButtonRect();
+            hint.OnClick(CVector2(static_cast<float>(button.X + button.Width / 2), static_cast<float>(button.Y + button.Height / 2)));
+            std::printf("hint: HUD mode %d, phase %d, target %s\n", hud.GetMode(), hint.GetPhase(),
+                        hint.GetTargetObject() ? hint.GetTargetObject()->GetNameCStr() : "none");
+            // The activation's and the recharge's first frames load their textures once.
+            for (int i = 0; i < 100000 && hint.GetPhase() == 1; ++i)
+                frame();
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            const double glowing = measure(" with the hint's target glowing and the button recharging");
+            std::printf("hint: phase %d after the measured frames\n", hint.GetPhase());
+            // A second whole cycle on the shortest recharge: the click's search, the activation,
+            // the recharge and the ready button again.
+            hint.SetRechargeTime(game::CHudHint::kMinimumRechargeTime);
+            frame();
+            const u64 cycleBefore = benchsupport::HeapAllocations().load();
+            hint.OnClick(CVector2(static_cast<float>(button.X + button.Width / 2), static_cast<float>(button.Y + button.Height / 2)));
+            const u64 clickAllocations = benchsupport::HeapAllocations().load() - cycleBefore;
+            int cycleFrames = 0;
+            for (; cycleFrames < 100000 && hint.GetPhase() != 0; ++cycleFrames)
+                frame();
+            std::printf("hint: a whole cycle: %llu heap allocations in the click, %llu in its %d frames\n",
+                        static_cast<unsigned long long>(clickAllocations),
+                        static_cast<unsigned long long>(benchsupport::HeapAllocations().load() - cycleBefore - clickAllocations),
+                        cycleFrames);
+            std::printf("frame time p50 with the hint glowing and recharging / the hall: %.3f\n",
+                        plain > 0 ? glowing / plain : 0.0);
         }
     }
     return result;

@@ -171,6 +171,9 @@ struct SBlockScene
     s32 flags = 0;
     // Objects of any kind, behind the areas above.
     std::vector<SQuestObject> extra = {};
+    // Scene pixels; the design size (1366 x 768) shows the scene one to one.
+    s32 width = 100;
+    s32 height = 100;
 };
 
 // One quest "q" of the given scenes: the objects from the quest data image, the scripts from a
@@ -190,7 +193,8 @@ public:
             SQuestScene scene;
             scene.id = s.name;
             scene.guid = s.guid;
-            scene.size[0] = scene.size[1] = 100;
+            scene.size[0] = s.width;
+            scene.size[1] = s.height;
             scene.flags = s.flags;
             for (size_t i = 0; i < s.objects.size(); ++i)
                 scene.objects.push_back(BlockArea(s.objects[i], ++objectGuid, s.spread ? static_cast<s32>(20 * i) : 0));

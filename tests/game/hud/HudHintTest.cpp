@@ -1,5 +1,6 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
+#include "game/play/HogSearchTestSupport.h"
 #include "game/play/HogTestSupport.h"
 #include "anim/Clip.h"
 #include "core/TextConvert.h"
@@ -739,6 +740,163 @@ TEST_F(HudHintHogTest, ARoundsOwnHintItemIsSpentAndCountedUnlessATutorialStepRun
     EXPECT_TRUE(target == Object("hog1_cup") || target == Object("hog1_book"));
     EXPECT_EQ(List().GetHintsUsed(), 1);
     EXPECT_EQ(hint.GetUseObject(), nullptr);
+}
+
+// H with the search's popup (the fixture's popup scene holds the listed item "hog1_key" and a
+// zone whose work needs the pin), the hint clicked in HUD mode 3 from a fresh round each time: the
+// result, the target and the glows, and whether the round counted a hint use (a spent search
+// only).
+class HudHintPopupTest : public hogsearchtest::HogSearchFixture
+{
+protected:
+    void SetUp() override
+    {
+        HogSearchFixture::SetUp();
+        hudtest::DeclareHudContent();
+    }
+};
+
+TEST_F(HudHintPopupTest, PopupCases)
+{
+    enum class EBefore
+    {
+        OpenPopup,
+        // The popup's item taken, the popup still open.
+        TakePopupItemKeepOpen,
+        // The three main items taken: only the popup's item is left.
+        TakeMainItems,
+        // Every item taken, the popup closed: the list waits for its completion.
+        TakeEverything,
+    };
+    struct SCase
+    {
+        const char* what;
+        EBefore before;
+        game::CHudHint::EResult result;
+        // "scene/object" of the target and of the use place (null: none).
+        const char* target;
+        const char* use;
+        // Where the target glows: on the popup's object (shifted by the popup's origin) or on the
+        // search scene's popup area.
+        bool glowInPopup;
+    };
+    using R = game::CHudHint;
+    const SCase cases[] = {
+        {"popup open with a listed item", EBefore::OpenPopup, R::kResultSpent, "popup/hog1_key", nullptr, true},
+        {"popup open, its item taken: the zone's activate object", EBefore::TakePopupItemKeepOpen, R::kResultSpent,
+         "popup/pin", "popup/lock", true},
+        {"the search's own hint object inside the closed popup", EBefore::TakeMainItems, R::kResultFree, "popup/hog1_key",
+         nullptr, false},
+        {"popup closed with candidates", EBefore::TakeEverything, R::kResultFree, "hog_room/popup_zone", nullptr, false},
+    };
+    const auto object = [this](const char* path) {
+        const std::string p = path;
+        const size_t slash = p.find('/');
+        return Object(p.substr(0, slash).c_str(), p.substr(slash + 1).c_str());
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Start({{"index", "1"},
+                                       {"prev_scene", "hall"},
+                                       {"popup_active_zone_say", "x"},
+                                       {"popup_area", "popup_zone"},
+                                       {"popup", "popup"}}));
+        const CPoint2i origin = Hog->GetPopupOrigin();
+        if (c.before == EBefore::TakeMainItems || c.before == EBefore::TakeEverything)
+            for (s32 x : {120, 320, 520})
+                ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
+        ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(750, 150)));
+        ASSERT_TRUE(Hog->IsPopupActive());
+        if (c.before == EBefore::TakePopupItemKeepOpen || c.before == EBefore::TakeEverything)
+            ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(origin.X + 30, origin.Y + 30)));
+        if (c.before == EBefore::TakeMainItems)
+            ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(20, 20)));
+        if (c.before == EBefore::TakeEverything)
+            Frame(16);
+        ASSERT_EQ(Hog->IsPopupActive(), c.before == EBefore::OpenPopup || c.before == EBefore::TakePopupItemKeepOpen);
+
+        game::CHud& hud = Window->GetHud();
+        ASSERT_EQ(hud.GetMode(), game::CHud::kModeHog);
+        game::CHudHint& hint = hud.GetHint();
+        const s32 used = Hog->GetItemList().GetHintsUsed();
+        EXPECT_TRUE(hint.OnClick(kOnButton));
+        EXPECT_EQ(hint.GetLastResult(), c.result);
+        EXPECT_EQ(hint.GetPhase(), c.result == R::kResultSpent ? 1 : 0);
+        EXPECT_EQ(Hog->GetItemList().GetHintsUsed() - used, c.result == R::kResultSpent ? 1 : 0);
+        qe::CSceneObject* target = object(c.target);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(hint.GetTargetObject(), target);
+        EXPECT_EQ(hint.GetUseObject(), c.use ? object(c.use) : nullptr);
+        const CVector2 glow = c.glowInPopup ? target->GetPosition() + CVector2(static_cast<float>(origin.X), static_cast<float>(origin.Y))
+                                            : Object("hog_room", "popup_zone")->GetPosition();
+        EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().X, glow.X);
+        EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().Y, glow.Y);
+        if (c.use) {
+            const CVector2 use = object(c.use)->GetPosition() + CVector2(static_cast<float>(origin.X), static_cast<float>(origin.Y));
+            EXPECT_FLOAT_EQ(hint.GetUseGlow().GetPosition().X, use.X);
+            EXPECT_FLOAT_EQ(hint.GetUseGlow().GetPosition().Y, use.Y);
+        }
+    }
+}
+
+// A hall of the design size seen one to one: the chest glows as the target, the lamp where the
+// chest is used, and the key's cell in the open inventory.
+TEST_F(HudHintWorldTest, GoldenTargetUseAndCellGlows)
+{
+    // The inventory's band, so that the open panel and its cells stand where the game has them.
+    hudtest::LoadHudClips({"<?xml version=\"1.0\"?>\n<Clip id=\"game_inventory_1\" x=\"-300\" y=\"-65\" w=\"600\" h=\"130\"/>\n"
+                           "<Clip id=\"game_inventory_back\" x=\"-300\" y=\"-65\" w=\"600\" h=\"130\"><image id=\"panel\" i_id=\"windows_window_replica\" p=\"0 0\" "
+                           "py=\"-300 -65 300 -65 300 65 -300 65\" vis=\"true\"/></Clip>\n"});
+    struct SRestoreClips
+    {
+        ~SRestoreClips() { hudtest::LoadHudClips(); }
+    } restore;
+    const lv::content::SQuestColor white{255, 255, 255, 255};
+    qetest::SQuestObject chest = ItemImage("chest", 4100);
+    chest.color = white;
+    chest.resource = "item_large";
+    chest.size[0] = 200;
+    chest.size[1] = 100;
+    chest.offset[0] = 420;
+    chest.offset[1] = 330;
+    qetest::SQuestObject lamp = ItemImage("lamp", 4101);
+    lamp.offset[0] = 900;
+    lamp.offset[1] = 220;
+    lamp.color = white;
+    SBlockScene hall{"hall",
+                     1,
+                     {ScriptAction(1, "use key", "chest", "store/key"), ScriptAction(2, "chest on lamp", "lamp", "hall/chest")},
+                     Objects({}),
+                     false,
+                     0,
+                     {chest, lamp}};
+    hall.width = 1366;
+    hall.height = 768;
+    qetest::SQuestObject key = ItemImage("key", 4102);
+    key.color = white;
+    CHintWorld world({hall, {"store", 9, {}, Objects({}), false, 0, {key}}});
+    world.Inventory().AddItem(world.Object("store/key"), false);
+    game::CHudHint& hint = world.Hint();
+    ASSERT_TRUE(hint.OnClick(kOnButton));
+    ASSERT_EQ(hint.GetTargetObject(), world.Object("hall/chest"));
+    ASSERT_EQ(hint.GetUseObject(), world.Object("hall/lamp"));
+    ASSERT_EQ(hint.GetCellIndex(), 0);
+    for (s32 i = 0; i < 5; ++i) {
+        m_Clock.Advance(100);
+        world.m_Hud->Update();
+    }
+    ASSERT_EQ(world.Inventory().GetState(), game::CHudInventory::kOpen);
+    // On the screen, where the objects are.
+    EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().X, 420);
+    EXPECT_FLOAT_EQ(hint.GetUseGlow().GetPosition().X, 900);
+    std::vector<u32> pixels;
+    ASSERT_NO_FATAL_FAILURE(hudtest::DrawHudFrame("hint glows test",
+                                                  [&](lv::graphics::CRenderer& r) {
+                                                      world.m_Stack.Draw(r);
+                                                      world.m_Hud->Draw(r);
+                                                  },
+                                                  pixels));
+    testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "hud_hint_glows", 1366, 768, pixels);
 }
 
 // Half way through the recharge: the plate, the lantern and its glass half filled.

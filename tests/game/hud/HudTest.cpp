@@ -296,6 +296,63 @@ TEST_F(HudInGameWindow, TheBonusQuestOnTopHidesTheCompassInTheMinigameMode)
     EXPECT_TRUE(DrawnButtons(Hud(), recording).empty());
 }
 
+// The map's update is what lights the hand over its close button: with the quest
+// "Bonus_Location" on top the map mode draws the map but never updates it.
+class HudMapInGameWindow : public HudInGameWindow
+{
+protected:
+    void OpenTheMapOverTheCloseButton()
+    {
+        game::CHudMap& map = Hud().GetMap();
+        ASSERT_TRUE(map.OnClick(CVector2(150, 740)));
+        ASSERT_TRUE(map.IsOpen());
+        ASSERT_EQ(Hud().GetMode(), game::CHud::kModeMap);
+        const CIntRect close = map.GetCloseButton().GetRect();
+        ASSERT_GT(close.Width, 0);
+        EXPECT_TRUE(map.OnMouseMove(CVector2(static_cast<float>(close.X + 5), 5)));
+        ASSERT_EQ(map.GetCloseButton().GetState(), 1);
+        lv::gui::CCursorManager::Instance().SetCursor(lv::gui::CCursorManager::kPointer);
+    }
+    // Draws the HUD once: whether the map's paper (full screen) was among the quads.
+    bool DrawsTheMap()
+    {
+        CRecordingRenderer recording;
+        DrawnButtons(Hud(), recording);
+        for (const auto& draw : recording.Log->Draws) {
+            const auto* v = reinterpret_cast<const lv::graphics::CVertex*>(draw.Vertices.data());
+            const size_t n = draw.Vertices.size() / sizeof(lv::graphics::CVertex);
+            for (size_t quad = 0; quad + 6 <= n; quad += 6) {
+                float left = v[quad].x, right = v[quad].x;
+                for (size_t i = quad; i < quad + 6; ++i) {
+                    left = std::min(left, v[i].x);
+                    right = std::max(right, v[i].x);
+                }
+                if (right - left > 1300)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(HudMapInGameWindow, TheMapModeUpdatesTheMap)
+{
+    StartOn(gamewindowtest::QuestXml(1));
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapOverTheCloseButton());
+    Hud().Update();
+    EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lv::gui::CCursorManager::kHand);
+    EXPECT_TRUE(DrawsTheMap());
+}
+
+TEST_F(HudMapInGameWindow, TheBonusQuestOnTopDrawsTheMapWithoutUpdatingIt)
+{
+    StartOn(QuestsWithFirstNamed("Bonus_Location", 1));
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapOverTheCloseButton());
+    Hud().Update();
+    EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lv::gui::CCursorManager::kPointer);
+    EXPECT_TRUE(DrawsTheMap());
+}
+
 TEST_F(HudInGameWindow, AnAnchoredBubblePointsThroughTheTopView)
 {
     // A hall twice the design size: the main view shows it at half scale.

@@ -24,7 +24,10 @@
 #include "game/frontend/ProfileManager.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/hud/Hud.h"
+#include "game/frontend/Profile.h"
 #include "game/hud/HudCursorItem.h"
+#include "game/hud/HudHint.h"
+#include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudInventory.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
@@ -384,16 +387,19 @@ const std::map<std::string, std::string>& ExpectedStates()
         "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
         "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string looked =
-        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string taken =
-        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string opened =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     // After the round the hall's door leads on to the study.
     const std::string passed =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
+        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
+    // Back from the study the candy is taken.
+    const std::string counted = " key=2 chest_closed=2 candy=7 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=1 "
+                                "door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
     const std::string searching = " | back_to_hall=5 hog_room_search=0";
     const std::string cupFound = " hog1_cup=4 | back_to_hall=5 hog_room_search=0";
     const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
@@ -423,6 +429,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved)},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -543,16 +551,33 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             const qe::CByteBuffer& image = window->GetSaveImage();
             EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
                                                  static_cast<size_t>(image.GetCapacity()))) == savedQuest);
+        } else if (checkpoint.name == "candy_counted") {
+            // The first collectible: a1 and c are one, its message was shown and closed.
+            const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+            EXPECT_EQ(values->Achievements[0], 1);
+            EXPECT_EQ(values->Candies, 1);
+            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetShownCount(), 1);
+            EXPECT_TRUE(GameWindow()->GetHud().GetSymbolCounter().IsBusy());
+            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetMessageId(), 0);
+        } else if (checkpoint.name == "hint_glow") {
+            // The hint spent on the candy: it glows while the hint recharges.
+            const game::CHudHint& hint = GameWindow()->GetHud().GetHint();
+            EXPECT_EQ(hint.GetPhase(), 2);
+            EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
+            ASSERT_NE(hint.GetTargetObject(), nullptr);
+            EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
         }
     }
     EXPECT_FALSE(replayer.IsPlaying());
-    // The game as the study's road left it is the game the quit writes.
+    // The state the script's last checkpoint leaves, the state the restarted program finds.
+    const std::string leftState = ExpectedStates().at(m_Script.checkpoints.back().name);
+    // The game as the script left it is the game the quit writes.
     ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
     const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
     savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
     // Time goes on and no block runs again.
     Frames(120);
-    EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
+    EXPECT_EQ(Describe(), leftState);
 
     // The quit writes the save, then the profiles.
     const std::filesystem::path save = SaveFilePath();
@@ -578,13 +603,14 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at("hall_reloaded"));
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), leftState);
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
         ASSERT_EQ(height, m_Height);
-        EXPECT_TRUE(picture == beforeMenu) << "the restarted game's hall differs from the hall before leaving";
-        ExpectFrame("hall_before_menu", picture);
+        // The hall as left: the candy taken, the hint going on with its recharge (no glow: the
+        // target is not saved).
+        ExpectFrame(checkpoint.name, picture);
     }
     // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
     // tells a whole run with its intro film.
