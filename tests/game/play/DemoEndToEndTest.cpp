@@ -303,10 +303,17 @@ private:
     std::filesystem::path m_SavedDirectory;
 };
 
+// The hall's doors to the map's locations and its note on the wall before they are used, and the
+// locations' own blocks.
+const char kHallLocationBlocks[] = " door_to_home=4 door_to_pond=4 door_to_usher=4 read_notice=0";
+const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
+
 // The state each checkpoint expects (see DescribeGame).
-std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog)
+std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
+                     const std::string& hallLocations = kHallLocationBlocks)
 {
-    return hud + "\nhall:" + hall + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |";
+    return hud + "\nhall:" + hall + hallLocations + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |" +
+           kLocationScenes;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
@@ -347,6 +354,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
         {"hall_from_study", Expected(hall, passed, done)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done)},
+        {"note_added", Expected(hall, passed, done, " door_to_home=4 door_to_pond=4 door_to_usher=4 read_notice=1")},
     };
     return states;
 }
@@ -406,8 +415,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_TRUE(replayer.IsPlaying());
     ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
 
-    std::vector<u32> picture, beforeMenu;
-    std::string savedQuest;
+    // The last checkpoint's frame and name: the game the quit saves and the restart continues.
+    std::vector<u32> picture, beforeMenu, lastPicture;
+    std::string savedQuest, lastName;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
         PlayUntil(checkpoint.name, picture);
@@ -441,15 +451,17 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
                                                  static_cast<size_t>(image.GetCapacity()))) == savedQuest);
         }
+        lastName = checkpoint.name;
+        lastPicture = picture;
     }
     EXPECT_FALSE(replayer.IsPlaying());
-    // The game as the study's road left it is the game the quit writes.
+    // The game as the last checkpoint left it is the game the quit writes.
     ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
     const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
     savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
     // Time goes on and no block runs again.
     Frames(120);
-    EXPECT_EQ(Describe(), ExpectedStates().at("hall_reloaded"));
+    EXPECT_EQ(Describe(), ExpectedStates().at(lastName));
 
     // The quit writes the save, then the profiles.
     const std::filesystem::path save = SaveFilePath();
@@ -479,13 +491,13 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_FALSE(m_Script.checkpoints.empty());
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at("hall_reloaded"));
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at(lastName));
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
         ASSERT_EQ(height, m_Height);
-        EXPECT_TRUE(picture == beforeMenu) << "the restarted game's hall differs from the hall before leaving";
-        ExpectFrame("hall_before_menu", picture);
+        EXPECT_TRUE(picture == lastPicture) << "the restarted game's hall differs from the hall the first run left";
+        ExpectFrame(lastName == "hall_reloaded" ? "hall_before_menu" : lastName, picture);
     }
     // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
     // tells a whole run with its intro film.
