@@ -23,6 +23,9 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudCursorItem.h"
 #include "game/hud/HudInventory.h"
+#include "game/hud/HudMap.h"
+#include "game/hud/HudNotebookButton.h"
+#include "game/hud/HudNotepad.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/Hog.h"
@@ -303,17 +306,22 @@ private:
     std::filesystem::path m_SavedDirectory;
 };
 
-// The hall's doors to the map's locations and its note on the wall before they are used, and the
-// locations' own blocks.
-const char kHallLocationBlocks[] = " door_to_home=4 door_to_pond=4 door_to_usher=4 read_notice=0";
+// The map's locations: their own blocks, and in the hall the note on the wall (an action block,
+// listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
 
-// The state each checkpoint expects (see DescribeGame).
-std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
-                     const std::string& hallLocations = kHallLocationBlocks)
+std::string WithLocations(const std::string& hall, const char* notice)
 {
-    return hud + "\nhall:" + hall + hallLocations + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |" +
-           kLocationScenes;
+    const size_t doors = hall.find(" door_to_hog_room=");
+    return hall.substr(0, doors) + " read_notice=" + notice + hall.substr(doors) +
+           " door_to_home=4 door_to_pond=4 door_to_usher=4";
+}
+
+// The state each checkpoint expects (see DescribeGame); notice is the note's block flags.
+std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog, const char* notice = "0")
+{
+    return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
+           "\nlamp_closeup: |" + kLocationScenes;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
@@ -355,7 +363,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done)},
         {"hall_from_study", Expected(hall, passed, done)},
         {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done)},
-        {"note_added", Expected(hall, passed, done, " door_to_home=4 door_to_pond=4 door_to_usher=4 read_notice=1")},
+        {"note_added", Expected(hall, passed, done, "1")},
     };
     return states;
 }
@@ -450,6 +458,21 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             const qe::CByteBuffer& image = window->GetSaveImage();
             EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
                                                  static_cast<size_t>(image.GetCapacity()))) == savedQuest);
+        }
+        if (checkpoint.name == "map_open") {
+            // The gatehouse, reached by its door, is the player's place; the pond was visited first.
+            const game::CHudMap& map = GameWindow()->GetHud().GetMap();
+            EXPECT_TRUE(map.IsOpen());
+            EXPECT_EQ(map.GetCurrentLocation(), 2);
+            EXPECT_TRUE(map.GetChapter(0).Visited[1]);
+            EXPECT_EQ(map.GetActionFlag(0), 0);
+        } else if (checkpoint.name == "note_added") {
+            // The map took the player to the pond, its path back to the hall; the note lit the news.
+            game::CHud& hud = GameWindow()->GetHud();
+            EXPECT_EQ(hud.GetMap().GetCurrentLocation(), 1);
+            EXPECT_TRUE(hud.GetNotebookButton().HasNews());
+            EXPECT_EQ(hud.GetNotebookButton().GetState(), game::CHudNotebookButton::kStateNews);
+            EXPECT_EQ(hud.GetNotepad().GetNote(0), 1);
         }
         lastName = checkpoint.name;
         lastPicture = picture;
