@@ -423,6 +423,26 @@ TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
     lv::core::CStringTable::Instance().Release();
 }
 
+// Mended: no location has a symbol point of its own, so the symbol marker was drawn on the
+// screen's top-left corner; it sits on its location marker's top-right corner.
+TEST_F(HudPanelsTest, MapSymbolMarkerSitsOnItsLocation)
+{
+    game::CHud hud;
+    hud.Attach(nullptr);
+    game::CHudMap& map = hud.GetMap();
+    map.ReadSymbolText("<?xml version=\"1.0\"?><symbols><location id=\"POND\"><symbol id=\"a\"/><symbol id=\"b\"/>"
+                       "</location></symbols>");
+    map.SetCurrentLocation("POND");
+    ASSERT_TRUE(hud.OnClick(CVector2(150, 740)));
+    EXPECT_EQ(map.GetSymbolPoint(0, 1), CPoint2i(656, 219));
+    CRecordingRenderer recording;
+    map.Draw(*recording.Renderer);
+    recording.Renderer->Flush();
+    ASSERT_NE(map.GetSymbolClip(), nullptr);
+    EXPECT_FLOAT_EQ(map.GetSymbolClip()->GetPosition().X, 656);
+    EXPECT_FLOAT_EQ(map.GetSymbolClip()->GetPosition().Y, 219);
+}
+
 TEST_F(HudPanelsTest, NotebookButtonNewsAndTheNotepadsOpening)
 {
     game::CHud hud;
