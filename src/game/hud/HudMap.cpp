@@ -350,6 +350,16 @@ s32 CHudMap::HitLocation(const CVector2& point) const
     return -1;
 }
 
+CPoint2i CHudMap::GetSymbolPoint(s32 chapter, s32 location) const
+{
+    const SChapter& data = m_Chapters[chapter];
+    if (data.Symbol[location] != CPoint2i(-1, -1))
+        return data.Symbol[location];
+    // No point of its own: the symbol sits on the location marker's top-right corner rather than
+    // on the screen's corner.
+    return CPoint2i(data.Marker[location].X + 40, data.Marker[location].Y);
+}
+
 bool CHudMap::HasVisitedLocation(s32 chapter) const
 {
     if (chapter < 0 || chapter >= kChapterCount)
@@ -405,8 +415,8 @@ void CHudMap::Draw(lv::graphics::CRenderer& renderer)
             renderer.DrawImage(m_ActionImage, static_cast<float>(chapter.Action[i].X) - shift,
                                static_cast<float>(chapter.Action[i].Y), 0, white);
         if (m_ShowSymbols && chapter.Visited[i] && chapter.SymbolCounts[i] > 0 && m_SymbolClip) {
-            m_SymbolClip->SetPosition(CVector2(static_cast<float>(chapter.Symbol[i].X) - shift,
-                                               static_cast<float>(chapter.Symbol[i].Y)));
+            const CPoint2i at = GetSymbolPoint(m_ShownChapter, i);
+            m_SymbolClip->SetPosition(CVector2(static_cast<float>(at.X) - shift, static_cast<float>(at.Y)));
             m_SymbolClip->Draw(renderer);
         }
     }

@@ -117,6 +117,9 @@ public:
     const CHudCloseButton& GetCloseButton() const { return m_CloseButton; }
     const CClip* GetChapterClip() const { return m_ChapterClip.get(); }
     const CClip* GetChaptersClip() const { return m_ChaptersClip.get(); }
+    const CClip* GetSymbolClip() const { return m_SymbolClip.get(); }
+    // Where the symbol marker of a location is drawn (design coordinates).
+    CPoint2i GetSymbolPoint(s32 chapter, s32 location) const;
 
 private:
     void BuildChapters();

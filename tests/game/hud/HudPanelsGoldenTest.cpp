@@ -8,9 +8,14 @@
 #include "support/GoldenImage.h"
 
 #include "core/ContentTestSupport.h"
+#include "core/Settings.h"
 #include "game/hud/Hud.h"
+#include "game/play/SceneStack.h"
 #include "graphics/TextureManager.h"
 #include "gui/GlWindowTestSupport.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/ScriptData.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +40,44 @@ protected:
     hudtest::CHudClock m_Clock;
 };
 
-// The player at the pond (yellow marker); the park visited and locked (red frame, its "_fade"
-// spot shown); the two spots of the locations not yet visited stay on.
+// A quest of its own name (no other test's quest finds its scripts): the hall, off the map, and
+// the house's porch, whose door waits for a knock.
+std::unique_ptr<qe::CQuest> CreatePorchQuest()
+{
+    const std::string xml = R"(<?xml version="1.0"?><quest_data><Structure><quest id="porch_golden">
+<scene id="hall" guid="p1" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="HOME_ENTER" guid="p2" flags="0" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="p1"><objects/></scene_content>
+<scene_content guid="p2"><objects><area id="door" guid="p3" offset="100 100" size="40 40">
+<point offset="80 80"/><point offset="120 80"/><point offset="120 120"/><point offset="80 120"/></area></objects>
+<scripts><action_block guid="p4" id="knock" object="door" active_object=""><correct_commands><say a1="1"/></correct_commands>
+</action_block></scripts></scene_content></quest_data>)";
+    static qe::CQuestData* data = [&xml] {
+        auto* built = new qe::CQuestData();
+        EXPECT_TRUE(built->BuildFromXmlText(xml));
+        return built;
+    }();
+    lv::core::CSettings scripts;
+    EXPECT_TRUE(scripts.LoadXmlText(xml));
+    qe::CScriptData::Instance().Compile(scripts.GetFirstChild());
+    std::unique_ptr<qe::CQuest> quest(data->CreateQuest("porch_golden", nullptr, nullptr));
+    if (quest)
+        quest->RefreshScripts();
+    return quest;
+}
+
+// The player at the pond (yellow marker); the porch, visited from the start, with something to
+// do (green marker); the park visited and locked (red frame, its "_fade" spot shown); the two
+// spots of the locations not yet visited stay on. The map opens in the hall, off the map.
 TEST_F(HudPanelsGolden, MapOpenOnChapterZero)
 {
+    const std::unique_ptr<qe::CQuest> quest = CreatePorchQuest();
+    ASSERT_NE(quest, nullptr);
+    game::CSceneStack stack;
+    stack.SetQuest(quest.get(), nullptr);
+    stack.OpenScene("hall");
     game::CHud hud;
-    hud.Attach(nullptr);
+    hud.Attach(&stack);
     game::CHudMap& map = hud.GetMap();
     map.SetCurrentLocation("PARK");
     map.SetCurrentLocation("POND");
@@ -48,6 +85,8 @@ TEST_F(HudPanelsGolden, MapOpenOnChapterZero)
     map.SetLocationLocked("USHER", true);
     ASSERT_TRUE(hud.OnClick(CVector2(150, 740)));
     ASSERT_TRUE(map.IsOpen());
+    ASSERT_EQ(map.GetActionFlag(0), 0);
+    ASSERT_EQ(map.GetActionFlag(1), -1);
     hud.Update();
     Compare("hud_map_chapter_0", [&](lv::graphics::CRenderer& r) { hud.Draw(r); });
 }

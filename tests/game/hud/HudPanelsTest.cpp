@@ -1,6 +1,7 @@
 #include "HudClock.h"
 #include "HudTestSupport.h"
 #include "anim/Clip.h"
+#include "core/FileSystem.h"
 #include "core/StringTable.h"
 #include "game/hud/HudCompass.h"
 #include "game/hud/HudGuide.h"
@@ -316,6 +317,21 @@ TEST_F(HudPanelsTest, MapPieceKeepsCountsBitsAndTheChapter)
 
 TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
 {
+    // The map's two answers, told apart by their texts.
+    const CTempFolder strings;
+    std::filesystem::create_directories(strings.Path() / "properties");
+    std::ofstream(strings.Path() / "properties" / "strings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"316\">Closed</s>\n"
+           "<s id=\"435\">Too far</s>\n</strings>\n";
+    {
+        const CWorkingFolder cwd(strings.Path());
+        lv::core::CFileSystem files("");
+        lv::core::CStringTable::Instance().Load(files);
+    }
+    const auto said = [](game::CHud& shown) {
+        const auto& text = shown.GetSpeechBubble().GetText();
+        return std::u16string(text.GetText());
+    };
     game::CHud hud;
     hud.Attach(nullptr);
     game::CHudMap& map = hud.GetMap();
@@ -355,6 +371,7 @@ TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
     EXPECT_TRUE(hud.OnMouseMove(pond));
     EXPECT_TRUE(hud.OnClick(pond));
     EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
+    EXPECT_EQ(said(hud), u"Closed");
     EXPECT_EQ(hud.GetMode(), 5);
     // Far-away zones: zone 0 is not taken in chapter 0, zone 2 says string 435.
     hud.GetSpeechBubble().Hide();
@@ -362,6 +379,7 @@ TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
     EXPECT_FALSE(hud.GetSpeechBubble().IsActive());
     EXPECT_TRUE(map.OnClick(CVector2(1050, 650)));
     EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
+    EXPECT_EQ(said(hud), u"Too far");
     // The arrows never turn with these chapters, but their clicks are taken.
     EXPECT_FALSE(map.CanGoNext());
     EXPECT_FALSE(map.CanGoPrevious());
@@ -390,12 +408,39 @@ TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
     EXPECT_FALSE(map.IsOpen());
     EXPECT_EQ(hud.GetMode(), 1);
 
-    // Chapter 2: zone 1 is not taken there, zone 0 is.
+    // Chapter 1 passes zone 0 on too; chapter 2 passes zone 1 on and takes zone 0.
+    map.SetCurrentLocation("FRANK");
+    ASSERT_TRUE(hud.OnClick(button));
+    EXPECT_EQ(map.GetShownChapter(), 1);
+    EXPECT_FALSE(map.OnClick(CVector2(750, 720)));
+    EXPECT_TRUE(map.OnClick(CVector2(900, 680)));
+    EXPECT_TRUE(hud.OnClick(onClose));
     map.SetCurrentLocation("CLOWN");
     ASSERT_TRUE(hud.OnClick(button));
     EXPECT_EQ(map.GetShownChapter(), 2);
     EXPECT_FALSE(map.OnClick(CVector2(900, 680)));
     EXPECT_TRUE(map.OnClick(CVector2(750, 720)));
+    lv::core::CStringTable::Instance().Release();
+}
+
+// Mended: no location has a symbol point of its own, so the symbol marker was drawn on the
+// screen's top-left corner; it sits on its location marker's top-right corner.
+TEST_F(HudPanelsTest, MapSymbolMarkerSitsOnItsLocation)
+{
+    game::CHud hud;
+    hud.Attach(nullptr);
+    game::CHudMap& map = hud.GetMap();
+    map.ReadSymbolText("<?xml version=\"1.0\"?><symbols><location id=\"POND\"><symbol id=\"a\"/><symbol id=\"b\"/>"
+                       "</location></symbols>");
+    map.SetCurrentLocation("POND");
+    ASSERT_TRUE(hud.OnClick(CVector2(150, 740)));
+    EXPECT_EQ(map.GetSymbolPoint(0, 1), CPoint2i(656, 219));
+    CRecordingRenderer recording;
+    map.Draw(*recording.Renderer);
+    recording.Renderer->Flush();
+    ASSERT_NE(map.GetSymbolClip(), nullptr);
+    EXPECT_FLOAT_EQ(map.GetSymbolClip()->GetPosition().X, 656);
+    EXPECT_FLOAT_EQ(map.GetSymbolClip()->GetPosition().Y, 219);
 }
 
 TEST_F(HudPanelsTest, NotebookButtonNewsAndTheNotepadsOpening)

@@ -29,6 +29,9 @@
 #include "game/hud/HudHint.h"
 #include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudInventory.h"
+#include "game/hud/HudMap.h"
+#include "game/hud/HudNotebookButton.h"
+#include "game/hud/HudNotepad.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/Hog.h"
@@ -375,10 +378,23 @@ private:
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
-std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
-                     const std::string& puzzles = kPuzzlesUnsolved)
+// The map's locations: their own blocks, and in the hall the note on the wall (an action block,
+// listed after the others) and the doors to them (scene blocks, listed last).
+const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
+
+std::string WithLocations(const std::string& hall, const char* notice)
 {
-    return hud + "\nhall:" + hall + "\nroom2: | back_to_hall=4\nhog_room:" + hog + "\nlamp_closeup: |" + puzzles;
+    const size_t doors = hall.find(" door_to_hog_room=");
+    return hall.substr(0, doors) + " read_notice=" + notice + hall.substr(doors) +
+           " door_to_home=4 door_to_pond=4 door_to_usher=4";
+}
+
+// Notice is the note's block flags.
+std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
+                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
+{
+    return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
+           "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
@@ -431,6 +447,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
         {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved)},
         {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", counted, done, kPuzzlesSolved)},
+        {"note_added", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -497,6 +515,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_TRUE(replayer.IsPlaying());
     ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
 
+    // The last checkpoint's frame and name: the game the quit saves and the restart continues.
     std::vector<u32> picture, beforeMenu;
     std::string savedQuest;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
@@ -566,6 +585,21 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
+        }
+        if (checkpoint.name == "map_open") {
+            // The gatehouse, reached by its door, is the player's place; the pond was visited first.
+            const game::CHudMap& map = GameWindow()->GetHud().GetMap();
+            EXPECT_TRUE(map.IsOpen());
+            EXPECT_EQ(map.GetCurrentLocation(), 2);
+            EXPECT_TRUE(map.GetChapter(0).Visited[1]);
+            EXPECT_EQ(map.GetActionFlag(0), 0);
+        } else if (checkpoint.name == "note_added") {
+            // The map took the player to the pond, its path back to the hall; the note lit the news.
+            game::CHud& hud = GameWindow()->GetHud();
+            EXPECT_EQ(hud.GetMap().GetCurrentLocation(), 1);
+            EXPECT_TRUE(hud.GetNotebookButton().HasNews());
+            EXPECT_EQ(hud.GetNotebookButton().GetState(), game::CHudNotebookButton::kStateNews);
+            EXPECT_EQ(hud.GetNotepad().GetNote(0), 1);
         }
     }
     EXPECT_FALSE(replayer.IsPlaying());

@@ -96,6 +96,41 @@ TEST_F(SceneCommands, ADoorToAnUnknownSceneIsLoggedWithItsBlock)
     EXPECT_STREQ(MainScene(), "hall");
 }
 
+// A door of the quest's own leads to a location of the map: the map records the visit as the
+// open_scene command does, and the location's way back to a scene off the map keeps it.
+TEST_F(SceneCommands, ADoorToALocationMarksItVisitedOnTheMap)
+{
+    const std::string xml = R"(<?xml version="1.0"?><quest_data><Structure><quest id="q8">
+<scene id="hall" guid="81" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="PARK" guid="82" flags="0" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="81"><objects>)" + gamecommandtest::Area("door", "d1", 120, 120) +
+                            R"(</objects><scripts><scene_block guid="d2" id="to park" object="door" scene="PARK"/>)"
+                            R"(</scripts></scene_content><scene_content guid="82"><objects>)" +
+                            gamecommandtest::Area("way", "d3", 300, 300) +
+                            R"(</objects><scripts><scene_block guid="d4" id="back" object="way" scene="hall"/>)"
+                            R"(</scripts></scene_content></quest_data>)";
+    ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
+    lv::core::CSettings scripts;
+    ASSERT_TRUE(scripts.LoadXmlText(xml));
+    qe::CScriptData::Instance().Compile(scripts.GetFirstChild());
+    MakeWindow();
+    Window->StartGame(false, false, false, false);
+    Window->GetQuest()->RefreshScripts();
+    Frames(40, 16);
+    game::CHudMap& map = Window->GetHud().GetMap();
+    ASSERT_FALSE(map.GetChapter(0).Visited[3]);
+    EXPECT_TRUE(Click(120, 120));
+    Frames(50, 16);
+    EXPECT_STREQ(MainScene(), "PARK");
+    EXPECT_TRUE(map.GetChapter(0).Visited[3]);
+    EXPECT_EQ(map.GetCurrentChapter(), 0);
+    EXPECT_EQ(map.GetCurrentLocation(), 3);
+    EXPECT_TRUE(Click(300, 300));
+    Frames(50, 16);
+    EXPECT_STREQ(MainScene(), "hall");
+    EXPECT_EQ(map.GetCurrentLocation(), 3);
+}
+
 TEST_F(SceneCommands, CloseMinisceneClosesByNameThroughTheStackAndClearsTheClipping)
 {
     CScratchLogCapture log;
