@@ -802,15 +802,18 @@ TEST_F(HudHintPopupTest, PopupCases)
                                        {"popup_area", "popup_zone"},
                                        {"popup", "popup"}}));
         const CPoint2i origin = Hog->GetPopupOrigin();
-        if (c.before == EBefore::TakeMainItems || c.before == EBefore::TakeEverything)
+        if (c.before == EBefore::TakeMainItems || c.before == EBefore::TakeEverything) {
             for (s32 x : {120, 320, 520})
                 ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
+        }
         ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(750, 150)));
         ASSERT_TRUE(Hog->IsPopupActive());
-        if (c.before == EBefore::TakePopupItemKeepOpen || c.before == EBefore::TakeEverything)
+        if (c.before == EBefore::TakePopupItemKeepOpen || c.before == EBefore::TakeEverything) {
             ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(origin.X + 30, origin.Y + 30)));
-        if (c.before == EBefore::TakeMainItems)
+        }
+        if (c.before == EBefore::TakeMainItems) {
             ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(20, 20)));
+        }
         if (c.before == EBefore::TakeEverything)
             Frame(16);
         ASSERT_EQ(Hog->IsPopupActive(), c.before == EBefore::OpenPopup || c.before == EBefore::TakePopupItemKeepOpen);

@@ -445,10 +445,10 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved)},
-        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", counted, done, kPuzzlesSolved)},
-        {"note_added", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
