@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace questcompile {
@@ -21,6 +22,32 @@ struct SResult
     unsigned dataBytes = 0;
     unsigned scriptBytes = 0;
 };
+
+// A guid names one scene, object or block, and the saved game keeps each one's state under it:
+// two of them under one guid would share a state. A scene and its content share theirs on
+// purpose, and the entries of an inputs list only refer to a block. True with a message naming
+// both holders for the first guid given twice.
+inline bool FindRepeatedGuid(const lv::core::CSettingsGroup& group, std::map<std::string, std::string>& holders,
+                             std::string* error)
+{
+    const std::string parent = group.GetName().GetText();
+    const bool references = parent.size() >= 7 && parent.compare(parent.size() - 7, 7, "_inputs") == 0;
+    for (const lv::core::CSettingsGroup::Ptr& child : group.GetChildren()) {
+        const std::string name = child->GetName().GetText();
+        const std::string& guid = child->GetAttribute("guid");
+        if (!guid.empty() && !references && name != "scene_content") {
+            const std::string holder = name + " \"" + child->GetAttribute("id") + "\"";
+            const auto [it, added] = holders.emplace(guid, holder);
+            if (!added) {
+                *error = "the guid \"" + guid + "\" names both " + it->second + " and " + holder;
+                return true;
+            }
+        }
+        if (FindRepeatedGuid(*child, holders, error))
+            return true;
+    }
+    return false;
+}
 
 // False with a message on the first failure; script blocks beyond the image's limits are
 // reported and left out, as the game's own build does.
@@ -33,6 +60,14 @@ inline bool CompileQuestXml(const std::filesystem::path& xml, const std::filesys
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    lv::core::SetQuietMessageBoxes(true);
+    lv::core::CSettings settings;
+    settings.ParseXmlText(text.data(), text.size());
+    std::map<std::string, std::string> holders;
+    if (FindRepeatedGuid(settings, holders, error)) {
+        *error = xml.string() + ": " + *error;
+        return false;
+    }
     qe::CQuestData data;
     if (!data.BuildFromXmlText(text)) {
         *error = xml.string() + " gives no usable quest data";
@@ -42,9 +77,6 @@ inline bool CompileQuestXml(const std::filesystem::path& xml, const std::filesys
         *error = "cannot write " + dataImage.string();
         return false;
     }
-    lv::core::SetQuietMessageBoxes(true);
-    lv::core::CSettings settings;
-    settings.ParseXmlText(text.data(), text.size());
     qe::CScriptData scripts;
     scripts.Compile(settings.GetFirstChild());
     if (!scripts.Save(scriptImage.string().c_str())) {
