@@ -2,6 +2,7 @@
 // the game's own loaders: every name the game's code asks for is there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -244,6 +245,39 @@ TEST_F(DemoContent, TheDemoQuestStartsInTheHall)
     qe::CScriptData& scripts = qe::CScriptData::Instance();
     ASSERT_TRUE(scripts.Load());
     EXPECT_TRUE(scripts.FindQuest(CFixedString("demo")).IsValid());
+}
+
+// A player clicks what a scene shows: no two doors of a scene lie over each other, so a click
+// on one never takes the player through another.
+TEST_F(DemoContent, NoTwoDoorsOfASceneOverlap)
+{
+    LoadImages();
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    ASSERT_TRUE(data.Load());
+    std::unique_ptr<qe::CQuest> quest(data.CreateQuest("demo", nullptr, nullptr));
+    ASSERT_NE(quest, nullptr);
+    int doors = 0;
+    for (s32 i = 0; i < quest->GetSceneCount(); ++i) {
+        const qe::CScene* scene = quest->GetScene(i);
+        std::vector<const qe::CSceneObject*> found;
+        for (s32 j = 0; j < scene->GetObjectCount(); ++j) {
+            const qe::CSceneObject* object = scene->GetObject(j);
+            if (std::string(object->GetNameCStr()).rfind("door", 0) == 0)
+                found.push_back(object);
+        }
+        doors += static_cast<int>(found.size());
+        // Objects are placed by their centres.
+        for (size_t a = 0; a < found.size(); ++a) {
+            for (size_t b = a + 1; b < found.size(); ++b) {
+                const CVector2 d = found[a]->GetPosition() + found[b]->GetPosition() * -1.0f;
+                const CVector2 reach = (found[a]->GetSize() + found[b]->GetSize()) * 0.5f;
+                EXPECT_FALSE(std::abs(d.X) < reach.X && std::abs(d.Y) < reach.Y)
+                    << scene->GetName().GetText() << ": " << found[a]->GetNameCStr() << " and "
+                    << found[b]->GetNameCStr();
+            }
+        }
+    }
+    EXPECT_GE(doors, 5) << "the hall's doors are found";
 }
 
 // The pack format promises no alignment: the demo quest read from a pack written without
