@@ -715,6 +715,41 @@ TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUse
     EXPECT_EQ(hint.GetUseObject(), nullptr);
 }
 
+// A click on an interactive item, opening its miniscene or closing it again, drops what the hint
+// lit up: the glows would point into a scene that is no longer on top.
+TEST_F(HudHintWorldTest, AnInteractiveItemClickDropsTheTarget)
+{
+    SBlockScene room{"room", 8, {ScriptAction(2, "shelf job", "shelf")}, Objects({"shelf", "ghost"}), false, 2};
+    CHintWorld world({{"hall", 1, {}}, room, {"store", 9, {}, Objects({"wand"})}});
+    game::CHudInventory& inventory = world.Inventory();
+    inventory.AddInteractiveItem(world.Object("store/wand"), CFixedString("room"));
+    inventory.LandFlyingItems();
+    inventory.Open(false);
+    m_Clock.Advance(300);
+    inventory.Update();
+    ASSERT_EQ(inventory.GetState(), game::CHudInventory::kOpen);
+    game::CHudHint& hint = world.Hint();
+    const CVector2 cell = inventory.GetCellScreenPosition(0);
+
+    // The item's miniscene has something to do: the hint points at its cell.
+    ASSERT_TRUE(hint.FindTarget());
+    ASSERT_EQ(hint.GetTargetObject(), world.Object("store/wand"));
+    ASSERT_NE(hint.GetCellItem(), nullptr);
+    ASSERT_TRUE(inventory.OnClick(cell));
+    ASSERT_EQ(inventory.GetMode(), game::CHudInventory::kModeInteractive);
+    ASSERT_EQ(world.TopScene(), world.Scene("room"));
+    EXPECT_EQ(hint.GetTargetObject(), nullptr);
+    EXPECT_EQ(hint.GetCellItem(), nullptr);
+
+    // Inside it the hint finds the shelf; closing the item's scene drops that too.
+    ASSERT_TRUE(hint.FindTarget());
+    ASSERT_EQ(hint.GetTargetObject(), world.Object("room/shelf"));
+    ASSERT_TRUE(inventory.OnClick(cell));
+    ASSERT_EQ(inventory.GetMode(), game::CHudInventory::kModeNormal);
+    EXPECT_EQ(world.TopScene(), world.Scene("hall"));
+    EXPECT_EQ(hint.GetTargetObject(), nullptr);
+}
+
 // H: the hint inside a hidden-object round, with a game window.
 class HudHintHogTest : public hogtest::HogFixture
 {
