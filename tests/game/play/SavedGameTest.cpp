@@ -589,6 +589,16 @@ protected:
         });
         g_FatBytes = 8;
     }
+    // Two live probes in states 41 and 42, saved to the file.
+    void StartTwoProbesSaved()
+    {
+        Start(minigametest::Probe("d1", "a") + minigametest::Probe("d2", "b"));
+        ASSERT_EQ(Host().GetLiveCount(), 2);
+        Live(0)->State = 41;
+        Live(1)->State = 42;
+        ASSERT_TRUE(Window->SaveState());
+        Window->WriteSaveFile();
+    }
 };
 
 TEST_F(SavedGameHost, AHostSectionOverItsRoomIsRefusedAndTheLastImageStays)
@@ -613,12 +623,7 @@ TEST_F(SavedGameHost, AHostSectionOverItsRoomIsRefusedAndTheLastImageStays)
 
 TEST_F(SavedGameHost, MinigameStatesComeBackThroughTheFile)
 {
-    Start(minigametest::Probe("d1", "a") + minigametest::Probe("d2", "b"));
-    ASSERT_EQ(Host().GetLiveCount(), 2);
-    Live(0)->State = 41;
-    Live(1)->State = 42;
-    ASSERT_TRUE(Window->SaveState());
-    Window->WriteSaveFile();
+    ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
     MakeWindow();
     ASSERT_EQ(Window->LoadProfileSave(), 2);
     ASSERT_EQ(Host().GetLiveCount(), 2);
@@ -637,12 +642,7 @@ void PutLittleEndian(std::string& text, size_t at, u64 value, s32 bytes)
 // starts from the backup, puts it back as the save, and keeps no minigame of the refused attempt.
 TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
 {
-    Start(minigametest::Probe("d1", "a") + minigametest::Probe("d2", "b"));
-    ASSERT_EQ(Host().GetLiveCount(), 2);
-    Live(0)->State = 41;
-    Live(1)->State = 42;
-    ASSERT_TRUE(Window->SaveState());
-    Window->WriteSaveFile();
+    ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
     const std::string backup = ReadSaveText(SavePathText());
     Live(0)->State = 51;
     Live(1)->State = 52;
