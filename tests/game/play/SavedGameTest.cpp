@@ -71,24 +71,26 @@ std::string SavedClownQuestXml()
 <scene_content guid="72"><objects/></scene_content></quest_data>)";
 }
 
+// The running window's state as the writer's sections.
+SSaveGame SaveSectionsOf(game::CGameWindow& window)
+{
+    SSaveGame save;
+    qe::CQuest& quest = *window.GetQuest();
+    save.quest = quest.GetName().GetText();
+    save.scene = window.GetSceneStack().GetMainView()->GetScene()->GetName().GetText();
+    save.tutorialStep = window.GetTutorialStep();
+    save.questState = SaveSectionText(quest.GetStateSize(), [&](qe::CByteBuffer& b) { quest.Save(b); });
+    save.hudState = SaveSectionText(window.GetHud().GetSaveSize(), [&](qe::CByteBuffer& b) { window.GetHud().Save(b); });
+    save.hostState = SaveSectionText(13204, [&](qe::CByteBuffer& b) { window.GetMinigameHost().Save(b); });
+    save.ambientState = SaveSectionText(25504, [&](qe::CByteBuffer& b) { window.GetBackgroundSounds().Save(b); });
+    save.hudSize = window.GetHud().GetSaveSize();
+    return save;
+}
+
 class SavedGame : public GameWindowFixture
 {
 protected:
-    // The running window's state as the writer's sections.
-    SSaveGame Sections()
-    {
-        SSaveGame save;
-        qe::CQuest& quest = *Window->GetQuest();
-        save.quest = quest.GetName().GetText();
-        save.scene = Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText();
-        save.tutorialStep = Window->GetTutorialStep();
-        save.questState = SaveSectionText(quest.GetStateSize(), [&](qe::CByteBuffer& b) { quest.Save(b); });
-        save.hudState = SaveSectionText(Window->GetHud().GetSaveSize(), [&](qe::CByteBuffer& b) { Window->GetHud().Save(b); });
-        save.hostState = SaveSectionText(13204, [&](qe::CByteBuffer& b) { Window->GetMinigameHost().Save(b); });
-        save.ambientState = SaveSectionText(25504, [&](qe::CByteBuffer& b) { Window->GetBackgroundSounds().Save(b); });
-        save.hudSize = Window->GetHud().GetSaveSize();
-        return save;
-    }
+    SSaveGame Sections() { return SaveSectionsOf(*Window); }
     std::string Image() const
     {
         const qe::CByteBuffer& image = Window->GetSaveImage();
@@ -587,6 +589,16 @@ protected:
         });
         g_FatBytes = 8;
     }
+    // Two live probes in states 41 and 42, saved to the file.
+    void StartTwoProbesSaved()
+    {
+        Start(minigametest::Probe("d1", "a") + minigametest::Probe("d2", "b"));
+        ASSERT_EQ(Host().GetLiveCount(), 2);
+        Live(0)->State = 41;
+        Live(1)->State = 42;
+        ASSERT_TRUE(Window->SaveState());
+        Window->WriteSaveFile();
+    }
 };
 
 TEST_F(SavedGameHost, AHostSectionOverItsRoomIsRefusedAndTheLastImageStays)
@@ -611,17 +623,67 @@ TEST_F(SavedGameHost, AHostSectionOverItsRoomIsRefusedAndTheLastImageStays)
 
 TEST_F(SavedGameHost, MinigameStatesComeBackThroughTheFile)
 {
-    Start(minigametest::Probe("d1", "a") + minigametest::Probe("d2", "b"));
-    ASSERT_EQ(Host().GetLiveCount(), 2);
-    Live(0)->State = 41;
-    Live(1)->State = 42;
-    ASSERT_TRUE(Window->SaveState());
-    Window->WriteSaveFile();
+    ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
     MakeWindow();
     ASSERT_EQ(Window->LoadProfileSave(), 2);
     ASSERT_EQ(Host().GetLiveCount(), 2);
     EXPECT_EQ(Live(0)->State, 41);
     EXPECT_EQ(Live(1)->State, 42);
+}
+
+// Puts a little-endian value of `bytes` bytes at `at`.
+void PutLittleEndian(std::string& text, size_t at, u64 value, s32 bytes)
+{
+    for (s32 i = 0; i < bytes; ++i)
+        text[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A save whose only fault is a host section the host refuses is as damaged as a torn one: the game
+// starts from the backup, puts it back as the save, and keeps no minigame of the refused attempt.
+TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
+    const std::string backup = ReadSaveText(SavePathText());
+    Live(0)->State = 51;
+    Live(1)->State = 52;
+    const SSaveGame later = SaveSectionsOf(*Window);
+    // The host's section: the count, then each block's guid and the probe's state.
+    ASSERT_EQ(later.hostState.size(), 28u);
+
+    const struct
+    {
+        const char* name;
+        size_t at;
+        u64 value;
+        s32 bytes;
+        const char* logged;
+    } cases[] = {
+        {"as saved", 0, 2, 4, nullptr},
+        {"one minigame more", 0, 3, 4, "is damaged: the minigame host section"},
+        {"one minigame fewer", 0, 1, 4, "is damaged: the minigame host section"},
+        {"a block of no live minigame", 16, 0x7777, 8, "no minigame of block 30583 to load"},
+        {"a state the minigame refuses", 12, 0xFFFFFFFFu, 4, "is damaged: the minigame host section"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SSaveGame save = later;
+        PutLittleEndian(save.hostState, c.at, c.value, c.bytes);
+        const std::string bytes = lv::content::WriteSaveGame(save);
+        WriteSaveBytes(SavePathText(), bytes);
+        WriteSaveBytes(SavePathText(".bp"), backup);
+        CScratchLogCapture log;
+        MakeWindow();
+        ASSERT_TRUE(Window->StartGame(false, false, false, false));
+        ASSERT_EQ(Host().GetLiveCount(), 2);
+        EXPECT_EQ(minigametest::g_Alive, 2);
+        const s32 expected = c.logged ? 41 : 51;
+        EXPECT_EQ(Live(0)->State, expected);
+        EXPECT_EQ(Live(1)->State, expected + 1);
+        EXPECT_TRUE(ReadSaveText(SavePathText()) == (c.logged ? backup : bytes));
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
 }
 
 class SavedGameWriting : public SavedGame
