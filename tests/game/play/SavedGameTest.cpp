@@ -681,8 +681,9 @@ TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
         EXPECT_EQ(Live(0)->State, expected);
         EXPECT_EQ(Live(1)->State, expected + 1);
         EXPECT_TRUE(ReadSaveText(SavePathText()) == (c.logged ? backup : bytes));
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
     }
 }
 
