@@ -335,8 +335,9 @@ bool CBaseWidget::OnGesture7(const CPoint2i& point, float a, s32 value, u8 pass)
 
 bool CBaseWidget::HitTest(const CPoint2i& point) const
 {
-    return point.X >= 0 && point.Y >= 0 && point.X < static_cast<s32>(m_Size.X) &&
-           point.Y < static_cast<s32>(m_Size.Y);
+    // Compared as floats: a template may give a size past any int. The whole pixels count.
+    return point.X >= 0 && point.Y >= 0 && static_cast<float>(point.X) < std::trunc(m_Size.X) &&
+           static_cast<float>(point.Y) < std::trunc(m_Size.Y);
 }
 
 void CBaseWidget::Draw(lv::graphics::CRenderer& renderer)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using lv::gui::CBaseWidget;
 using lv::gui::CBaseWindow;
 using lv::gui::CWidgetFactory;
@@ -51,6 +53,12 @@ TEST(BaseWidget, HitTestExcludesTheFarEdges)
     EXPECT_FALSE(w.HitTest(CPoint2i(10, 4)));
     EXPECT_FALSE(w.HitTest(CPoint2i(-1, 0)));
     w.SetSize(0.5f, 0.5f);
+    EXPECT_FALSE(w.HitTest(CPoint2i(0, 0)));
+    // A template's size past any int still hits, and no size is hit beyond the window's edge.
+    w.SetSize(8.9e32f, 3e9f);
+    EXPECT_TRUE(w.HitTest(CPoint2i(2000000000, 2000000000)));
+    EXPECT_FALSE(w.HitTest(CPoint2i(-1, 5)));
+    w.SetSize(std::nanf(""), 5);
     EXPECT_FALSE(w.HitTest(CPoint2i(0, 0)));
 }
 
