@@ -138,6 +138,15 @@ void CWebMStream::DecodeCurrent()
     if (frame.len <= 0 || static_cast<size_t>(frame.len) > m_FrameBuffer.size() ||
         frame.Read(m_Reader, m_FrameBuffer.data()) < 0)
         return;
+    // A key frame names its picture's size; one other than the track's is refused before the
+    // decoder would make (and clear) a picture of up to 16383 x 16383 for it.
+    const u8* bytes = m_FrameBuffer.data();
+    if (frame.len >= 10 && (bytes[0] & 1) == 0 && bytes[3] == 0x9d && bytes[4] == 0x01 && bytes[5] == 0x2a) {
+        const s64 width = (bytes[6] | bytes[7] << 8) & 0x3fff;
+        const s64 height = (bytes[8] | bytes[9] << 8) & 0x3fff;
+        if (width != m_Width || height != m_Height)
+            return;
+    }
     if (vpx_codec_decode(&m_Decoder, m_FrameBuffer.data(), static_cast<unsigned int>(frame.len), nullptr, 1) !=
         VPX_CODEC_OK)
         return;

@@ -346,6 +346,36 @@ TEST_F(WebMVideoTest, FramesLargerThanTheTrackKeepTheLastFrame)
     EXPECT_EQ(video.GetFrame()[0], 0xFF);
 }
 
+// A key frame whose own size is not the track's is refused before the decoder makes a picture
+// for it (a damaged header can ask for 16383 x 16383); frames of the track's size decode.
+TEST_F(WebMVideoTest, KeyFramesOfAnotherSizeThanTheTrackAreNotDecoded)
+{
+    struct SCase
+    {
+        u32 trackWidth, trackHeight;
+        bool decoded;
+    } cases[] = {{320, 240, true}, {160, 120, false}, {320, 120, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.trackWidth << " x " << c.trackHeight);
+        CWebMWriterOptions options;
+        options.width = 320;
+        options.height = 240;
+        options.trackWidth = c.trackWidth;
+        options.trackHeight = c.trackHeight;
+        CWebMWriter writer(options);
+        for (u32 k = 0; k < 3; ++k)
+            ASSERT_TRUE(writer.AddFrame(Picture(k, 320, 240)));
+        const std::string path = m_Folder / "sized.webm";
+        ASSERT_TRUE(writer.WriteFile(path));
+        lv::graphics::CWebMStream stream;
+        ASSERT_TRUE(stream.Open(path.c_str()));
+        for (int i = 0; i < 3; ++i) {
+            stream.DecodeNext();
+            EXPECT_EQ(stream.GetFrame() != nullptr, c.decoded) << "frame " << i;
+        }
+    }
+}
+
 TEST_F(WebMVideoTest, TranslucentPairNeedsEqualSizesAndMergesAlpha)
 {
     const std::string narrow = m_Folder / "narrow.webm";
