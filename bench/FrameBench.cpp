@@ -44,6 +44,8 @@
 #include "sound/SoundDeclarations.h"
 #include "support/BenchRendererHost.h"
 #include "support/CountingAllocator.h"
+#include "support/BenchStats.h"
+#include "support/ProgramFolder.h"
 
 
 namespace {
@@ -72,14 +74,7 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(std::ceil(p * double(values.size())) - 1));
-    return values[index];
-}
+using benchsupport::Percentile;
 
 // What the device is asked per frame.
 struct CDeviceCounts
@@ -491,14 +486,8 @@ int main()
 {
     const Clock::time_point started = Clock::now();
     // The program reads its content from its own folder, as the game does from its.
-    const std::filesystem::path programFolder = GAME_PROGRAM_FOLDER;
-    std::error_code ec;
-    std::filesystem::current_path(programFolder, ec);
-    if (ec || !std::filesystem::exists("game.pack")) {
-        std::fprintf(stderr, "FrameBench: no built content in %s (build the demo_content target)\n",
-                     programFolder.string().c_str());
+    if (!benchsupport::EnterProgramFolder("FrameBench"))
         return 1;
-    }
     HWND window = lv::platform::CreateSdlWindow("frame bench", kWidth, kHeight, false);
     CScene scene;
     std::string failure;

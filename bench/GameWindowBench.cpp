@@ -28,6 +28,8 @@
 #include "qe/Quest.h"
 #include "qe/SceneObject.h"
 #include "support/CountingAllocator.h"
+#include "support/BenchStats.h"
+#include "support/ProgramFolder.h"
 
 
 namespace {
@@ -36,27 +38,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 60;
 constexpr int kMeasuredFrames = 600;
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(std::ceil(p * double(values.size())) - 1));
-    return values[index];
-}
+using benchsupport::Percentile;
 
 } // namespace
 
 int main()
 {
-    const std::filesystem::path programFolder = GAME_PROGRAM_FOLDER;
-    std::error_code ec;
-    std::filesystem::current_path(programFolder, ec);
-    if (ec || !std::filesystem::exists("game.pack")) {
-        std::fprintf(stderr, "GameWindowBench: no built content in %s (build the demo_content target)\n",
-                     programFolder.string().c_str());
+    if (!benchsupport::EnterProgramFolder("GameWindowBench"))
         return 1;
-    }
     int result = 0;
     {
         game::CGameApplication application;

@@ -27,6 +27,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 #include "support/CountingAllocator.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -142,13 +143,9 @@ void Print(const char* what, const std::vector<double>& frameMs, u64 allocations
 
 int main()
 {
-    std::error_code error;
-    std::filesystem::current_path(GAME_PROGRAM_FOLDER, error);
-    if (error || !std::filesystem::exists("game.pack")) {
-        std::fprintf(stderr, "MainMenuBench: no built content in %s (build the demo_content target)\n",
-                     GAME_PROGRAM_FOLDER);
+    if (!benchsupport::EnterProgramFolder("MainMenuBench"))
         return 1;
-    }
+    std::error_code error;
     std::random_device random;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("main_menu_bench-" + std::to_string(random()));
     std::filesystem::create_directories(folder / "runtime");

@@ -21,6 +21,7 @@
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
 #include "support/BenchRendererHost.h"
+#include "support/ProgramFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,13 +154,9 @@ double Median(std::vector<double> times)
 
 int main()
 {
-    std::error_code error;
-    std::filesystem::current_path(GAME_PROGRAM_FOLDER, error);
-    if (error || !std::filesystem::exists("game.pack")) {
-        std::fprintf(stderr, "game_start_bench: no built content in %s (build the demo_content target)\n",
-                     GAME_PROGRAM_FOLDER);
+    if (!benchsupport::EnterProgramFolder("game_start_bench"))
         return 1;
-    }
+    std::error_code error;
     std::random_device random;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("game_start_bench-" + std::to_string(random()));

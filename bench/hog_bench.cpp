@@ -35,6 +35,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/ScriptData.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -168,14 +169,8 @@ public:
 private:
     CHogBenchGame()
     {
-        const std::filesystem::path program = GAME_PROGRAM_FOLDER;
-        std::error_code ec;
-        std::filesystem::current_path(program, ec);
-        if (ec || !std::filesystem::exists("game.pack")) {
-            std::fprintf(stderr, "hog_bench: no built content in %s (build the demo_content target)\n",
-                         program.string().c_str());
+        if (!benchsupport::EnterProgramFolder("hog_bench"))
             return;
-        }
         lv::core::SetQuietMessageBoxes(true);
         game::CGameWindow::SetClock(&m_Clock);
         game::CHud::SetClock(&m_Clock);

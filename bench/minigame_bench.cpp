@@ -27,6 +27,7 @@
 #include "qe/SceneView.h"
 #include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
@@ -52,14 +53,8 @@ template <typename T> T* LiveOf(game::CMinigameManager& host)
 
 int main()
 {
-    const std::filesystem::path programFolder = GAME_PROGRAM_FOLDER;
-    std::error_code ec;
-    std::filesystem::current_path(programFolder, ec);
-    if (ec || !std::filesystem::exists("game.pack")) {
-        std::fprintf(stderr, "minigame_bench: no built content in %s (build the demo_content target)\n",
-                     programFolder.string().c_str());
+    if (!benchsupport::EnterProgramFolder("minigame_bench"))
         return 1;
-    }
     game::CGameApplication application;
     if (!application.Init()) {
         std::fprintf(stderr, "minigame_bench: the game application did not start\n");
