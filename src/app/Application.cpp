@@ -26,6 +26,7 @@
 #include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
 #include "sound/AudioManager.h"
+#include "sound/OpenALPool.h"
 
 #include <cmath>
 #include <ctime>
@@ -120,6 +121,9 @@ bool CApplication::Init()
 {
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
+    // The audio device takes tens of milliseconds to open; it opens while the window is made,
+    // and the audio manager made below takes it.
+    lv::sound::COpenALPool::BeginOpen();
     m_Renderer->EnumDisplayModes();
     lv::gui::CWidgetFactory::RegisterWidgetTypes();
     // The widgets ask the application for the top window, the settings and the screen's size.

@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/ThreadUtil.h"
+#include "core/Thread.h"
 #include "core/TimeSystem.h"
 #include "sound/DeviceChangeNotifier.h"
 
@@ -39,23 +40,13 @@ double Now()
     return time.GetRawTimeMs();
 }
 
-ALCdevice* OpenDevice()
+ALCdevice* OpenDevice(bool loopback)
 {
-    if (!g_Options.m_Loopback)
+    if (!loopback)
         return alcOpenDevice(nullptr);
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     g_RenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return open && g_RenderSamples ? open(nullptr) : nullptr;
-}
-
-bool CheckAlc(ALCdevice* device, s32 line)
-{
-    const ALCenum error = alcGetError(device);
-    if (error == ALC_NO_ERROR)
-        return true;
-    lv::core::ShowMessageBoxF("OpenAL ALC error", "%s\nFile %s, line %i.", alcGetString(device, error), "OpenALPool.cpp",
-                              line);
-    return false;
 }
 
 // Locks a section for a scope.
@@ -70,6 +61,82 @@ public:
 private:
     lv::mt::CCriticalSection& m_Lock;
 };
+
+// What opening the device and its context gave; the message boxes for it are shown by Open on
+// the thread that asked, never by the worker that may have done the opening.
+struct SOpenResult
+{
+    bool Attempted = false;
+    ALCdevice* Device = nullptr;
+    ALCcontext* Context = nullptr;
+    ALCenum Error = ALC_NO_ERROR;
+    s32 Line = 0;
+};
+
+SOpenResult OpenDeviceAndContext(bool loopback)
+{
+    SOpenResult result;
+    result.Attempted = true;
+    result.Device = OpenDevice(loopback);
+    if (!result.Device)
+        return result;
+    if (loopback) {
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, 44100, 0};
+        result.Context = alcCreateContext(result.Device, attributes);
+    } else {
+        result.Context = alcCreateContext(result.Device, nullptr);
+    }
+    result.Line = __LINE__;
+    if (!result.Context)
+        return result;
+    result.Error = alcGetError(result.Device);
+    if (result.Error != ALC_NO_ERROR)
+        return result;
+    // The current context is the process's, whichever thread makes it current.
+    alcMakeContextCurrent(result.Context);
+    const ALfloat zero[] = {0.0f, 0.0f, 0.0f};
+    const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_POSITION, zero);
+    alListenerfv(AL_VELOCITY, zero);
+    alListenerfv(AL_ORIENTATION, orientation);
+    return result;
+}
+
+// The open begun on a worker by BeginOpen, with the options of that moment; its result is read
+// only after the join.
+lv::mt::CThread g_PendingOpen;
+bool g_PendingLoopback = false;
+SOpenResult g_PendingResult;
+
+u32 PendingOpenMain(void*)
+{
+    g_PendingResult = OpenDeviceAndContext(g_PendingLoopback);
+    return 0;
+}
+
+// The pending open's result, once (not attempted when none was begun).
+SOpenResult TakePendingOpen()
+{
+    if (!g_PendingOpen.IsValid())
+        return {};
+    g_PendingOpen.Join();
+    g_PendingOpen.Close();
+    const SOpenResult result = g_PendingResult;
+    g_PendingResult = {};
+    return result;
+}
+
+void DropPendingOpenAtExit()
+{
+    const SOpenResult result = TakePendingOpen();
+    if (result.Context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(result.Context);
+    }
+    if (result.Device)
+        alcCloseDevice(result.Device);
+}
 
 } // namespace
 
@@ -100,28 +167,23 @@ COpenALPool* COpenALPool::Instance()
 bool COpenALPool::Open(bool createPool)
 {
     bool opened = false;
-    ALCdevice* device = OpenDevice();
-    if (device) {
-        if (g_Options.m_Loopback) {
-            const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                         ALC_FREQUENCY, 44100, 0};
-            g_Context = alcCreateContext(device, attributes);
-        } else {
-            g_Context = alcCreateContext(device, nullptr);
-        }
-        if (g_Context.load() && CheckAlc(device, __LINE__)) {
-            alcMakeContextCurrent(g_Context.load());
-            const ALfloat zero[] = {0.0f, 0.0f, 0.0f};
-            const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
-            alListenerfv(AL_POSITION, zero);
-            alListenerfv(AL_VELOCITY, zero);
-            alListenerfv(AL_ORIENTATION, orientation);
-            g_Device = device;
+    SOpenResult result = TakePendingOpen();
+    if (!result.Attempted)
+        result = OpenDeviceAndContext(g_Options.m_Loopback);
+    if (result.Device) {
+        if (result.Context && result.Error != ALC_NO_ERROR)
+            lv::core::ShowMessageBoxF("OpenAL ALC error", "%s\nFile %s, line %i.", alcGetString(result.Device, result.Error),
+                                      "OpenALPool.cpp", result.Line);
+        if (result.Context && result.Error == ALC_NO_ERROR) {
+            g_Context = result.Context;
+            g_Device = result.Device;
             opened = true;
         } else {
-            if (ALCcontext* context = g_Context.exchange(nullptr))
-                alcDestroyContext(context);
-            alcCloseDevice(device);
+            if (result.Context) {
+                alcMakeContextCurrent(nullptr);
+                alcDestroyContext(result.Context);
+            }
+            alcCloseDevice(result.Device);
         }
     } else {
         // The one box shown even while boxes are quiet.
@@ -138,6 +200,19 @@ bool COpenALPool::Open(bool createPool)
     static const bool exitHook = std::atexit(&StopAudioAtExit) == 0;
     (void)exitHook;
     return opened;
+}
+
+void COpenALPool::BeginOpen()
+{
+    if (g_Device.load() || g_Pool.load() || g_PendingOpen.IsValid())
+        return;
+    // A worker that never gets taken (the start-up gave up first) is waited for and its device
+    // closed before OpenAL's own clean-up.
+    static const bool exitHook = std::atexit(&DropPendingOpenAtExit) == 0;
+    (void)exitHook;
+    g_PendingLoopback = g_Options.m_Loopback;
+    if (!g_PendingOpen.Start(&PendingOpenMain, nullptr))
+        g_PendingResult = {};
 }
 
 void COpenALPool::Close(bool destroyPool)

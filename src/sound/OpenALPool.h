@@ -41,6 +41,10 @@ public:
     // creates the pool and registers Restart for default-device changes. Without a device a
     // "Warning" box says so and the result is false (the pool is still made).
     static bool Open(bool createPool);
+    // Starts opening the default device and its context on a worker, so that the program's
+    // window can be made meanwhile; the next Open waits for it and takes its result. Nothing
+    // when a device is open, the pool exists or an open is already under way.
+    static void BeginOpen();
     // With the flag destroys the pool; then closes the context and the device.
     static void Close(bool destroyPool);
     static COpenALPool* Instance();

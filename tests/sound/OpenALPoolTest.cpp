@@ -248,6 +248,25 @@ TEST_F(LoopbackTest, TheWorkerIsJoinedBeforeTheVoicesGo)
     m_Pool = COpenALPool::Instance();
 }
 
+// The program opens the device on a worker while its window is made; the next Open takes that
+// device, which then plays like one opened in place.
+TEST_F(LoopbackTest, ADeviceOpenedInTheBackgroundIsTakenByTheNextOpen)
+{
+    WriteSound("tone.ogg", MakeTone(1, 44100, 1.0, 441, 0.5f));
+    m_Audio.reset();
+    COpenALPool::Close(true);
+    COpenALPool::BeginOpen();
+    COpenALPool::BeginOpen();
+    ASSERT_TRUE(COpenALPool::Open(true));
+    m_Pool = COpenALPool::Instance();
+    COpenALPool::BeginOpen(); // the pool exists: nothing begins
+    m_Audio = std::make_unique<lv::sound::CAudioManager>(m_Time, m_Pool);
+    Declare(R"(<sound id="tone" file="tone.ogg"/>)");
+    ASSERT_NE(m_Audio->Play("tone"), 0);
+    const std::vector<s16> out = Render(10);
+    EXPECT_GT(ToneLevel(out, 0, 441), 20 * ToneLevel(out, 0, 882));
+}
+
 // Ending the process leaves other threads running: the worker must be stopped and the device
 // closed before OpenAL cleans up after itself, or OpenAL reports the open device and may abort
 // on its own destroyed locks while the worker is inside a pass.
