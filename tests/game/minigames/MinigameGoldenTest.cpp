@@ -71,8 +71,8 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Compare("minigame_five_wheel_lock");
 }
 
-// The row and column swap mid-way through swapping columns 0 and 1, the light hidden; opened from
-// the swap puzzles' room.
+// The row and column swap a quarter of the way through swapping columns 0 and 1, the light
+// hidden; opened from the swap puzzles' room.
 TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
 {
     StartHall();
@@ -88,7 +88,7 @@ TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
     // Cells 0 and 1 of the miniscene centred on the screen (700 x 512 at (333, 128)).
     ASSERT_TRUE(puzzle->OnMouseDown(CPoint2i(333 + 188, 128 + 98)));
     ASSERT_TRUE(puzzle->OnMouseDown(CPoint2i(333 + 266, 128 + 98)));
-    Frame(100);
+    // A quarter of the way: the two columns still apart.
     Frame(100);
     ASSERT_TRUE(puzzle->IsSwapping());
     ASSERT_TRUE(puzzle->GetLight()->HasFlags(qe::CSceneObject::kHidden));
