@@ -19,10 +19,7 @@ void DadlyPuzzleMinigame::Load()
 {
     for (MinigameParamReader params(*this); params.Next();)
     {
-        if (params.Is("say_hint"))
-            m_Steps.SetSayHint(params.GetInt());
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
+        ReadCommonParameter(params);
         if (params.Is("anim_len"))
             m_SwapLength = params.GetInt();
     }
@@ -48,27 +45,6 @@ qe::CSceneObject* DadlyPuzzleMinigame::GetHintObject(const char*)
     return m_Active ? m_HintObject : m_Parts[0];
 }
 
-void DadlyPuzzleMinigame::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.Finish();
-    Complete();
-}
-
-void DadlyPuzzleMinigame::Activate(qe::CSceneView* view)
-{
-    m_Active = true;
-    m_Steps.Activate(view);
-}
-
-void DadlyPuzzleMinigame::Deactivate()
-{
-    m_Steps.Deactivate();
-    m_Active = false;
-}
-
 void DadlyPuzzleMinigame::Update()
 {
     m_Steps.UpdateHintButton();
@@ -86,11 +62,6 @@ void DadlyPuzzleMinigame::Update()
         AnimateSwap();
     else
         EndSwap();
-}
-
-void DadlyPuzzleMinigame::Draw(lv::graphics::CRenderer& renderer)
-{
-    m_Steps.Draw(renderer);
 }
 
 bool DadlyPuzzleMinigame::OnMouseDown(const CPoint2i& point)
@@ -118,22 +89,6 @@ bool DadlyPuzzleMinigame::OnMouseDown(const CPoint2i& point)
         return false;
     StartSwap(cell);
     return true;
-}
-
-bool DadlyPuzzleMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return m_Steps.OnMouseMove(point);
-}
-
-void DadlyPuzzleMinigame::Layout()
-{
-    m_Steps.Layout();
-}
-
-void DadlyPuzzleMinigame::ShowFeedback()
-{
-    m_Steps.SayHint();
 }
 
 void DadlyPuzzleMinigame::LayoutParts()

@@ -6,8 +6,7 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "game/minigames/MinigameFullScreenSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/FullScreenMinigame.h"
 
 namespace qe {
 class CImageObject;
@@ -15,7 +14,7 @@ class CImageObject;
 
 namespace game {
 
-class DadlyPuzzleMinigame : public CMinigame
+class DadlyPuzzleMinigame : public FullScreenMinigame
 {
 public:
     static constexpr s32 kSide = 5;
@@ -26,15 +25,8 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
-    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
-    void ShowFeedback() override;
 
     // Places every part in its cell.
     void LayoutParts();
@@ -44,7 +36,6 @@ public:
     bool IsNeighbour(s32 cell) const;
     bool IsSolved() const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsSwapping() const { return m_Swapping != 0; }
     s32 GetSelected() const { return m_Selected; }
     s32 GetElapsed() const { return m_Elapsed; }
@@ -55,16 +46,12 @@ public:
     const CPoint2i& GetLineB() const { return m_LineB; }
     qe::CImageObject* GetPart(s32 part) const { return m_Parts[part]; }
     qe::CImageObject* GetLight() const { return m_Light; }
-    MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
     void StartSwap(s32 cell);
     void AnimateSwap();
     void EndSwap();
 
-    MinigameFullScreenSteps m_Steps;
-    CPoint2i m_MousePosition;
-    u8 m_Solved = 0;
     qe::CImageObject* m_Parts[kCells] = {};
     qe::CImageObject* m_Light = nullptr;
     CVector2 m_Origin{149.0f, 59.0f};

@@ -29,10 +29,7 @@ void LionPuzzleMinigame::Load()
 {
     for (MinigameParamReader params(*this); params.Next();)
     {
-        if (params.Is("say_hint"))
-            m_Steps.SetSayHint(params.GetInt());
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
+        ReadCommonParameter(params);
         if (params.Is("anim_len"))
             m_ShiftLength = params.GetInt();
     }
@@ -50,27 +47,6 @@ void LionPuzzleMinigame::Load()
 qe::CSceneObject* LionPuzzleMinigame::GetHintObject(const char*)
 {
     return m_Active ? m_HintObject : m_Tiles[0];
-}
-
-void LionPuzzleMinigame::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.Finish();
-    Complete();
-}
-
-void LionPuzzleMinigame::Activate(qe::CSceneView* view)
-{
-    m_Active = true;
-    m_Steps.Activate(view);
-}
-
-void LionPuzzleMinigame::Deactivate()
-{
-    m_Steps.Deactivate();
-    m_Active = false;
 }
 
 void LionPuzzleMinigame::Update()
@@ -109,11 +85,6 @@ void LionPuzzleMinigame::Update()
         Skip();
 }
 
-void LionPuzzleMinigame::Draw(lv::graphics::CRenderer& renderer)
-{
-    m_Steps.Draw(renderer);
-}
-
 bool LionPuzzleMinigame::OnMouseDown(const CPoint2i& point)
 {
     if (m_Solved || m_Shifting)
@@ -133,22 +104,6 @@ bool LionPuzzleMinigame::OnMouseDown(const CPoint2i& point)
     MinigameCommon::PlaySound(kButtonSound);
     MinigameCommon::PlaySound(kMoveSound);
     return false;
-}
-
-bool LionPuzzleMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return m_Steps.OnMouseMove(point);
-}
-
-void LionPuzzleMinigame::Layout()
-{
-    m_Steps.Layout();
-}
-
-void LionPuzzleMinigame::ShowFeedback()
-{
-    m_Steps.SayHint();
 }
 
 void LionPuzzleMinigame::LayoutTiles()

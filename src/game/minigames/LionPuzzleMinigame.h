@@ -6,8 +6,7 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "game/minigames/MinigameFullScreenSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/FullScreenMinigame.h"
 
 namespace qe {
 class CImageObject;
@@ -15,7 +14,7 @@ class CImageObject;
 
 namespace game {
 
-class LionPuzzleMinigame : public CMinigame
+class LionPuzzleMinigame : public FullScreenMinigame
 {
 public:
     static constexpr s32 kSide = 4;
@@ -33,15 +32,8 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
-    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
-    void ShowFeedback() override;
 
     void LayoutTiles();
     // (direction, number) of the arrow button under a screen point; (-1, -1) for none.
@@ -50,7 +42,6 @@ public:
     void StartShift();
     bool IsSolved() const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsShifting() const { return m_Shifting != 0; }
     s32 GetElapsed() const { return m_Elapsed; }
     // (column, row) of a tile.
@@ -59,14 +50,10 @@ public:
     qe::CImageObject* GetTile(s32 tile) const { return m_Tiles[tile]; }
     qe::CImageObject* GetButton(s32 direction, s32 number) const { return m_Buttons[direction][number]; }
     qe::CImageObject* GetCopy() const { return m_Copy; }
-    MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
-    MinigameFullScreenSteps m_Steps;
-    u8 m_Solved = 0;
     qe::CImageObject* m_Tiles[kTiles] = {};
     qe::CImageObject* m_Copy = nullptr;
-    CPoint2i m_MousePosition;
     qe::CImageObject* m_Moving[kSide] = {};
     CVector2 m_Starts[kSide + 1];
     qe::CImageObject* m_Buttons[4][kSide] = {};

@@ -26,10 +26,7 @@ void MinigameMoveHole::Load()
 {
     for (MinigameParamReader params(*this); params.Next();)
     {
-        if (params.Is("say_hint"))
-            m_Steps.SetSayHint(params.GetInt());
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
+        ReadCommonParameter(params);
         if (params.Is("move_time"))
             m_SlideLength = params.GetInt();
     }
@@ -48,27 +45,6 @@ void MinigameMoveHole::Load()
 qe::CSceneObject* MinigameMoveHole::GetHintObject(const char*)
 {
     return m_Active ? m_HintObject : m_Parts[0];
-}
-
-void MinigameMoveHole::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.Finish();
-    Complete();
-}
-
-void MinigameMoveHole::Activate(qe::CSceneView* view)
-{
-    m_Active = true;
-    m_Steps.Activate(view);
-}
-
-void MinigameMoveHole::Deactivate()
-{
-    m_Steps.Deactivate();
-    m_Active = false;
 }
 
 void MinigameMoveHole::Update()
@@ -104,11 +80,6 @@ void MinigameMoveHole::Update()
         Skip();
 }
 
-void MinigameMoveHole::Draw(lv::graphics::CRenderer& renderer)
-{
-    m_Steps.Draw(renderer);
-}
-
 bool MinigameMoveHole::OnMouseDown(const CPoint2i& point)
 {
     if (m_Solved || m_Sliding)
@@ -131,16 +102,6 @@ bool MinigameMoveHole::OnMouseMove(const CPoint2i& point)
     if (CMinigameHintButton* hint = m_Steps.GetHintButton())
         hint->OnMouseMove(point.X, point.Y);
     return true;
-}
-
-void MinigameMoveHole::Layout()
-{
-    m_Steps.Layout();
-}
-
-void MinigameMoveHole::ShowFeedback()
-{
-    m_Steps.SayHint();
 }
 
 void MinigameMoveHole::PlaceParts()

@@ -5,8 +5,7 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "game/minigames/MinigameFullScreenSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/FullScreenMinigame.h"
 
 namespace qe {
 class CImageObject;
@@ -14,7 +13,7 @@ class CImageObject;
 
 namespace game {
 
-class MinigameMoveHole : public CMinigame
+class MinigameMoveHole : public FullScreenMinigame
 {
 public:
     static constexpr s32 kSide = 3;
@@ -26,15 +25,9 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
-    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
     bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
-    void ShowFeedback() override;
 
     void PlaceParts();
     // The cell next to the hole whose part lies under a screen point (left, right, above, below
@@ -42,7 +35,6 @@ public:
     s32 NeighbourAt(const CPoint2i& point) const;
     bool IsSolved() const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsSliding() const { return m_Sliding != 0; }
     s32 GetElapsed() const { return m_Elapsed; }
     s32 GetHole() const { return m_Hole; }
@@ -50,12 +42,8 @@ public:
     s32 GetPartAt(s32 cell) const { return m_Contents[cell]; }
     const CVector2& GetCellPosition(s32 cell) const { return m_CellPositions[cell]; }
     qe::CImageObject* GetPart(s32 part) const { return m_Parts[part]; }
-    MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
-    u8 m_Solved = 0;
-    MinigameFullScreenSteps m_Steps;
-    CPoint2i m_MousePosition;
     qe::CImageObject* m_Parts[kParts] = {};
     s32 m_Contents[kCells] = {1, 4, 2, 0, -1, 5, 3, 6, 7};
     CVector2 m_CellPositions[kCells];

@@ -28,12 +28,7 @@ void SnakePuzzleMinigame::Load()
     if (scene)
         scene->SetDepthSorting(true);
     for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("say_hint"))
-            m_Steps.SetSayHint(params.GetInt());
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-    }
+        ReadCommonParameter(params);
     if (scene)
         for (s32 k = 0; k < kPieces; ++k)
         {
@@ -49,27 +44,10 @@ qe::CSceneObject* SnakePuzzleMinigame::GetHintObject(const char*)
     return m_Active ? m_HintObject : m_Pieces[0];
 }
 
-void SnakePuzzleMinigame::Skip()
+void SnakePuzzleMinigame::RestoreOwnSteps()
 {
-    if (m_Solved)
-        return;
-    m_Solved = 1;
+    // The cursor hides only while a piece is carried.
     MinigameCommon::SetCursorHidden(false);
-    m_Steps.Finish();
-    Complete();
-}
-
-void SnakePuzzleMinigame::Activate(qe::CSceneView* view)
-{
-    m_Active = true;
-    m_Steps.Activate(view);
-}
-
-void SnakePuzzleMinigame::Deactivate()
-{
-    m_Steps.Deactivate();
-    MinigameCommon::SetCursorHidden(false);
-    m_Active = false;
 }
 
 void SnakePuzzleMinigame::Update()
@@ -96,11 +74,6 @@ void SnakePuzzleMinigame::Update()
         PutDown(m_DragPosition);
 }
 
-void SnakePuzzleMinigame::Draw(lv::graphics::CRenderer& renderer)
-{
-    m_Steps.Draw(renderer);
-}
-
 bool SnakePuzzleMinigame::OnMouseDown(const CPoint2i& point)
 {
     if (m_Solved)
@@ -125,22 +98,6 @@ bool SnakePuzzleMinigame::OnMouseDown(const CPoint2i& point)
     }
     m_DragPosition = m_MousePosition;
     return true;
-}
-
-bool SnakePuzzleMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return m_Steps.OnMouseMove(point);
-}
-
-void SnakePuzzleMinigame::Layout()
-{
-    m_Steps.Layout();
-}
-
-void SnakePuzzleMinigame::ShowFeedback()
-{
-    m_Steps.SayHint();
 }
 
 void SnakePuzzleMinigame::ApplyLayout()

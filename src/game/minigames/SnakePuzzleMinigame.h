@@ -5,8 +5,7 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "game/minigames/MinigameFullScreenSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/FullScreenMinigame.h"
 
 namespace qe {
 class CImageObject;
@@ -14,7 +13,7 @@ class CImageObject;
 
 namespace game {
 
-class SnakePuzzleMinigame : public CMinigame
+class SnakePuzzleMinigame : public FullScreenMinigame
 {
 public:
     static constexpr s32 kPieces = 18;
@@ -27,15 +26,8 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
-    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
-    void ShowFeedback() override;
 
     // Every piece onto the slot that holds it.
     void ApplyLayout();
@@ -43,19 +35,17 @@ public:
     // The first slot whose piece lies under a screen point, never the carried one; -1 for none.
     s32 HitSlot(const CPoint2i& point) const;
 
-    bool IsDone() const { return m_Solved != 0; }
     s32 GetCarried() const { return m_Carried; }
     s32 GetContent(s32 slot) const { return m_Contents[slot]; }
     const CVector2& GetSlotPosition(s32 slot) const { return m_Slots[slot]; }
     qe::CImageObject* GetPiece(s32 piece) const { return m_Pieces[piece]; }
-    MinigameFullScreenSteps& GetSteps() { return m_Steps; }
+
+protected:
+    void RestoreOwnSteps() override;
 
 private:
     void PutDown(const CPoint2i& point);
 
-    MinigameFullScreenSteps m_Steps;
-    u8 m_Solved = 0;
-    CPoint2i m_MousePosition;
     CPoint2i m_DragPosition;
     qe::CImageObject* m_Pieces[kPieces] = {};
     s32 m_Contents[kPieces] = {17, 4, 6, 5, 13, 10, 15, 7, 11, 14, 3, 8, 2, 1, 12, 9, 16, 0};

@@ -34,12 +34,7 @@ SudokuMinigame::~SudokuMinigame() = default;
 void SudokuMinigame::Load()
 {
     for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("say_hint"))
-            m_Steps.SetSayHint(params.GetInt());
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-    }
+        ReadCommonParameter(params);
     if (qe::CScene* scene = GetScene())
         for (s32 i = 0; i < kCells; ++i)
         {
@@ -67,27 +62,6 @@ void SudokuMinigame::Load()
 qe::CSceneObject* SudokuMinigame::GetHintObject(const char*)
 {
     return m_Active ? m_HintObject : m_Cells[0];
-}
-
-void SudokuMinigame::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.Finish();
-    Complete();
-}
-
-void SudokuMinigame::Activate(qe::CSceneView* view)
-{
-    m_Active = true;
-    m_Steps.Activate(view);
-}
-
-void SudokuMinigame::Deactivate()
-{
-    m_Steps.Deactivate();
-    m_Active = false;
 }
 
 void SudokuMinigame::Update()
@@ -124,11 +98,6 @@ void SudokuMinigame::Update()
         Skip();
 }
 
-void SudokuMinigame::Draw(lv::graphics::CRenderer& renderer)
-{
-    m_Steps.Draw(renderer);
-}
-
 bool SudokuMinigame::OnMouseDown(const CPoint2i& point)
 {
     if (m_Solved || m_Changing)
@@ -143,22 +112,6 @@ bool SudokuMinigame::OnMouseDown(const CPoint2i& point)
         m_ChangingCell = cell;
     }
     return false;
-}
-
-bool SudokuMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return m_Steps.OnMouseMove(point);
-}
-
-void SudokuMinigame::Layout()
-{
-    m_Steps.Layout();
-}
-
-void SudokuMinigame::ShowFeedback()
-{
-    m_Steps.SayHint();
 }
 
 void SudokuMinigame::ApplyValues()

@@ -4,8 +4,7 @@
 // does. A full-screen minigame.
 #include "core/Point2i.h"
 #include "core/Types.h"
-#include "game/minigames/MinigameFullScreenSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/FullScreenMinigame.h"
 
 namespace qe {
 class CClipObject;
@@ -13,7 +12,7 @@ class CClipObject;
 
 namespace game {
 
-class SudokuMinigame : public CMinigame
+class SudokuMinigame : public FullScreenMinigame
 {
 public:
     static constexpr s32 kSide = 5;
@@ -28,15 +27,8 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
-    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
-    void ShowFeedback() override;
 
     // Every present cell's clip at its value's symbol.
     void ApplyValues();
@@ -48,21 +40,16 @@ public:
     // Whether a present cell's highlight shows (false for none).
     bool IsShining(s32 cell) const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsChanging() const { return m_Changing != 0; }
     s32 GetValue(s32 cell) const { return m_Values[cell]; }
     s32 GetSymbolLength() const { return m_Duration; }
     qe::CClipObject* GetCell(s32 cell) const { return m_Cells[cell]; }
-    MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
     // True when the five values, in any order, are the five symbols.
     static bool IsComplete(const s32 (&values)[kSymbols]);
     void ShineLine(bool column, s32 line);
 
-    MinigameFullScreenSteps m_Steps;
-    u8 m_Solved = 0;
-    CPoint2i m_MousePosition;
     s32 m_Values[kCells] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 4, 0, 0};
     qe::CClipObject* m_Cells[kCells] = {};
     u8 m_Changing = 0;
