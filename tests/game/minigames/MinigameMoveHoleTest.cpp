@@ -2,6 +2,7 @@
 
 #include "SwapPuzzleRig.h"
 
+#include "game/minigames/MinigameHintButton.h"
 #include "qe/ImageObject.h"
 
 #include <array>
@@ -155,4 +156,26 @@ TEST_F(MoveHoleRig, OnlyThePartsBesideTheHoleMove)
     EXPECT_EQ(puzzle->GetHole(), 1);
     EXPECT_EQ(puzzle->GetPartAt(4), 4);
     EXPECT_EQ(puzzle->GetPart(4)->GetPosition(), CVector2(393, 296));
+}
+
+// A press on the hint button once it is ready (45 s in) completes the block without moving any
+// part: the sound once, the HUD back.
+TEST_F(MoveHoleRig, AReadyHintButtonSkipsWithoutMovingAPart)
+{
+    auto* puzzle = Open();
+    ASSERT_NE(puzzle, nullptr);
+    for (s32 i = 0; i < 460; ++i)
+        Frame(100);
+    ASSERT_TRUE(puzzle->GetSteps().GetHintButton()->IsReady());
+    const CVector2 before = puzzle->GetPart(0)->GetPosition();
+    ClickOnScreen(CPoint2i(1366 - 60, 768 - 60));
+    EXPECT_TRUE(puzzle->IsDone());
+    EXPECT_FALSE(puzzle->IsSliding());
+    EXPECT_EQ(puzzle->GetPartAt(3), 0);
+    EXPECT_EQ(puzzle->GetPart(0)->GetPosition(), before);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_NE(m_Window->GetHud().GetMode(), game::CHud::kModeMinigame);
+    Wait(32);
+    EXPECT_TRUE(BlockDone("move_hole_block"));
+    EXPECT_EQ(Live<MinigameMoveHole>(), nullptr);
 }

@@ -57,9 +57,9 @@ protected:
     {
         m_Application->GetInputDispatcher().DispatchMouseMove(ToScreen(scenePoint), 0, 0);
     }
-    void ClickAt(const CPoint2i& scenePoint)
+    void ClickAt(const CPoint2i& scenePoint) { ClickOnScreen(ToScreen(scenePoint)); }
+    void ClickOnScreen(const CPoint2i& screen)
     {
-        const CPoint2i screen = ToScreen(scenePoint);
         lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
         dispatcher.DispatchMouseMove(screen, 0, 0);
         dispatcher.DispatchMouseDown(screen, 0, 0, 0);
