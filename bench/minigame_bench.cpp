@@ -5,7 +5,8 @@
 // deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
 // heap allocations per steady frame (counted by replacing the global operator new; the goal is
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
-// Cases: the rotated lock with a piece always mid-turn and the hint button charging.
+// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
+// column swap always mid-swap (25 parts moving, its heaviest frame).
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 
 #include "core/TimeSystem.h"
 #include "game/minigames/MinigameHintButton.h"
+#include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
@@ -142,6 +144,42 @@ int main()
     std::printf("main-thread CPU per frame, rotated lock / bare scene: %.3f (goal <= 1.5)\n",
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The row and column swap: the swap puzzles' room, then its close-up.
+    if (!window->OpenScene("swap_puzzle_hall", false, false) || (settle(), !window->OpenScene("dadly_puzzle", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no row and column swap\n");
+        return 1;
+    }
+    settle();
+    auto* swap = LiveOf<game::DadlyPuzzleMinigame>(host);
+    qe::CSceneView* swapView = window->GetSceneStack().GetTopView();
+    if (!swap || !swap->IsActive() || !swapView) {
+        std::fprintf(stderr, "minigame_bench: the row and column swap is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareSwap = measure("the row and column swap's close-up without its minigame");
+    host.OnSceneShown(swapView);
+    // Columns 0 and 1 swapping back and forth (the rows stay shuffled, so it never solves).
+    const auto cellPoint = [&](s32 cell) {
+        const CVector2 p = swapView->SceneToView(CVector2(149.0f + 78.0f * static_cast<float>(cell) + 39.0f, 98.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    beforeFrame = [&] {
+        if (!swap->IsSwapping()) {
+            swap->OnMouseDown(cellPoint(0));
+            swap->OnMouseDown(cellPoint(1));
+        }
+    };
+    settle();
+    const SMeasure swapping = measure("the row and column swap mid-swap");
+    std::printf("row and column swap: swapping %d, solved %d\n", swap->IsSwapping() ? 1 : 0, swap->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, row and column swap / bare scene: %.3f (goal <= 1.5)\n",
+                bareSwap.cpuPerFrame > 0 ? swapping.cpuPerFrame / bareSwap.cpuPerFrame : 0.0);
+    std::printf("frame time p50, row and column swap / bare scene: %.3f\n",
+                bareSwap.p50 > 0 ? swapping.p50 / bareSwap.p50 : 0.0);
     beforeFrame = nullptr;
     return 0;
 }

@@ -1,7 +1,12 @@
 #include "game/minigames/GameMinigames.h"
 
+#include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/MinigameMoveHole.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/SnakePuzzleMinigame.h"
+#include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -11,8 +16,13 @@ void RegisterGameMinigames()
 {
     qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
     RegisterMinigame<CHog>(registry, "hog");
+    RegisterMinigame<SnakePuzzleMinigame>(registry, "s06_snake_puzzle");
+    RegisterMinigame<LionPuzzleMinigame>(registry, "s09_lion_puzzle");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
+    RegisterMinigame<DadlyPuzzleMinigame>(registry, "s31_dadly_puzzle");
+    RegisterMinigame<SudokuMinigame>(registry, "m34_sudoku");
+    RegisterMinigame<MinigameMoveHole>(registry, "m34_move_hole");
 }
 
 } // namespace game

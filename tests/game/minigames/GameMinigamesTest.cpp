@@ -8,6 +8,11 @@
 #include "game/minigames/MinigameParamReader.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/MinigameMoveHole.h"
+#include "game/minigames/SnakePuzzleMinigame.h"
+#include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
@@ -70,6 +75,11 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
         {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
         {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+        {"s06_snake_puzzle", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SnakePuzzleMinigame); }},
+        {"s09_lion_puzzle", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::LionPuzzleMinigame); }},
+        {"s31_dadly_puzzle", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::DadlyPuzzleMinigame); }},
+        {"m34_sudoku", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SudokuMinigame); }},
+        {"m34_move_hole", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameMoveHole); }},
     };
     for (const SCase& c : cases)
     {

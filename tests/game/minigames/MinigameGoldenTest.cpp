@@ -1,11 +1,15 @@
 // The demo's puzzle hall drawn through the real OpenGL layer: the rotated lock in the HUD's
 // minigame mode with its full-screen button and the charging hint button, and the five-wheel
-// lock mid-turn with the HUD hint locked.
+// lock mid-turn with the HUD hint locked; the row and column swap mid-swap and the lion rows
+// mid-shift.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/MinigameManager.h"
+#include "qe/ImageObject.h"
 
 namespace {
 
@@ -65,4 +69,50 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Frame(90);
     ASSERT_TRUE(lock->GetWheels().IsTurning());
     Compare("minigame_five_wheel_lock");
+}
+
+// The row and column swap a quarter of the way through swapping columns 0 and 1, the light
+// hidden; opened from the swap puzzles' room.
+TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "swap_puzzle_hall", "dadly_puzzle"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* puzzle = Live<game::DadlyPuzzleMinigame>();
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_TRUE(puzzle->IsActive());
+    // Cells 0 and 1 of the miniscene centred on the screen (700 x 512 at (333, 128)).
+    ASSERT_TRUE(puzzle->OnMouseDown(CPoint2i(333 + 188, 128 + 98)));
+    ASSERT_TRUE(puzzle->OnMouseDown(CPoint2i(333 + 266, 128 + 98)));
+    // A quarter of the way: the two columns still apart.
+    Frame(100);
+    ASSERT_TRUE(puzzle->IsSwapping());
+    ASSERT_TRUE(puzzle->GetLight()->HasFlags(qe::CSceneObject::kHidden));
+    Compare("minigame_row_column_swap");
+}
+
+// The lion rows mid-way through shifting row 1 to the right, the "_copy1" twin of the tile that
+// leaves the grid sliding in from the left where its pressed button is hidden.
+TEST_F(PuzzleHallGolden, TheLionRowsMidShift)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "swap_puzzle_hall", "lion_puzzle"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* puzzle = Live<game::LionPuzzleMinigame>();
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_TRUE(puzzle->IsActive());
+    EXPECT_FALSE(puzzle->OnMouseDown(CPoint2i(333 + 100, 128 + 220)));
+    Frame(100);
+    Frame(100);
+    ASSERT_TRUE(puzzle->IsShifting());
+    ASSERT_NE(puzzle->GetCopy(), nullptr);
+    Compare("minigame_lion_rows");
 }

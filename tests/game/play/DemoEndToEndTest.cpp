@@ -66,6 +66,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -397,6 +398,36 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
            "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
+// The swap puzzles' room and close-ups, last in the dump, with the row and column swap's block
+// flags: 0 before it is solved, 5 from its checkpoint on.
+std::string SwapPuzzles(const char* swapBlock)
+{
+    return std::string("\nswap_puzzle_hall: | open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
+                       " open_sudoku=4 back_to_puzzle_hall=4\ndadly_puzzle: light=2 | dadly_puzzle_block=") +
+           swapBlock +
+           "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 08_copy1=2"
+           " 09_copy1=2 10_copy1=2 11_copy1=2 12_copy1=2 13_copy1=2 14_copy1=2 15_copy1=2 16_copy1=2"
+           " | lion_puzzle_block=0\nmove_hole: | move_hole_block=0\nsnake_puzzle: | snake_puzzle_block=0\nsudoku: | sudoku_block=0";
+}
+
+std::map<std::string, std::string> WithSwapPuzzles(std::map<std::string, std::string> states)
+{
+    static const std::set<std::string> solved = {"row_column_swap_solved", "pause_menu", "hall_reloaded",
+                                                 "study", "hall_from_study", "map_open", "note_added",
+                                                 "hint_glow", "candy_counted"};
+    for (auto& [name, state] : states)
+    {
+        if (state == "main menu")
+            continue;
+        // The puzzle hall's block to the room comes after its others.
+        const size_t hallEnd = state.find("\nrotated_lock:");
+        if (hallEnd != std::string::npos)
+            state.insert(hallEnd, " open_swap_puzzles=4");
+        state += SwapPuzzles(solved.count(name) ? "5" : "0");
+    }
+    return states;
+}
+
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
@@ -422,7 +453,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
-    static const std::map<std::string, std::string> states = {
+    static const std::map<std::string, std::string> states = WithSwapPuzzles({
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
@@ -456,7 +487,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
-    };
+        {"row_column_swap_solved", Expected("hud 1 top dadly_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+    });
     return states;
 }
 
