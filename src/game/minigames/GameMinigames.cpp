@@ -1,5 +1,6 @@
 #include "game/minigames/GameMinigames.h"
 
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
@@ -13,6 +14,7 @@ void RegisterGameMinigames()
     RegisterMinigame<CHog>(registry, "hog");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
+    RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
 }
 
 } // namespace game
