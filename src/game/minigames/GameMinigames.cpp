@@ -1,7 +1,11 @@
 #include "game/minigames/GameMinigames.h"
 
+#include "game/minigames/FishInsert.h"
+#include "game/minigames/FlaskFilling.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MushroomsPlace.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
 
@@ -13,8 +17,12 @@ void RegisterGameMinigames()
     qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
     RegisterMinigame<CHog>(registry, "hog");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
+    RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
+    RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
+    RegisterMinigame<FlaskFilling>(registry, "s15_flask_filling");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
     RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
+    RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
 }
 
 } // namespace game
