@@ -3,6 +3,8 @@
 // lock mid-turn with the HUD hint locked.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/MinigameManager.h"
@@ -65,4 +67,46 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Frame(90);
     ASSERT_TRUE(lock->GetWheels().IsTurning());
     Compare("minigame_five_wheel_lock");
+}
+
+TEST_F(PuzzleHallGolden, TheMexicansWithADollCarried)
+{
+    OpenLock("mexicans");
+    auto* game = Live<game::MexicansMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // The doll on the second place lifted at its stand point and carried up and to the right, in
+    // the miniscene centred on the screen.
+    const CPoint2i origin(333, 128);
+    const CPoint2i press(origin.X + 240, origin.Y + 221);
+    ASSERT_TRUE(game->OnMouseDown(press));
+    const CPoint2i carried(press.X + 150, press.Y - 90);
+    game->OnMouseMove(carried);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(game->GetHeldPlace(), 1);
+    Compare("minigame_mexicans_carried");
+}
+
+TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "carry_hall", "girl_with_ghost"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 20; ++i)
+            Frame(16);
+    }
+    auto* game = Live<game::GirlWithGhostMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // Every ghost risen, the middle one of the middle row hit 250 ms ago.
+    for (int i = 0; i < 30; ++i)
+        Frame(100);
+    const CVector2 ghost = game->GetGhostClip(1, 1)->GetPosition();
+    EXPECT_FALSE(game->OnMouseDown(CPoint2i(333 + static_cast<s32>(ghost.X), 128 + static_cast<s32>(ghost.Y))));
+    ASSERT_EQ(game->GetGhost(1, 1).State, game::GirlWithGhostMinigame::kHit);
+    for (int i = 0; i < 5; ++i)
+        Frame(50);
+    Compare("minigame_girl_with_ghost");
 }
