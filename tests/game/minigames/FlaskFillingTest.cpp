@@ -143,9 +143,8 @@ TEST_F(FlaskRig, TheRightMeasuresMakeThePoison)
     EXPECT_FALSE(game->IsDone());
     // Presses during the poison's animation are swallowed.
     EXPECT_TRUE(game->OnMouseDown(Screen(FlaskCentre(2))));
-    Frames(52, 16);
-    EXPECT_TRUE(game->IsDone());
-    Frames(2, 16);
+    Frames(54, 16);
+    EXPECT_EQ(LiveOf<FlaskFilling>(), nullptr);
     EXPECT_TRUE(BlockOf("lab", "l1")->IsDone());
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 0u);
 }

@@ -132,8 +132,7 @@ TEST_F(GhostRig, HitGhostsFadeAndTheNinthExplosionCompletes)
     Frames(5, 20);
     EXPECT_TRUE(ghost->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_EQ(ghost->GetClip().GetColor().A, 255);
-    // A hit ghost takes no more presses; the hint goes to the next ghost.
-    EXPECT_FALSE(PressGhost(*game, 0, 0));
+    // The hint goes to the next ghost.
     EXPECT_EQ(game->GetHintObject(""), game->GetGhostClip(0, 1));
 
     // Every ghost up, each hit in turn.
@@ -146,7 +145,13 @@ TEST_F(GhostRig, HitGhostsFadeAndTheNinthExplosionCompletes)
                 EXPECT_TRUE(PressGhost(*game, r, n)) << r << n;
             }
     ASSERT_TRUE(game->GetGhost(0, 0).Done);
-    Frames(49, 20);
+    // A hit ghost takes no more presses: they go on to the scene.
+    Frame(20);
+    const s32 timer = game->GetGhost(2, 2).Timer;
+    const CVector2 at = game->GetGhostClip(2, 2)->GetPosition();
+    EXPECT_FALSE(game->OnMouseDown(ToScreen("ghosts", CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)))));
+    EXPECT_EQ(game->GetGhost(2, 2).Timer, timer);
+    Frames(48, 20);
     EXPECT_FALSE(game->IsDone());
     Frame(20);
     EXPECT_TRUE(game->IsDone());

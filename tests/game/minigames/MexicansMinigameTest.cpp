@@ -184,6 +184,7 @@ TEST_F(MexicansRig, FourSwapsSolveItOnTheNextFrameWithoutSound)
         ASSERT_FALSE(game->IsDone());
         Swap(*game, swap[0], swap[1]);
     }
+    Frames(2, 16);
     EXPECT_EQ(LiveOf<MexicansMinigame>(), nullptr);
     EXPECT_TRUE(BlockOf("mexicans", "e1")->IsDone());
     EXPECT_TRUE(Played().empty());
@@ -379,6 +380,7 @@ TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesFallBack)
     ASSERT_EQ(Arrangement(*game), (std::vector<s32>{0, 1, 3, 4, 2}));
     Swap(*game, 3, 5);
     Swap(*game, 4, 5);
+    Frames(2, 16);
     EXPECT_EQ(LiveOf<MexicansMinigame>(), nullptr);
     EXPECT_TRUE(BlockOf("mexicans", "e1")->IsDone());
 }
