@@ -1,6 +1,7 @@
 // The demo's puzzle hall drawn through the real OpenGL layer: the rotated lock in the HUD's
-// minigame mode with its full-screen button and the charging hint button, and the five-wheel
-// lock mid-turn with the HUD hint locked.
+// minigame mode with its full-screen button and the charging hint button, the five-wheel lock
+// mid-turn with the HUD hint locked, the Mexicans with a doll carried and the girl with the
+// ghosts with an explosion playing.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/GirlWithGhostMinigame.h"
