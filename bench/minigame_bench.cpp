@@ -6,7 +6,8 @@
 // heap allocations per steady frame (counted by replacing the global operator new; the goal is
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
-// column swap always mid-swap (25 parts moving, its heaviest frame).
+// column swap always mid-swap (25 parts moving, its heaviest frame); the girl with the ghosts with
+// every ghost risen and every explosion showing (its heaviest frame).
 
 #include <algorithm>
 #include <chrono>
@@ -18,14 +19,16 @@
 #include <vector>
 
 #include "core/TimeSystem.h"
-#include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
+#include "qe/ClipObject.h"
 #include "qe/SceneView.h"
 #include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
@@ -181,5 +184,42 @@ int main()
     std::printf("frame time p50, row and column swap / bare scene: %.3f\n",
                 bareSwap.p50 > 0 ? swapping.p50 / bareSwap.p50 : 0.0);
     beforeFrame = nullptr;
+    // The girl with the ghosts: the puzzle hall's lower plaque leads to its hall, then its close-up.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("carry_hall", false, false)) ||
+        (settle(), !window->OpenScene("girl_with_ghost", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no girl with the ghosts\n");
+        return 1;
+    }
+    settle();
+    auto* ghosts = LiveOf<game::GirlWithGhostMinigame>(host);
+    qe::CSceneView* ghostsView = window->GetSceneStack().GetTopView();
+    if (!ghosts || !ghosts->IsActive() || !ghostsView) {
+        std::fprintf(stderr, "minigame_bench: the girl with the ghosts is not active\n");
+        return 1;
+    }
+    // Every ghost risen (3 s at most), then every explosion shown beside its ghost.
+    for (int i = 0; i < 2000 && ghosts->GetGhost(2, 2).State != game::GirlWithGhostMinigame::kUp; ++i)
+        frame();
+    for (s32 r = 0; r < game::GirlWithGhostMinigame::kRows; ++r)
+        for (s32 n = 0; n < game::GirlWithGhostMinigame::kPerRow; ++n)
+            if (qe::CClipObject* boom = ghosts->GetExplosion(r, n)) {
+                boom->RemoveFlags(qe::CSceneObject::kHidden);
+                boom->Play();
+            }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareGhosts = measure("the girl's close-up without its minigame");
+    host.OnSceneShown(ghostsView);
+    settle();
+    const SMeasure activeGhosts = measure("the girl with every ghost and explosion showing");
+    s32 up = 0;
+    for (s32 r = 0; r < game::GirlWithGhostMinigame::kRows; ++r)
+        for (s32 n = 0; n < game::GirlWithGhostMinigame::kPerRow; ++n)
+            up += ghosts->GetGhost(r, n).State == game::GirlWithGhostMinigame::kUp ? 1 : 0;
+    std::printf("girl with ghost: %d ghosts up\n", up);
+    std::printf("main-thread CPU per frame, girl with ghost / bare scene: %.3f (goal <= 1.5)\n",
+                bareGhosts.cpuPerFrame > 0 ? activeGhosts.cpuPerFrame / bareGhosts.cpuPerFrame : 0.0);
+    std::printf("frame time p50, girl with ghost / bare scene: %.3f\n",
+                bareGhosts.p50 > 0 ? activeGhosts.p50 / bareGhosts.p50 : 0.0);
     return 0;
 }

@@ -1,10 +1,12 @@
 // Loads arbitrary bytes as the minigame host's section of a saved game, with the demo quest
-// running and its puzzle hall's minigames live (the rotated lock and the five-wheel lock, beside
-// the hidden-object search): every input is taken or refused without a crash or a read outside
-// the bytes, and the live minigames stay as they were. At start-up a valid section of the running
-// game goes into the first corpus folder given (when it is a folder). Stateful minigames added
-// later load their own part here too.
+// running and its puzzle hall's minigames live (the rotated lock, the five-wheel lock, the
+// Mexicans, whose doll arrangement is saved, and the girl with the ghosts, beside the
+// hidden-object search): every input is taken or refused without a crash or a read outside the
+// bytes, and the live minigames stay as they were. At start-up a valid section of the running
+// game (the Mexicans' arrangement among it) goes into the first corpus folder given (when it is a
+// folder). Stateful minigames added later load their own part here too.
 #include "game/minigames/GameMinigames.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
 #include "qe/BinaryReader.h"
@@ -37,6 +39,12 @@ struct CSectionFuzzWorld
         Window->GetQuest()->RefreshScripts();
         LiveCount = Window->GetMinigameHost().GetLiveCount();
         if (LiveCount < 3)
+            Fail();
+        // The Mexicans must be among them, so that their saved arrangement is fuzzed too.
+        bool mexicans = false;
+        for (s32 i = 0; i < LiveCount; ++i)
+            mexicans = mexicans || dynamic_cast<game::MexicansMinigame*>(Window->GetMinigameHost().GetLive(i));
+        if (!mexicans)
             Fail();
     }
 

@@ -3,7 +3,12 @@
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MinigameMoveHole.h"
+#include "game/minigames/FishInsert.h"
+#include "game/minigames/FlaskFilling.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MushroomsPlace.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
@@ -19,10 +24,15 @@ void RegisterGameMinigames()
     RegisterMinigame<SnakePuzzleMinigame>(registry, "s06_snake_puzzle");
     RegisterMinigame<LionPuzzleMinigame>(registry, "s09_lion_puzzle");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
+    RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
+    RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
+    RegisterMinigame<FlaskFilling>(registry, "s15_flask_filling");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
     RegisterMinigame<DadlyPuzzleMinigame>(registry, "s31_dadly_puzzle");
     RegisterMinigame<SudokuMinigame>(registry, "m34_sudoku");
     RegisterMinigame<MinigameMoveHole>(registry, "m34_move_hole");
+    RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
+    RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
 }
 
 } // namespace game

@@ -22,6 +22,12 @@ public:
     // Puts the piece back where it was picked up and lets it go.
     void Return();
 
+    // Where the piece stands while the pointer is at that point.
+    CVector2 PieceAt(const CPoint2i& point) const
+    {
+        return CVector2(static_cast<float>(point.X) - m_Grab.X, static_cast<float>(point.Y) - m_Grab.Y);
+    }
+
     bool IsCarrying() const { return m_Piece != nullptr; }
     qe::CSceneObject* GetPiece() const { return m_Piece; }
     const CVector2& GetOrigin() const { return m_Origin; }

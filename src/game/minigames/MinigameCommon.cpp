@@ -7,6 +7,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudHint.h"
 #include "game/hud/HudInventory.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameHintFeedback.h"
 #include "game/play/MinisceneView.h"
@@ -174,6 +175,17 @@ void MinigameCommon::StopSkipTimer(qe::CSceneView* view)
 void MinigameCommon::ToggleSpeechBubble(s32 textId)
 {
     MinigameHintFeedback::ToggleSpeechBubble(textId);
+}
+
+void MinigameCommon::SaySpeechBubble(s32 textId)
+{
+    CGameWindow* window = CGameWindow::GetInstance();
+    if (!window)
+        return;
+    CHudSpeechBubble& bubble = window->GetHud().GetSpeechBubble();
+    if (bubble.IsActive())
+        bubble.Hide();
+    bubble.SayStringId(textId);
 }
 
 } // namespace game

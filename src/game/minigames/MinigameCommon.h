@@ -77,6 +77,8 @@ public:
     static void StopSkipTimer(qe::CSceneView* view);
     // Shows the string in the HUD's speech bubble, or hides the bubble when it shows.
     static void ToggleSpeechBubble(s32 textId);
+    // Shows the string in the HUD's speech bubble, hiding what it showed first.
+    static void SaySpeechBubble(s32 textId);
 };
 
 } // namespace game

@@ -1,11 +1,14 @@
 // The demo's puzzle hall drawn through the real OpenGL layer: the rotated lock in the HUD's
 // minigame mode with its full-screen button and the charging hint button, and the five-wheel
 // lock mid-turn with the HUD hint locked; the row and column swap mid-swap and the lion rows
-// mid-shift.
+// mid-shift; the Mexicans with a doll carried and the girl with the ghosts with an explosion
+// playing.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/MinigameManager.h"
@@ -115,4 +118,44 @@ TEST_F(PuzzleHallGolden, TheLionRowsMidShift)
     ASSERT_TRUE(puzzle->IsShifting());
     ASSERT_NE(puzzle->GetCopy(), nullptr);
     Compare("minigame_lion_rows");
+TEST_F(PuzzleHallGolden, TheMexicansWithADollCarried)
+{
+    OpenLock("mexicans");
+    auto* game = Live<game::MexicansMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // The doll on the second place lifted at its stand point and carried up and to the right, in
+    // the miniscene centred on the screen.
+    const CPoint2i origin(333, 128);
+    const CPoint2i press(origin.X + 240, origin.Y + 221);
+    ASSERT_TRUE(game->OnMouseDown(press));
+    const CPoint2i carried(press.X + 150, press.Y - 90);
+    game->OnMouseMove(carried);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(game->GetHeldPlace(), 1);
+    Compare("minigame_mexicans_carried");
+}
+
+TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "carry_hall", "girl_with_ghost"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 20; ++i)
+            Frame(16);
+    }
+    auto* game = Live<game::GirlWithGhostMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // Every ghost risen, the middle one of the middle row hit 250 ms ago.
+    for (int i = 0; i < 30; ++i)
+        Frame(100);
+    const CVector2 ghost = game->GetGhostClip(1, 1)->GetPosition();
+    EXPECT_FALSE(game->OnMouseDown(CPoint2i(333 + static_cast<s32>(ghost.X), 128 + static_cast<s32>(ghost.Y))));
+    ASSERT_EQ(game->GetGhost(1, 1).State, game::GirlWithGhostMinigame::kHit);
+    for (int i = 0; i < 5; ++i)
+        Frame(50);
+    Compare("minigame_girl_with_ghost");
 }

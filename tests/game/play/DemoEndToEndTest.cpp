@@ -34,7 +34,9 @@
 #include "game/hud/HudNotepad.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/play/Hog.h"
+#include "game/play/MinigameManager.h"
 #include "game/play/ProgramStart.h"
 #include "game/play/HogItemList.h"
 #include "game/hud/HudMessagePopup.h"
@@ -377,11 +379,35 @@ private:
 // The state each checkpoint expects (see DescribeGame).
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_mexicans=4 open_carry_hall=4"
+    "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
+// The Mexicans, untouched and after two swaps (the block still running), then the carrying and
+// timing puzzles' hall and its four puzzles, untouched.
+const char kMexicansUnsolved[] = "\nmexicans: | mexicans_puzzle=0";
+const char kMexicansTwoSwaps[] = "\nmexicans: | mexicans_puzzle=0";
+const char kCarryPuzzles[] =
+    "\ncarry_hall: | open_girl_with_ghost=4 open_fish_insert=4 open_flask_filling=4 open_mushrooms=4 back_to_puzzle_hall=4"
+    "\ngirl_with_ghost: anim_ghost1_1=2 anim_ghost1_2=2 anim_ghost1_3=2 anim_ghost2_1=2 anim_ghost2_2=2 anim_ghost2_3=2"
+    " anim_ghost3_1=2 anim_ghost3_2=2 anim_ghost3_3=2 anim_ghost_boom1_1=2 anim_ghost_boom1_2=2 anim_ghost_boom1_3=2"
+    " anim_ghost_boom2_1=2 anim_ghost_boom2_2=2 anim_ghost_boom2_3=2 anim_ghost_boom3_1=2 anim_ghost_boom3_2=2"
+    " anim_ghost_boom3_3=2 | girl_with_ghost_puzzle=0"
+    "\nfish_insert: | fish_insert_puzzle=0"
+    "\nflask_filling: anim_false_1=2 anim_false_2=2 anim_replace_2_3=2 anim_false_3=2 anim_replace_3_1=2"
+    " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_puzzle=0"
+    "\nmushrooms: mushroom_place_1=2 area_take_m_1=1 mushroom_place_2=2 mushroom_place_3=2 area_take_m_3=1"
+    " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | mushrooms_puzzle=0";
+
+// The same state with the Mexicans left after two swaps.
+std::string WithMexicansTwoSwaps(const std::string& state)
+{
+    const size_t at = state.find(kMexicansUnsolved);
+    return at == std::string::npos ? state
+                                   : state.substr(0, at) + kMexicansTwoSwaps + state.substr(at + std::strlen(kMexicansUnsolved));
+}
 
 std::string WithLocations(const std::string& hall, const char* notice)
 {
@@ -395,7 +421,7 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
                      const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
 {
     return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
-           "\nlamp_closeup: |" + puzzles + kLocationScenes;
+           "\nlamp_closeup: |" + puzzles + kLocationScenes + kMexicansUnsolved + kCarryPuzzles;
 }
 
 // The swap puzzles' room and close-ups, last in the dump, with the row and column swap's block
@@ -431,7 +457,8 @@ std::map<std::string, std::string> WithSwapPuzzles(std::map<std::string, std::st
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
-        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
+        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_mexicans=4 open_carry_hall=4"
+        "\nrotated_lock: | rotated_lock_puzzle=5"
         "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
         " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
@@ -471,15 +498,16 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"mexicans_two_swaps", WithMexicansTwoSwaps(Expected("hud 1 top mexicans inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
+        {"pause_menu", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"hall_reloaded", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
+        {"study", WithMexicansTwoSwaps(Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
+        {"hall_from_study", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
+        {"map_open", WithMexicansTwoSwaps(Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
+        {"note_added", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved, "1"))},
+        {"hint_glow", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved, "1"))},
+        {"candy_counted", WithMexicansTwoSwaps(Expected(hall, counted, done, kPuzzlesSolved, "1"))},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -617,6 +645,17 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
+        }
+        if (checkpoint.name == "mexicans_two_swaps" || checkpoint.name == "hall_reloaded") {
+            // The Mexicans stay live after two swaps (places 1 and 3, then 2 and 5), and the saved
+            // game brings their arrangement back.
+            game::MexicansMinigame* mexicans = nullptr;
+            game::CMinigameManager& host = GameWindow()->GetMinigameHost();
+            for (s32 i = 0; i < host.GetLiveCount() && !mexicans; ++i)
+                mexicans = dynamic_cast<game::MexicansMinigame*>(host.GetLive(i));
+            ASSERT_NE(mexicans, nullptr);
+            EXPECT_EQ(mexicans->PackedArrangement(), 0x00024310);
+            EXPECT_FALSE(mexicans->IsDone());
         }
         if (checkpoint.name == "map_open") {
             // The gatehouse, reached by its door, is the player's place; the pond was visited first.
