@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/FingerTrapMinigame.h"
+#include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameHintButton.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
@@ -70,6 +74,11 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
         {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
         {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+        {"s02_finger_trap", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FingerTrapMinigame); }},
+        {"s05_flower_insert", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FlowerInsertMinigame); }},
+        {"s13_associate_2_blocks",
+         [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameAssociate2Blocks); }},
+        {"m34_keys", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameKeyCompare); }},
     };
     for (const SCase& c : cases)
     {
