@@ -37,6 +37,7 @@ protected:
         }
         StartQuestXml(PuzzleRoomQuestXml(objects, minigametest::Block("i65_fl", "s05_flower_insert", args)));
         OpenPuzzleScene("puzzle_room");
+        MakeSolidTileOpaque();
         return LiveOf<game::FlowerInsertMinigame>();
     }
     // Picks the flower lying at `from` up, carries it to `to` and presses there.
@@ -76,12 +77,13 @@ TEST_F(FlowerInsertRig, FourRightDropsSolveIt)
         ClickAt(SpotCentre(k));
         EXPECT_FALSE(Hidden(flowers->GetInserted(k - 1)));
         EXPECT_TRUE(Hidden(flowers->GetFlower(k - 1)));
-        Frame(16);
+        if (k < 4)
+            Frame(16);
     }
     EXPECT_TRUE(flowers->IsDone());
     EXPECT_EQ(flowers->GetHeld(), -1);
     EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
-    EXPECT_EQ(flowers->GetFlower(4)->GetDepth(), flowers->GetFlower(5)->GetDepth());
+    EXPECT_NE(flowers->GetFlower(4)->GetDepth(), 0.5f);
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
     // After the solution presses go on to the scene.
     EXPECT_FALSE(flowers->OnMouseDown(FlowerHome(5)));

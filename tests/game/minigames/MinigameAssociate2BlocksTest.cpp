@@ -92,10 +92,14 @@ TEST_F(MemoryPairsRig, TheEightPairsSolveIt)
     {
         ASSERT_FALSE(tiles->IsDone());
         Open(pair[0]);
-        Open(pair[1]);
+        ClickAt(TileCentre(pair[1]));
+        // The last pair's turn solves it: nothing of the deleted minigame is read after.
+        Frames(26, 16);
+        if (pair[0] == 11)
+            break;
+        Frames(1, 16);
     }
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
-    EXPECT_TRUE(tiles->IsDone());
     Frames(3, 16);
     EXPECT_TRUE(BlockOf("puzzle_room", "i65_m")->IsDone());
 }

@@ -37,6 +37,7 @@ protected:
         objects += SolidImage("front", "ff", CPoint2i(683, 700));
         StartQuestXml(PuzzleRoomQuestXml(objects, minigametest::Block("i65_k", "m34_keys", args)));
         OpenPuzzleScene("puzzle_room");
+        MakeSolidTileOpaque();
         return LiveOf<game::MinigameKeyCompare>();
     }
     // Drags the key of slot `from` onto slot `to`: a press, a move, a press.

@@ -15,6 +15,8 @@
 #include "game/minigames/GameMinigames.h"
 #include "game/play/MinisceneView.h"
 #include "gui/GuiServices.h"
+#include "graphics/ImageHandle.h"
+#include "graphics/TextureManager.h"
 #include "gui/InputDispatcher.h"
 #include "qe/ClipObject.h"
 #include "qe/MinigameBlock.h"
@@ -278,6 +280,21 @@ inline std::string SolidImage(const std::string& id, const std::string& guid, CP
 {
     return "<image id=\"" + id + "\" guid=\"" + guid + "\" image_id=\"solid_tile\" offset=\"" +
            std::to_string(centre.X) + " " + std::to_string(centre.Y) + "\" size=\"40 40\"/>";
+}
+
+// Makes "solid_tile" opaque to image hit tests: its pixel copy filled, as nothing draws it.
+inline void MakeSolidTileOpaque()
+{
+    lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("solid_tile");
+    ASSERT_NE(image, nullptr);
+    image->EnsurePixelCopy();
+    for (u32 y = 0; y < 40; ++y)
+        for (u32 x = 0; x < 40; ++x)
+        {
+            u32* pixel = image->GetPixelAddress(x, y, -1);
+            ASSERT_NE(pixel, nullptr);
+            *pixel = 0xFF4080FFu;
+        }
 }
 
 // A quest of the hall (start) and the room "puzzle_room" (1366 x 768, scene units are screen
