@@ -32,6 +32,8 @@ void MinigameAssociate2Blocks::Load()
     for (s32 i = 0; i < kTileCount; ++i)
         if (m_Tiles[i])
         {
+            // Its first update would otherwise put the clip back to its start, the open face.
+            m_Tiles[i]->Update();
             ShowTile(i, m_Open[i] ? 0 : m_TileLength);
             m_Tiles[i]->GetClip().Pause();
         }
