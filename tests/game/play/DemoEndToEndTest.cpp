@@ -376,11 +376,27 @@ private:
 // The state each checkpoint expects (see DescribeGame).
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"
+    "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
+// After the locations: the finger trap's close-up, before and after it is solved (its buttons
+// stay down), then the small hall with the flower insert, the memory pairs and the key comparison,
+// whose hidden shines are listed in the order of the comparison's scene: as loaded, and once its
+// depth sorting has run.
+const char kFingerTrapUnsolved[] = "\nfinger_trap: | finger_trap_puzzle=0";
+const char kFingerTrapSolved[] = "\nfinger_trap: 1=2 2=2 3=2 4=2 5=2 6=2 7=2 | finger_trap_puzzle=5";
+const char kPairsAndKeysHall[] =
+    "\npairs_and_keys_hall: | open_flower_insert=4 open_memory_pairs=4 open_key_compare=4 back_to_puzzle_hall=4"
+    "\nflower_insert: insert1=2 insert2=2 insert3=2 insert4=2 | flower_insert_puzzle=0\nmemory_pairs: | memory_pairs_puzzle=0";
+const char kKeyShinesAsLoaded[] =
+    "\nkey_compare: key_01_shine=2 key_02_shine=2 key_03_shine=2 key_04_shine=2 key_05_shine=2 key_06_shine=2 "
+    "key_07_shine=2 key_08_shine=2 key_09_shine=2 key_10_shine=2 | key_compare_puzzle=0";
+const char kKeyShinesSorted[] =
+    "\nkey_compare: key_10_shine=2 key_09_shine=2 key_08_shine=2 key_07_shine=2 key_06_shine=2 key_05_shine=2 "
+    "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
 
 std::string WithLocations(const std::string& hall, const char* notice)
 {
@@ -391,16 +407,18 @@ std::string WithLocations(const std::string& hall, const char* notice)
 
 // Notice is the note's block flags.
 std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
-                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
+                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0",
+                     const char* fingerTrap = kFingerTrapUnsolved, const char* keyShines = kKeyShinesSorted)
 {
     return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
-           "\nlamp_closeup: |" + puzzles + kLocationScenes;
+           "\nlamp_closeup: |" + puzzles + kLocationScenes + fingerTrap + kPairsAndKeysHall + keyShines;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
-        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
+        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"
+        "\nrotated_lock: | rotated_lock_puzzle=5"
         "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
         " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
@@ -428,7 +446,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"main_menu", "main menu"},
         {"profiles_two", "main menu"},
         {"difficulty", "main menu"},
-        {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
+        {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching, kPuzzlesUnsolved, "0",
+                          kFingerTrapUnsolved, kKeyShinesAsLoaded)},
         {"task_added", Expected(hall, looked, searching)},
         {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
         {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
@@ -440,15 +459,19 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"finger_trap_solved", Expected("hud 1 top finger_trap inventory [] cursor - task 3001", passed, done,
+                                        kPuzzlesSolved, "0", kFingerTrapSolved)},
+        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved, "0", kFingerTrapSolved)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved, "0", kFingerTrapSolved)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0",
+                           kFingerTrapSolved)},
+        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved, "0", kFingerTrapSolved)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0",
+                              kFingerTrapSolved)},
+        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1", kFingerTrapSolved)},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1", kFingerTrapSolved)},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1", kFingerTrapSolved)},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
