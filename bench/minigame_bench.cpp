@@ -7,7 +7,8 @@
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
 // column swap always mid-swap (25 parts moving, its heaviest frame); the girl with the ghosts with
-// every ghost risen and every explosion showing (its heaviest frame).
+// every ghost risen and every explosion showing (its heaviest frame); the key comparison with its
+// chain always running (keys and lock parts sliding, shines showing).
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/MinigameHintButton.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
@@ -159,6 +161,17 @@ int main()
     qe::CSceneView* swapView = window->GetSceneStack().GetTopView();
     if (!swap || !swap->IsActive() || !swapView) {
         std::fprintf(stderr, "minigame_bench: the row and column swap is not active\n");
+    // The key comparison: the small hall beside the puzzle hall, then its close-up.
+    if (!window->OpenScene("pairs_and_keys_hall", false, false) ||
+        (settle(), !window->OpenScene("key_compare", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no key comparison\n");
+        return 1;
+    }
+    settle();
+    auto* keys = LiveOf<game::MinigameKeyCompare>(host);
+    qe::CSceneView* keysView = window->GetSceneStack().GetTopView();
+    if (!keys || !keys->IsActive() || !keysView) {
+        std::fprintf(stderr, "minigame_bench: the key comparison is not active\n");
         return 1;
     }
     host.OnSceneShown(&elsewhere);
@@ -221,5 +234,25 @@ int main()
                 bareGhosts.cpuPerFrame > 0 ? activeGhosts.cpuPerFrame / bareGhosts.cpuPerFrame : 0.0);
     std::printf("frame time p50, girl with ghost / bare scene: %.3f\n",
                 bareGhosts.p50 > 0 ? activeGhosts.p50 / bareGhosts.p50 : 0.0);
+    const SMeasure bareKeys = measure("the key comparison's close-up without its minigame");
+    host.OnSceneShown(keysView);
+    // The chain always running: the keys out of place never solve it, and each run that ends
+    // starts the next from the start area.
+    const CPoint2i start = [&] {
+        const CVector2 p = keysView->SceneToView(CVector2(450.0f, 505.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!keys->IsComparing())
+            keys->OnMouseDown(start);
+    };
+    settle();
+    const SMeasure running = measure("the key comparison during the chain's run");
+    std::printf("key comparison: comparing %d, solved %d\n", keys->IsComparing() ? 1 : 0, keys->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, key comparison / bare scene: %.3f (goal <= 1.5)\n",
+                bareKeys.cpuPerFrame > 0 ? running.cpuPerFrame / bareKeys.cpuPerFrame : 0.0);
+    std::printf("frame time p50, key comparison / bare scene: %.3f\n",
+                bareKeys.p50 > 0 ? running.p50 / bareKeys.p50 : 0.0);
+    beforeFrame = nullptr;
     return 0;
 }

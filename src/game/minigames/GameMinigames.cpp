@@ -7,6 +7,10 @@
 #include "game/minigames/FlaskFilling.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
+#include "game/minigames/FingerTrapMinigame.h"
+#include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MushroomsPlace.h"
 #include "game/minigames/PredatorCode.h"
@@ -23,16 +27,20 @@ void RegisterGameMinigames()
     RegisterMinigame<CHog>(registry, "hog");
     RegisterMinigame<SnakePuzzleMinigame>(registry, "s06_snake_puzzle");
     RegisterMinigame<LionPuzzleMinigame>(registry, "s09_lion_puzzle");
+    RegisterMinigame<FingerTrapMinigame>(registry, "s02_finger_trap");
+    RegisterMinigame<FlowerInsertMinigame>(registry, "s05_flower_insert");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
     RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
     RegisterMinigame<FlaskFilling>(registry, "s15_flask_filling");
+    RegisterMinigame<MinigameAssociate2Blocks>(registry, "s13_associate_2_blocks");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
     RegisterMinigame<DadlyPuzzleMinigame>(registry, "s31_dadly_puzzle");
     RegisterMinigame<SudokuMinigame>(registry, "m34_sudoku");
     RegisterMinigame<MinigameMoveHole>(registry, "m34_move_hole");
     RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
     RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
+    RegisterMinigame<MinigameKeyCompare>(registry, "m34_keys");
 }
 
 } // namespace game

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/FingerTrapMinigame.h"
+#include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameHintButton.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
@@ -80,6 +84,11 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"s31_dadly_puzzle", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::DadlyPuzzleMinigame); }},
         {"m34_sudoku", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SudokuMinigame); }},
         {"m34_move_hole", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameMoveHole); }},
+        {"s02_finger_trap", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FingerTrapMinigame); }},
+        {"s05_flower_insert", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FlowerInsertMinigame); }},
+        {"s13_associate_2_blocks",
+         [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameAssociate2Blocks); }},
+        {"m34_keys", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameKeyCompare); }},
     };
     for (const SCase& c : cases)
     {

@@ -9,21 +9,25 @@
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
+#include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/MinigameManager.h"
 #include "qe/ImageObject.h"
+#include "game/play/SceneStack.h"
+#include "qe/SceneView.h"
 
 namespace {
 
 class PuzzleHallGolden : public gamedemotest::GameDemoFixture
 {
 protected:
-    // The demo's puzzle hall, then the close-up of that lock.
-    void OpenLock(const char* scene)
+    // The demo's puzzle hall (or another hall), then the close-up of that lock.
+    void OpenLock(const char* scene, const char* hall = "puzzle_hall")
     {
         StartHall();
-        ASSERT_TRUE(m_Window->OpenScene("puzzle_hall", false, false));
+        ASSERT_TRUE(m_Window->OpenScene(hall, false, false));
         for (int i = 0; i < 20; ++i)
             Frame(16);
         ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
@@ -37,6 +41,12 @@ protected:
             if (T* minigame = dynamic_cast<T*>(host.GetLive(i)))
                 return minigame;
         return nullptr;
+    }
+    // A scene point of the top close-up on the screen.
+    CPoint2i OnScreen(float x, float y)
+    {
+        const CVector2 p = m_Window->GetSceneStack().GetTopView()->SceneToView(CVector2(x, y));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
     }
 };
 
@@ -158,4 +168,36 @@ TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
     for (int i = 0; i < 5; ++i)
         Frame(50);
     Compare("minigame_girl_with_ghost");
+}
+
+TEST_F(PuzzleHallGolden, TheMemoryPairsWithTwoTilesOpen)
+{
+    OpenLock("memory_pairs", "pairs_and_keys_hall");
+    auto* tiles = Live<game::MinigameAssociate2Blocks>();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_TRUE(tiles->IsActive());
+    // Tiles 1 and 12, a pair, turned over one after the other.
+    for (const CPoint2i tile : {OnScreen(90.0f, 90.0f), OnScreen(390.0f, 290.0f)})
+    {
+        tiles->OnMouseDown(tile);
+        for (int i = 0; i < 27; ++i)
+            Frame(16);
+    }
+    ASSERT_TRUE(tiles->IsOpen(0));
+    ASSERT_TRUE(tiles->IsOpen(11));
+    Compare("minigame_memory_pairs");
+}
+
+TEST_F(PuzzleHallGolden, TheKeysDuringTheChainsRun)
+{
+    OpenLock("key_compare", "pairs_and_keys_hall");
+    auto* keys = Live<game::MinigameKeyCompare>();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->IsActive());
+    ASSERT_TRUE(keys->OnMouseDown(OnScreen(450.0f, 505.0f)));
+    // Past the slide in: the keys against their parts, the one fitting slot shining.
+    for (int i = 0; i < 60; ++i)
+        Frame(16);
+    ASSERT_TRUE(keys->IsComparing());
+    Compare("minigame_key_compare");
 }

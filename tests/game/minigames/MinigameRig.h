@@ -15,6 +15,8 @@
 #include "game/minigames/GameMinigames.h"
 #include "game/play/MinisceneView.h"
 #include "gui/GuiServices.h"
+#include "graphics/ImageHandle.h"
+#include "graphics/TextureManager.h"
 #include "gui/InputDispatcher.h"
 #include "qe/ClipObject.h"
 #include "qe/MinigameBlock.h"
@@ -44,9 +46,18 @@ inline const char kRigClips[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Clip id="hint_back_1" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
 <Clip id="hint_back_2" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
 <Clip id="hint_back_3" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
+<Clip id="tile_turn" x="-20" y="-20" w="40" h="40">
+  <image id="t" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0" itpl="true"/><kp t="400" p="0 0"/></image>
+</Clip>
+<Clip id="tile_flat" x="-20" y="-20" w="40" h="40"><image id="t" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
+<Clip id="chain_run" w="40" h="40">
+  <image id="c" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0" itpl="true"/><kp t="1000" p="0 40"/></image>
+</Clip>
 </clips>)";
 
-inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame"};
+inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame",
+                                         "locations_m06_cabinet_casket_button",
+                                         "locations_m14_garden_fountain_minigame"};
 
 // Screen (and hall) centres of the rotated lock's pieces: left n at (200, 20 + 100 n), right n at
 // (1000, 20 + 100 n).
@@ -263,5 +274,40 @@ private:
     lv::core::CSettings m_Gui;
     size_t m_SeenVoices = 0;
 };
+
+// An image object of the opaque 40 x 40 "solid_tile" centred at a scene point.
+inline std::string SolidImage(const std::string& id, const std::string& guid, CPoint2i centre)
+{
+    return "<image id=\"" + id + "\" guid=\"" + guid + "\" image_id=\"solid_tile\" offset=\"" +
+           std::to_string(centre.X) + " " + std::to_string(centre.Y) + "\" size=\"40 40\"/>";
+}
+
+// Makes "solid_tile" opaque to image hit tests: its pixel copy filled, as nothing draws it.
+inline void MakeSolidTileOpaque()
+{
+    lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("solid_tile");
+    ASSERT_NE(image, nullptr);
+    image->EnsurePixelCopy();
+    for (u32 y = 0; y < 40; ++y)
+        for (u32 x = 0; x < 40; ++x)
+        {
+            u32* pixel = image->GetPixelAddress(x, y, -1);
+            ASSERT_NE(pixel, nullptr);
+            *pixel = 0xFF4080FFu;
+        }
+}
+
+// A quest of the hall (start) and the room "puzzle_room" (1366 x 768, scene units are screen
+// pixels) with a puzzle's objects and blocks.
+inline std::string PuzzleRoomQuestXml(const std::string& objects, const std::string& scripts)
+{
+    return R"(<?xml version="1.0"?><quest_data><Structure><quest id="q0">
+<scene id="hall" guid="11" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="puzzle_room" guid="14" size="1366 768" work_area="0 0 1366 768"/>
+</quest></Structure>
+<scene_content guid="11"><objects></objects><scripts></scripts></scene_content>
+<scene_content guid="14"><objects>)" +
+           objects + "</objects><scripts>" + scripts + "</scripts></scene_content></quest_data>";
+}
 
 } // namespace minigamerig

@@ -30,8 +30,8 @@
 
 namespace minigametest {
 
-// "windows_button_minigame" 400 x 40 (frames of 100) and "windows_button" 480 x 40, declared
-// once per process.
+// "windows_button_minigame" 400 x 40 (frames of 100), "windows_button" 480 x 40 and the opaque
+// "solid_tile" 40 x 40, declared once per process.
 inline void DeclareButtonImages()
 {
     static const CTempFolder folder;
@@ -39,7 +39,8 @@ inline void DeclareButtonImages()
         std::filesystem::create_directories(folder.Path() / "gfx");
         std::string surfaces, group;
         for (const auto& [name, width] : {std::pair<const char*, u32>{"windows_button_minigame", 400},
-                                          std::pair<const char*, u32>{"windows_button", 480}})
+                                          std::pair<const char*, u32>{"windows_button", 480},
+                                          std::pair<const char*, u32>{"solid_tile", 40}})
         {
             std::vector<u32> pixels(width * 40, 0xFF4080FFu);
             std::vector<u8> png;
