@@ -161,17 +161,6 @@ int main()
     qe::CSceneView* swapView = window->GetSceneStack().GetTopView();
     if (!swap || !swap->IsActive() || !swapView) {
         std::fprintf(stderr, "minigame_bench: the row and column swap is not active\n");
-    // The key comparison: the small hall beside the puzzle hall, then its close-up.
-    if (!window->OpenScene("pairs_and_keys_hall", false, false) ||
-        (settle(), !window->OpenScene("key_compare", false, false))) {
-        std::fprintf(stderr, "minigame_bench: the demo has no key comparison\n");
-        return 1;
-    }
-    settle();
-    auto* keys = LiveOf<game::MinigameKeyCompare>(host);
-    qe::CSceneView* keysView = window->GetSceneStack().GetTopView();
-    if (!keys || !keys->IsActive() || !keysView) {
-        std::fprintf(stderr, "minigame_bench: the key comparison is not active\n");
         return 1;
     }
     host.OnSceneShown(&elsewhere);
@@ -196,6 +185,42 @@ int main()
                 bareSwap.cpuPerFrame > 0 ? swapping.cpuPerFrame / bareSwap.cpuPerFrame : 0.0);
     std::printf("frame time p50, row and column swap / bare scene: %.3f\n",
                 bareSwap.p50 > 0 ? swapping.p50 / bareSwap.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The key comparison: the small hall beside the puzzle hall, then its close-up.
+    if (!window->OpenScene("pairs_and_keys_hall", false, false) ||
+        (settle(), !window->OpenScene("key_compare", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no key comparison\n");
+        return 1;
+    }
+    settle();
+    auto* keys = LiveOf<game::MinigameKeyCompare>(host);
+    qe::CSceneView* keysView = window->GetSceneStack().GetTopView();
+    if (!keys || !keys->IsActive() || !keysView) {
+        std::fprintf(stderr, "minigame_bench: the key comparison is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareKeys = measure("the key comparison's close-up without its minigame");
+    host.OnSceneShown(keysView);
+    // The chain always running: the keys out of place never solve it, and each run that ends
+    // starts the next from the start area.
+    const CPoint2i start = [&] {
+        const CVector2 p = keysView->SceneToView(CVector2(450.0f, 505.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!keys->IsComparing())
+            keys->OnMouseDown(start);
+    };
+    settle();
+    const SMeasure running = measure("the key comparison during the chain's run");
+    std::printf("key comparison: comparing %d, solved %d\n", keys->IsComparing() ? 1 : 0, keys->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, key comparison / bare scene: %.3f (goal <= 1.5)\n",
+                bareKeys.cpuPerFrame > 0 ? running.cpuPerFrame / bareKeys.cpuPerFrame : 0.0);
+    std::printf("frame time p50, key comparison / bare scene: %.3f\n",
+                bareKeys.p50 > 0 ? running.p50 / bareKeys.p50 : 0.0);
     beforeFrame = nullptr;
     // The girl with the ghosts: the puzzle hall's lower plaque leads to its hall, then its close-up.
     if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("carry_hall", false, false)) ||
@@ -234,25 +259,5 @@ int main()
                 bareGhosts.cpuPerFrame > 0 ? activeGhosts.cpuPerFrame / bareGhosts.cpuPerFrame : 0.0);
     std::printf("frame time p50, girl with ghost / bare scene: %.3f\n",
                 bareGhosts.p50 > 0 ? activeGhosts.p50 / bareGhosts.p50 : 0.0);
-    const SMeasure bareKeys = measure("the key comparison's close-up without its minigame");
-    host.OnSceneShown(keysView);
-    // The chain always running: the keys out of place never solve it, and each run that ends
-    // starts the next from the start area.
-    const CPoint2i start = [&] {
-        const CVector2 p = keysView->SceneToView(CVector2(450.0f, 505.0f));
-        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
-    }();
-    beforeFrame = [&] {
-        if (!keys->IsComparing())
-            keys->OnMouseDown(start);
-    };
-    settle();
-    const SMeasure running = measure("the key comparison during the chain's run");
-    std::printf("key comparison: comparing %d, solved %d\n", keys->IsComparing() ? 1 : 0, keys->IsDone() ? 1 : 0);
-    std::printf("main-thread CPU per frame, key comparison / bare scene: %.3f (goal <= 1.5)\n",
-                bareKeys.cpuPerFrame > 0 ? running.cpuPerFrame / bareKeys.cpuPerFrame : 0.0);
-    std::printf("frame time p50, key comparison / bare scene: %.3f\n",
-                bareKeys.p50 > 0 ? running.p50 / bareKeys.p50 : 0.0);
-    beforeFrame = nullptr;
     return 0;
 }
