@@ -1,8 +1,8 @@
 // The demo's puzzle hall drawn through the real OpenGL layer: the rotated lock in the HUD's
 // minigame mode with its full-screen button and the charging hint button, and the five-wheel
-// lock mid-turn with the HUD hint locked; the row and column swap mid-swap and the lion rows
-// mid-shift; the Mexicans with a doll carried and the girl with the ghosts with an explosion
-// playing.
+// lock mid-turn with the HUD hint locked; the memory pairs with two tiles open and the keys
+// during the chain's run; the Mexicans with a doll carried and the girl with the ghosts with an
+// explosion playing; the row and column swap mid-swap and the lion rows mid-shift.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/DadlyPuzzleMinigame.h"
@@ -14,8 +14,8 @@
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/MinigameManager.h"
-#include "qe/ImageObject.h"
 #include "game/play/SceneStack.h"
+#include "qe/ImageObject.h"
 #include "qe/SceneView.h"
 
 namespace {
@@ -84,6 +84,80 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Compare("minigame_five_wheel_lock");
 }
 
+TEST_F(PuzzleHallGolden, TheMemoryPairsWithTwoTilesOpen)
+{
+    OpenLock("memory_pairs", "pairs_and_keys_hall");
+    auto* tiles = Live<game::MinigameAssociate2Blocks>();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_TRUE(tiles->IsActive());
+    // Tiles 1 and 12, a pair, turned over one after the other.
+    for (const CPoint2i tile : {OnScreen(90.0f, 90.0f), OnScreen(390.0f, 290.0f)})
+    {
+        tiles->OnMouseDown(tile);
+        for (int i = 0; i < 27; ++i)
+            Frame(16);
+    }
+    ASSERT_TRUE(tiles->IsOpen(0));
+    ASSERT_TRUE(tiles->IsOpen(11));
+    Compare("minigame_memory_pairs");
+}
+
+TEST_F(PuzzleHallGolden, TheKeysDuringTheChainsRun)
+{
+    OpenLock("key_compare", "pairs_and_keys_hall");
+    auto* keys = Live<game::MinigameKeyCompare>();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->IsActive());
+    ASSERT_TRUE(keys->OnMouseDown(OnScreen(450.0f, 505.0f)));
+    // Past the slide in: the keys against their parts, the one fitting slot shining.
+    for (int i = 0; i < 60; ++i)
+        Frame(16);
+    ASSERT_TRUE(keys->IsComparing());
+    Compare("minigame_key_compare");
+}
+
+TEST_F(PuzzleHallGolden, TheMexicansWithADollCarried)
+{
+    OpenLock("mexicans");
+    auto* game = Live<game::MexicansMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // The doll on the second place lifted at its stand point and carried up and to the right, in
+    // the miniscene centred on the screen.
+    const CPoint2i origin(333, 128);
+    const CPoint2i press(origin.X + 240, origin.Y + 221);
+    ASSERT_TRUE(game->OnMouseDown(press));
+    const CPoint2i carried(press.X + 150, press.Y - 90);
+    game->OnMouseMove(carried);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(game->GetHeldPlace(), 1);
+    Compare("minigame_mexicans_carried");
+}
+
+TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "carry_hall", "girl_with_ghost"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 20; ++i)
+            Frame(16);
+    }
+    auto* game = Live<game::GirlWithGhostMinigame>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    // Every ghost risen, the middle one of the middle row hit 250 ms ago.
+    for (int i = 0; i < 30; ++i)
+        Frame(100);
+    const CVector2 ghost = game->GetGhostClip(1, 1)->GetPosition();
+    EXPECT_FALSE(game->OnMouseDown(CPoint2i(333 + static_cast<s32>(ghost.X), 128 + static_cast<s32>(ghost.Y))));
+    ASSERT_EQ(game->GetGhost(1, 1).State, game::GirlWithGhostMinigame::kHit);
+    for (int i = 0; i < 5; ++i)
+        Frame(50);
+    Compare("minigame_girl_with_ghost");
+}
+
 // The row and column swap a quarter of the way through swapping columns 0 and 1, the light
 // hidden; opened from the swap puzzles' room.
 TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
@@ -128,76 +202,4 @@ TEST_F(PuzzleHallGolden, TheLionRowsMidShift)
     ASSERT_TRUE(puzzle->IsShifting());
     ASSERT_NE(puzzle->GetCopy(), nullptr);
     Compare("minigame_lion_rows");
-TEST_F(PuzzleHallGolden, TheMexicansWithADollCarried)
-{
-    OpenLock("mexicans");
-    auto* game = Live<game::MexicansMinigame>();
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(game->IsActive());
-    // The doll on the second place lifted at its stand point and carried up and to the right, in
-    // the miniscene centred on the screen.
-    const CPoint2i origin(333, 128);
-    const CPoint2i press(origin.X + 240, origin.Y + 221);
-    ASSERT_TRUE(game->OnMouseDown(press));
-    const CPoint2i carried(press.X + 150, press.Y - 90);
-    game->OnMouseMove(carried);
-    Frame(16);
-    Frame(16);
-    ASSERT_EQ(game->GetHeldPlace(), 1);
-    Compare("minigame_mexicans_carried");
-}
-
-TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
-{
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "carry_hall", "girl_with_ghost"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 20; ++i)
-            Frame(16);
-    }
-    auto* game = Live<game::GirlWithGhostMinigame>();
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(game->IsActive());
-    // Every ghost risen, the middle one of the middle row hit 250 ms ago.
-    for (int i = 0; i < 30; ++i)
-        Frame(100);
-    const CVector2 ghost = game->GetGhostClip(1, 1)->GetPosition();
-    EXPECT_FALSE(game->OnMouseDown(CPoint2i(333 + static_cast<s32>(ghost.X), 128 + static_cast<s32>(ghost.Y))));
-    ASSERT_EQ(game->GetGhost(1, 1).State, game::GirlWithGhostMinigame::kHit);
-    for (int i = 0; i < 5; ++i)
-        Frame(50);
-    Compare("minigame_girl_with_ghost");
-}
-
-TEST_F(PuzzleHallGolden, TheMemoryPairsWithTwoTilesOpen)
-{
-    OpenLock("memory_pairs", "pairs_and_keys_hall");
-    auto* tiles = Live<game::MinigameAssociate2Blocks>();
-    ASSERT_NE(tiles, nullptr);
-    ASSERT_TRUE(tiles->IsActive());
-    // Tiles 1 and 12, a pair, turned over one after the other.
-    for (const CPoint2i tile : {OnScreen(90.0f, 90.0f), OnScreen(390.0f, 290.0f)})
-    {
-        tiles->OnMouseDown(tile);
-        for (int i = 0; i < 27; ++i)
-            Frame(16);
-    }
-    ASSERT_TRUE(tiles->IsOpen(0));
-    ASSERT_TRUE(tiles->IsOpen(11));
-    Compare("minigame_memory_pairs");
-}
-
-TEST_F(PuzzleHallGolden, TheKeysDuringTheChainsRun)
-{
-    OpenLock("key_compare", "pairs_and_keys_hall");
-    auto* keys = Live<game::MinigameKeyCompare>();
-    ASSERT_NE(keys, nullptr);
-    ASSERT_TRUE(keys->IsActive());
-    ASSERT_TRUE(keys->OnMouseDown(OnScreen(450.0f, 505.0f)));
-    // Past the slide in: the keys against their parts, the one fitting slot shining.
-    for (int i = 0; i < 60; ++i)
-        Frame(16);
-    ASSERT_TRUE(keys->IsComparing());
-    Compare("minigame_key_compare");
 }
