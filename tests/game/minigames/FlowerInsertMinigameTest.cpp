@@ -12,13 +12,13 @@ namespace {
 
 // Spot k (and its inserted flower) centred at (100 k, 150); flower n lies at (50 n, 450), but
 // flower 5 lies on spot 4.
-CPoint2i SpotCentre(s32 k)
+CPoint2i FlowerSpotCentre(s32 k)
 {
     return CPoint2i(100 * k, 150);
 }
 CPoint2i FlowerHome(s32 n)
 {
-    return n == 5 ? SpotCentre(4) : CPoint2i(50 * n, 450);
+    return n == 5 ? FlowerSpotCentre(4) : CPoint2i(50 * n, 450);
 }
 
 class FlowerInsertRig : public MinigameRig
@@ -31,9 +31,9 @@ protected:
             objects += SolidImage("flower_" + std::to_string(n), "ff" + std::to_string(n), FlowerHome(n));
         for (s32 k = 1; k <= 4; ++k)
         {
-            const std::string image = SolidImage("insert" + std::to_string(k), "fi" + std::to_string(k), SpotCentre(k));
+            const std::string image = SolidImage("insert" + std::to_string(k), "fi" + std::to_string(k), FlowerSpotCentre(k));
             objects += image.substr(0, image.size() - 2) + " object_flags=\"2\"/>";
-            objects += Area("area_" + std::to_string(k), "fs" + std::to_string(k), SpotCentre(k).X, SpotCentre(k).Y, 30);
+            objects += Area("area_" + std::to_string(k), "fs" + std::to_string(k), FlowerSpotCentre(k).X, FlowerSpotCentre(k).Y, 30);
         }
         StartQuestXml(PuzzleRoomQuestXml(objects, minigametest::Block("i65_fl", "s05_flower_insert", args)));
         OpenPuzzleScene("puzzle_room");
@@ -70,11 +70,11 @@ TEST_F(FlowerInsertRig, FourRightDropsSolveIt)
         EXPECT_TRUE(lv::gui::CCursorManager::Instance().IsHidden());
         EXPECT_FLOAT_EQ(flowers->GetFlower(k - 1)->GetDepth(), 0.5f);
         Frame(16);
-        MoveTo(SpotCentre(k));
+        MoveTo(FlowerSpotCentre(k));
         Frame(16);
         EXPECT_EQ(flowers->GetFlower(k - 1)->GetPosition(),
-                  CVector2(static_cast<float>(SpotCentre(k).X), static_cast<float>(SpotCentre(k).Y)));
-        ClickAt(SpotCentre(k));
+                  CVector2(static_cast<float>(FlowerSpotCentre(k).X), static_cast<float>(FlowerSpotCentre(k).Y)));
+        ClickAt(FlowerSpotCentre(k));
         EXPECT_FALSE(Hidden(flowers->GetInserted(k - 1)));
         EXPECT_TRUE(Hidden(flowers->GetFlower(k - 1)));
         if (k < 4)
@@ -101,8 +101,8 @@ TEST_F(FlowerInsertRig, WrongDropsGoHome)
         CPoint2i to;
         s32 pickedAfter;
     };
-    const SCase cases[] = {{2, SpotCentre(3), -1}, {6, SpotCentre(1), -1}, {10, SpotCentre(2), -1},
-                           {2, SpotCentre(4), 4}};
+    const SCase cases[] = {{2, FlowerSpotCentre(3), -1}, {6, FlowerSpotCentre(1), -1}, {10, FlowerSpotCentre(2), -1},
+                           {2, FlowerSpotCentre(4), 4}};
     for (const SCase& c : cases)
     {
         auto* flowers = OpenFlowers({{"say_wrong", "902"}});
