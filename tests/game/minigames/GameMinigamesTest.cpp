@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/FinalBtn.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/Hog.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
@@ -70,6 +73,9 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
         {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
         {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+        {"scroll_notepad", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::ScrollLocationNotepad); }},
+        {"main_menu_back", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FinalBtn); }},
+        {"minigames_launcher", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigamesLaunch); }},
     };
     for (const SCase& c : cases)
     {

@@ -44,9 +44,29 @@ inline const char kRigClips[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Clip id="hint_back_1" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
 <Clip id="hint_back_2" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
 <Clip id="hint_back_3" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
+<Clip id="launcher_back" w="1366" h="768">
+  <image id="page_1" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="page_2" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="page_3" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="left" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="right" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_01" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_02" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_03" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_04" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_05" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_06" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_07" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_08" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_09" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_10" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_11" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_12" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+</Clip>
 </clips>)";
 
-inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame"};
+inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame",
+                                          "locations_paper"};
 
 // Screen (and hall) centres of the rotated lock's pieces: left n at (200, 20 + 100 n), right n at
 // (1000, 20 + 100 n).
