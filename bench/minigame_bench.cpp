@@ -5,7 +5,9 @@
 // deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
 // heap allocations per steady frame (counted by replacing the global operator new; the goal is
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
-// Cases: the rotated lock with a piece always mid-turn and the hint button charging.
+// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the extras
+// game's launcher on its first page with the pointer over a slot (its heaviest frame: the slot
+// found and its highlight switched among the twelve each frame).
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "core/TimeSystem.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
@@ -143,5 +146,29 @@ int main()
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
     beforeFrame = nullptr;
+
+    // The launcher: the extras game (game mode 3) on its own window's quest record.
+    game::MinigamesLaunch::SetPage(0);
+    window->StartGame(true, true, false, true);
+    settle();
+    auto* launcher = LiveOf<game::MinigamesLaunch>(host);
+    qe::CSceneView* launcherView = window->GetSceneStack().GetTopView();
+    if (!launcher || !launcher->IsActive() || !launcherView) {
+        std::fprintf(stderr, "minigame_bench: the extras game shows no launcher\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareLauncher = measure("the launcher's screen without its minigame");
+    host.OnSceneShown(launcherView);
+    // The first slot of the page, hovered.
+    launcher->OnMouseMove(CPoint2i(383, 215));
+    settle();
+    const SMeasure launcherPage = measure("the launcher's first page with a slot hovered");
+    std::printf("launcher: page %d, hovered slot %d\n", game::MinigamesLaunch::GetPage(), launcher->GetHovered());
+    std::printf("main-thread CPU per frame, launcher / bare scene: %.3f (goal <= 1.5)\n",
+                bareLauncher.cpuPerFrame > 0 ? launcherPage.cpuPerFrame / bareLauncher.cpuPerFrame : 0.0);
+    std::printf("frame time p50, launcher / bare scene: %.3f\n",
+                bareLauncher.p50 > 0 ? launcherPage.p50 / bareLauncher.p50 : 0.0);
     return 0;
 }

@@ -66,6 +66,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -397,6 +398,28 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
            "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
+// The scroll notepad's miniscene, last in the scene list, and its door, the puzzle hall's last
+// block: page 0 as loaded, then the second note over the first after the turn.
+const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0";
+const char kScrollNotepadTurned[] = "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0";
+
+// Every game state with the notepad, turned at its own checkpoint only: the player turns back
+// to the first page before leaving.
+std::map<std::string, std::string> WithScrollNotepad(std::map<std::string, std::string> states)
+{
+    static const std::set<std::string> turned = {"scroll_notepad_turned"};
+    const std::string door = "puzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4";
+    for (auto& [name, state] : states)
+    {
+        const size_t at = state.find(door);
+        if (at == std::string::npos)
+            continue;
+        state.insert(at + door.size(), " open_scroll_notepad=4");
+        state += turned.count(name) ? kScrollNotepadTurned : kScrollNotepadUnturned;
+    }
+    return states;
+}
+
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
@@ -422,7 +445,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
-    static const std::map<std::string, std::string> states = {
+    static const std::map<std::string, std::string> states = WithScrollNotepad({
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
@@ -456,7 +479,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
-    };
+        {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+    });
     return states;
 }
 
