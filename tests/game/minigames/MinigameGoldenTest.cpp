@@ -137,9 +137,10 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
 
     // The launcher's page saved the game; the window writes it where mode 3 keeps it.
     EXPECT_TRUE(m_Window->IsSaveImageReady());
-    m_Window->WriteSaveFile();
     const std::string path = WideToUtf8(m_Window->GetSaveFilePath());
     ASSERT_GE(path.size(), 6u);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    m_Window->WriteSaveFile();
     EXPECT_EQ(path.substr(path.size() - 6), ".savec");
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
