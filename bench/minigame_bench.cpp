@@ -164,6 +164,8 @@ int main()
     // The first slot of the page, hovered.
     launcher->OnMouseMove(CPoint2i(383, 215));
     settle();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure launcherPage = measure("the launcher's first page with a slot hovered");
     std::printf("launcher: page %d, hovered slot %d\n", game::MinigamesLaunch::GetPage(), launcher->GetHovered());
     std::printf("main-thread CPU per frame, launcher / bare scene: %.3f (goal <= 1.5)\n",
