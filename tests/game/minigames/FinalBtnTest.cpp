@@ -71,6 +71,10 @@ TEST_F(FinalBtnRig, HoverAndPressesOfTheCornerButton)
     EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), 101);
     EXPECT_TRUE(button->OnMouseMove(CPoint2i(600, 300)));
     EXPECT_EQ(button->GetHovered(), 0);
+    // Restarting the "back" clip (the room has none) leaves the button unhovered.
+    button->OnMouseMove(CPoint2i(1366 - 60, 20));
+    button->RestartBackClip();
+    EXPECT_EQ(button->GetHovered(), 0);
 
     // Off the button: swallowed, the rotated lock's piece under it untouched.
     EXPECT_TRUE(button->OnMouseDown(PieceCentre(0)));
