@@ -8,7 +8,9 @@
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
 // column swap always mid-swap (25 parts moving, its heaviest frame); the girl with the ghosts with
 // every ghost risen and every explosion showing (its heaviest frame); the key comparison with its
-// chain always running (keys and lock parts sliding, shines showing).
+// chain always running (keys and lock parts sliding, shines showing); the extras game's launcher
+// on its first page with the pointer over a slot (its heaviest frame: the slot found and its
+// highlight switched among the twelve each frame).
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
@@ -259,5 +262,42 @@ int main()
                 bareGhosts.cpuPerFrame > 0 ? activeGhosts.cpuPerFrame / bareGhosts.cpuPerFrame : 0.0);
     std::printf("frame time p50, girl with ghost / bare scene: %.3f\n",
                 bareGhosts.p50 > 0 ? activeGhosts.p50 / bareGhosts.p50 : 0.0);
+
+    // The launcher: the extras game (game mode 3) on its own window's quest record.
+    game::MinigamesLaunch::SetPage(0);
+    window->StartGame(true, true, false, true);
+    settle();
+    auto* launcher = LiveOf<game::MinigamesLaunch>(host);
+    qe::CSceneView* launcherView = window->GetSceneStack().GetTopView();
+    if (!launcher || !launcher->IsActive() || !launcherView) {
+        std::fprintf(stderr, "minigame_bench: the extras game shows no launcher\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareLauncher = measure("the launcher's screen without its minigame");
+    host.OnSceneShown(launcherView);
+    // The first slot of the page, hovered.
+    launcher->OnMouseMove(CPoint2i(383, 215));
+    settle();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const SMeasure launcherPage = measure("the launcher's first page with a slot hovered");
+    std::printf("launcher: page %d, hovered slot %d\n", game::MinigamesLaunch::GetPage(), launcher->GetHovered());
+    std::printf("main-thread CPU per frame, launcher / bare scene: %.3f (goal <= 1.5)\n",
+                bareLauncher.cpuPerFrame > 0 ? launcherPage.cpuPerFrame / bareLauncher.cpuPerFrame : 0.0);
+    std::printf("frame time p50, launcher / bare scene: %.3f\n",
+                bareLauncher.p50 > 0 ? launcherPage.p50 / bareLauncher.p50 : 0.0);
     return 0;
 }
+
+// The minigames' steady frame on the demo's puzzle hall: the game application brought up on the
+// built demo content (game.pack beside the program, real OpenGL offscreen under
+// SDL_VIDEODRIVER=offscreen, sound on ALSOFT_DRIVERS=null), the puzzle scene opened as the game
+// opens it, and frames of update and drawing measured twice: the bare scene (its minigame
+// deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
+// heap allocations per steady frame (counted by replacing the global operator new; the goal is
+// 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
+// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the extras
+// game's launcher on its first page with the pointer over a slot (its heaviest frame: the slot
+// found and its highlight switched among the twelve each frame).

@@ -13,7 +13,7 @@
 
 namespace game {
 
-CHudCloseButton::CHudCloseButton()
+CHudCloseButton::CHudCloseButton(const CPoint2i& fallbackSize) : m_FallbackSize(fallbackSize)
 {
     m_Image = lv::graphics::CTextureManager::Instance().GetImage("windows_button");
     if (!m_Image)
@@ -22,8 +22,13 @@ CHudCloseButton::CHudCloseButton()
     if (!m_Font)
         lv::core::ShowMessageBoxF("Error", "Can't load font '%s'.", "font_14");
     m_Text = lv::core::CStringTable::Instance().GetString(kTextId);
-    const s32 width = m_Image ? static_cast<s32>(m_Image->GetWidth()) / 4 : 0;
-    const s32 height = m_Image ? static_cast<s32>(m_Image->GetHeight()) : 0;
+    Place();
+}
+
+void CHudCloseButton::Place()
+{
+    const s32 width = m_Image ? static_cast<s32>(m_Image->GetWidth()) / 4 : m_FallbackSize.X;
+    const s32 height = m_Image ? static_cast<s32>(m_Image->GetHeight()) : m_FallbackSize.Y;
     m_Rect = CIntRect(CHud::GetScreenSize().X - width, 0, width, height);
 }
 

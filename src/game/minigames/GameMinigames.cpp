@@ -1,19 +1,22 @@
 #include "game/minigames/GameMinigames.h"
 
 #include "game/minigames/DadlyPuzzleMinigame.h"
-#include "game/minigames/LionPuzzleMinigame.h"
-#include "game/minigames/MinigameMoveHole.h"
+#include "game/minigames/FinalBtn.h"
+#include "game/minigames/FingerTrapMinigame.h"
 #include "game/minigames/FishInsert.h"
 #include "game/minigames/FlaskFilling.h"
-#include "game/minigames/GirlWithGhostMinigame.h"
-#include "game/minigames/MexicansMinigame.h"
-#include "game/minigames/FingerTrapMinigame.h"
 #include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameMoveHole.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MushroomsPlace.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
@@ -29,6 +32,8 @@ void RegisterGameMinigames()
     RegisterMinigame<LionPuzzleMinigame>(registry, "s09_lion_puzzle");
     RegisterMinigame<FingerTrapMinigame>(registry, "s02_finger_trap");
     RegisterMinigame<FlowerInsertMinigame>(registry, "s05_flower_insert");
+    RegisterMinigame<ScrollLocationNotepad>(registry, "scroll_notepad");
+    RegisterMinigame<FinalBtn>(registry, "main_menu_back");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
     RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
@@ -41,6 +46,7 @@ void RegisterGameMinigames()
     RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
     RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
     RegisterMinigame<MinigameKeyCompare>(registry, "m34_keys");
+    RegisterMinigame<MinigamesLaunch>(registry, "minigames_launcher");
 }
 
 } // namespace game

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/DadlyPuzzleMinigame.h"
+#include "game/minigames/FinalBtn.h"
 #include "game/minigames/FingerTrapMinigame.h"
 #include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameMoveHole.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
-#include "game/minigames/DadlyPuzzleMinigame.h"
-#include "game/minigames/LionPuzzleMinigame.h"
-#include "game/minigames/MinigameMoveHole.h"
+#include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
@@ -89,6 +92,9 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"s13_associate_2_blocks",
          [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameAssociate2Blocks); }},
         {"m34_keys", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameKeyCompare); }},
+        {"scroll_notepad", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::ScrollLocationNotepad); }},
+        {"main_menu_back", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FinalBtn); }},
+        {"minigames_launcher", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigamesLaunch); }},
     };
     for (const SCase& c : cases)
     {

@@ -14,9 +14,9 @@
 #include "game/hud/Hud.h"
 #include "game/minigames/GameMinigames.h"
 #include "game/play/MinisceneView.h"
-#include "gui/GuiServices.h"
 #include "graphics/ImageHandle.h"
 #include "graphics/TextureManager.h"
+#include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "qe/ClipObject.h"
 #include "qe/MinigameBlock.h"
@@ -53,11 +53,30 @@ inline const char kRigClips[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Clip id="chain_run" w="40" h="40">
   <image id="c" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0" itpl="true"/><kp t="1000" p="0 40"/></image>
 </Clip>
+<Clip id="launcher_back" w="1366" h="768">
+  <image id="page_1" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="page_2" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="page_3" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="left" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="right" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_01" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_02" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_03" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_04" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_05" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_06" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_07" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_08" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_09" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_10" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_11" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+  <image id="select_12" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image>
+</Clip>
 </clips>)";
 
 inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame",
                                          "locations_m06_cabinet_casket_button",
-                                         "locations_m14_garden_fountain_minigame"};
+                                         "locations_m14_garden_fountain_minigame", "locations_paper"};
 
 // Screen (and hall) centres of the rotated lock's pieces: left n at (200, 20 + 100 n), right n at
 // (1000, 20 + 100 n).

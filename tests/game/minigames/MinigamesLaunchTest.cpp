@@ -1,0 +1,198 @@
+#include "game/minigames/MinigamesLaunch.h"
+
+#include "MinigameRig.h"
+
+#include "anim/ClipObject.h"
+#include "game/play/SceneStack.h"
+#include "qe/SceneView.h"
+
+using namespace minigamerig;
+
+namespace {
+
+const CPoint2i kLeft(100, 384);
+const CPoint2i kRight(1266, 384);
+
+// Slot s (0 to 11) in a grid of four columns and three rows.
+CPoint2i SlotCentre(s32 slot)
+{
+    return CPoint2i(300 + 200 * (slot % 4), 200 + 150 * (slot / 4));
+}
+
+std::string SlotName(s32 slot)
+{
+    return std::string(slot < 9 ? "game_0" : "game_") + std::to_string(slot + 1);
+}
+
+// The extras screen "extras" (start) and the first two puzzle scenes its slots open.
+std::string LauncherQuestXml()
+{
+    std::string objects = Clip("back", "lb", "launcher_back", CPoint2i(683, 384), "1366 768");
+    objects += Area("left", "ll", kLeft.X, kLeft.Y, 40) + Area("right", "lr", kRight.X, kRight.Y, 40);
+    for (s32 i = 0; i < 12; ++i)
+    {
+        const CPoint2i c = SlotCentre(i);
+        objects += Area(SlotName(i), "lg" + std::to_string(i), c.X, c.Y, 50);
+    }
+    objects += "<image id=\"front\" guid=\"lf\" image_id=\"lamp\" offset=\"683 700\" size=\"10 10\"/>";
+    return R"(<?xml version="1.0"?><quest_data><Structure><quest id="extras">
+<scene id="extras" guid="21" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="puzzle_dog_hidden_minigame" guid="22" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="puzzle_backstage_chair_lock" guid="23" size="1366 768" work_area="0 0 1366 768"/>
+</quest></Structure>
+<scene_content guid="21"><objects>)" +
+           objects + "</objects><scripts>" + minigametest::Block("l1", "minigames_launcher", {}) +
+           R"(</scripts></scene_content>
+<scene_content guid="22"><objects/><scripts/></scene_content>
+<scene_content guid="23"><objects/><scripts/></scene_content></quest_data>)";
+}
+
+class LauncherRig : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        MinigameRig::SetUp();
+        game::MinigamesLaunch::SetPage(0);
+    }
+    game::MinigamesLaunch* Open()
+    {
+        StartQuestXml(LauncherQuestXml());
+        return LiveOf<game::MinigamesLaunch>();
+    }
+    bool ItemActive(game::MinigamesLaunch& launcher, const char* name)
+    {
+        const lv::misc::anim::CClipObject* item = launcher.GetBack()->GetClip().FindObject(name);
+        return item && item->IsVisible();
+    }
+    // Which of page_1..3, left and right are active, as a word of 0 and 1.
+    std::string Items(game::MinigamesLaunch& launcher)
+    {
+        std::string word;
+        for (const char* name : {"page_1", "page_2", "page_3", "left", "right"})
+            word += ItemActive(launcher, name) ? '1' : '0';
+        return word;
+    }
+    const char* TopScene()
+    {
+        qe::CSceneView* view = Window->GetSceneStack().GetTopView();
+        return view && view->GetScene() ? view->GetScene()->GetName().GetText() : "";
+    }
+    // The pointer over a point for one frame, then a press there; the launcher's answer.
+    bool HoverAndPress(game::MinigamesLaunch& launcher, const CPoint2i& point)
+    {
+        MoveTo(point);
+        Frame(16);
+        return launcher.OnMouseDown(point);
+    }
+};
+
+} // namespace
+
+// Each frame pushes HUD mode 9 and hides the menu buttons; page 0 shows its page and the right
+// arrow only; the inactive left arrow ignores a press; hovering highlights the slot; "front" is
+// hidden while the launcher is active.
+TEST_F(LauncherRig, TheFirstPageAndItsInactiveLeftArrow)
+{
+    auto* launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_TRUE(launcher->IsActive());
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeHidden);
+    EXPECT_FALSE(Shown("menu_button"));
+    EXPECT_EQ(Items(*launcher), "10001");
+    EXPECT_EQ(launcher->GetHintObject(""), nullptr);
+    EXPECT_TRUE(Scene("extras")->FindObject("front")->HasFlags(qe::CSceneObject::kHidden));
+
+    const s32 saves = Window->GetSaveRequestCount();
+    EXPECT_FALSE(HoverAndPress(*launcher, kLeft));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves);
+
+    MoveTo(SlotCentre(5));
+    Frame(16);
+    EXPECT_EQ(launcher->GetHovered(), 5);
+    EXPECT_TRUE(ItemActive(*launcher, "select_06"));
+    EXPECT_FALSE(ItemActive(*launcher, "select_01"));
+    MoveTo(CPoint2i(683, 700));
+    Frame(16);
+    EXPECT_EQ(launcher->GetHovered(), -1);
+    EXPECT_FALSE(ItemActive(*launcher, "select_06"));
+
+    launcher->Deactivate();
+    EXPECT_FALSE(Scene("extras")->FindObject("front")->HasFlags(qe::CSceneObject::kHidden));
+}
+
+// A turn is handled and saves once; page 2 shows the left arrow only and its right arrow
+// ignores a press.
+TEST_F(LauncherRig, PageTurnsAreHandledAndSaveOnce)
+{
+    auto* launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    s32 saves = Window->GetSaveRequestCount();
+    EXPECT_TRUE(HoverAndPress(*launcher, kRight));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    EXPECT_EQ(Items(*launcher), "01011");
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves + 1);
+    EXPECT_TRUE(HoverAndPress(*launcher, kRight));
+    EXPECT_EQ(Items(*launcher), "00110");
+    saves = Window->GetSaveRequestCount();
+    EXPECT_FALSE(HoverAndPress(*launcher, kRight));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 2);
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves);
+    EXPECT_TRUE(HoverAndPress(*launcher, kLeft));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+}
+
+// Entries 11, 14 and 29 to 35 hold no puzzle: a click there opens nothing. A click on a slot
+// opens its scene through the transition and is not handled.
+TEST_F(LauncherRig, EmptySlotsDoNothingAndASlotOpensItsScene)
+{
+    auto* launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    const struct
+    {
+        s32 page;
+        s32 slot;
+    } empty[] = {{0, 11}, {1, 2}, {2, 5}, {2, 6}, {2, 11}};
+    for (const auto& e : empty)
+    {
+        game::MinigamesLaunch::SetPage(e.page);
+        EXPECT_STREQ(game::MinigamesLaunch::kPuzzleIds[e.page * 12 + e.slot], "");
+        EXPECT_FALSE(HoverAndPress(*launcher, SlotCentre(e.slot)));
+        Frames(40, 16);
+        EXPECT_STREQ(TopScene(), "extras") << e.page << " " << e.slot;
+    }
+    game::MinigamesLaunch::SetPage(0);
+    EXPECT_FALSE(HoverAndPress(*launcher, SlotCentre(0)));
+    // The transition fades the launcher out before the puzzle shows.
+    Frame(16);
+    EXPECT_STREQ(TopScene(), "extras");
+    Frames(60, 16);
+    EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
+    EXPECT_FALSE(launcher->IsActive());
+}
+
+// The page outlives the launcher: a new one opens on the page last shown, and its loading shows
+// (and saves) it once more. Only Skip completes; afterwards every click is swallowed.
+TEST_F(LauncherRig, ANewLauncherOpensOnTheLastPageAndOnlySkipCompletes)
+{
+    auto* launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_TRUE(HoverAndPress(*launcher, kRight));
+    launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    EXPECT_EQ(Items(*launcher), "01011");
+    const s32 saves = Window->GetSaveRequestCount();
+    launcher->Load();
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves + 1);
+
+    Frames(60, 16);
+    EXPECT_FALSE(BlockOf("extras", "l1")->IsDone());
+    launcher->Skip();
+    EXPECT_TRUE(launcher->IsDone());
+    EXPECT_TRUE(launcher->OnMouseDown(kLeft));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    Frames(2, 16);
+    EXPECT_TRUE(BlockOf("extras", "l1")->IsDone());
+}
