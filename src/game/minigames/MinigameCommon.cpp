@@ -1,6 +1,7 @@
 #include "game/minigames/MinigameCommon.h"
 
 #include "anim/Clip.h"
+#include "core/Log.h"
 #include "core/TimeSystem.h"
 #include "core/ValueFormat.h"
 #include "core/Vector2.h"
@@ -29,8 +30,7 @@ void CollectSeries(qe::CScene* scene, const char* prefix, std::vector<T*>& out, 
 {
     if (!scene)
         return;
-    for (s32 n = 1;; ++n)
-    {
+    for (s32 n = 1;; ++n) {
         T* object = nullptr;
         const CFixedString name = MinigameCommon::NumberedName(prefix, n, suffix);
         if (!(scene->*tryFind)(name.GetText(), object) || !object)
@@ -79,11 +79,31 @@ void MinigameCommon::CollectAreas(qe::CScene* scene, const char* prefix, std::ve
     CollectSeries(scene, prefix, out, suffix, &qe::CScene::TryFindAreaObject);
 }
 
+qe::CSceneObject* MinigameCommon::FindOrReport(qe::CScene* scene, const char* minigame, const char* name)
+{
+    qe::CSceneObject* object = scene ? scene->FindObject(name) : nullptr;
+    if (!object)
+        lv::core::CLog::Instance().Print(
+            "game", 2, "%s: scene object \"%s\" is missing; the minigame leaves it out.", minigame, name);
+    return object;
+}
+
+qe::CClipObject* MinigameCommon::FindClipOrReport(qe::CScene* scene, const char* minigame, const char* name)
+{
+    qe::CSceneObject* object = FindOrReport(scene, minigame, name);
+    if (!object || object->GetType() == qe::CSceneObject::kTypeClip)
+        return static_cast<qe::CClipObject*>(object);
+    lv::core::CLog::Instance().Print(
+        "game", 2, "%s: scene object \"%s\" is not a clip; the minigame leaves it out.", minigame, name);
+    return nullptr;
+}
+
 CPoint2i MinigameCommon::ViewToScene(const qe::CSceneView* view, const CPoint2i& point)
 {
     if (!view)
         return point;
-    const CVector2 scene = view->ViewToScene(CVector2(static_cast<float>(point.X), static_cast<float>(point.Y)));
+    const CVector2 scene =
+        view->ViewToScene(CVector2(static_cast<float>(point.X), static_cast<float>(point.Y)));
     return CPoint2i(static_cast<s32>(scene.X), static_cast<s32>(scene.Y));
 }
 
@@ -97,7 +117,8 @@ s32 MinigameCommon::StepTime(s32 duration, s32 step, s32 steps)
 {
     if (steps <= 0)
         return 0;
-    return static_cast<s32>(static_cast<float>(duration) * static_cast<float>(step) / static_cast<float>(steps));
+    return static_cast<s32>(static_cast<float>(duration) * static_cast<float>(step) /
+                            static_cast<float>(steps));
 }
 
 void MinigameCommon::ShowClipStep(CClip& clip, s32 duration, s32 step, s32 steps)

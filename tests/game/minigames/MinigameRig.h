@@ -46,7 +46,9 @@ inline const char kRigClips[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Clip id="hint_back_3" w="120" h="135"><image id="i" i_id="hint" p="0 0" vis="true"><kp t="0" p="0 0"/></image></Clip>
 </clips>)";
 
-inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame"};
+inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame",
+                                        "locations_park_m10_balloon_lock", "locations_park_m02_park_arrow",
+                                        "locations_park_m02_park_code"};
 
 // Screen (and hall) centres of the rotated lock's pieces: left n at (200, 20 + 100 n), right n at
 // (1000, 20 + 100 n).
