@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <numbers>
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kClockName = "m02_clock";
 constexpr const char* kHandSound = "locations_park_m02_park_arrow";
@@ -24,8 +26,8 @@ void ShowClockWheel(qe::CClipObject* wheel, float length, s32 value, s32 steps)
     if (!wheel)
         return;
     CClip& clip = wheel->GetClip();
-    MinigameCommon::ShowClipTime(
-        clip, static_cast<s32>(static_cast<float>(value) * length / static_cast<float>(steps)));
+    MinigameCommon::ShowClipTime(clip,
+                                 static_cast<s32>(static_cast<float>(value) * length / static_cast<float>(steps)));
     clip.Pause();
 }
 
@@ -38,18 +40,20 @@ float WheelLength(qe::CClipObject* wheel)
 
 void ClockWithDataMinigame::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();) {
+    for (MinigameParamReader params(*this); params.Next();)
+    {
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
         if (params.Is("feedback"))
             m_Steps.SetFeedbackText(params.GetInt());
     }
     qe::CScene* scene = GetScene();
-    for (s32 n = 1; n <= kNumberCount; ++n) {
-        m_NumberWheels[n - 1] = MinigameCommon::FindClipOrReport(
-            scene, kClockName, MinigameCommon::NumberedName("number", n).GetText());
-        m_NumberAreas[n - 1] = MinigameCommon::FindOrReport(
-            scene, kClockName, MinigameCommon::NumberedName("area_time", n).GetText());
+    for (s32 n = 1; n <= kNumberCount; ++n)
+    {
+        m_NumberWheels[n - 1] =
+            MinigameCommon::FindClipOrReport(scene, kClockName, MinigameCommon::NumberedName("number", n).GetText());
+        m_NumberAreas[n - 1] =
+            MinigameCommon::FindOrReport(scene, kClockName, MinigameCommon::NumberedName("area_time", n).GetText());
         if (m_NumberAreas[n - 1])
             m_NumberAreas[n - 1]->SetFlags(1);
     }
@@ -58,7 +62,8 @@ void ClockWithDataMinigame::Load()
     for (s32 i = 0; !lengthWheel && i < kNumberCount; ++i)
         lengthWheel = m_NumberWheels[i];
     m_NumberLength = WheelLength(lengthWheel);
-    if (scene) {
+    if (scene)
+    {
         m_MonthWheel = scene->FindClipObject("month");
         m_MonthArea = scene->FindAreaObject("area_month");
         m_HandObjects[0] = scene->FindImageObject("arrow1");
@@ -128,7 +133,8 @@ bool ClockWithDataMinigame::IsSolved() const
 bool ClockWithDataMinigame::AdvanceWheel(qe::CClipObject* wheel, s32& value, float length, s32 steps)
 {
     const float step = length / static_cast<float>(steps);
-    if (m_AnimationTime >= step) {
+    if (m_AnimationTime >= step)
+    {
         value = (value + 1) % steps;
         ShowClockWheel(wheel, length, value, steps);
         return true;
@@ -141,34 +147,42 @@ bool ClockWithDataMinigame::AdvanceWheel(qe::CClipObject* wheel, s32& value, flo
 
 void ClockWithDataMinigame::Update()
 {
-    if (!m_Started) {
+    if (!m_Started)
+    {
         m_Started = 1;
         ShowAll();
     }
     if (m_Solved)
         return;
-    if (m_Busy) {
+    if (m_Busy)
+    {
         m_AnimationTime += static_cast<float>(std::min(MinigameCommon::FrameDelta(), kFrameCap));
-        if (m_TurningNumber >= 0 && AdvanceWheel(m_NumberWheels[m_TurningNumber], m_Numbers[m_TurningNumber],
-                                                 m_NumberLength, kNumberSteps)) {
+        if (m_TurningNumber >= 0 &&
+            AdvanceWheel(m_NumberWheels[m_TurningNumber], m_Numbers[m_TurningNumber], m_NumberLength, kNumberSteps))
+        {
             m_Busy = 0;
             m_TurningNumber = -1;
         }
-        if (m_TurningMonth >= 0 && AdvanceWheel(m_MonthWheel, m_Month, m_MonthLength, kMonthSteps)) {
+        if (m_TurningMonth >= 0 && AdvanceWheel(m_MonthWheel, m_Month, m_MonthLength, kMonthSteps))
+        {
             m_Busy = 0;
             m_TurningMonth = -1;
         }
-        if (m_TurningHand >= 0) {
+        if (m_TurningHand >= 0)
+        {
             s32& value = m_Hands[m_TurningHand];
-            if (m_AnimationTime >= kHandStepTime) {
+            if (m_AnimationTime >= kHandStepTime)
+            {
                 value = (value + 1) % kHandSteps;
                 ShowHand(m_TurningHand, static_cast<float>(value));
                 m_Busy = 0;
                 m_TurningHand = -1;
-            } else
+            }
+            else
                 ShowHand(m_TurningHand, static_cast<float>(value) + m_AnimationTime / kHandStepTime);
         }
-        if (m_TurningDay >= 0 && AdvanceWheel(m_DayWheel, m_Day, m_DayLength, kDaySteps)) {
+        if (m_TurningDay >= 0 && AdvanceWheel(m_DayWheel, m_Day, m_DayLength, kDaySteps))
+        {
             m_Busy = 0;
             m_TurningDay = -1;
         }
@@ -178,8 +192,7 @@ void ClockWithDataMinigame::Update()
     }
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), m_MousePosition);
     bool over = MinigameCommon::HitTest(m_MonthArea, scene) || MinigameCommon::HitTest(m_DayArea, scene) ||
-                MinigameCommon::HitTest(m_HandObjects[0], scene) ||
-                MinigameCommon::HitTest(m_HandObjects[1], scene);
+                MinigameCommon::HitTest(m_HandObjects[0], scene) || MinigameCommon::HitTest(m_HandObjects[1], scene);
     for (s32 i = 0; !over && i < kNumberCount; ++i)
         over = MinigameCommon::HitTest(m_NumberAreas[i], scene);
     if (over)

@@ -1,8 +1,10 @@
 #include "game/minigames/FlowerCode.h"
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 
 const SCodeLockLayout kFlowerCodeLayout = {"s05_flower_lock",
                                            "symbols",

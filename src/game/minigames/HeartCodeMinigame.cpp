@@ -1,8 +1,10 @@
 #include "game/minigames/HeartCodeMinigame.h"
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 
 const SCodeLockLayout kHeartCodeMinigameLayout = {"heart_code",
                                                   "line_",

@@ -16,8 +16,7 @@ void MinigameCarry::Pick(qe::CSceneObject* piece, const CPoint2i& point)
 void MinigameCarry::Move(const CPoint2i& point)
 {
     if (m_Piece)
-        m_Piece->SetPosition(
-            CVector2(static_cast<float>(point.X) - m_Grab.X, static_cast<float>(point.Y) - m_Grab.Y));
+        m_Piece->SetPosition(CVector2(static_cast<float>(point.X) - m_Grab.X, static_cast<float>(point.Y) - m_Grab.Y));
 }
 
 qe::CSceneObject* MinigameCarry::Drop()

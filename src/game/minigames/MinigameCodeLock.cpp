@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-namespace game {
+namespace game
+{
 
 void MinigameCodeLock::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();) {
+    for (MinigameParamReader params(*this); params.Next();)
+    {
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
         if (params.Is("feedback"))
@@ -19,7 +21,8 @@ void MinigameCodeLock::Load()
     qe::CScene* scene = GetScene();
     m_Wheels.LoadWheels(scene, m_Layout.name, m_Layout.wheelPrefix, count, m_Layout.symbols, m_Layout.starts,
                         m_Layout.targets);
-    for (s32 n = 1; n <= count; ++n) {
+    for (s32 n = 1; n <= count; ++n)
+    {
         qe::CSceneObject* area = MinigameCommon::FindOrReport(
             scene, m_Layout.name, MinigameCommon::NumberedName(m_Layout.areaPrefix, n).GetText());
         // The scene's own click handling leaves the press areas to the lock.
@@ -58,18 +61,21 @@ void MinigameCodeLock::Deactivate()
 
 void MinigameCodeLock::Update()
 {
-    if (!m_Started) {
+    if (!m_Started)
+    {
         m_Started = 1;
         m_Wheels.ShowAll();
     }
-    if (m_Wheels.IsTurning()) {
+    if (m_Wheels.IsTurning())
+    {
         if (m_Solved)
             return;
         const s32 wheel = m_Wheels.GetTurningWheel();
         if (!m_Wheels.Advance(static_cast<float>(MinigameCommon::FrameDelta())))
             return;
         OnTurnEnded(wheel);
-        if (IsSolved()) {
+        if (IsSolved())
+        {
             m_Solved = 1;
             m_Steps.FinishSolved();
             Complete();
@@ -79,7 +85,8 @@ void MinigameCodeLock::Update()
     if (m_Solved && !m_Layout.handWhenSolved)
         return;
     const s32 area = AreaAt(m_MousePosition);
-    if (area >= 0) {
+    if (area >= 0)
+    {
         m_Wheels.SetSelected(area);
         MinigameCommon::SetHandCursor();
     }

@@ -9,7 +9,8 @@
 #include "game/minigames/MinigameWheelLock.h"
 #include "game/play/Minigame.h"
 
-namespace game {
+namespace game
+{
 
 struct SCodeLockLayout
 {

@@ -30,7 +30,8 @@ void CollectSeries(qe::CScene* scene, const char* prefix, std::vector<T*>& out, 
 {
     if (!scene)
         return;
-    for (s32 n = 1;; ++n) {
+    for (s32 n = 1;; ++n)
+    {
         T* object = nullptr;
         const CFixedString name = MinigameCommon::NumberedName(prefix, n, suffix);
         if (!(scene->*tryFind)(name.GetText(), object) || !object)
@@ -83,8 +84,8 @@ qe::CSceneObject* MinigameCommon::FindOrReport(qe::CScene* scene, const char* mi
 {
     qe::CSceneObject* object = scene ? scene->FindObject(name) : nullptr;
     if (!object)
-        lv::core::CLog::Instance().Print(
-            "game", 2, "%s: scene object \"%s\" is missing; the minigame leaves it out.", minigame, name);
+        lv::core::CLog::Instance().Print("game", 2, "%s: scene object \"%s\" is missing; the minigame leaves it out.",
+                                         minigame, name);
     return object;
 }
 
@@ -93,8 +94,8 @@ qe::CClipObject* MinigameCommon::FindClipOrReport(qe::CScene* scene, const char*
     qe::CSceneObject* object = FindOrReport(scene, minigame, name);
     if (!object || object->GetType() == qe::CSceneObject::kTypeClip)
         return static_cast<qe::CClipObject*>(object);
-    lv::core::CLog::Instance().Print(
-        "game", 2, "%s: scene object \"%s\" is not a clip; the minigame leaves it out.", minigame, name);
+    lv::core::CLog::Instance().Print("game", 2, "%s: scene object \"%s\" is not a clip; the minigame leaves it out.",
+                                     minigame, name);
     return nullptr;
 }
 
@@ -102,8 +103,7 @@ CPoint2i MinigameCommon::ViewToScene(const qe::CSceneView* view, const CPoint2i&
 {
     if (!view)
         return point;
-    const CVector2 scene =
-        view->ViewToScene(CVector2(static_cast<float>(point.X), static_cast<float>(point.Y)));
+    const CVector2 scene = view->ViewToScene(CVector2(static_cast<float>(point.X), static_cast<float>(point.Y)));
     return CPoint2i(static_cast<s32>(scene.X), static_cast<s32>(scene.Y));
 }
 
@@ -117,8 +117,7 @@ s32 MinigameCommon::StepTime(s32 duration, s32 step, s32 steps)
 {
     if (steps <= 0)
         return 0;
-    return static_cast<s32>(static_cast<float>(duration) * static_cast<float>(step) /
-                            static_cast<float>(steps));
+    return static_cast<s32>(static_cast<float>(duration) * static_cast<float>(step) / static_cast<float>(steps));
 }
 
 void MinigameCommon::ShowClipStep(CClip& clip, s32 duration, s32 step, s32 steps)

@@ -13,8 +13,8 @@ MinigameFullScreenSteps::MinigameFullScreenSteps() : MinigameFullScreenSteps(SOp
 MinigameFullScreenSteps::MinigameFullScreenSteps(const SOptions& options) : m_Options(options)
 {
     const CPoint2i screen = CHud::GetScreenSize();
-    m_Button.Init("windows_button_minigame", "font_16", kButtonCaption,
-                  static_cast<float>(screen.X - kButtonRight), static_cast<float>(screen.Y - kButtonBottom));
+    m_Button.Init("windows_button_minigame", "font_16", kButtonCaption, static_cast<float>(screen.X - kButtonRight),
+                  static_cast<float>(screen.Y - kButtonBottom));
 }
 
 MinigameFullScreenSteps::~MinigameFullScreenSteps() = default;
@@ -53,11 +53,13 @@ void MinigameFullScreenSteps::Draw(lv::graphics::CRenderer& renderer)
 
 bool MinigameFullScreenSteps::OnMouseDown(CMinigame& owner, const CPoint2i& point)
 {
-    if (m_Button.OnClick(point)) {
+    if (m_Button.OnClick(point))
+    {
         owner.ShowFeedback();
         return true;
     }
-    if (m_HintButton && m_HintButton->OnClick(point.X, point.Y)) {
+    if (m_HintButton && m_HintButton->OnClick(point.X, point.Y))
+    {
         if (m_HintButton->IsReady())
             owner.Skip();
         return true;
@@ -75,8 +77,8 @@ bool MinigameFullScreenSteps::OnMouseMove(const CPoint2i& point)
 void MinigameFullScreenSteps::Layout()
 {
     const CPoint2i screen = CHud::GetScreenSize();
-    m_Button.SetPosition(
-        CVector2(static_cast<float>(screen.X - kButtonRight), static_cast<float>(screen.Y - kButtonBottom)));
+    m_Button.SetPosition(CVector2(static_cast<float>(screen.X - kButtonRight),
+                                  static_cast<float>(screen.Y - kButtonBottom)));
     if (m_HintButton)
         m_HintButton->Layout();
 }

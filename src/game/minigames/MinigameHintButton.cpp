@@ -46,8 +46,7 @@ void PlaceInCorner(CClip& clip)
 {
     const CPoint2i screen = CHud::GetScreenSize();
     const CVector2 size = clip.GetRectSize();
-    clip.SetPosition(
-        CVector2(static_cast<float>(screen.X) - size.X / 2, static_cast<float>(screen.Y) - size.Y / 2));
+    clip.SetPosition(CVector2(static_cast<float>(screen.X) - size.X / 2, static_cast<float>(screen.Y) - size.Y / 2));
 }
 
 void CompleteReplayedLevel(CGenericDialog*, void*)
@@ -79,7 +78,8 @@ CMinigameHintButton::~CMinigameHintButton()
 void CMinigameHintButton::RecordTime()
 {
     CGameWindow* window = CGameWindow::GetInstance();
-    if (window->GetGameMode() == kBonusGameMode) {
+    if (window->GetGameMode() == kBonusGameMode)
+    {
         if (window->IsLevelCompleted())
             return;
         const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
@@ -105,7 +105,8 @@ void CMinigameHintButton::RecordTime()
         return;
     // Kept below the earned mark: a longer time must neither read as earned nor wrap round.
     const u16 tenths = static_cast<u16>(std::min(m_TimeInMinigame / 100, static_cast<s32>(kBestTimeLimit)));
-    if (best == 0 || tenths < best) {
+    if (best == 0 || tenths < best)
+    {
         best = tenths;
         if (best <= kThinkerTime)
             window->AwardAchievement("thinker");
@@ -116,19 +117,22 @@ void CMinigameHintButton::Update()
 {
     const s32 dt = MinigameCommon::CappedFrameDelta();
     if (m_TimeInMinigame >= 0)
-        m_TimeInMinigame = m_TimeInMinigame > std::numeric_limits<s32>::max() - dt
-                               ? std::numeric_limits<s32>::max()
-                               : m_TimeInMinigame + dt;
-    if (m_Phase == kPhaseStart) {
+        m_TimeInMinigame = m_TimeInMinigame > std::numeric_limits<s32>::max() - dt ? std::numeric_limits<s32>::max()
+                                                                                   : m_TimeInMinigame + dt;
+    if (m_Phase == kPhaseStart)
+    {
         m_PhaseTime += dt;
         if (m_PhaseTime >= s_StartDelay)
             SetPhase(kPhaseCharging);
-    } else if (m_Phase == kPhaseCharging) {
+    }
+    else if (m_Phase == kPhaseCharging)
+    {
         m_PhaseTime += dt;
         if (m_PhaseTime < s_ChargeTime)
-            m_StateClips[kResumeClip].SetTime(static_cast<s32>(
-                static_cast<float>(m_PhaseTime) * kChargeClipScale / static_cast<float>(s_ChargeTime)));
-        else {
+            m_StateClips[kResumeClip].SetTime(static_cast<s32>(static_cast<float>(m_PhaseTime) * kChargeClipScale /
+                                                               static_cast<float>(s_ChargeTime)));
+        else
+        {
             MinigameCommon::PlaySound("gui_add_hint");
             SetPhase(kPhaseReady);
         }
@@ -150,7 +154,8 @@ bool CMinigameHintButton::OnClick(s32 x, s32 y)
         return false;
     if (m_Phase != kPhaseReady)
         return true;
-    if (SProfileValues* values = HintProfile()) {
+    if (SProfileValues* values = HintProfile())
+    {
         // An earned count stays earned.
         u16& uses = values->Achievements[3];
         if (uses != kEarned && uses != std::numeric_limits<u16>::max())
@@ -167,9 +172,11 @@ bool CMinigameHintButton::OnMouseMove(s32 x, s32 y)
     if (InReplayMode())
         return false;
     const u8 hovered = m_PressArea.Contains(x, y) ? 1 : 0;
-    if (hovered != m_Hovered) {
+    if (hovered != m_Hovered)
+    {
         m_Hovered = hovered;
-        if (m_Phase == kPhaseReady) {
+        if (m_Phase == kPhaseReady)
+        {
             CClip& clip = m_StateClips[GetStateClipIndex()];
             clip.Stop();
             clip.Play();
@@ -192,8 +199,7 @@ void CMinigameHintButton::Layout()
         PlaceInCorner(clip);
     const SProfileValues* values = HintProfile();
     const u32 styles = values ? values->Styles : 0;
-    const CFixedString name =
-        MinigameCommon::NumberedName("hint_back_", static_cast<s32>(((styles >> 4) & 3u) + 1));
+    const CFixedString name = MinigameCommon::NumberedName("hint_back_", static_cast<s32>(((styles >> 4) & 3u) + 1));
     m_BackgroundClip.Load(name.GetText(), true);
     PlaceInCorner(m_BackgroundClip);
     const CPoint2i screen = CHud::GetScreenSize();

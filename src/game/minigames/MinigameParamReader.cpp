@@ -47,8 +47,8 @@ s32 MinigameParamReader::ToInt(const char* text)
         return 0;
     // Wider than the result, then bounded: a long run of digits must not overflow.
     const long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<s32>(
-        std::clamp<long long>(value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
+    return static_cast<s32>(std::clamp<long long>(value, std::numeric_limits<s32>::min(),
+                                                  std::numeric_limits<s32>::max()));
 }
 
 float MinigameParamReader::ToFloat(const char* text)

@@ -16,14 +16,16 @@ MinigameRotateLeftRight::~MinigameRotateLeftRight() = default;
 
 void MinigameRotateLeftRight::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();) {
+    for (MinigameParamReader params(*this); params.Next();)
+    {
         if (params.Is("say_hint"))
             m_Steps.SetSayHint(params.GetInt());
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
     }
     if (qe::CScene* scene = GetScene())
-        for (s32 n = 1; n <= kPieceCount / 2; ++n) {
+        for (s32 n = 1; n <= kPieceCount / 2; ++n)
+        {
             m_Pieces[n - 1] = scene->FindClipObject(MinigameCommon::NumberedName("left", n).GetText());
             m_Pieces[n + 5] = scene->FindClipObject(MinigameCommon::NumberedName("right", n).GetText());
         }
@@ -61,7 +63,8 @@ void MinigameRotateLeftRight::Update()
     m_Steps.UpdateHintButton();
     if (m_Solved)
         return;
-    if (!m_Turning) {
+    if (!m_Turning)
+    {
         if (HitTest(m_MousePosition) >= 0)
             MinigameCommon::SetHandCursor();
         return;
@@ -70,13 +73,13 @@ void MinigameRotateLeftRight::Update()
     qe::CClipObject* piece = m_Pieces[m_TurningPiece];
     const s32 duration = MinigameCommon::ClipDuration(piece);
     const s32 position = m_Positions[m_TurningPiece];
-    if (m_Elapsed < m_TurnLength) {
+    if (m_Elapsed < m_TurnLength)
+    {
         if (piece)
             MinigameCommon::ShowClipTime(
-                piece->GetClip(),
-                static_cast<s32>(static_cast<float>(m_Elapsed) + static_cast<float>(duration) *
-                                                                     static_cast<float>(position) /
-                                                                     static_cast<float>(kPositions)));
+                piece->GetClip(), static_cast<s32>(static_cast<float>(m_Elapsed) +
+                                                   static_cast<float>(duration) * static_cast<float>(position) /
+                                                       static_cast<float>(kPositions)));
         return;
     }
     m_Positions[m_TurningPiece] = (position + 1) % kPositions;

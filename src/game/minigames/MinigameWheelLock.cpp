@@ -28,8 +28,7 @@ void MinigameWheelLock::LoadWheels(qe::CScene* scene, const char* minigame, cons
 {
     Reset(symbols);
     for (s32 n = 1; n <= count; ++n)
-        AddWheel(MinigameCommon::FindClipOrReport(scene, minigame,
-                                                  MinigameCommon::NumberedName(prefix, n).GetText()),
+        AddWheel(MinigameCommon::FindClipOrReport(scene, minigame, MinigameCommon::NumberedName(prefix, n).GetText()),
                  starts[n - 1], targets[n - 1]);
     qe::CClipObject* lengthWheel = count > 0 ? m_Wheels.back().clip : nullptr;
     for (size_t i = 0; !lengthWheel && i < m_Wheels.size(); ++i)
@@ -79,8 +78,10 @@ bool MinigameWheelLock::Advance(float dt)
     SWheel& w = m_Wheels[static_cast<size_t>(m_Selected)];
     m_Time += dt;
     const float step = m_Duration / static_cast<float>(m_Symbols);
-    if (m_Time < step) {
-        if (w.clip) {
+    if (m_Time < step)
+    {
+        if (w.clip)
+        {
             CClip& clip = w.clip->GetClip();
             clip.SetTime(static_cast<s32>(static_cast<float>(w.value) * step + m_Time));
             clip.Update();

@@ -10,7 +10,8 @@ namespace game {
 
 void PredatorCode::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();) {
+    for (MinigameParamReader params(*this); params.Next();)
+    {
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
         if (params.Is("feedback"))
@@ -18,9 +19,10 @@ void PredatorCode::Load()
     }
     m_Wheels.Reset(kSymbolCount);
     qe::CScene* scene = GetScene();
-    for (s32 n = 1; n <= kWheelCount; ++n) {
-        qe::CClipObject* wheel =
-            scene ? scene->FindClipObject(MinigameCommon::NumberedName("symbols", n).GetText()) : nullptr;
+    for (s32 n = 1; n <= kWheelCount; ++n)
+    {
+        qe::CClipObject* wheel = scene ? scene->FindClipObject(MinigameCommon::NumberedName("symbols", n).GetText())
+                                       : nullptr;
         m_Wheels.AddWheel(wheel, kStartSymbols[n - 1], kTargetSymbols[n - 1]);
         // The last wheel's length serves them all.
         m_Wheels.SetDuration(static_cast<float>(MinigameCommon::ClipDuration(wheel)));
@@ -62,14 +64,17 @@ void PredatorCode::Deactivate()
 
 void PredatorCode::Update()
 {
-    if (!m_Started) {
+    if (!m_Started)
+    {
         m_Started = 1;
         m_Wheels.ShowAll();
     }
     if (m_Solved)
         return;
-    if (m_Wheels.IsTurning()) {
-        if (m_Wheels.Advance(static_cast<float>(MinigameCommon::FrameDelta())) && IsSolved()) {
+    if (m_Wheels.IsTurning())
+    {
+        if (m_Wheels.Advance(static_cast<float>(MinigameCommon::FrameDelta())) && IsSolved())
+        {
             m_Solved = 1;
             m_Steps.FinishSolved();
             Complete();
@@ -77,7 +82,8 @@ void PredatorCode::Update()
         return;
     }
     const s32 area = AreaAt(m_MousePosition);
-    if (area >= 0) {
+    if (area >= 0)
+    {
         m_Wheels.SetSelected(area);
         MinigameCommon::SetHandCursor();
     }

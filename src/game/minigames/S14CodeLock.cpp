@@ -4,9 +4,11 @@
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 
 const SCodeLockLayout kS14CodeLockLayout = {"s14_code_lock",
                                             "code",
@@ -25,10 +27,10 @@ S14CodeLock::S14CodeLock() : MinigameCodeLock(kS14CodeLockLayout) {}
 void S14CodeLock::OnLoaded()
 {
     qe::CScene* scene = GetScene();
-    for (s32 n = 1; n <= kWheelCount; ++n) {
+    for (s32 n = 1; n <= kWheelCount; ++n)
+    {
         m_PulledLevers[n - 1] =
-            scene ? scene->FindImageObject(MinigameCommon::NumberedName("lever_pushed_", n).GetText())
-                  : nullptr;
+            scene ? scene->FindImageObject(MinigameCommon::NumberedName("lever_pushed_", n).GetText()) : nullptr;
         m_RestingLevers[n - 1] =
             scene ? scene->FindImageObject(MinigameCommon::NumberedName("lever_", n).GetText()) : nullptr;
         ShowLever(n - 1, false);

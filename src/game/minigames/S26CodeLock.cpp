@@ -1,8 +1,10 @@
 #include "game/minigames/S26CodeLock.h"
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 
 const SCodeLockLayout kS26CodeLockLayout = {"s26_code_lock",
                                             "line_",

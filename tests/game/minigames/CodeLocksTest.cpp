@@ -18,7 +18,8 @@
 
 using namespace minigamerig;
 
-namespace {
+namespace
+{
 
 using Omit = std::set<std::string>;
 
@@ -41,13 +42,14 @@ CPoint2i CodePress(s32 wheel)
 std::string CodeObjects(const char* wheel, const char* area, s32 count, const Omit& omit)
 {
     std::string objects;
-    for (s32 i = 0; i < count; ++i) {
+    for (s32 i = 0; i < count; ++i)
+    {
         const std::string n = std::to_string(i + 1);
-        objects += Keep(omit, wheel + n,
-                        Clip(wheel + n, "w" + std::to_string(i + 10), "wheel_anim",
-                             CPoint2i(100 + 100 * i, 150), "60 100"));
-        objects += Keep(omit, area + n,
-                        Area(area + n, "a" + std::to_string(i + 10), CodePress(i).X, CodePress(i).Y, 30));
+        objects +=
+            Keep(omit, wheel + n,
+                 Clip(wheel + n, "w" + std::to_string(i + 10), "wheel_anim", CPoint2i(100 + 100 * i, 150), "60 100"));
+        objects +=
+            Keep(omit, area + n, Area(area + n, "a" + std::to_string(i + 10), CodePress(i).X, CodePress(i).Y, 30));
     }
     return objects;
 }
@@ -59,17 +61,15 @@ const CPoint2i kClockRows[] = {{60, 200},  {140, 200}, {220, 200}, {300, 200}, {
 std::string ClockObjects(const Omit& omit)
 {
     std::string objects;
-    for (s32 i = 0; i < 5; ++i) {
+    for (s32 i = 0; i < 5; ++i)
+    {
         const std::string n = std::to_string(i + 1);
         const s32 x = kClockRows[i].X;
-        objects +=
-            Keep(omit, "number" + n, Clip("number" + n, "n" + n, "wheel_anim", CPoint2i(x, 100), "60 100"));
+        objects += Keep(omit, "number" + n, Clip("number" + n, "n" + n, "wheel_anim", CPoint2i(x, 100), "60 100"));
         objects += Keep(omit, "area_time" + n, Area("area_time" + n, "t" + n, x, 200, 30));
     }
-    objects += Clip("month", "m1", "wheel_anim", CPoint2i(470, 100), "60 100") +
-               Area("area_month", "m2", 470, 200, 30);
-    objects +=
-        Clip("day", "d1", "wheel_anim", CPoint2i(545, 100), "50 100") + Area("area_day", "d2", 545, 200, 25);
+    objects += Clip("month", "m1", "wheel_anim", CPoint2i(470, 100), "60 100") + Area("area_month", "m2", 470, 200, 30);
+    objects += Clip("day", "d1", "wheel_anim", CPoint2i(545, 100), "50 100") + Area("area_day", "d2", 545, 200, 25);
     objects += Image("arrow1", "h1", kClockRows[6], "20 60") + Image("arrow2", "h2", kClockRows[7], "20 60");
     return objects;
 }
@@ -77,7 +77,8 @@ std::string ClockObjects(const Omit& omit)
 std::string LeverObjects(const Omit& omit)
 {
     std::string objects = CodeObjects("code", "area_press_", 3, omit);
-    for (s32 i = 0; i < 3; ++i) {
+    for (s32 i = 0; i < 3; ++i)
+    {
         const std::string n = std::to_string(i + 1);
         objects += Image("lever_" + n, "l" + n, CPoint2i(100 + 100 * i, 360), "20 30");
         objects += Image("lever_pushed_" + n, "k" + n, CPoint2i(100 + 100 * i, 375), "20 20");
@@ -141,11 +142,10 @@ SLockCase CodeCase(const char* title, const char* minigame, std::string (*object
     std::vector<CPoint2i> rows;
     for (size_t i = 0; i < presses.size(); ++i)
         rows.push_back(CodePress(static_cast<s32>(i)));
-    return SLockCase{
-        title,         minigame,     objects,
-        rows,          presses,      std::vector<std::string>(presses.size(), sound ? sound : ""),
-        true,          wheel,        area,
-        WheelValue<T>, WheelBusy<T>, LockDone<T>};
+    return SLockCase{title,         minigame,     objects,
+                     rows,          presses,      std::vector<std::string>(presses.size(), sound ? sound : ""),
+                     true,          wheel,        area,
+                     WheelValue<T>, WheelBusy<T>, LockDone<T>};
 }
 
 std::vector<SLockCase> Cases()
@@ -165,17 +165,16 @@ std::vector<SLockCase> Cases()
                   ClockBusy,
                   LockDone<game::ClockWithDataMinigame>},
         CodeCase<game::FlowerCode>(
-            "Flower", "s05_flower_lock",
-            [](const Omit& o) { return CodeObjects("symbols", "area_press_", 4, o); }, {3, 5, 3, 2}, nullptr,
-            "symbols1", "area_press_2"),
+            "Flower", "s05_flower_lock", [](const Omit& o) { return CodeObjects("symbols", "area_press_", 4, o); },
+            {3, 5, 3, 2}, nullptr, "symbols1", "area_press_2"),
         CodeCase<game::HeartCodeMinigame>(
-            "Heart", "heart_code", [](const Omit& o) { return CodeObjects("line_", "area_btn_", 4, o); },
-            {1, 3, 3, 3}, "locations_park_m10_balloon_lock", "line_1", "area_btn_2"),
+            "Heart", "heart_code", [](const Omit& o) { return CodeObjects("line_", "area_btn_", 4, o); }, {1, 3, 3, 3},
+            "locations_park_m10_balloon_lock", "line_1", "area_btn_2"),
         CodeCase<game::S14CodeLock>("Lever", "s14_code_lock", LeverObjects, {3, 4, 4}, nullptr, "code1",
                                     "area_press_2"),
         CodeCase<game::S26CodeLock>(
-            "ThreeWheel", "s26_code_lock", [](const Omit& o) { return CodeObjects("line_", "area_", 3, o); },
-            {3, 2, 3}, nullptr, "line_1", "area_2"),
+            "ThreeWheel", "s26_code_lock", [](const Omit& o) { return CodeObjects("line_", "area_", 3, o); }, {3, 2, 3},
+            nullptr, "line_1", "area_2"),
     };
 }
 
@@ -247,7 +246,8 @@ TEST_P(CodeLockCases, SolvedByItsPresses)
     Played();
     std::vector<std::string> expected;
     for (size_t row = 0; row < c.rows.size(); ++row)
-        for (s32 k = 0; k < c.presses[row]; ++k) {
+        for (s32 k = 0; k < c.presses[row]; ++k)
+        {
             ASSERT_FALSE(c.done(lock)) << row;
             ClickAt(At(c.rows[row]));
             // Until the turn ends: the lock completes on that frame and goes on the next update.
@@ -311,7 +311,8 @@ TEST_P(CodeLockCases, MissingWheelAndArea)
     CScratchLogCapture log;
     game::CMinigame* lock = Open(c, {c.missingWheel, c.missingArea});
     ASSERT_NE(lock, nullptr);
-    for (const std::string& name : {c.missingWheel, c.missingArea}) {
+    for (const std::string& name : {c.missingWheel, c.missingArea})
+    {
         const std::string line = std::string("[game][2]: ") + c.minigame + ": scene object \"" + name + "\"";
         const std::string text = log.Text();
         const size_t at = text.find(line);
@@ -333,9 +334,7 @@ TEST_P(CodeLockCases, MissingWheelAndArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, CodeLockCases, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SLockCase>& info) {
-                             return std::string(info.param.title);
-                         });
+                         [](const ::testing::TestParamInfo<SLockCase>& info) { return std::string(info.param.title); });
 
 // The clock's steps: a hand step lasts 200 ms, a 120 ms frame moves a step by 50 ms only, and the
 // wheels and hands wrap (number 2 from 9 to 0, the month after 11, the day after 3, a hand after
@@ -353,19 +352,20 @@ TEST_F(CodeLockRig, ClockStepsAndWraps)
     Frame(50);
     EXPECT_TRUE(clock->IsBusy());
     EXPECT_EQ(clock->GetHand(0), 1);
-    EXPECT_NEAR(Scene("lock")->FindObject("arrow1")->GetAngle(),
-                game::ClockWithDataMinigame::HandAngle(0, 1.75f), 1e-4f);
+    EXPECT_NEAR(Scene("lock")->FindObject("arrow1")->GetAngle(), game::ClockWithDataMinigame::HandAngle(0, 1.75f),
+                1e-4f);
     Frame(50);
     EXPECT_FALSE(clock->IsBusy());
     EXPECT_EQ(clock->GetHand(0), 2);
-    EXPECT_NEAR(Scene("lock")->FindObject("arrow1")->GetAngle(),
-                (2.6f / 12.0f) * 2.0f * std::numbers::pi_v<float>, 1e-4f);
+    EXPECT_NEAR(Scene("lock")->FindObject("arrow1")->GetAngle(), (2.6f / 12.0f) * 2.0f * std::numbers::pi_v<float>,
+                1e-4f);
 
     const struct
     {
         s32 row, presses, expected;
     } wraps[] = {{1, 9, 0}, {5, 10, 0}, {8, 4, 0}, {7, 12, 3}};
-    for (const auto& w : wraps) {
+    for (const auto& w : wraps)
+    {
         for (s32 k = 0; k < w.presses; ++k)
             Press(kClockRows[w.row]);
         EXPECT_EQ(ClockValue(clock, w.row), w.expected) << w.row;
