@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <numbers>
 
-namespace game
-{
+namespace game {
 
 namespace
 {

@@ -8,14 +8,12 @@
 #include "game/minigames/MinigameInSceneSteps.h"
 #include "game/play/Minigame.h"
 
-namespace qe
-{
+namespace qe {
 class CClipObject;
 class CImageObject;
 } // namespace qe
 
-namespace game
-{
+namespace game {
 
 class ClockWithDataMinigame : public CMinigame
 {

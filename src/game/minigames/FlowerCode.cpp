@@ -1,7 +1,6 @@
 #include "game/minigames/FlowerCode.h"
 
-namespace game
-{
+namespace game {
 
 namespace
 {

@@ -3,8 +3,7 @@
 // opens at 3, 0, 2, 4. An in-scene minigame.
 #include "game/minigames/MinigameCodeLock.h"
 
-namespace game
-{
+namespace game {
 
 class FlowerCode : public MinigameCodeLock
 {

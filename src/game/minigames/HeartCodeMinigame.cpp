@@ -1,7 +1,6 @@
 #include "game/minigames/HeartCodeMinigame.h"
 
-namespace game
-{
+namespace game {
 
 namespace
 {

@@ -3,8 +3,7 @@
 // with a click; it opens at 3, 4, 1, 0. An in-scene minigame.
 #include "game/minigames/MinigameCodeLock.h"
 
-namespace game
-{
+namespace game {
 
 class HeartCodeMinigame : public MinigameCodeLock
 {

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-namespace game
-{
+namespace game {
 
 void MinigameCodeLock::Load()
 {

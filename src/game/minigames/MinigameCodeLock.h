@@ -9,8 +9,7 @@
 #include "game/minigames/MinigameWheelLock.h"
 #include "game/play/Minigame.h"
 
-namespace game
-{
+namespace game {
 
 struct SCodeLockLayout
 {

@@ -4,8 +4,7 @@
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 
-namespace game
-{
+namespace game {
 
 namespace
 {

@@ -4,13 +4,11 @@
 // wheel turns, the resting one otherwise. An in-scene minigame.
 #include "game/minigames/MinigameCodeLock.h"
 
-namespace qe
-{
+namespace qe {
 class CImageObject;
 }
 
-namespace game
-{
+namespace game {
 
 class S14CodeLock : public MinigameCodeLock
 {

@@ -1,7 +1,6 @@
 #include "game/minigames/S26CodeLock.h"
 
-namespace game
-{
+namespace game {
 
 namespace
 {

@@ -3,8 +3,7 @@
 // on; it opens at 1, 2, 0. An in-scene minigame.
 #include "game/minigames/MinigameCodeLock.h"
 
-namespace game
-{
+namespace game {
 
 class S26CodeLock : public MinigameCodeLock
 {
