@@ -13,8 +13,7 @@
 
 namespace game {
 
-namespace
-{
+namespace {
 
 constexpr const char* kClockName = "m02_clock";
 constexpr const char* kHandSound = "locations_park_m02_park_arrow";

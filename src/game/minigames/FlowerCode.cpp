@@ -2,8 +2,7 @@
 
 namespace game {
 
-namespace
-{
+namespace {
 
 const SCodeLockLayout kFlowerCodeLayout = {"s05_flower_lock",
                                            "symbols",

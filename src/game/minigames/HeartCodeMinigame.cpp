@@ -2,8 +2,7 @@
 
 namespace game {
 
-namespace
-{
+namespace {
 
 const SCodeLockLayout kHeartCodeMinigameLayout = {"heart_code",
                                                   "line_",

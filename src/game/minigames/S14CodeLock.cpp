@@ -6,8 +6,7 @@
 
 namespace game {
 
-namespace
-{
+namespace {
 
 const SCodeLockLayout kS14CodeLockLayout = {"s14_code_lock",
                                             "code",

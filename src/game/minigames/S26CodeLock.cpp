@@ -2,8 +2,7 @@
 
 namespace game {
 
-namespace
-{
+namespace {
 
 const SCodeLockLayout kS26CodeLockLayout = {"s26_code_lock",
                                             "line_",

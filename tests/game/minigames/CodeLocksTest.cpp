@@ -18,8 +18,7 @@
 
 using namespace minigamerig;
 
-namespace
-{
+namespace {
 
 using Omit = std::set<std::string>;
 
