@@ -59,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -397,6 +398,38 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
            "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
+// The wheel locks: the puzzle hall's two plaques to them (listed after its other blocks), their
+// scenes (listed after the others), and the checkpoints from the three-wheel lock's on, which see it
+// solved.
+const char kWheelLockPlaques[] = " open_three_wheel_lock=4 open_wheel_lock_hall=4";
+const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
+const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
+const char kWheelLockGallery[] =
+    "\nwheel_lock_hall: | open_clock_lock=4 open_flower_code_lock=4 open_heart_code_lock=4 open_lever_code_lock=4 "
+    "back_to_puzzle_hall=4"
+    "\nclock_lock: area_time1=1 area_time2=1 area_time3=1 area_time4=1 area_time5=1 | clock_puzzle=0"
+    "\nflower_code_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | flower_code_puzzle=0"
+    "\nheart_code_lock: area_btn_1=1 area_btn_2=1 area_btn_3=1 area_btn_4=1 | heart_code_puzzle=0"
+    "\nlever_code_lock: area_press_1=1 lever_pushed_1=2 area_press_2=1 lever_pushed_2=2 area_press_3=1 "
+    "lever_pushed_3=2 | lever_code_puzzle=0";
+const char* const kWheelLockSolvedAt[] = {"three_wheel_lock_solved", "pause_menu", "hall_reloaded", "study",
+                                          "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
+
+std::map<std::string, std::string> WithWheelLocks(std::map<std::string, std::string> states)
+{
+    for (auto& [name, state] : states)
+    {
+        const size_t hall = state.find("\npuzzle_hall:");
+        if (hall == std::string::npos)
+            continue;
+        state.insert(state.find('\n', hall + 1), kWheelLockPlaques);
+        const bool solved = std::find(std::begin(kWheelLockSolvedAt), std::end(kWheelLockSolvedAt), name) !=
+                            std::end(kWheelLockSolvedAt);
+        state += std::string(solved ? kThreeWheelLockSolved : kThreeWheelLockUnsolved) + kWheelLockGallery;
+    }
+    return states;
+}
+
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
@@ -422,7 +455,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
-    static const std::map<std::string, std::string> states = {
+    static const std::map<std::string, std::string> states = WithWheelLocks({
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
@@ -440,6 +473,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"three_wheel_lock_solved", Expected("hud 1 top three_wheel_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
@@ -456,7 +490,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
-    };
+    });
     return states;
 }
 
