@@ -410,3 +410,14 @@ TEST_F(CodeLockRig, LeverShowsPulledDuringATurn)
     EXPECT_FALSE(lock->IsLeverPulled(1));
     EXPECT_FALSE(scene->FindObject("lever_2")->HasFlags(qe::CSceneObject::kHidden));
 }
+
+// Without the wheel whose length serves all (the last), the first present wheel's length serves.
+TEST_F(CodeLockRig, TheLengthComesFromTheFirstPresentWheelWhenTheLastIsMissing)
+{
+    auto* lock = dynamic_cast<game::S26CodeLock*>(Open(Cases()[4], {"line_3"}));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->GetWheels().GetDuration(), 1000.0f);
+    auto* clock = dynamic_cast<game::ClockWithDataMinigame*>(Open(Cases()[0], {"number5"}));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetNumberLength(), 1000.0f);
+}
