@@ -11,8 +11,7 @@ const SCodeLockLayout kFlowerCodeLayout = {"s05_flower_lock",
                                            FlowerCode::kSymbolCount,
                                            FlowerCode::kStartSymbols,
                                            FlowerCode::kTargetSymbols,
-                                           nullptr,
-                                           true};
+                                           nullptr, true, false};
 
 } // namespace
 

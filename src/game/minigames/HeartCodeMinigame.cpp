@@ -11,8 +11,7 @@ const SCodeLockLayout kHeartCodeMinigameLayout = {"heart_code",
                                                   HeartCodeMinigame::kSymbolCount,
                                                   HeartCodeMinigame::kStartSymbols,
                                                   HeartCodeMinigame::kTargetSymbols,
-                                                  "locations_park_m10_balloon_lock",
-                                                  true};
+                                                  "locations_park_m10_balloon_lock", true, false};
 
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
+#include "qe/AreaObject.h"
+#include "qe/ClipObject.h"
+#include "qe/Scene.h"
 
 #include <algorithm>
 
@@ -18,12 +21,29 @@ void MinigameCodeLock::Load()
     }
     const s32 count = std::clamp(m_Layout.wheels, 0, kMaxWheels);
     qe::CScene* scene = GetScene();
-    m_Wheels.LoadWheels(scene, m_Layout.name, m_Layout.wheelPrefix, count, m_Layout.symbols, m_Layout.starts,
-                        m_Layout.targets);
+    if (m_Layout.typedLookups)
+    {
+        m_Wheels.Reset(m_Layout.symbols);
+        for (s32 n = 1; n <= count; ++n)
+        {
+            qe::CClipObject* wheel =
+                scene ? scene->FindClipObject(MinigameCommon::NumberedName(m_Layout.wheelPrefix, n).GetText())
+                      : nullptr;
+            m_Wheels.AddWheel(wheel, m_Layout.starts[n - 1], m_Layout.targets[n - 1]);
+            // The last wheel's length serves them all.
+            m_Wheels.SetDuration(static_cast<float>(MinigameCommon::ClipDuration(wheel)));
+        }
+        m_Wheels.ShowAll();
+    }
+    else
+        m_Wheels.LoadWheels(scene, m_Layout.name, m_Layout.wheelPrefix, count, m_Layout.symbols, m_Layout.starts,
+                            m_Layout.targets);
     for (s32 n = 1; n <= count; ++n)
     {
-        qe::CSceneObject* area = MinigameCommon::FindOrReport(
-            scene, m_Layout.name, MinigameCommon::NumberedName(m_Layout.areaPrefix, n).GetText());
+        const CFixedString name = MinigameCommon::NumberedName(m_Layout.areaPrefix, n);
+        qe::CSceneObject* area = !m_Layout.typedLookups ? MinigameCommon::FindOrReport(scene, m_Layout.name, name.GetText())
+                                 : scene                ? scene->FindAreaObject(name.GetText())
+                                                        : nullptr;
         // The scene's own click handling leaves the press areas to the lock.
         if (area)
             area->SetFlags(1);

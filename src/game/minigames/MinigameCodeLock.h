@@ -26,6 +26,9 @@ struct SCodeLockLayout
     const char* pressSound;
     // Whether the hand cursor still shows over an area once the lock is open.
     bool handWhenSolved;
+    // Wheels and areas through the scene's typed lookups, which report a missing object themselves
+    // and give a stand-in; otherwise found silently, a missing one logged and left out.
+    bool typedLookups;
 };
 
 class MinigameCodeLock : public CMinigame

@@ -15,8 +15,7 @@ const SCodeLockLayout kS14CodeLockLayout = {"s14_code_lock",
                                             S14CodeLock::kSymbolCount,
                                             S14CodeLock::kStartSymbols,
                                             S14CodeLock::kTargetSymbols,
-                                            nullptr,
-                                            false};
+                                            nullptr, false, false};
 
 } // namespace
 

@@ -11,8 +11,7 @@ const SCodeLockLayout kS26CodeLockLayout = {"s26_code_lock",
                                             S26CodeLock::kSymbolCount,
                                             S26CodeLock::kStartSymbols,
                                             S26CodeLock::kTargetSymbols,
-                                            nullptr,
-                                            false};
+                                            nullptr, false, false};
 
 } // namespace
 
