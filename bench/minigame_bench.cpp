@@ -8,9 +8,9 @@
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
 // column swap always mid-swap (25 parts moving, its heaviest frame); the girl with the ghosts with
 // every ghost risen and every explosion showing (its heaviest frame); the key comparison with its
-// chain always running (keys and lock parts sliding, shines showing); the extras game's launcher
-// on its first page with the pointer over a slot (its heaviest frame: the slot found and its
-// highlight switched among the twelve each frame).
+// chain always running (keys and lock parts sliding, shines showing); the extras game's launcher on
+// its first page with the pointer over a slot (its heaviest frame: the slot found and its highlight
+// switched among the twelve each frame); the clock with a date with a number wheel always mid-turn.
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/TimeSystem.h"
+#include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/MinigameHintButton.h"
@@ -152,6 +153,44 @@ int main()
     std::printf("main-thread CPU per frame, rotated lock / bare scene: %.3f (goal <= 1.5)\n",
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The clock with a date: its close-up in place of the rotated lock's.
+    window->GetSceneStack().CloseScene("rotated_lock");
+    settle();
+    if (!window->OpenScene("clock_lock", false, false)) {
+        std::fprintf(stderr, "minigame_bench: the demo has no clock lock\n");
+        return 1;
+    }
+    settle();
+    auto* clock = LiveOf<game::ClockWithDataMinigame>(host);
+    qe::CSceneView* clockView = window->GetSceneStack().GetTopView();
+    if (!clock || !clock->IsActive() || !clockView) {
+        std::fprintf(stderr, "minigame_bench: the clock lock is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure clockBare = measure("the clock's close-up without its minigame");
+    host.OnSceneShown(clockView);
+    // The first number wheel always turning (one wheel alone never solves the clock).
+    const CPoint2i number = [&] {
+        const CVector2 p = clockView->SceneToView(CVector2(70.0f, 175.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!clock->IsBusy())
+            clock->OnMouseDown(number);
+    };
+    settle();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const SMeasure clockActive = measure("the clock with a number wheel mid-turn");
+    std::printf("clock: busy %d, first number %d\n", clock->IsBusy() ? 1 : 0, clock->GetNumber(0));
+    std::printf("main-thread CPU per frame, clock / bare scene: %.3f (goal <= 1.5)\n",
+                clockBare.cpuPerFrame > 0 ? clockActive.cpuPerFrame / clockBare.cpuPerFrame : 0.0);
+    std::printf("frame time p50, clock / bare scene: %.3f\n",
+                clockBare.p50 > 0 ? clockActive.p50 / clockBare.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The row and column swap: the swap puzzles' room, then its close-up.

@@ -12,6 +12,9 @@
 #include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameMoveHole.h"
+#include "game/minigames/ClockWithDataMinigame.h"
+#include "game/minigames/FlowerCode.h"
+#include "game/minigames/HeartCodeMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MushroomsPlace.h"
@@ -19,6 +22,8 @@
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
+#include "game/minigames/S14CodeLock.h"
+#include "game/minigames/S26CodeLock.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -47,6 +52,11 @@ void RegisterGameMinigames()
     RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
     RegisterMinigame<MinigameKeyCompare>(registry, "m34_keys");
     RegisterMinigame<MinigamesLaunch>(registry, "minigames_launcher");
+    RegisterMinigame<ClockWithDataMinigame>(registry, "m02_clock");
+    RegisterMinigame<FlowerCode>(registry, "s05_flower_lock");
+    RegisterMinigame<HeartCodeMinigame>(registry, "heart_code");
+    RegisterMinigame<S14CodeLock>(registry, "s14_code_lock");
+    RegisterMinigame<S26CodeLock>(registry, "s26_code_lock");
 }
 
 } // namespace game

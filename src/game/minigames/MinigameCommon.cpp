@@ -1,6 +1,7 @@
 #include "game/minigames/MinigameCommon.h"
 
 #include "anim/Clip.h"
+#include "core/Log.h"
 #include "core/TimeSystem.h"
 #include "core/ValueFormat.h"
 #include "core/Vector2.h"
@@ -78,6 +79,25 @@ void MinigameCommon::CollectAreas(qe::CScene* scene, const char* prefix, std::ve
                                   const char* suffix)
 {
     CollectSeries(scene, prefix, out, suffix, &qe::CScene::TryFindAreaObject);
+}
+
+qe::CSceneObject* MinigameCommon::FindOrReport(qe::CScene* scene, const char* minigame, const char* name)
+{
+    qe::CSceneObject* object = scene ? scene->FindObject(name) : nullptr;
+    if (!object)
+        lv::core::CLog::Instance().Print("game", 2, "%s: scene object \"%s\" is missing; the minigame leaves it out.",
+                                         minigame, name);
+    return object;
+}
+
+qe::CClipObject* MinigameCommon::FindClipOrReport(qe::CScene* scene, const char* minigame, const char* name)
+{
+    qe::CSceneObject* object = FindOrReport(scene, minigame, name);
+    if (!object || object->GetType() == qe::CSceneObject::kTypeClip)
+        return static_cast<qe::CClipObject*>(object);
+    lv::core::CLog::Instance().Print("game", 2, "%s: scene object \"%s\" is not a clip; the minigame leaves it out.",
+                                     minigame, name);
+    return nullptr;
 }
 
 CPoint2i MinigameCommon::ViewToScene(const qe::CSceneView* view, const CPoint2i& point)

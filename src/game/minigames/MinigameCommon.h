@@ -41,6 +41,10 @@ public:
                               const char* suffix = nullptr);
     static void CollectAreas(qe::CScene* scene, const char* prefix, std::vector<qe::CAreaObject*>& out,
                              const char* suffix = nullptr);
+    // The object of that name found silently; a missing one (or, for a clip, one of another kind) is
+    // logged with the minigame's name and gives null, so that the minigame leaves it out.
+    static qe::CSceneObject* FindOrReport(qe::CScene* scene, const char* minigame, const char* name);
+    static qe::CClipObject* FindClipOrReport(qe::CScene* scene, const char* minigame, const char* name);
 
     // A screen point in the scene's units through the view, truncated; unchanged without a view.
     static CPoint2i ViewToScene(const qe::CSceneView* view, const CPoint2i& point);

@@ -1,6 +1,7 @@
 #include "game/minigames/MinigameWheelLock.h"
 
 #include "anim/Clip.h"
+#include "game/minigames/MinigameCommon.h"
 #include "qe/ClipObject.h"
 
 #include <algorithm>
@@ -20,6 +21,20 @@ void MinigameWheelLock::Reset(s32 symbols)
 void MinigameWheelLock::AddWheel(qe::CClipObject* clip, s32 value, s32 target)
 {
     m_Wheels.push_back(SWheel{clip, value, target});
+}
+
+void MinigameWheelLock::LoadWheels(qe::CScene* scene, const char* minigame, const char* prefix, s32 count,
+                                   s32 symbols, const s32* starts, const s32* targets)
+{
+    Reset(symbols);
+    for (s32 n = 1; n <= count; ++n)
+        AddWheel(MinigameCommon::FindClipOrReport(scene, minigame, MinigameCommon::NumberedName(prefix, n).GetText()),
+                 starts[n - 1], targets[n - 1]);
+    qe::CClipObject* lengthWheel = count > 0 ? m_Wheels.back().clip : nullptr;
+    for (size_t i = 0; !lengthWheel && i < m_Wheels.size(); ++i)
+        lengthWheel = m_Wheels[i].clip;
+    m_Duration = static_cast<float>(MinigameCommon::ClipDuration(lengthWheel));
+    ShowAll();
 }
 
 s32 MinigameWheelLock::SymbolTime(s32 value) const
@@ -48,7 +63,7 @@ void MinigameWheelLock::ShowAll()
 
 bool MinigameWheelLock::Begin(s32 wheel)
 {
-    if (m_Turning || wheel < 0 || wheel >= GetCount())
+    if (m_Turning || wheel < 0 || wheel >= GetCount() || !m_Wheels[static_cast<size_t>(wheel)].clip)
         return false;
     m_Selected = wheel;
     m_Turning = true;

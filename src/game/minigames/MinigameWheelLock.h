@@ -8,7 +8,8 @@
 
 namespace qe {
 class CClipObject;
-}
+class CScene;
+} // namespace qe
 
 namespace game {
 
@@ -18,6 +19,11 @@ public:
     // Drops the wheels; the lock then has `symbols` symbols per wheel.
     void Reset(s32 symbols);
     void AddWheel(qe::CClipObject* clip, s32 value, s32 target);
+    // Resets to `count` wheels prefix1, prefix2, ... of the scene, each at its start value, shown.
+    // A missing wheel is logged with the minigame's name and cannot turn, so the lock then cannot
+    // open. The last wheel's length serves all; when it is missing, the first present wheel's.
+    void LoadWheels(qe::CScene* scene, const char* minigame, const char* prefix, s32 count, s32 symbols,
+                    const s32* starts, const s32* targets);
     // The clip duration all wheels share (ms).
     void SetDuration(float duration) { m_Duration = duration; }
     float GetDuration() const { return m_Duration; }
@@ -25,7 +31,8 @@ public:
     // A wheel's clip at its value's time, paused.
     void ShowWheel(s32 wheel);
     void ShowAll();
-    // Starts turning that wheel; false while another turn runs or for a wheel that does not exist.
+    // Starts turning that wheel; false while another turn runs or for a wheel that does not exist
+    // or has no clip.
     bool Begin(s32 wheel);
     // Advances the turn by dt ms; true on the frame the wheel reached its next symbol.
     bool Advance(float dt);

@@ -16,10 +16,12 @@
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ScrollLocationNotepad.h"
+#include "game/minigames/S14CodeLock.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "qe/ImageObject.h"
@@ -313,4 +315,43 @@ TEST_F(PuzzleHallGolden, TheFinalButtonOverTheFadedHud)
     ASSERT_EQ(button->GetHovered(), 1);
     Frame(16);
     Compare("minigame_final_button");
+}
+
+// The clock with a date part-way: numbers 1 and 2 and the month turned, the first hand mid-step.
+TEST_F(PuzzleHallGolden, TheClockMidState)
+{
+    OpenLock("clock_lock");
+    auto* clock = Live<game::ClockWithDataMinigame>();
+    ASSERT_NE(clock, nullptr);
+    // Scene points of the close-up centred on the screen.
+    auto press = [&](s32 x, s32 y) {
+        ASSERT_TRUE(clock->OnMouseDown(CPoint2i(383 + x, 184 + y)));
+        for (int i = 0; i < 6; ++i)
+            Frame(50);
+    };
+    press(70, 175);
+    press(150, 175);
+    press(150, 175);
+    press(500, 140);
+    EXPECT_EQ(clock->GetNumber(0), 1);
+    EXPECT_EQ(clock->GetNumber(1), 3);
+    EXPECT_EQ(clock->GetMonth(), 3);
+    ASSERT_TRUE(clock->OnMouseDown(CPoint2i(383 + 160, 184 + 300)));
+    Frame(50);
+    Frame(50);
+    ASSERT_TRUE(clock->IsBusy());
+    Compare("minigame_clock_mid_state");
+}
+
+// The lever lock with its middle lever pulled while its wheel turns.
+TEST_F(PuzzleHallGolden, TheLeverLockWithAPulledLever)
+{
+    OpenLock("lever_code_lock");
+    auto* lock = Live<game::S14CodeLock>();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(lock->OnMouseDown(CPoint2i(383 + 300, 184 + 300)));
+    Frame(16);
+    Frame(80);
+    ASSERT_TRUE(lock->IsLeverPulled(1));
+    Compare("minigame_lever_lock_pulled");
 }

@@ -76,7 +76,9 @@ inline const char kRigClips[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 inline const char* const kRigSounds[] = {"gui_mini_game_completed", "gui_add_hint", "gui_hint_minigame",
                                          "locations_m06_cabinet_casket_button",
-                                         "locations_m14_garden_fountain_minigame", "locations_paper"};
+                                         "locations_m14_garden_fountain_minigame", "locations_paper",
+                                         "locations_park_m10_balloon_lock", "locations_park_m02_park_arrow",
+                                         "locations_park_m02_park_code"};
 
 // Screen (and hall) centres of the rotated lock's pieces: left n at (200, 20 + 100 n), right n at
 // (1000, 20 + 100 n).
