@@ -9,6 +9,11 @@
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
+#include "game/minigames/CodeSymbolsMinigame.h"
+#include "game/minigames/NotesCodeMinigame.h"
+#include "game/minigames/S15CodeBook.h"
+#include "game/minigames/S19Lyra.h"
+#include "game/minigames/SettingTVCode.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
 #include "qe/MinigameFactory.h"
@@ -70,6 +75,11 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
         {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
         {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+        {"m07_symols_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CodeSymbolsMinigame); }},
+        {"m11_notes_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::NotesCodeMinigame); }},
+        {"s15_code_book", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S15CodeBook); }},
+        {"s19_lyra", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S19Lyra); }},
+        {"s06_tv_setting", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SettingTVCode); }},
     };
     for (const SCase& c : cases)
     {
