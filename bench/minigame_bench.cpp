@@ -5,7 +5,8 @@
 // deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
 // heap allocations per steady frame (counted by replacing the global operator new; the goal is
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
-// Cases: the rotated lock with a piece always mid-turn and the hint button charging.
+// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the lyre
+// with a string's clip always playing.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "core/TimeSystem.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/S19Lyra.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
@@ -142,6 +144,44 @@ int main()
     std::printf("main-thread CPU per frame, rotated lock / bare scene: %.3f (goal <= 1.5)\n",
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The lyre: the button locks' side hall, then its close-up.
+    if (!window->OpenScene("button_locks_hall", false, false) || (settle(), !window->OpenScene("lyra", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no side hall with a lyre\n");
+        return 1;
+    }
+    settle();
+    auto* lyre = LiveOf<game::S19Lyra>(host);
+    qe::CSceneView* lyreView = window->GetSceneStack().GetTopView();
+    if (!lyre || !lyre->IsActive() || !lyreView) {
+        std::fprintf(stderr, "minigame_bench: the lyre is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareLyre = measure("the lyre's close-up without its minigame");
+    host.OnSceneShown(lyreView);
+    // A string always plucked: the melody's next string while it cannot finish the melody, else
+    // a wrong one, whose false note starts it over.
+    const auto stringPoint = [&](s32 string) {
+        const CVector2 p = lyreView->SceneToView(CVector2(175.0f + 50.0f * static_cast<float>(string), 200.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    beforeFrame = [&] {
+        if (lyre->IsAnimating())
+            return;
+        const s32 next = lyre->GetProgress() + 1;
+        lyre->OnMouseDown(stringPoint(next < game::S19Lyra::kStringCount - 1 ? game::S19Lyra::kMelody[next]
+                                                                                 : game::S19Lyra::kMelody[0]));
+    };
+    settle();
+    const SMeasure plucking = measure("the lyre with a string's clip playing");
+    std::printf("lyre: animating %d, progress %d, solved %d\n", lyre->IsAnimating() ? 1 : 0, lyre->GetProgress(),
+                lyre->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, lyre / bare scene: %.3f (goal <= 1.5)\n",
+                bareLyre.cpuPerFrame > 0 ? plucking.cpuPerFrame / bareLyre.cpuPerFrame : 0.0);
+    std::printf("frame time p50, lyre / bare scene: %.3f\n", bareLyre.p50 > 0 ? plucking.p50 / bareLyre.p50 : 0.0);
     beforeFrame = nullptr;
     return 0;
 }

@@ -5,7 +5,11 @@
 #include "MinigameRig.h"
 
 #include "anim/ClipObject.h"
+#include "graphics/ImageHandle.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -60,7 +64,7 @@ inline s32 ClipTime(qe::CClipObject* object)
     if (!object)
         return -1;
     const CClipObjectIterator it = object->GetClip().GetObjectIterator();
-    return it.IsAtEnd() ? -1 : static_cast<s32>(std::lround((*it)->GetCurrentState().Position.Y));
+    return it.IsAtEnd() ? -1 : static_cast<s32>(std::lround((*it)->GetPosition().Y));
 }
 
 inline std::string SymbolPanelObjects()
@@ -184,10 +188,24 @@ protected:
         DeclareSounds(body, files);
     }
 
+    // The buttons' and switches' pictures are hit by their pixels: the rig's button image gets an
+    // opaque pixel copy (its file is not where the texture would look for it).
+    static void OpaqueButtonPixels()
+    {
+        lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("windows_button");
+        ASSERT_NE(image, nullptr);
+        lv::graphics::CTexture* texture = image->GetTexture();
+        ASSERT_NE(texture, nullptr);
+        image->EnsurePixelCopy();
+        ASSERT_NE(texture->GetPixelCopy(), nullptr);
+        std::fill_n(texture->GetPixelCopy(), static_cast<size_t>(texture->GetWidth()) * texture->GetHeight(), 0xFF4080FFu);
+    }
+
     // The quest with these blocks, then that lock's miniscene opened.
     void OpenLock(const SLockBlocks& blocks, const char* scene)
     {
         StartQuestXml(LockQuestXml(blocks));
+        OpaqueButtonPixels();
         OpenPuzzleScene(scene);
         m_Scene = scene;
     }
