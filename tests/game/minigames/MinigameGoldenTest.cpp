@@ -5,6 +5,8 @@
 
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/S15CodeBook.h"
+#include "game/minigames/S19Lyra.h"
 #include "game/play/MinigameManager.h"
 
 namespace {
@@ -65,4 +67,56 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Frame(90);
     ASSERT_TRUE(lock->GetWheels().IsTurning());
     Compare("minigame_five_wheel_lock");
+}
+
+namespace {
+
+// The button locks' side hall, then the close-up of one of its locks.
+class ButtonLocksGolden : public PuzzleHallGolden
+{
+protected:
+    void OpenButtonLock(const char* scene)
+    {
+        StartHall();
+        ASSERT_TRUE(m_Window->OpenScene("button_locks_hall", false, false));
+        for (int i = 0; i < 20; ++i)
+            Frame(16);
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+};
+
+} // namespace
+
+TEST_F(ButtonLocksGolden, TheLyreDuringAStringsClip)
+{
+    OpenButtonLock("lyra");
+    auto* lyre = Live<game::S19Lyra>();
+    ASSERT_NE(lyre, nullptr);
+    ASSERT_TRUE(lyre->IsActive());
+    EXPECT_TRUE(m_Window->GetHud().GetHint().IsLocked());
+    // The third string, in the miniscene centred on the screen, 50 ms into its quiver.
+    ASSERT_TRUE(lyre->OnMouseDown(CPoint2i(383 + 275, 184 + 200)));
+    Frame(50);
+    ASSERT_TRUE(lyre->IsAnimating());
+    EXPECT_EQ(lyre->GetPlucked(), 2);
+    Compare("minigame_lyre_pluck");
+}
+
+TEST_F(ButtonLocksGolden, TheBookShelfWithTwoBooksPulledOut)
+{
+    OpenButtonLock("code_book");
+    auto* shelf = Live<game::S15CodeBook>();
+    ASSERT_NE(shelf, nullptr);
+    for (const int x : {150, 250})
+    {
+        ASSERT_TRUE(shelf->OnMouseDown(CPoint2i(383 + x, 184 + 210)));
+        for (int i = 0; i < 4; ++i)
+            Frame(100);
+    }
+    EXPECT_EQ(shelf->GetState(2), 1);
+    EXPECT_EQ(shelf->GetState(4), 1);
+    EXPECT_FALSE(shelf->IsDone());
+    Compare("minigame_book_shelf");
 }
