@@ -382,6 +382,29 @@ const char kPuzzlesUnsolved[] =
 // listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
 
+// The button locks' side hall and close-ups (after the map's locations), and their plaque's block
+// at the end of the puzzle hall's; the symbol panel is solved in the story's puzzle step.
+const char kButtonLocksUnsolved[] =
+    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02_pushed=2 btn_03_pushed=2 btn_04_pushed=2"
+    " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08_pushed=2 btn_09_pushed=2 btn_10_pushed=2"
+    " | code_symbols_puzzle=0\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
+    "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
+    " | tv_setting_puzzle=0";
+const char kButtonLocksSolved[] =
+    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02=2 btn_03_pushed=2 btn_04=2"
+    " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08=2 btn_09_pushed=2 btn_10=2"
+    " | code_symbols_puzzle=5\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
+    "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
+    " | tv_setting_puzzle=0";
+
+std::string WithButtonLocksPlaque(const std::string& puzzles)
+{
+    const size_t end = puzzles.find("\nrotated_lock:");
+    return puzzles.substr(0, end) + " open_button_locks=4" + puzzles.substr(end);
+}
+
 std::string WithLocations(const std::string& hall, const char* notice)
 {
     const size_t doors = hall.find(" door_to_hog_room=");
@@ -391,10 +414,11 @@ std::string WithLocations(const std::string& hall, const char* notice)
 
 // Notice is the note's block flags.
 std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
-                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
+                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0",
+                     const char* buttonLocks = kButtonLocksUnsolved)
 {
     return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
-           "\nlamp_closeup: |" + puzzles + kLocationScenes;
+           "\nlamp_closeup: |" + WithButtonLocksPlaque(puzzles) + kLocationScenes + buttonLocks;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
@@ -440,15 +464,19 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done,
+                                         kPuzzlesSolved, "0", kButtonLocksSolved)},
+        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved, "0", kButtonLocksSolved)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved, "0", kButtonLocksSolved)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0",
+                           kButtonLocksSolved)},
+        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved, "0", kButtonLocksSolved)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0",
+                              kButtonLocksSolved)},
+        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1", kButtonLocksSolved)},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1", kButtonLocksSolved)},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1", kButtonLocksSolved)},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
