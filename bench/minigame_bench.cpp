@@ -136,8 +136,11 @@ int main()
     };
     settle();
     // MINIGAME_BENCH_TRACE=n prints the call stacks of n allocations of the measured frames.
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const auto traceAllocations = [] {
+        if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+            benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    };
+    traceAllocations();
     const SMeasure active = measure("the rotated lock mid-turn with the charging hint button");
     std::printf("rotated lock: turning %d, hint button phase %d\n", lock->IsTurning() ? 1 : 0,
                 lock->GetSteps().GetHintButton() ? lock->GetSteps().GetHintButton()->GetPhase() : -1);
@@ -145,6 +148,7 @@ int main()
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
     beforeFrame = nullptr;
+    benchsupport::AllocationTracesLeft() = 0;
 
     // The lyre: the button locks' side hall, then its close-up.
     if (!window->OpenScene("button_locks_hall", false, false) || (settle(), !window->OpenScene("lyra", false, false))) {
@@ -175,7 +179,15 @@ int main()
         lyre->OnMouseDown(stringPoint(next < game::S19Lyra::kStringCount - 1 ? game::S19Lyra::kMelody[next]
                                                                                  : game::S19Lyra::kMelody[0]));
     };
+    // Once through the melody to its false note, so that every picture the lyre shows has been
+    // loaded before the measured frames.
+    bool failed = false;
+    for (int i = 0; i < 5000 && !(failed && !lyre->IsAnimating()); ++i) {
+        frame();
+        failed = failed || (lyre->IsAnimating() && lyre->GetProgress() < 0);
+    }
     settle();
+    traceAllocations();
     const SMeasure plucking = measure("the lyre with a string's clip playing");
     std::printf("lyre: animating %d, progress %d, solved %d\n", lyre->IsAnimating() ? 1 : 0, lyre->GetProgress(),
                 lyre->IsDone() ? 1 : 0);
