@@ -9,6 +9,8 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/play/MinigameManager.h"
 
+#include <vector>
+
 namespace {
 
 class PuzzleHallGolden : public gamedemotest::GameDemoFixture
@@ -119,4 +121,50 @@ TEST_F(ButtonLocksGolden, TheBookShelfWithTwoBooksPulledOut)
     EXPECT_EQ(shelf->GetState(4), 1);
     EXPECT_FALSE(shelf->IsDone());
     Compare("minigame_book_shelf");
+}
+
+// Each lock of the side hall, on the demo's content through the real OpenGL layer, opens by its
+// presses fed through the input dispatcher: its block completes and the host lets it go; the HUD
+// hint, locked while it runs, is free again.
+TEST_F(ButtonLocksGolden, EachLockOfTheSideHallOpensByItsPresses)
+{
+    struct SCase
+    {
+        const char* scene;
+        // Scene points of the 600 x 400 close-up, centred on the screen at (383, 184).
+        std::vector<CPoint2i> presses;
+        int waitMs;
+    };
+    const std::vector<SCase> cases = {
+        {"code_symbols", {{200, 140}, {400, 140}, {300, 270}, {500, 270}}, 200},
+        {"notes_code", {{76, 200}, {140, 200}, {268, 200}, {396, 200}}, 200},
+        {"code_book", {{150, 210}, {250, 210}, {300, 210}, {450, 210}}, 400},
+        {"lyra", {{275, 200}, {175, 200}, {325, 200}, {375, 200}, {225, 200}, {425, 200}}, 500},
+        {"tv_setting",
+         {{150, 280}, {150, 280}, {300, 280}, {300, 280}, {300, 280}, {300, 280}, {450, 280}, {450, 280},
+          {450, 280}, {450, 280}, {450, 280}, {450, 280}},
+         200},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        OpenButtonLock(c.scene);
+        game::CMinigameManager& host = m_Window->GetMinigameHost();
+        const s32 live = host.GetLiveCount();
+        EXPECT_TRUE(m_Window->GetHud().GetHint().IsLocked());
+        lv::gui::CInputDispatcher& input = m_Application->GetInputDispatcher();
+        for (const CPoint2i& p : c.presses)
+        {
+            const CPoint2i screen(383 + p.X, 184 + p.Y);
+            input.DispatchMouseMove(screen, 0, 0);
+            input.DispatchMouseDown(screen, 0, 0, 0);
+            input.DispatchMouseUp(screen, 0, 0, 0);
+            for (int ms = 0; ms < c.waitMs; ms += 50)
+                Frame(50);
+        }
+        Frame(50);
+        EXPECT_EQ(host.GetLiveCount(), live - 1);
+        EXPECT_FALSE(m_Window->GetHud().GetHint().IsLocked());
+        m_Window.reset();
+    }
 }
