@@ -1,6 +1,7 @@
 // The demo's puzzle hall drawn through the real OpenGL layer: the rotated lock in the HUD's
 // minigame mode with its full-screen button and the charging hint button, and the five-wheel
-// lock mid-turn with the HUD hint locked.
+// lock mid-turn with the HUD hint locked; the button locks' side hall: the lyre mid-pluck, the
+// book shelf with two books out, and each of its five locks opened by its presses.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/MinigameRotateLeftRight.h"
