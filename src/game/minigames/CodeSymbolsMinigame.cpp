@@ -9,15 +9,7 @@ namespace game {
 
 void CodeSymbolsMinigame::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("anim_len"))
-            m_AnimLength = params.GetInt();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-    }
+    ReadParams();
     qe::CScene* scene = GetScene();
     if (!scene)
         return;
@@ -34,30 +26,15 @@ void CodeSymbolsMinigame::Load()
     }
 }
 
+void CodeSymbolsMinigame::ReadParam(const MinigameParamReader& params)
+{
+    if (params.Is("anim_len"))
+        m_AnimLength = params.GetInt();
+}
+
 qe::CSceneObject* CodeSymbolsMinigame::GetHintObject(const char*)
 {
     return m_Active ? m_HintObject : m_Up[0];
-}
-
-void CodeSymbolsMinigame::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.FinishSkipped();
-    Complete();
-}
-
-void CodeSymbolsMinigame::Activate(qe::CSceneView* view)
-{
-    m_Steps.Activate(view);
-    m_Active = true;
-}
-
-void CodeSymbolsMinigame::Deactivate()
-{
-    m_Active = false;
-    m_Steps.Deactivate();
 }
 
 void CodeSymbolsMinigame::Update()
@@ -109,17 +86,6 @@ bool CodeSymbolsMinigame::OnMouseDown(const CPoint2i& point)
     m_AnimTime = 0;
     m_Busy = 1;
     return true;
-}
-
-bool CodeSymbolsMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return false;
-}
-
-void CodeSymbolsMinigame::Layout()
-{
-    m_Steps.Layout();
 }
 
 s32 CodeSymbolsMinigame::HitButton(const CPoint2i& point) const

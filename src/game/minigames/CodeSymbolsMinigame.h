@@ -4,8 +4,7 @@
 // completion sound. An in-scene minigame.
 #include "core/Point2i.h"
 #include "core/Types.h"
-#include "game/minigames/MinigameInSceneSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/MinigameInScene.h"
 
 namespace qe {
 class CImageObject;
@@ -13,7 +12,7 @@ class CImageObject;
 
 namespace game {
 
-class CodeSymbolsMinigame : public CMinigame
+class CodeSymbolsMinigame : public MinigameInScene
 {
 public:
     static constexpr s32 kButtonCount = 10;
@@ -25,34 +24,26 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
 
     // The button under a screen point (its up image, or the pushed one while it is pushed), -1
     // for none.
     s32 HitButton(const CPoint2i& point) const;
     bool IsSolved() const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsBusy() const { return m_Busy != 0; }
     s32 GetState(s32 button) const { return m_States[button]; }
     s32 GetAnimLength() const { return m_AnimLength; }
     qe::CImageObject* GetUp(s32 button) const { return m_Up[button]; }
     qe::CImageObject* GetPushed(s32 button) const { return m_Pushed[button]; }
-    MinigameInSceneSteps& GetSteps() { return m_Steps; }
 
 private:
-    u8 m_Solved = 0;
+    void ReadParam(const MinigameParamReader& params) override;
+
     u8 m_Started = 0;
-    MinigameInSceneSteps m_Steps;
     qe::CImageObject* m_Up[kButtonCount] = {};
     qe::CImageObject* m_Pushed[kButtonCount] = {};
-    CPoint2i m_MousePosition;
     s32 m_States[kButtonCount] = {};
     s32 m_Targets[kButtonCount] = {0, 1, 0, 1, 0, 0, 0, 1, 0, 1};
     s32 m_AnimTime = 0;

@@ -9,15 +9,7 @@ namespace game {
 
 void NotesCodeMinigame::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("press_time"))
-            m_PressTime = params.GetInt();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-    }
+    ReadParams();
     qe::CScene* scene = GetScene();
     if (!scene)
         return;
@@ -30,32 +22,29 @@ void NotesCodeMinigame::Load()
     }
 }
 
+void NotesCodeMinigame::ReadParam(const MinigameParamReader& params)
+{
+    if (params.Is("press_time"))
+        m_PressTime = params.GetInt();
+}
+
 qe::CSceneObject* NotesCodeMinigame::GetHintObject(const char*)
 {
     return m_Active ? m_HintObject : m_Off[0];
 }
 
+// Also stops the view's skip timer.
 void NotesCodeMinigame::Skip()
 {
-    if (m_Solved)
-        return;
-    m_Steps.FinishSkipped();
-    MinigameCommon::StopSkipTimer(m_Steps.GetView());
-    m_Solved = 1;
-    Complete();
-}
-
-void NotesCodeMinigame::Activate(qe::CSceneView* view)
-{
-    m_Steps.Activate(view);
-    m_Active = true;
+    if (!m_Solved)
+        MinigameCommon::StopSkipTimer(m_Steps.GetView());
+    MinigameInScene::Skip();
 }
 
 void NotesCodeMinigame::Deactivate()
 {
     MinigameCommon::StopSkipTimer(m_Steps.GetView());
-    m_Active = false;
-    m_Steps.Deactivate();
+    MinigameInScene::Deactivate();
 }
 
 void NotesCodeMinigame::Update()
@@ -94,20 +83,9 @@ bool NotesCodeMinigame::OnMouseDown(const CPoint2i& point)
     return true;
 }
 
-bool NotesCodeMinigame::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return true;
-}
-
-void NotesCodeMinigame::Layout()
-{
-    m_Steps.Layout();
-}
-
 s32 NotesCodeMinigame::HitButton(const CPoint2i& point) const
 {
-    return MinigameCommon::FirstHit(m_Off, kButtonCount, MinigameCommon::ViewToScene(m_Steps.GetView(), point));
+    return HitFirst(m_Off, kButtonCount, point);
 }
 
 bool NotesCodeMinigame::IsOn(s32 button) const

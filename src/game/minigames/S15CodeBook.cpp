@@ -2,7 +2,6 @@
 
 #include "anim/Clip.h"
 #include "game/minigames/MinigameCommon.h"
-#include "game/minigames/MinigameParamReader.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/Scene.h"
@@ -11,13 +10,7 @@ namespace game {
 
 void S15CodeBook::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-    }
+    ReadParams();
     qe::CScene* scene = GetScene();
     if (!scene)
         return;
@@ -37,27 +30,6 @@ qe::CSceneObject* S15CodeBook::GetHintObject(const char*)
         if (m_States[k] != m_Targets[k])
             return m_Areas[k];
     return m_Areas[0];
-}
-
-void S15CodeBook::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.FinishSkipped();
-    Complete();
-}
-
-void S15CodeBook::Activate(qe::CSceneView* view)
-{
-    m_Steps.Activate(view);
-    m_Active = true;
-}
-
-void S15CodeBook::Deactivate()
-{
-    m_Active = false;
-    m_Steps.Deactivate();
 }
 
 void S15CodeBook::Update()
@@ -107,20 +79,9 @@ bool S15CodeBook::OnMouseDown(const CPoint2i& point)
     return true;
 }
 
-bool S15CodeBook::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return false;
-}
-
-void S15CodeBook::Layout()
-{
-    m_Steps.Layout();
-}
-
 s32 S15CodeBook::HitBook(const CPoint2i& point) const
 {
-    return MinigameCommon::FirstHit(m_Areas, kBookCount, MinigameCommon::ViewToScene(m_Steps.GetView(), point));
+    return HitFirst(m_Areas, kBookCount, point);
 }
 
 bool S15CodeBook::IsSolved() const

@@ -4,8 +4,7 @@
 // An in-scene minigame.
 #include "core/Point2i.h"
 #include "core/Types.h"
-#include "game/minigames/MinigameInSceneSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/MinigameInScene.h"
 
 namespace qe {
 class CAreaObject;
@@ -14,7 +13,7 @@ class CClipObject;
 
 namespace game {
 
-class S15CodeBook : public CMinigame
+class S15CodeBook : public MinigameInScene
 {
 public:
     static constexpr s32 kBookCount = 11;
@@ -25,19 +24,13 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
 
     bool IsSolved() const;
     // The book whose press area lies under a screen point, -1 for none.
     s32 HitBook(const CPoint2i& point) const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsMoving() const { return m_Moving != 0; }
     s32 GetState(s32 book) const { return m_States[book]; }
     s32 GetSelected() const { return m_Selected; }
@@ -46,11 +39,8 @@ public:
     qe::CAreaObject* GetPressArea(s32 book) const { return m_Areas[book]; }
 
 private:
-    u8 m_Solved = 0;
-    MinigameInSceneSteps m_Steps;
     qe::CClipObject* m_Books[kBookCount] = {};
     qe::CAreaObject* m_Areas[kBookCount] = {};
-    CPoint2i m_MousePosition;
     s32 m_States[kBookCount] = {};
     s32 m_Targets[kBookCount] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0};
     s32 m_Time = 0;

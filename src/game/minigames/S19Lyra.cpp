@@ -2,7 +2,6 @@
 
 #include "anim/Clip.h"
 #include "game/minigames/MinigameCommon.h"
-#include "game/minigames/MinigameParamReader.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/Scene.h"
@@ -13,13 +12,7 @@ namespace game {
 
 void S19Lyra::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-    }
+    ReadParams();
     qe::CScene* scene = GetScene();
     if (!scene)
         return;
@@ -39,27 +32,23 @@ qe::CSceneObject* S19Lyra::GetHintObject(const char*)
     return m_Areas[kMelody[std::min(m_Progress + 1, kStringCount - 1)]];
 }
 
+// Each of these also shows the mouse cursor.
 void S19Lyra::Skip()
 {
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    MinigameCommon::SetCursorHidden(false);
-    m_Steps.FinishSkipped();
-    Complete();
+    if (!m_Solved)
+        MinigameCommon::SetCursorHidden(false);
+    MinigameInScene::Skip();
 }
 
 void S19Lyra::Activate(qe::CSceneView* view)
 {
-    m_Steps.Activate(view);
-    m_Active = true;
+    MinigameInScene::Activate(view);
     MinigameCommon::SetCursorHidden(false);
 }
 
 void S19Lyra::Deactivate()
 {
-    m_Active = false;
-    m_Steps.Deactivate();
+    MinigameInScene::Deactivate();
     MinigameCommon::SetCursorHidden(false);
 }
 
@@ -135,20 +124,9 @@ bool S19Lyra::OnMouseDown(const CPoint2i& point)
     return true;
 }
 
-bool S19Lyra::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return false;
-}
-
-void S19Lyra::Layout()
-{
-    m_Steps.Layout();
-}
-
 s32 S19Lyra::HitString(const CPoint2i& point) const
 {
-    return MinigameCommon::FirstHit(m_Areas, kStringCount, MinigameCommon::ViewToScene(m_Steps.GetView(), point));
+    return HitFirst(m_Areas, kStringCount, point);
 }
 
 void S19Lyra::SetStringsHidden(bool hidden)

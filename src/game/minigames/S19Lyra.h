@@ -5,8 +5,7 @@
 // in-scene minigame that keeps the cursor shown.
 #include "core/Point2i.h"
 #include "core/Types.h"
-#include "game/minigames/MinigameInSceneSteps.h"
-#include "game/play/Minigame.h"
+#include "game/minigames/MinigameInScene.h"
 
 namespace qe {
 class CAreaObject;
@@ -15,7 +14,7 @@ class CClipObject;
 
 namespace game {
 
-class S19Lyra : public CMinigame
+class S19Lyra : public MinigameInScene
 {
 public:
     static constexpr s32 kStringCount = 6;
@@ -31,13 +30,10 @@ public:
     void Deactivate() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
 
     // The string whose area lies under a screen point, -1 for none.
     s32 HitString(const CPoint2i& point) const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsAnimating() const { return m_Animating != 0; }
     // Melody position of the last right string, -1 before the first and while the failure plays.
     s32 GetProgress() const { return m_Progress; }
@@ -49,9 +45,6 @@ public:
 private:
     void SetStringsHidden(bool hidden);
 
-    u8 m_Solved = 0;
-    MinigameInSceneSteps m_Steps;
-    CPoint2i m_MousePosition;
     qe::CAreaObject* m_Areas[kStringCount] = {};
     qe::CClipObject* m_Strings[kStringCount] = {};
     qe::CClipObject* m_Failure = nullptr;

@@ -11,19 +11,7 @@ namespace game {
 
 void SettingTVCode::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("pass1"))
-            m_Targets[0] = params.GetInt();
-        if (params.Is("pass2"))
-            m_Targets[1] = params.GetInt();
-        if (params.Is("pass3"))
-            m_Targets[2] = params.GetInt();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-    }
+    ReadParams();
     m_Dials.Reset(kPositions);
     for (s32 n = 1; n <= kDialCount; ++n)
     {
@@ -43,6 +31,16 @@ void SettingTVCode::Load()
     m_Dials.ShowAll();
     for (s32 i = 0; i < kDialCount; ++i)
         ShowKnob(i, 0);
+}
+
+void SettingTVCode::ReadParam(const MinigameParamReader& params)
+{
+    if (params.Is("pass1"))
+        m_Targets[0] = params.GetInt();
+    if (params.Is("pass2"))
+        m_Targets[1] = params.GetInt();
+    if (params.Is("pass3"))
+        m_Targets[2] = params.GetInt();
 }
 
 qe::CSceneObject* SettingTVCode::FindPart(const char* prefix, s32 number, bool clip) const
@@ -73,27 +71,6 @@ qe::CSceneObject* SettingTVCode::GetHintObject(const char*)
     return m_Active ? m_HintObject : m_Area[0];
 }
 
-void SettingTVCode::Skip()
-{
-    if (m_Solved)
-        return;
-    m_Solved = 1;
-    m_Steps.FinishSkipped();
-    Complete();
-}
-
-void SettingTVCode::Activate(qe::CSceneView* view)
-{
-    m_Steps.Activate(view);
-    m_Active = true;
-}
-
-void SettingTVCode::Deactivate()
-{
-    m_Active = false;
-    m_Steps.Deactivate();
-}
-
 void SettingTVCode::Update()
 {
     if (!m_Started)
@@ -120,11 +97,7 @@ void SettingTVCode::Update()
         m_Phases[dial] ^= 1;
         ShowKnob(dial, m_Phases[dial] ? knobLength / 2 : 0);
         if (IsSolved())
-        {
-            m_Solved = 1;
-            m_Steps.FinishSolved();
-            Complete();
-        }
+            FinishSolved();
         return;
     }
     const s32 dial = HitDial(m_MousePosition);
@@ -148,17 +121,6 @@ bool SettingTVCode::OnMouseDown(const CPoint2i& point)
     m_Dial[dial]->GetClip().Play();
     m_Knob[dial]->GetClip().Play();
     return true;
-}
-
-bool SettingTVCode::OnMouseMove(const CPoint2i& point)
-{
-    m_MousePosition = point;
-    return false;
-}
-
-void SettingTVCode::Layout()
-{
-    m_Steps.Layout();
 }
 
 s32 SettingTVCode::HitDial(const CPoint2i& point) const

@@ -5,9 +5,8 @@
 // dial or press area the scene lacks cannot turn (logged once), so the set cannot be tuned.
 #include "core/Point2i.h"
 #include "core/Types.h"
-#include "game/minigames/MinigameInSceneSteps.h"
+#include "game/minigames/MinigameInScene.h"
 #include "game/minigames/MinigameWheelLock.h"
-#include "game/play/Minigame.h"
 
 namespace qe {
 class CClipObject;
@@ -16,7 +15,7 @@ class CSceneObject;
 
 namespace game {
 
-class SettingTVCode : public CMinigame
+class SettingTVCode : public MinigameInScene
 {
 public:
     static constexpr s32 kDialCount = 3;
@@ -28,19 +27,13 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
-    void Skip() override;
-    void Activate(qe::CSceneView* view) override;
-    void Deactivate() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
-    bool OnMouseMove(const CPoint2i& point) override;
-    void Layout() override;
 
     bool IsSolved() const;
     // The usable dial whose press area lies under a screen point, -1 for none.
     s32 HitDial(const CPoint2i& point) const;
 
-    bool IsDone() const { return m_Solved != 0; }
     bool IsTurning() const { return m_Dials.IsTurning(); }
     s32 GetPosition(s32 dial) const { return m_Dials.GetValue(dial); }
     s32 GetTarget(s32 dial) const { return m_Targets[dial]; }
@@ -50,17 +43,15 @@ public:
     qe::CClipObject* GetKnob(s32 dial) const { return m_Knob[dial]; }
 
 private:
+    void ReadParam(const MinigameParamReader& params) override;
     // The object of that name when it is of the wanted kind; otherwise logged, null.
     qe::CSceneObject* FindPart(const char* prefix, s32 number, bool clip) const;
     void ShowKnob(s32 dial, s32 time);
 
-    u8 m_Solved = 0;
     u8 m_Started = 0;
-    MinigameInSceneSteps m_Steps;
     qe::CClipObject* m_Knob[kDialCount] = {};
     qe::CClipObject* m_Dial[kDialCount] = {};
     qe::CSceneObject* m_Area[kDialCount] = {};
-    CPoint2i m_MousePosition;
     s32 m_Targets[kDialCount] = {};
     MinigameWheelLock m_Dials;
     s32 m_Phases[kDialCount] = {};
