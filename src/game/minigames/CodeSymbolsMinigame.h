@@ -39,7 +39,7 @@ public:
     qe::CImageObject* GetPushed(s32 button) const { return m_Pushed[button]; }
 
 private:
-    void ReadParam(const MinigameParamReader& params) override;
+    void ReadParam(const MinigameParamReader& params);
 
     u8 m_Started = 0;
     qe::CImageObject* m_Up[kButtonCount] = {};

@@ -1,7 +1,5 @@
 #include "game/minigames/MinigameInScene.h"
 
-#include "game/minigames/MinigameParamReader.h"
-
 namespace game {
 
 void MinigameInScene::Skip()
@@ -36,16 +34,12 @@ void MinigameInScene::Layout()
     m_Steps.Layout();
 }
 
-void MinigameInScene::ReadParams()
+void MinigameInScene::ReadCommonParam(const MinigameParamReader& params)
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
-        if (params.Is("hint_obj"))
-            m_HintObject = params.GetObject();
-        if (params.Is("feedback"))
-            m_Steps.SetFeedbackText(params.GetInt());
-        ReadParam(params);
-    }
+    if (params.Is("hint_obj"))
+        m_HintObject = params.GetObject();
+    if (params.Is("feedback"))
+        m_Steps.SetFeedbackText(params.GetInt());
 }
 
 void MinigameInScene::FinishSolved()

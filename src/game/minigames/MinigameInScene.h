@@ -7,11 +7,10 @@
 #include "core/Types.h"
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameInSceneSteps.h"
+#include "game/minigames/MinigameParamReader.h"
 #include "game/play/Minigame.h"
 
 namespace game {
-
-class MinigameParamReader;
 
 class MinigameInScene : public CMinigame
 {
@@ -31,9 +30,21 @@ protected:
     explicit MinigameInScene(bool moveHandled = false) : m_MoveHandled(moveHandled) {}
 
     // Walks the block's parameters once: "hint_obj" and "feedback" here, every pair also to
-    // ReadParam for the minigame's own keywords.
-    void ReadParams();
-    virtual void ReadParam(const MinigameParamReader&) {}
+    // `own` for the minigame's own keywords. (No virtual of its own: the minigames keep exactly
+    // the operations of the base.)
+    template <typename F> void ReadParams(F&& own)
+    {
+        for (MinigameParamReader params(*this); params.Next();)
+        {
+            ReadCommonParam(params);
+            own(params);
+        }
+    }
+    void ReadParams()
+    {
+        ReadParams([](const MinigameParamReader&) {});
+    }
+    void ReadCommonParam(const MinigameParamReader& params);
     // The natural completion: solved flag, the completion sound, the skip timer stopped, the HUD
     // hint unlocked, Complete.
     void FinishSolved();

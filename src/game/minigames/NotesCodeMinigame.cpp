@@ -9,7 +9,7 @@ namespace game {
 
 void NotesCodeMinigame::Load()
 {
-    ReadParams();
+    ReadParams([this](const MinigameParamReader& params) { ReadParam(params); });
     qe::CScene* scene = GetScene();
     if (!scene)
         return;

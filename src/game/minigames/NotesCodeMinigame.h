@@ -40,7 +40,7 @@ public:
     qe::CImageObject* GetOverlay(s32 button) const { return m_Off[button]; }
 
 private:
-    void ReadParam(const MinigameParamReader& params) override;
+    void ReadParam(const MinigameParamReader& params);
 
     qe::CImageObject* m_Off[kButtonCount] = {};
     s32 m_Pattern[kButtonCount] = {1, 1, 0, 1, 0, 1, 0, 0};

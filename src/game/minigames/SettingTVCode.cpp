@@ -11,7 +11,7 @@ namespace game {
 
 void SettingTVCode::Load()
 {
-    ReadParams();
+    ReadParams([this](const MinigameParamReader& params) { ReadParam(params); });
     m_Dials.Reset(kPositions);
     for (s32 n = 1; n <= kDialCount; ++n)
     {

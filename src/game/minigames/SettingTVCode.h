@@ -43,7 +43,7 @@ public:
     qe::CClipObject* GetKnob(s32 dial) const { return m_Knob[dial]; }
 
 private:
-    void ReadParam(const MinigameParamReader& params) override;
+    void ReadParam(const MinigameParamReader& params);
     // The object of that name when it is of the wanted kind; otherwise logged, null.
     qe::CSceneObject* FindPart(const char* prefix, s32 number, bool clip) const;
     void ShowKnob(s32 dial, s32 time);
