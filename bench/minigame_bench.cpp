@@ -10,7 +10,8 @@
 // every ghost risen and every explosion showing (its heaviest frame); the key comparison with its
 // chain always running (keys and lock parts sliding, shines showing); the extras game's launcher on
 // its first page with the pointer over a slot (its heaviest frame: the slot found and its highlight
-// switched among the twelve each frame); the clock with a date with a number wheel always mid-turn.
+// switched among the twelve each frame); the clock with a date with a number wheel always mid-turn;
+// the lyre with a string's clip always playing.
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
+#include "game/minigames/S19Lyra.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
@@ -302,6 +304,53 @@ int main()
     std::printf("frame time p50, girl with ghost / bare scene: %.3f\n",
                 bareGhosts.p50 > 0 ? activeGhosts.p50 / bareGhosts.p50 : 0.0);
 
+    // The lyre: the button locks' side hall, then its close-up.
+    if (!window->OpenScene("button_locks_hall", false, false) || (settle(), !window->OpenScene("lyra", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no side hall with a lyre\n");
+        return 1;
+    }
+    settle();
+    auto* lyre = LiveOf<game::S19Lyra>(host);
+    qe::CSceneView* lyreView = window->GetSceneStack().GetTopView();
+    if (!lyre || !lyre->IsActive() || !lyreView) {
+        std::fprintf(stderr, "minigame_bench: the lyre is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareLyre = measure("the lyre's close-up without its minigame");
+    host.OnSceneShown(lyreView);
+    // A string always plucked: the melody's next string while it cannot finish the melody, else
+    // a wrong one, whose false note starts it over.
+    const auto stringPoint = [&](s32 string) {
+        const CVector2 p = lyreView->SceneToView(CVector2(175.0f + 50.0f * static_cast<float>(string), 200.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    beforeFrame = [&] {
+        if (lyre->IsAnimating())
+            return;
+        const s32 next = lyre->GetProgress() + 1;
+        lyre->OnMouseDown(stringPoint(next < game::S19Lyra::kStringCount - 1 ? game::S19Lyra::kMelody[next]
+                                                                                 : game::S19Lyra::kMelody[0]));
+    };
+    // Once through the melody to its false note, so that every picture the lyre shows has been
+    // loaded before the measured frames.
+    bool failed = false;
+    for (int i = 0; i < 5000 && !(failed && !lyre->IsAnimating()); ++i) {
+        frame();
+        failed = failed || (lyre->IsAnimating() && lyre->GetProgress() < 0);
+    }
+    settle();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const SMeasure plucking = measure("the lyre with a string's clip playing");
+    std::printf("lyre: animating %d, progress %d, solved %d\n", lyre->IsAnimating() ? 1 : 0, lyre->GetProgress(),
+                lyre->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, lyre / bare scene: %.3f (goal <= 1.5)\n",
+                bareLyre.cpuPerFrame > 0 ? plucking.cpuPerFrame / bareLyre.cpuPerFrame : 0.0);
+    std::printf("frame time p50, lyre / bare scene: %.3f\n", bareLyre.p50 > 0 ? plucking.p50 / bareLyre.p50 : 0.0);
+    beforeFrame = nullptr;
+
     // The launcher: the extras game (game mode 3) on its own window's quest record.
     game::MinigamesLaunch::SetPage(0);
     window->StartGame(true, true, false, true);
@@ -329,14 +378,3 @@ int main()
                 bareLauncher.p50 > 0 ? launcherPage.p50 / bareLauncher.p50 : 0.0);
     return 0;
 }
-
-// The minigames' steady frame on the demo's puzzle hall: the game application brought up on the
-// built demo content (game.pack beside the program, real OpenGL offscreen under
-// SDL_VIDEODRIVER=offscreen, sound on ALSOFT_DRIVERS=null), the puzzle scene opened as the game
-// opens it, and frames of update and drawing measured twice: the bare scene (its minigame
-// deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
-// heap allocations per steady frame (counted by replacing the global operator new; the goal is
-// 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
-// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the extras
-// game's launcher on its first page with the pointer over a slot (its heaviest frame: the slot
-// found and its highlight switched among the twelve each frame).

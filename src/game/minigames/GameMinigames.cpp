@@ -15,15 +15,20 @@
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/FlowerCode.h"
 #include "game/minigames/HeartCodeMinigame.h"
+#include "game/minigames/CodeSymbolsMinigame.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MushroomsPlace.h"
+#include "game/minigames/NotesCodeMinigame.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
 #include "game/minigames/S14CodeLock.h"
 #include "game/minigames/S26CodeLock.h"
+#include "game/minigames/S15CodeBook.h"
+#include "game/minigames/S19Lyra.h"
+#include "game/minigames/SettingTVCode.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -39,11 +44,14 @@ void RegisterGameMinigames()
     RegisterMinigame<FlowerInsertMinigame>(registry, "s05_flower_insert");
     RegisterMinigame<ScrollLocationNotepad>(registry, "scroll_notepad");
     RegisterMinigame<FinalBtn>(registry, "main_menu_back");
+    RegisterMinigame<SettingTVCode>(registry, "s06_tv_setting");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
     RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
     RegisterMinigame<FlaskFilling>(registry, "s15_flask_filling");
     RegisterMinigame<MinigameAssociate2Blocks>(registry, "s13_associate_2_blocks");
+    RegisterMinigame<CodeSymbolsMinigame>(registry, "m07_symols_code");
+    RegisterMinigame<NotesCodeMinigame>(registry, "m11_notes_code");
     RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
     RegisterMinigame<DadlyPuzzleMinigame>(registry, "s31_dadly_puzzle");
     RegisterMinigame<SudokuMinigame>(registry, "m34_sudoku");
@@ -57,6 +65,8 @@ void RegisterGameMinigames()
     RegisterMinigame<HeartCodeMinigame>(registry, "heart_code");
     RegisterMinigame<S14CodeLock>(registry, "s14_code_lock");
     RegisterMinigame<S26CodeLock>(registry, "s26_code_lock");
+    RegisterMinigame<S15CodeBook>(registry, "s15_code_book");
+    RegisterMinigame<S19Lyra>(registry, "s19_lyra");
 }
 
 } // namespace game

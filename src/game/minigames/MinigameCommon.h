@@ -56,6 +56,13 @@ public:
                 return static_cast<s32>(i);
         return -1;
     }
+    template <typename T> static s32 FirstHit(T* const* objects, s32 count, const CPoint2i& scenePoint)
+    {
+        for (s32 i = 0; i < count; ++i)
+            if (HitTest(objects[i], scenePoint))
+                return i;
+        return -1;
+    }
     static bool HitTest(qe::CSceneObject* object, const CPoint2i& scenePoint);
 
     // The clip at step `step` of `steps` spread over `duration` ms: trunc(step x duration / steps).

@@ -21,6 +21,11 @@
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
+#include "game/minigames/CodeSymbolsMinigame.h"
+#include "game/minigames/NotesCodeMinigame.h"
+#include "game/minigames/S15CodeBook.h"
+#include "game/minigames/S19Lyra.h"
+#include "game/minigames/SettingTVCode.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
 #include "qe/MinigameFactory.h"
@@ -95,6 +100,11 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"scroll_notepad", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::ScrollLocationNotepad); }},
         {"main_menu_back", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::FinalBtn); }},
         {"minigames_launcher", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigamesLaunch); }},
+        {"m07_symols_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CodeSymbolsMinigame); }},
+        {"m11_notes_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::NotesCodeMinigame); }},
+        {"s15_code_book", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S15CodeBook); }},
+        {"s19_lyra", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S19Lyra); }},
+        {"s06_tv_setting", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SettingTVCode); }},
     };
     for (const SCase& c : cases)
     {
