@@ -6,7 +6,11 @@
 
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameParamReader.h"
+#include "game/minigames/CMastyMinigame.h"
+#include "game/minigames/CRocetMinigame.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/play/Hog.h"
 #include "graphics/LogCapture.h"
@@ -70,6 +74,10 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"hog", [](qe::CMinigameBase* m) { return dynamic_cast<game::CHog*>(m) != nullptr; }},
         {"s11_predator_code", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::PredatorCode); }},
         {"s18_rotated_lock", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameRotateLeftRight); }},
+        {"s05_rocket", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CRocetMinigame); }},
+        {"s11_masty", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CMastyMinigame); }},
+        {"s21_hexagon_rotate", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameHexagonRotate); }},
+        {"s27_stones_move", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameStonesMove); }},
     };
     for (const SCase& c : cases)
     {
