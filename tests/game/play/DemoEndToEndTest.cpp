@@ -59,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -376,7 +377,7 @@ private:
 // The state each checkpoint expects (see DescribeGame).
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_rotation_hall=4\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
@@ -397,10 +398,39 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
            "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
+// The rotation puzzles' room and close-ups, listed after the map's locations: the rulers' press
+// areas and the rocket's pieces are left to their minigames, the stones' glows start dark; the
+// rulers are solved from the "rulers_solved" checkpoint on.
+const char kRotationPuzzlesBefore[] =
+    "\nrotation_hall: | open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 back_to_puzzle_hall=4"
+    "\nhexagon_rotate: | hexagon_rotate_puzzle=0"
+    "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=";
+const char kRotationPuzzlesAfter[] =
+    "\nrocket: 1=1 2=1 3=1 4=1 5=1 6=1 7=1 8=1 | rocket_puzzle=0"
+    "\nstones_on_rings: glow_red_stone1=2 glow_red_stone2=2 glow_blue_stone1=2 glow_blue_stone2=2 glow_yellow_stone1=2"
+    " glow_yellow_stone2=2 glow_red1=2 glow_red2=2 glow_blue1=2 glow_blue2=2 glow_yellow1=2 glow_yellow2=2 |"
+    " stones_on_rings_puzzle=0";
+
+std::map<std::string, std::string> WithRotationPuzzles(const std::map<std::string, std::string>& states)
+{
+    static const char* const kRulersSolvedAt[] = {"rulers_solved", "pause_menu", "hall_reloaded", "study",
+                                                  "hall_from_study", "map_open", "note_added", "hint_glow",
+                                                  "candy_counted"};
+    std::map<std::string, std::string> out = states;
+    for (auto& [name, state] : out)
+    {
+        if (state.rfind("hud ", 0) != 0)
+            continue;
+        const bool solved = std::find(std::begin(kRulersSolvedAt), std::end(kRulersSolvedAt), name) != std::end(kRulersSolvedAt);
+        state += std::string(kRotationPuzzlesBefore) + (solved ? "5" : "0") + kRotationPuzzlesAfter;
+    }
+    return out;
+}
+
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string kPuzzlesSolved =
-        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
+        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_rotation_hall=4\nrotated_lock: | rotated_lock_puzzle=5"
         "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
         " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
@@ -440,6 +470,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
@@ -457,7 +488,8 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
     };
-    return states;
+    static const std::map<std::string, std::string> withRulers = WithRotationPuzzles(states);
+    return withRulers;
 }
 
 // The quest section of a save image: Q bytes after the 212-byte header, Q at offset 192.
