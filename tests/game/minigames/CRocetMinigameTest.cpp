@@ -5,8 +5,6 @@
 #include "qe/ImageObject.h"
 
 #include <array>
-#include <map>
-#include <queue>
 
 using namespace rotationrig;
 
@@ -28,31 +26,11 @@ SCells RocketPress(const SCells& cells, s32 b)
     return next;
 }
 
-// A shortest list of presses from the start to every piece in its own cell, breadth first.
+// A shortest list of presses from the start to every piece in its own cell.
 std::vector<s32> ShortestSolution(const SCells& start)
 {
     const SCells goal = {0, 1, 2, 3, 4, 5, 6, 7};
-    std::map<SCells, std::pair<SCells, s32>> from;
-    std::queue<SCells> open;
-    from[start] = {start, -1};
-    open.push(start);
-    while (!open.empty() && !from.count(goal))
-    {
-        const SCells cells = open.front();
-        open.pop();
-        for (s32 b = 0; b < 3; ++b)
-        {
-            const SCells next = RocketPress(cells, b);
-            if (from.emplace(next, std::make_pair(cells, b)).second)
-                open.push(next);
-        }
-    }
-    std::vector<s32> presses;
-    if (!from.count(goal))
-        return presses;
-    for (SCells at = goal; at != start; at = from[at].first)
-        presses.insert(presses.begin(), from[at].second);
-    return presses;
+    return ShortestMoves<SCells>(start, 3, RocketPress, [&](const SCells& cells) { return cells == goal; });
 }
 
 // Button 1 sits 0.1 right of its block's centre, so that a click can land 24.9 away.

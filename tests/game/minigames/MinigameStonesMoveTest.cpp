@@ -6,8 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
-#include <queue>
 
 using namespace rotationrig;
 using Stones = game::MinigameStonesMove;
@@ -31,32 +29,10 @@ bool Lit(const SPlaces& places, s32 target)
     return places[t.place] == t.stones[0] || places[t.place] == t.stones[1];
 }
 
-// A shortest list of presses from the start to a state the test accepts, breadth first.
+// A shortest list of presses from the start to a state the test accepts.
 std::vector<s32> ShortestPresses(const SPlaces& start, const std::function<bool(const SPlaces&)>& accept)
 {
-    std::map<SPlaces, std::pair<SPlaces, s32>> from;
-    std::queue<SPlaces> open;
-    from[start] = {start, -1};
-    open.push(start);
-    while (!open.empty())
-    {
-        const SPlaces places = open.front();
-        open.pop();
-        if (accept(places))
-        {
-            std::vector<s32> presses;
-            for (SPlaces at = places; at != start; at = from[at].first)
-                presses.insert(presses.begin(), from[at].second);
-            return presses;
-        }
-        for (s32 r = 0; r < Stones::kRingCount; ++r)
-        {
-            const SPlaces next = StonesPress(places, r);
-            if (from.emplace(next, std::make_pair(places, r)).second)
-                open.push(next);
-        }
-    }
-    return {};
+    return ShortestMoves<SPlaces>(start, Stones::kRingCount, StonesPress, accept);
 }
 
 bool AllLit(const SPlaces& places)

@@ -6,7 +6,11 @@
 #include "graphics/ImageHandle.h"
 #include "graphics/TextureManager.h"
 
+#include <functional>
+#include <map>
+#include <queue>
 #include <string>
+#include <vector>
 
 namespace rotationrig {
 
@@ -16,6 +20,37 @@ inline std::string Image(const std::string& id, const std::string& guid, CPoint2
     return "<image id=\"" + id + "\" guid=\"" + guid + "\" color=\"-1\" image_id=\"windows_button_minigame\" offset=\"" +
            std::to_string(centre.X) + " " + std::to_string(centre.Y) + "\" size=\"" + std::to_string(w) + " " +
            std::to_string(h) + "\"/>";
+}
+
+// A shortest list of moves (0 .. moveCount - 1) from the start to a state `accept` takes, found
+// breadth first over the puzzle's own move rule `apply`; empty when none is reachable.
+template <typename S>
+std::vector<s32> ShortestMoves(const S& start, s32 moveCount, const std::function<S(const S&, s32)>& apply,
+                               const std::function<bool(const S&)>& accept)
+{
+    std::map<S, std::pair<S, s32>> from;
+    std::queue<S> open;
+    from[start] = {start, -1};
+    open.push(start);
+    while (!open.empty())
+    {
+        const S state = open.front();
+        open.pop();
+        if (accept(state))
+        {
+            std::vector<s32> moves;
+            for (S at = state; at != start; at = from[at].first)
+                moves.insert(moves.begin(), from[at].second);
+            return moves;
+        }
+        for (s32 move = 0; move < moveCount; ++move)
+        {
+            const S next = apply(state, move);
+            if (from.emplace(next, std::make_pair(state, move)).second)
+                open.push(next);
+        }
+    }
+    return {};
 }
 
 class RotationPuzzleRig : public minigamerig::MinigameRig
