@@ -5,7 +5,8 @@
 // deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
 // heap allocations per steady frame (counted by replacing the global operator new; the goal is
 // 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
-// Cases: the rotated lock with a piece always mid-turn and the hint button charging.
+// Cases: the rotated lock with a piece always mid-turn and the hint button charging; the hexagons
+// with a part always mid-turn (21 parts drawn in depth order, the turning one above the others).
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/TimeSystem.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/play/GameApplication.h"
@@ -142,6 +144,40 @@ int main()
     std::printf("main-thread CPU per frame, rotated lock / bare scene: %.3f (goal <= 1.5)\n",
                 bare.cpuPerFrame > 0 ? active.cpuPerFrame / bare.cpuPerFrame : 0.0);
     std::printf("frame time p50, rotated lock / bare scene: %.3f\n", bare.p50 > 0 ? active.p50 / bare.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The hexagons: the rotation puzzles' room, then its close-up.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("rotation_hall", false, false)) ||
+        (settle(), !window->OpenScene("hexagon_rotate", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no rotation puzzles' room with the hexagons\n");
+        return 1;
+    }
+    settle();
+    auto* hexagons = LiveOf<game::MinigameHexagonRotate>(host);
+    qe::CSceneView* hexagonView = window->GetSceneStack().GetTopView();
+    if (!hexagons || !hexagons->IsActive() || !hexagonView) {
+        std::fprintf(stderr, "minigame_bench: the hexagons are not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareHexagons = measure("the hexagons' close-up without its minigame");
+    host.OnSceneShown(hexagonView);
+    // Part 02 always turning: it starts upright, so turning it alone never solves the picture.
+    const CPoint2i part = [&] {
+        const CVector2 p = hexagonView->SceneToView(CVector2(143.0f, 140.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!hexagons->IsTurning())
+            hexagons->OnMouseDown(part);
+    };
+    settle();
+    const SMeasure turning = measure("the hexagons with a part mid-turn");
+    std::printf("hexagons: turning %d\n", hexagons->IsTurning() ? 1 : 0);
+    std::printf("main-thread CPU per frame, hexagons / bare scene: %.3f (goal <= 1.5)\n",
+                bareHexagons.cpuPerFrame > 0 ? turning.cpuPerFrame / bareHexagons.cpuPerFrame : 0.0);
+    std::printf("frame time p50, hexagons / bare scene: %.3f\n", bareHexagons.p50 > 0 ? turning.p50 / bareHexagons.p50 : 0.0);
     beforeFrame = nullptr;
     return 0;
 }
