@@ -11,7 +11,8 @@
 // chain always running (keys and lock parts sliding, shines showing); the extras game's launcher on
 // its first page with the pointer over a slot (its heaviest frame: the slot found and its highlight
 // switched among the twelve each frame); the clock with a date with a number wheel always mid-turn;
-// the lyre with a string's clip always playing.
+// the lyre with a string's clip always playing; the hexagons with a part always mid-turn (21 parts
+// drawn in depth order, the turning one above the others).
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
@@ -349,6 +351,40 @@ int main()
     std::printf("main-thread CPU per frame, lyre / bare scene: %.3f (goal <= 1.5)\n",
                 bareLyre.cpuPerFrame > 0 ? plucking.cpuPerFrame / bareLyre.cpuPerFrame : 0.0);
     std::printf("frame time p50, lyre / bare scene: %.3f\n", bareLyre.p50 > 0 ? plucking.p50 / bareLyre.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The hexagons: the rotation puzzles' room, then its close-up.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("rotation_hall", false, false)) ||
+        (settle(), !window->OpenScene("hexagon_rotate", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no rotation puzzles' room with the hexagons\n");
+        return 1;
+    }
+    settle();
+    auto* hexagons = LiveOf<game::MinigameHexagonRotate>(host);
+    qe::CSceneView* hexagonView = window->GetSceneStack().GetTopView();
+    if (!hexagons || !hexagons->IsActive() || !hexagonView) {
+        std::fprintf(stderr, "minigame_bench: the hexagons are not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareHexagons = measure("the hexagons' close-up without its minigame");
+    host.OnSceneShown(hexagonView);
+    // Part 02 always turning: it starts upright, so turning it alone never solves the picture.
+    const CPoint2i part = [&] {
+        const CVector2 p = hexagonView->SceneToView(CVector2(143.0f, 140.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!hexagons->IsTurning())
+            hexagons->OnMouseDown(part);
+    };
+    settle();
+    const SMeasure turning = measure("the hexagons with a part mid-turn");
+    std::printf("hexagons: turning %d\n", hexagons->IsTurning() ? 1 : 0);
+    std::printf("main-thread CPU per frame, hexagons / bare scene: %.3f (goal <= 1.5)\n",
+                bareHexagons.cpuPerFrame > 0 ? turning.cpuPerFrame / bareHexagons.cpuPerFrame : 0.0);
+    std::printf("frame time p50, hexagons / bare scene: %.3f\n", bareHexagons.p50 > 0 ? turning.p50 / bareHexagons.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.

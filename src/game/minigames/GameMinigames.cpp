@@ -16,10 +16,14 @@
 #include "game/minigames/FlowerCode.h"
 #include "game/minigames/HeartCodeMinigame.h"
 #include "game/minigames/CodeSymbolsMinigame.h"
+#include "game/minigames/CMastyMinigame.h"
+#include "game/minigames/CRocetMinigame.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MushroomsPlace.h"
 #include "game/minigames/NotesCodeMinigame.h"
+#include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
@@ -45,6 +49,8 @@ void RegisterGameMinigames()
     RegisterMinigame<ScrollLocationNotepad>(registry, "scroll_notepad");
     RegisterMinigame<FinalBtn>(registry, "main_menu_back");
     RegisterMinigame<SettingTVCode>(registry, "s06_tv_setting");
+    RegisterMinigame<CRocetMinigame>(registry, "s05_rocket");
+    RegisterMinigame<CMastyMinigame>(registry, "s11_masty");
     RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
     RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
     RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
@@ -67,6 +73,8 @@ void RegisterGameMinigames()
     RegisterMinigame<S26CodeLock>(registry, "s26_code_lock");
     RegisterMinigame<S15CodeBook>(registry, "s15_code_book");
     RegisterMinigame<S19Lyra>(registry, "s19_lyra");
+    RegisterMinigame<MinigameStonesMove>(registry, "s27_stones_move");
+    RegisterMinigame<MinigameHexagonRotate>(registry, "s21_hexagon_rotate");
 }
 
 } // namespace game

@@ -186,6 +186,16 @@ void MinigameCommon::SetInventoryAvailable(bool available)
         window->GetHud().GetInventory().SetAvailable(available);
 }
 
+void MinigameCommon::KeepInventoryAvailable()
+{
+    if (CGameWindow* window = CGameWindow::GetInstance())
+    {
+        CHudInventory& inventory = window->GetHud().GetInventory();
+        if (inventory.GetState() == CHudInventory::kUnavailable)
+            inventory.SetAvailable(true);
+    }
+}
+
 void MinigameCommon::StopSkipTimer(qe::CSceneView* view)
 {
     if (auto* miniscene = dynamic_cast<CMinisceneView*>(view))

@@ -84,6 +84,8 @@ public:
     static void SetHudHintVisible(bool visible);
     static void SetHudHintLocked(bool locked);
     static void SetInventoryAvailable(bool available);
+    // Makes an unavailable inventory available again and leaves one the player opened as it is.
+    static void KeepInventoryAvailable();
     // Stops the skip timer of a miniscene view; other views have none.
     static void StopSkipTimer(qe::CSceneView* view);
     // Shows the string in the HUD's speech bubble, or hides the bubble when it shows.

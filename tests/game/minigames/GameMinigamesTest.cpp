@@ -14,8 +14,12 @@
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameMoveHole.h"
 #include "game/minigames/MinigameParamReader.h"
+#include "game/minigames/CMastyMinigame.h"
+#include "game/minigames/CRocetMinigame.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
+#include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
@@ -105,6 +109,10 @@ TEST_F(GameMinigamesRig, EachRegisteredNameMakesItsClass)
         {"s15_code_book", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S15CodeBook); }},
         {"s19_lyra", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::S19Lyra); }},
         {"s06_tv_setting", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::SettingTVCode); }},
+        {"s05_rocket", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CRocetMinigame); }},
+        {"s11_masty", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::CMastyMinigame); }},
+        {"s21_hexagon_rotate", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameHexagonRotate); }},
+        {"s27_stones_move", [](qe::CMinigameBase* m) { return typeid(*m) == typeid(game::MinigameStonesMove); }},
     };
     for (const SCase& c : cases)
     {

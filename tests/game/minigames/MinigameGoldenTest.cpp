@@ -16,8 +16,10 @@
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/S14CodeLock.h"
@@ -455,4 +457,66 @@ TEST_F(ButtonLocksGolden, EachLockOfTheSideHallOpensByItsPresses)
         EXPECT_FALSE(m_Window->GetHud().GetHint().IsLocked());
         m_Window.reset();
     }
+}
+
+// The rotation puzzles' close-ups open from their room behind the puzzle hall's top plaque; the
+// miniscene's corner lies at (383, 184) on the screen.
+class RotationPuzzleGolden : public PuzzleHallGolden
+{
+protected:
+    void OpenRotationPuzzle(const char* scene)
+    {
+        StartHall();
+        for (const char* step : {"puzzle_hall", "rotation_hall", scene})
+        {
+            ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
+            for (int i = 0; i < 30; ++i)
+                Frame(16);
+        }
+    }
+    static CPoint2i OnScreen(s32 x, s32 y) { return CPoint2i(383 + x, 184 + y); }
+};
+
+TEST_F(RotationPuzzleGolden, TheHexagonsMidTurn)
+{
+    OpenRotationPuzzle("hexagon_rotate");
+    auto* hexagons = Live<game::MinigameHexagonRotate>();
+    ASSERT_NE(hexagons, nullptr);
+    ASSERT_TRUE(hexagons->IsActive());
+    // Part 01 (state 1) halfway through its turn to state 2, drawn over its neighbours.
+    ASSERT_TRUE(hexagons->OnMouseDown(OnScreen(73, 140)));
+    Frame(100);
+    Frame(100);
+    ASSERT_TRUE(hexagons->IsTurning());
+    ASSERT_EQ(hexagons->GetTurningPart(), 0);
+    Compare("minigame_hexagon_rotate");
+}
+
+TEST_F(RotationPuzzleGolden, TheStonesMidMoveWithDarkGlows)
+{
+    OpenRotationPuzzle("stones_on_rings");
+    auto* stones = Live<game::MinigameStonesMove>();
+    ASSERT_NE(stones, nullptr);
+    ASSERT_TRUE(stones->IsActive());
+    const CPoint2i red = OnScreen(70, 350);
+    const CPoint2i blue = OnScreen(530, 350);
+    // Red, red, blue light the second red target and the first blue one.
+    for (const CPoint2i& button : {red, red, blue})
+    {
+        stones->OnMouseDown(button);
+        ASSERT_TRUE(stones->IsMoving());
+        for (int i = 0; i < 13; ++i)
+            Frame(100);
+        ASSERT_FALSE(stones->IsMoving());
+    }
+    ASSERT_TRUE(stones->IsGlowing(1));
+    ASSERT_TRUE(stones->IsGlowing(2));
+    // The red ring halfway round: its glows dark, the blue one still lit.
+    stones->OnMouseDown(red);
+    for (int i = 0; i < 6; ++i)
+        Frame(100);
+    ASSERT_TRUE(stones->IsMoving());
+    ASSERT_FALSE(stones->IsGlowing(1));
+    ASSERT_TRUE(stones->IsGlowing(2));
+    Compare("minigame_stones_on_rings");
 }
