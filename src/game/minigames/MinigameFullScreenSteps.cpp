@@ -23,7 +23,7 @@ void MinigameFullScreenSteps::Activate(qe::CSceneView* view)
 {
     m_View = view;
     MinigameCommon::SetHudHintVisible(false);
-    if (!m_HintButton)
+    if (!m_HintButton || m_Options.newHintButton)
         m_HintButton = std::make_unique<CMinigameHintButton>();
     m_HintButton->Layout();
     ShowButton(true);

@@ -31,6 +31,8 @@ public:
         bool inventoryOff = false;
         // The mouse cursor is hidden while the minigame is active.
         bool cursorHidden = false;
+        // Every activation makes a new hint button, so its charge starts over.
+        bool newHintButton = false;
     };
     static constexpr s32 kButtonCaption = 500;
     static constexpr s32 kButtonRight = 75;
