@@ -6,18 +6,7 @@
 
 namespace game {
 
-namespace {
-
-MinigameFullScreenSteps::SOptions ColorPuzzleOptions()
-{
-    MinigameFullScreenSteps::SOptions options;
-    options.inventoryOff = true;
-    return options;
-}
-
-} // namespace
-
-MinigameColorPuzzle::MinigameColorPuzzle() : m_Steps(ColorPuzzleOptions())
+MinigameColorPuzzle::MinigameColorPuzzle() : m_Steps({.inventoryOff = true, .cursorShown = true})
 {
     m_Pieces.SetTargets(kTargets, kPieceCount);
 }
@@ -49,7 +38,6 @@ void MinigameColorPuzzle::Skip()
     if (m_Solved)
         return;
     m_Solved = 1;
-    MinigameCommon::SetCursorHidden(false);
     m_Steps.Finish();
     Complete();
 }
@@ -58,13 +46,11 @@ void MinigameColorPuzzle::Activate(qe::CSceneView* view)
 {
     m_Active = true;
     m_Steps.Activate(view);
-    MinigameCommon::SetCursorHidden(false);
 }
 
 void MinigameColorPuzzle::Deactivate()
 {
     m_Steps.Deactivate();
-    MinigameCommon::SetCursorHidden(false);
     m_Active = false;
 }
 
@@ -72,8 +58,7 @@ void MinigameColorPuzzle::Update()
 {
     if (m_Solved)
         return;
-    MinigameCommon::SetHudHintVisible(false);
-    MinigameCommon::SetInventoryAvailable(false);
+    m_Steps.HoldHud();
     m_Steps.UpdateHintButton();
     if (!m_Pieces.IsHolding())
     {

@@ -7,18 +7,7 @@
 
 namespace game {
 
-namespace {
-
-MinigameFullScreenSteps::SOptions FishPuzzleOptions()
-{
-    MinigameFullScreenSteps::SOptions options;
-    options.inventoryOff = true;
-    return options;
-}
-
-} // namespace
-
-MinigameFishPuzzle::MinigameFishPuzzle() : m_Steps(FishPuzzleOptions())
+MinigameFishPuzzle::MinigameFishPuzzle() : m_Steps({.inventoryOff = true, .cursorShown = true})
 {
     m_Parts.SetTargets(kTargets, kPartCount);
 }
@@ -61,7 +50,6 @@ void MinigameFishPuzzle::Skip()
     if (m_Solved)
         return;
     m_Solved = 1;
-    MinigameCommon::SetCursorHidden(false);
     m_Steps.Finish();
     Complete();
 }
@@ -70,13 +58,11 @@ void MinigameFishPuzzle::Activate(qe::CSceneView* view)
 {
     m_Active = true;
     m_Steps.Activate(view);
-    MinigameCommon::SetCursorHidden(false);
 }
 
 void MinigameFishPuzzle::Deactivate()
 {
     m_Steps.Deactivate();
-    MinigameCommon::SetCursorHidden(false);
     m_Active = false;
 }
 
@@ -84,8 +70,7 @@ void MinigameFishPuzzle::Update()
 {
     if (m_Solved)
         return;
-    MinigameCommon::SetHudHintVisible(false);
-    MinigameCommon::SetInventoryAvailable(false);
+    m_Steps.HoldHud();
     m_Steps.UpdateHintButton();
     if (!m_Parts.IsHolding())
     {

@@ -44,6 +44,12 @@ void MinigameFullScreenSteps::UpdateHintButton()
         m_HintButton->Update();
 }
 
+void MinigameFullScreenSteps::HoldHud()
+{
+    MinigameCommon::SetHudHintVisible(false);
+    ApplyOptions(true);
+}
+
 void MinigameFullScreenSteps::Draw(lv::graphics::CRenderer& renderer)
 {
     m_Button.Draw(renderer);
@@ -115,6 +121,8 @@ void MinigameFullScreenSteps::ApplyOptions(bool active)
         MinigameCommon::SetInventoryAvailable(!active);
     if (m_Options.cursorHidden)
         MinigameCommon::SetCursorHidden(active);
+    if (m_Options.cursorShown)
+        MinigameCommon::SetCursorHidden(false);
 }
 
 } // namespace game

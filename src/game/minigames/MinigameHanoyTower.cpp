@@ -8,7 +8,7 @@
 
 namespace game {
 
-MinigameHanoyTower::MinigameHanoyTower()
+MinigameHanoyTower::MinigameHanoyTower() : m_Steps({.inventoryOff = true, .cursorShown = true})
 {
     for (s32 peg = 0; peg < kPegCount; ++peg)
         for (s32 level = 0; level < kTileCount; ++level)
@@ -60,9 +60,7 @@ void MinigameHanoyTower::Skip()
     if (m_Solved)
         return;
     m_Solved = 1;
-    MinigameCommon::SetInventoryAvailable(true);
     m_Steps.Finish();
-    MinigameCommon::SetCursorHidden(false);
     Complete();
 }
 
@@ -70,14 +68,11 @@ void MinigameHanoyTower::Activate(qe::CSceneView* view)
 {
     m_Active = true;
     m_Steps.Activate(view);
-    MinigameCommon::SetInventoryAvailable(false);
 }
 
 void MinigameHanoyTower::Deactivate()
 {
     m_Steps.Deactivate();
-    MinigameCommon::SetInventoryAvailable(true);
-    MinigameCommon::SetCursorHidden(false);
     m_Active = false;
 }
 

@@ -7,18 +7,7 @@
 
 namespace game {
 
-namespace {
-
-MinigameFullScreenSteps::SOptions ProvodaPlaceOptions()
-{
-    MinigameFullScreenSteps::SOptions options;
-    options.newHintButton = true;
-    return options;
-}
-
-} // namespace
-
-ProvodaPlaceMinigame::ProvodaPlaceMinigame() : m_Steps(ProvodaPlaceOptions())
+ProvodaPlaceMinigame::ProvodaPlaceMinigame() : m_Steps({.newHintButton = true})
 {
     for (auto& row : m_Board)
         for (s32& cell : row)
