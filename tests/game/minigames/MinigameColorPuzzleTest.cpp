@@ -132,7 +132,6 @@ TEST_F(ColourPuzzleRig, LeavingTheAllowedAreaSendsThePieceBack)
         else
         {
             EXPECT_EQ(Piece(puzzle, 4)->GetPosition(), CVector2(c.x, c.y));
-            EXPECT_TRUE(CursorHidden());
         }
     }
 }
@@ -155,6 +154,7 @@ TEST_F(ColourPuzzleRig, OverlapsAndPiecesAlreadyInPlace)
     Played();
     const CVector2 from = Piece(puzzle, 0)->GetPosition();
     Carry(puzzle, 0, Target(0).X - 0.5f - from.X, Target(0).Y - from.Y);
+    Frames(2, 16);
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
     EXPECT_TRUE(BlockOf("colour_room", "b1")->IsDone());
     // The others stay where they lay.

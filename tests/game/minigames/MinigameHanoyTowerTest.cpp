@@ -108,8 +108,9 @@ TEST_F(TowerRig, TheNineteenMoveSolutionSolvesIt)
         EXPECT_TRUE(InventoryAvailable());
         EXPECT_EQ(tower->GetStack(a, top), -1) << m;
         s32 level = 0;
-        while (tower->GetStack(b, level) != tile)
+        while (level < 5 && tower->GetStack(b, level) != tile)
             ++level;
+        ASSERT_EQ(tower->GetStack(b, level), tile) << m;
         const bool lowered = (tile == 5) != (level == 5);
         EXPECT_EQ(tower->GetTile(tile)->GetPosition(), tower->GetSlot(b, level) + CVector2(0.0f, lowered ? 0.5f : 0.0f));
         EXPECT_FLOAT_EQ(tower->GetTile(tile)->GetDepth(), Tower::kRestingDepth);

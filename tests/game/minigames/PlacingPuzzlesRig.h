@@ -5,6 +5,8 @@
 #include "MinigameRig.h"
 
 #include "game/hud/HudInventory.h"
+#include "graphics/ImageHandle.h"
+#include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
 #include "qe/ImageObject.h"
 
@@ -149,6 +151,15 @@ protected:
                                       room_ == "tower_room" ? block : "", room_ == "wire_room" ? block : ""));
         OpenPuzzleScene(room);
         m_Room = room;
+        // The pieces' picture is opaque for their pixel hit tests: its pixel copy filled in.
+        if (lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("windows_button"))
+        {
+            image->EnsurePixelCopy();
+            for (s32 y = 0; y < image->GetHeight(); ++y)
+                for (s32 x = 0; x < image->GetWidth(); ++x)
+                    if (u32* pixel = image->GetPixelAddress(static_cast<u32>(x), static_cast<u32>(y), 0))
+                        *pixel = 0xFF4080FFu;
+        }
         return LiveOf<T>();
     }
     // A scene point of the open room on the screen.
