@@ -389,12 +389,29 @@ std::string WithLocations(const std::string& hall, const char* notice)
            " door_to_home=4 door_to_pond=4 door_to_usher=4";
 }
 
+// The placing puzzles' alcove: its plaque in the puzzle hall (a scene block listed last there),
+// then its scenes after the map's locations, before and after the colour puzzle is solved.
+const char kPlacingPlaque[] = " open_placing_puzzles=4";
+const char kPlacingAlcove[] = "\nplacing_puzzles: | open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
+                              "open_provoda_place=4 back_to_puzzle_hall=4";
+const char kPlacingOthers[] = "\nfish_puzzle: | fish_puzzle_game=0\nhanoy_tower: shine_6=2 shine_5=2 shine_4=2 shine_3=2 "
+                              "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
+const std::string kColourUnsolved = std::string(kPlacingAlcove) + "\ncolour_puzzle: | colour_puzzle_game=0" + kPlacingOthers;
+const std::string kColourSolved = std::string(kPlacingAlcove) + "\ncolour_puzzle: | colour_puzzle_game=5" + kPlacingOthers;
+
+std::string WithPlacingPlaque(const std::string& puzzles)
+{
+    const size_t end = puzzles.find('\n', puzzles.find("puzzle_hall:"));
+    return puzzles.substr(0, end) + kPlacingPlaque + puzzles.substr(end);
+}
+
 // Notice is the note's block flags.
 std::string Expected(const std::string& hud, const std::string& hall, const std::string& hog,
-                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
+                     const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0",
+                     const std::string& placing = kColourUnsolved)
 {
     return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
-           "\nlamp_closeup: |" + puzzles + kLocationScenes;
+           "\nlamp_closeup: |" + WithPlacingPlaque(puzzles) + kLocationScenes + placing;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
@@ -440,15 +457,17 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"colour_puzzle_solved",
+         Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0", kColourSolved)},
+        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved, "0", kColourSolved)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
-        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
-        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved, "0", kColourSolved)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0", kColourSolved)},
+        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved, "0", kColourSolved)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved, "0", kColourSolved)},
+        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1", kColourSolved)},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1", kColourSolved)},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1", kColourSolved)},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
