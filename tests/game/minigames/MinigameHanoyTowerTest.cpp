@@ -171,6 +171,7 @@ TEST_F(TowerRig, ShinesAndTheHintObject)
     EXPECT_EQ(tower->GetHintObject(""), tower->GetShine(0));
     OpenPuzzleScene("tower_room");
     m_Room = "tower_room";
+    MakePiecesOpaque();
     EXPECT_EQ(tower->GetHintObject(""), Scene("tower_room")->FindObject("tile_3"));
     ExpectShines(tower);
     // The top tile (number 1) to the right peg's bottom: not its level, no shine.

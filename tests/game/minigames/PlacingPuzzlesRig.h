@@ -151,7 +151,12 @@ protected:
                                       room_ == "tower_room" ? block : "", room_ == "wire_room" ? block : ""));
         OpenPuzzleScene(room);
         m_Room = room;
-        // The pieces' picture is opaque for their pixel hit tests: its pixel copy filled in.
+        MakePiecesOpaque();
+        return LiveOf<T>();
+    }
+    // The pieces' picture is opaque for their pixel hit tests: its pixel copy filled in.
+    static void MakePiecesOpaque()
+    {
         if (lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("windows_button"))
         {
             image->EnsurePixelCopy();
@@ -160,7 +165,6 @@ protected:
                     if (u32* pixel = image->GetPixelAddress(static_cast<u32>(x), static_cast<u32>(y), 0))
                         *pixel = 0xFF4080FFu;
         }
-        return LiveOf<T>();
     }
     // A scene point of the open room on the screen.
     CPoint2i Screen(const CVector2& scene)
