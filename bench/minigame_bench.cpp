@@ -12,7 +12,8 @@
 // its first page with the pointer over a slot (its heaviest frame: the slot found and its highlight
 // switched among the twelve each frame); the clock with a date with a number wheel always mid-turn;
 // the lyre with a string's clip always playing; the hexagons with a part always mid-turn (21 parts
-// drawn in depth order, the turning one above the others).
+// drawn in depth order, the turning one above the others); the wire placing with a piece carried
+// over a half-filled board, moving every frame.
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,7 @@
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S19Lyra.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
@@ -39,6 +41,7 @@
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "qe/ClipObject.h"
+#include "qe/ImageObject.h"
 #include "qe/SceneView.h"
 #include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
@@ -385,6 +388,58 @@ int main()
     std::printf("main-thread CPU per frame, hexagons / bare scene: %.3f (goal <= 1.5)\n",
                 bareHexagons.cpuPerFrame > 0 ? turning.cpuPerFrame / bareHexagons.cpuPerFrame : 0.0);
     std::printf("frame time p50, hexagons / bare scene: %.3f\n", bareHexagons.p50 > 0 ? turning.p50 / bareHexagons.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The wire placing: the puzzle hall again, then the wire board's close-up.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("provoda_place", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no wire board\n");
+        return 1;
+    }
+    settle();
+    auto* wires = LiveOf<game::ProvodaPlaceMinigame>(host);
+    qe::CSceneView* board = window->GetSceneStack().GetTopView();
+    if (!wires || !wires->IsActive() || !board) {
+        std::fprintf(stderr, "minigame_bench: the wire board is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareBoard = measure("the wire board's close-up without its minigame");
+    host.OnSceneShown(board);
+    const auto toScreen = [&](float x, float y) {
+        const CVector2 p = board->SceneToView(CVector2(x, y));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    // Pieces 1, 3, 5 and 8 on the board (half of it), each picked at its centre and dropped with
+    // its top-left on the cell; then piece 2 picked up.
+    const auto place = [&](s32 piece, s32 column, s32 row) {
+        const CVector2 at = wires->GetPiece(piece)->GetPosition();
+        wires->OnMouseDown(toScreen(at.X, at.Y));
+        const CPoint2i to =
+            toScreen(225.0f + 48.0f * static_cast<float>(column) +
+                         24.0f * static_cast<float>(game::ProvodaPlaceMinigame::kSizes[piece][0]) - 2.0f,
+                     137.0f + 48.0f * static_cast<float>(row) +
+                         24.0f * static_cast<float>(game::ProvodaPlaceMinigame::kSizes[piece][1]) + 4.0f);
+        wires->OnMouseMove(to);
+        frame();
+        wires->OnMouseDown(to);
+    };
+    place(0, 0, 0);
+    place(2, 1, 0);
+    place(4, 3, 0);
+    place(7, 4, 2);
+    const CVector2 second = wires->GetPiece(1)->GetPosition();
+    wires->OnMouseDown(toScreen(second.X, second.Y));
+    // The pointer sways over the board, so the carried piece moves every frame.
+    const CPoint2i sway[2] = {toScreen(330.0f, 330.0f), toScreen(345.0f, 320.0f)};
+    int swayStep = 0;
+    beforeFrame = [&] { wires->OnMouseMove(sway[swayStep++ & 1]); };
+    settle();
+    const SMeasure carried = measure("the wire board half filled with a piece carried");
+    std::printf("wire board: held piece %d, board full %d\n", wires->GetHeld(), wires->IsBoardFull() ? 1 : 0);
+    std::printf("main-thread CPU per frame, wire board / bare scene: %.3f (goal <= 1.5)\n",
+                bareBoard.cpuPerFrame > 0 ? carried.cpuPerFrame / bareBoard.cpuPerFrame : 0.0);
+    std::printf("frame time p50, wire board / bare scene: %.3f\n", bareBoard.p50 > 0 ? carried.p50 / bareBoard.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.

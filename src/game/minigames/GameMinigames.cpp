@@ -19,6 +19,9 @@
 #include "game/minigames/CMastyMinigame.h"
 #include "game/minigames/CRocetMinigame.h"
 #include "game/minigames/MinigameHexagonRotate.h"
+#include "game/minigames/MinigameColorPuzzle.h"
+#include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MushroomsPlace.h"
@@ -33,6 +36,7 @@
 #include "game/minigames/S15CodeBook.h"
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/SettingTVCode.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -75,6 +79,10 @@ void RegisterGameMinigames()
     RegisterMinigame<S19Lyra>(registry, "s19_lyra");
     RegisterMinigame<MinigameStonesMove>(registry, "s27_stones_move");
     RegisterMinigame<MinigameHexagonRotate>(registry, "s21_hexagon_rotate");
+    RegisterMinigame<MinigameColorPuzzle>(registry, "m05_color_puzzle");
+    RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
+    RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
+    RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
 }
 
 } // namespace game

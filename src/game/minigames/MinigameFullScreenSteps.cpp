@@ -23,7 +23,7 @@ void MinigameFullScreenSteps::Activate(qe::CSceneView* view)
 {
     m_View = view;
     MinigameCommon::SetHudHintVisible(false);
-    if (!m_HintButton)
+    if (!m_HintButton || m_Options.newHintButton)
         m_HintButton = std::make_unique<CMinigameHintButton>();
     m_HintButton->Layout();
     ShowButton(true);
@@ -42,6 +42,12 @@ void MinigameFullScreenSteps::UpdateHintButton()
 {
     if (m_HintButton)
         m_HintButton->Update();
+}
+
+void MinigameFullScreenSteps::HoldHud()
+{
+    MinigameCommon::SetHudHintVisible(false);
+    ApplyOptions(true);
 }
 
 void MinigameFullScreenSteps::Draw(lv::graphics::CRenderer& renderer)
@@ -115,6 +121,8 @@ void MinigameFullScreenSteps::ApplyOptions(bool active)
         MinigameCommon::SetInventoryAvailable(!active);
     if (m_Options.cursorHidden)
         MinigameCommon::SetCursorHidden(active);
+    if (m_Options.cursorShown)
+        MinigameCommon::SetCursorHidden(false);
 }
 
 } // namespace game

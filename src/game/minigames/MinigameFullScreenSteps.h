@@ -31,6 +31,11 @@ public:
         bool inventoryOff = false;
         // The mouse cursor is hidden while the minigame is active.
         bool cursorHidden = false;
+        // Every activation makes a new hint button, so its charge starts over.
+        bool newHintButton = false;
+        // The mouse cursor is shown at activation, deactivation and completion (a carried piece
+        // hides it in between).
+        bool cursorShown = false;
     };
     static constexpr s32 kButtonCaption = 500;
     static constexpr s32 kButtonRight = 75;
@@ -48,6 +53,9 @@ public:
     // Stops the skip timer, shows the HUD hint, hides the full-screen button, undoes the options.
     void Deactivate();
     void UpdateHintButton();
+    // What an active minigame re-asserts every frame, whatever changed it since: the HUD hint
+    // hidden and the options in force.
+    void HoldHud();
     // The full-screen button, then the hint button.
     void Draw(lv::graphics::CRenderer& renderer);
     // The presses both buttons take: the full-screen button shows the say-hint text, a ready hint

@@ -4,7 +4,10 @@
 // during the chain's run; the Mexicans with a doll carried and the girl with the ghosts with an
 // explosion playing; the row and column swap mid-swap and the lion rows mid-shift; the scroll
 // notepad turned, the extras game's launcher and the closing screen's final button over the
-// faded HUD.
+// faded HUD; the clock mid-state and the lever lock pulled; the button locks' side hall: the lyre
+// mid-pluck, the book shelf with two books out, and each of its five locks opened by its
+// presses; the hexagons mid-turn and the stones mid-move; the wire board half filled with a
+// piece carried and the tower with a tile lifted.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "core/TextConvert.h"
@@ -16,12 +19,14 @@
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S14CodeLock.h"
 #include "game/minigames/S15CodeBook.h"
 #include "game/minigames/S19Lyra.h"
@@ -519,4 +524,56 @@ TEST_F(RotationPuzzleGolden, TheStonesMidMoveWithDarkGlows)
     ASSERT_FALSE(stones->IsGlowing(1));
     ASSERT_TRUE(stones->IsGlowing(2));
     Compare("minigame_stones_on_rings");
+}
+
+// The wire board half filled (pieces 1, 3, 5 and 8 on it) with piece 2 carried over it.
+TEST_F(PuzzleHallGolden, TheWireBoardHalfFilledWithAPieceCarried)
+{
+    OpenLock("provoda_place");
+    auto* wires = Live<game::ProvodaPlaceMinigame>();
+    ASSERT_NE(wires, nullptr);
+    ASSERT_TRUE(wires->IsActive());
+    // The 700 x 512 close-up lies at (333, 128) on the screen.
+    const auto screen = [](float x, float y) { return CPoint2i(333 + static_cast<s32>(x), 128 + static_cast<s32>(y)); };
+    // Each piece picked at its centre and dropped so that its top-left lands on the cell.
+    const auto place = [&](s32 piece, s32 column, s32 row) {
+        const CVector2 at = wires->GetPiece(piece)->GetPosition();
+        ASSERT_TRUE(wires->OnMouseDown(screen(at.X, at.Y)));
+        const CPoint2i to = screen(225.0f + 48.0f * column + 24.0f * game::ProvodaPlaceMinigame::kSizes[piece][0] - 2.0f,
+                                   137.0f + 48.0f * row + 24.0f * game::ProvodaPlaceMinigame::kSizes[piece][1] + 4.0f);
+        wires->OnMouseMove(to);
+        Frame(16);
+        ASSERT_TRUE(wires->OnMouseDown(to));
+    };
+    place(0, 0, 0);
+    place(2, 1, 0);
+    place(4, 3, 0);
+    place(7, 4, 2);
+    ASSERT_EQ(wires->GetCell(5, 4), 7);
+    const CVector2 at = wires->GetPiece(1)->GetPosition();
+    ASSERT_TRUE(wires->OnMouseDown(screen(at.X, at.Y)));
+    wires->OnMouseMove(screen(330.0f, 330.0f));
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(wires->GetHeld(), 1);
+    Compare("minigame_wire_board_carried");
+}
+
+// The tower with the top tile moved to the right post and the next one lifted over the middle.
+TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
+{
+    OpenLock("hanoy_tower");
+    auto* tower = Live<game::MinigameHanoyTower>();
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(tower->IsActive());
+    // The 1200 x 620 close-up lies at (83, 74) on the screen.
+    ASSERT_TRUE(tower->OnMouseDown(CPoint2i(83 + 370, 74 + 340)));
+    ASSERT_TRUE(tower->OnMouseUp(CPoint2i(83 + 1025, 74 + 300)));
+    ASSERT_EQ(tower->GetStack(2, 0), 5);
+    ASSERT_TRUE(tower->OnMouseDown(CPoint2i(83 + 370, 74 + 380)));
+    tower->OnMouseMove(CPoint2i(83 + 700, 74 + 360));
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));
+    Compare("minigame_tower_tile_lifted");
 }

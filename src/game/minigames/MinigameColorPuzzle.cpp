@@ -1,0 +1,143 @@
+#include "game/minigames/MinigameColorPuzzle.h"
+
+#include "game/minigames/MinigameCommon.h"
+#include "game/minigames/MinigameParamReader.h"
+#include "qe/ImageObject.h"
+
+namespace game {
+
+MinigameColorPuzzle::MinigameColorPuzzle() : m_Steps({.inventoryOff = true, .cursorShown = true})
+{
+    m_Pieces.SetTargets(kTargets, kPieceCount);
+}
+
+MinigameColorPuzzle::~MinigameColorPuzzle() = default;
+
+void MinigameColorPuzzle::Load()
+{
+    for (MinigameParamReader params(*this); params.Next();)
+    {
+        if (params.Is("say_hint"))
+            m_Steps.SetSayHint(params.GetInt());
+        if (params.Is("hint_obj"))
+            m_HintObject = params.GetObject();
+        if (params.Is("place_error"))
+            m_Pieces.SetPlaceError(params.GetFloat());
+    }
+    m_Pieces.FindPieces(GetScene(), "object_", kPieceCount);
+}
+
+qe::CSceneObject* MinigameColorPuzzle::GetHintObject(const char*)
+{
+    // The hint object is read but the puzzle points the hint nowhere.
+    return nullptr;
+}
+
+void MinigameColorPuzzle::Skip()
+{
+    if (m_Solved)
+        return;
+    m_Solved = 1;
+    m_Steps.Finish();
+    Complete();
+}
+
+void MinigameColorPuzzle::Activate(qe::CSceneView* view)
+{
+    m_Active = true;
+    m_Steps.Activate(view);
+}
+
+void MinigameColorPuzzle::Deactivate()
+{
+    m_Steps.Deactivate();
+    m_Active = false;
+}
+
+void MinigameColorPuzzle::Update()
+{
+    if (m_Solved)
+        return;
+    m_Steps.HoldHud();
+    m_Steps.UpdateHintButton();
+    if (!m_Pieces.IsHolding())
+    {
+        if (m_Pieces.PieceAt(m_Steps.GetView(), m_Pieces.GetMouseNow()) >= 0)
+            MinigameCommon::SetHandCursor();
+        return;
+    }
+    if (!m_Pieces.FollowHeld())
+        return;
+    const CVector2 p = m_Pieces.GetPiece(m_Pieces.GetHeld())->GetPosition();
+    if (p.X < kAllowedLeft || p.X > kAllowedRight || p.Y < kAllowedTop || p.Y > kAllowedBottom)
+    {
+        m_Returning = 1;
+        OnMouseDown(m_PressPoint);
+    }
+}
+
+void MinigameColorPuzzle::Draw(lv::graphics::CRenderer& renderer)
+{
+    m_Steps.Draw(renderer);
+}
+
+bool MinigameColorPuzzle::OnMouseDown(const CPoint2i& point)
+{
+    if (m_Solved)
+        return false;
+    if (m_Steps.OnMouseDown(*this, point))
+        return true;
+    if (!m_Pieces.IsHolding())
+    {
+        const s32 piece = m_Pieces.PieceAt(m_Steps.GetView(), point);
+        if (piece < 0)
+            return false;
+        m_Returning = 0;
+        MinigameCommon::PlaySound(kTakeSound);
+        m_Pieces.Pick(piece, m_Steps.GetView(), point);
+        m_PressPoint = point;
+        MinigameCommon::SetCursorHidden(true);
+        // The picking click stays free for the scene beneath.
+        return false;
+    }
+    const s32 held = m_Pieces.GetHeld();
+    MinigameCommon::PlaySound(kPlaceSound);
+    if (m_Pieces.IsNearTarget(held))
+    {
+        m_Pieces.MoveToTarget(held);
+        if (AreAllPlaced())
+            Skip();
+    }
+    if (m_Returning)
+    {
+        // Back where it was picked up: the press point in the scene plus the grab offset (the
+        // press point is a screen point; adding the offset to it unconverted misplaced the piece
+        // by the view's own offset in a close-up).
+        if (qe::CImageObject* piece = m_Pieces.GetPiece(held))
+            piece->SetPosition(MinigameDragPieces::ToScene(m_Steps.GetView(), m_PressPoint) + m_Pieces.GetGrabOffset());
+    }
+    MinigameCommon::SetCursorHidden(false);
+    m_Pieces.Release();
+    return true;
+}
+
+bool MinigameColorPuzzle::OnMouseMove(const CPoint2i& point)
+{
+    m_Pieces.SetMouse(point);
+    return m_Steps.OnMouseMove(point);
+}
+
+void MinigameColorPuzzle::ShowFeedback()
+{
+    m_Steps.SayHint();
+}
+
+bool MinigameColorPuzzle::AreAllPlaced() const
+{
+    for (s32 i = 0; i < kPieceCount; ++i)
+        if (!m_Pieces.IsWithinTarget(i))
+            return false;
+    return true;
+}
+
+} // namespace game
