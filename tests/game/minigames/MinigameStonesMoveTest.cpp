@@ -89,7 +89,9 @@ protected:
             ASSERT_TRUE(stones.IsMoving());
             Wait(moveMs + 20);
             if (!solves || i + 1 < presses.size())
+            {
                 ASSERT_FALSE(stones.IsMoving());
+            }
         }
     }
 };

@@ -61,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -377,19 +378,39 @@ private:
 };
 
 // The state each checkpoint expects (see DescribeGame).
+// The puzzle hall's doors to the later puzzles, listed after its others in the quest's order.
+#define LATER_PUZZLE_DOORS                                                                                        \
+    " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
+    " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
+    " open_placing_puzzles=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_mexicans=4 open_carry_hall=4"
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
+const char kPuzzlesSolved[] =
+    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    "\nrotated_lock: | rotated_lock_puzzle=5"
+    "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
+#undef LATER_PUZZLE_DOORS
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
-// The Mexicans, untouched and after two swaps (the block still running), then the carrying and
-// timing puzzles' hall and its four puzzles, untouched.
-const char kMexicansUnsolved[] = "\nmexicans: | mexicans_puzzle=0";
-const char kMexicansTwoSwaps[] = "\nmexicans: | mexicans_puzzle=0";
-const char kCarryPuzzles[] =
+
+// The swap puzzles' room and close-ups, with the row and column swap's block flags.
+std::string SwapPuzzles(const char* swapBlock)
+{
+    return std::string("\nswap_puzzle_hall: | open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
+                       " open_sudoku=4 back_to_puzzle_hall=4\ndadly_puzzle: light=2 | dadly_puzzle_block=") +
+           swapBlock +
+           "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 08_copy1=2"
+           " 09_copy1=2 10_copy1=2 11_copy1=2 12_copy1=2 13_copy1=2 14_copy1=2 15_copy1=2 16_copy1=2"
+           " | lion_puzzle_block=0\nmove_hole: | move_hole_block=0\nsnake_puzzle: | snake_puzzle_block=0\nsudoku: | sudoku_block=0";
+}
+// The Mexicans (the block still running after the story's two swaps: its arrangement is checked
+// apart), then the carrying and timing puzzles' hall and its four puzzles, untouched.
+const char kMexicansAndCarryPuzzles[] =
+    "\nmexicans: | mexicans_puzzle=0"
     "\ncarry_hall: | open_girl_with_ghost=4 open_fish_insert=4 open_flask_filling=4 open_mushrooms=4 back_to_puzzle_hall=4"
     "\ngirl_with_ghost: anim_ghost1_1=2 anim_ghost1_2=2 anim_ghost1_3=2 anim_ghost2_1=2 anim_ghost2_2=2 anim_ghost2_3=2"
     " anim_ghost3_1=2 anim_ghost3_2=2 anim_ghost3_3=2 anim_ghost_boom1_1=2 anim_ghost_boom1_2=2 anim_ghost_boom1_3=2"
@@ -400,13 +421,123 @@ const char kCarryPuzzles[] =
     " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_puzzle=0"
     "\nmushrooms: mushroom_place_1=2 area_take_m_1=1 mushroom_place_2=2 mushroom_place_3=2 area_take_m_3=1"
     " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | mushrooms_puzzle=0";
-
-// The same state with the Mexicans left after two swaps.
-std::string WithMexicansTwoSwaps(const std::string& state)
+// The finger trap's close-up, before and after it is solved (its buttons stay down), then the small
+// hall with the flower insert, the memory pairs and the key comparison, whose hidden shines are
+// listed in the order of the comparison's scene: as loaded (only at the first checkpoint), and once
+// its depth sorting has run.
+const char kFingerTrapUnsolved[] = "\nfinger_trap: | finger_trap_puzzle=0";
+const char kFingerTrapSolved[] = "\nfinger_trap: 1=2 2=2 3=2 4=2 5=2 6=2 7=2 | finger_trap_puzzle=5";
+const char kPairsAndKeysHall[] =
+    "\npairs_and_keys_hall: | open_flower_insert=4 open_memory_pairs=4 open_key_compare=4 back_to_puzzle_hall=4"
+    "\nflower_insert: insert1=2 insert2=2 insert3=2 insert4=2 | flower_insert_puzzle=0\nmemory_pairs: | memory_pairs_puzzle=0";
+const char kKeyShinesAsLoaded[] =
+    "\nkey_compare: key_01_shine=2 key_02_shine=2 key_03_shine=2 key_04_shine=2 key_05_shine=2 key_06_shine=2 "
+    "key_07_shine=2 key_08_shine=2 key_09_shine=2 key_10_shine=2 | key_compare_puzzle=0";
+const char kKeyShinesSorted[] =
+    "\nkey_compare: key_10_shine=2 key_09_shine=2 key_08_shine=2 key_07_shine=2 key_06_shine=2 key_05_shine=2 "
+    "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
+// The scroll notepad: page 0 as loaded, and the second note over the first at its own checkpoint
+// (the player turns back to the first page before leaving).
+const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0";
+const char kScrollNotepadTurned[] = "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0";
+// The three-wheel lock, before and after it is solved, and the gallery of the other four.
+const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
+const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
+const char kWheelLockGallery[] =
+    "\nwheel_lock_hall: | open_clock_lock=4 open_flower_code_lock=4 open_heart_code_lock=4 open_lever_code_lock=4 "
+    "back_to_puzzle_hall=4"
+    "\nclock_lock: area_time1=1 area_time2=1 area_time3=1 area_time4=1 area_time5=1 | clock_puzzle=0"
+    "\nflower_code_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | flower_code_puzzle=0"
+    "\nheart_code_lock: area_btn_1=1 area_btn_2=1 area_btn_3=1 area_btn_4=1 | heart_code_puzzle=0"
+    "\nlever_code_lock: area_press_1=1 lever_pushed_1=2 area_press_2=1 lever_pushed_2=2 area_press_3=1 "
+    "lever_pushed_3=2 | lever_code_puzzle=0";
+// The button locks' side hall and close-ups; the symbol panel is solved in the story.
+const char kButtonLocksUnsolved[] =
+    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02_pushed=2 btn_03_pushed=2 btn_04_pushed=2"
+    " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08_pushed=2 btn_09_pushed=2 btn_10_pushed=2"
+    " | code_symbols_puzzle=0\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
+    "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
+    " | tv_setting_puzzle=0";
+const char kButtonLocksSolved[] =
+    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02=2 btn_03_pushed=2 btn_04=2"
+    " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08=2 btn_09_pushed=2 btn_10=2"
+    " | code_symbols_puzzle=5\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
+    "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
+    " | tv_setting_puzzle=0";
+// The rotation puzzles' room and close-ups, with the rulers' block flags: the rulers' press
+// areas and the rocket's pieces are left to their minigames, the stones' glows start dark.
+std::string RotationPuzzles(const char* rulersBlock)
 {
-    const size_t at = state.find(kMexicansUnsolved);
-    return at == std::string::npos ? state
-                                   : state.substr(0, at) + kMexicansTwoSwaps + state.substr(at + std::strlen(kMexicansUnsolved));
+    return std::string("\nrotation_hall: | open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
+                       "back_to_puzzle_hall=4\nhexagon_rotate: | hexagon_rotate_puzzle=0"
+                       "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=") +
+           rulersBlock +
+           "\nrocket: 1=1 2=1 3=1 4=1 5=1 6=1 7=1 8=1 | rocket_puzzle=0"
+           "\nstones_on_rings: glow_red_stone1=2 glow_red_stone2=2 glow_blue_stone1=2 glow_blue_stone2=2 glow_yellow_stone1=2"
+           " glow_yellow_stone2=2 glow_red1=2 glow_red2=2 glow_blue1=2 glow_blue2=2 glow_yellow1=2 glow_yellow2=2 |"
+           " stones_on_rings_puzzle=0";
+}
+// The placing puzzles' alcove and close-ups, with the colour puzzle's block flags.
+std::string PlacingPuzzles(const char* colourBlock)
+{
+    return std::string("\nplacing_puzzles: | open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
+                       "open_provoda_place=4 back_to_puzzle_hall=4\ncolour_puzzle: | colour_puzzle_game=") +
+           colourBlock +
+           "\nfish_puzzle: | fish_puzzle_game=0\nhanoy_tower: shine_6=2 shine_5=2 shine_4=2 shine_3=2 "
+           "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
+}
+
+// The story's checkpoints in the order they are reached in the first run.
+const char* const kStoryOrder[] = {
+    "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
+    "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
+    "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
+
+// The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
+// in the quest's order: each group as the dump shows it before the story's step for it, at that
+// step's checkpoint and after it. Checkpoints of other runs see every group before its step.
+struct SLaterPuzzles
+{
+    const char* Step;
+    std::string Before, At, After;
+};
+
+std::string LaterPuzzles(const std::string& checkpoint)
+{
+    static const SLaterPuzzles kGroups[] = {
+        {"row_column_swap_solved", SwapPuzzles("0"), SwapPuzzles("5"), SwapPuzzles("5")},
+        {"mexicans_two_swaps", kMexicansAndCarryPuzzles, kMexicansAndCarryPuzzles, kMexicansAndCarryPuzzles},
+        {"finger_trap_solved", std::string(kFingerTrapUnsolved) + kPairsAndKeysHall + kKeyShinesSorted,
+         std::string(kFingerTrapSolved) + kPairsAndKeysHall + kKeyShinesSorted,
+         std::string(kFingerTrapSolved) + kPairsAndKeysHall + kKeyShinesSorted},
+        {"scroll_notepad_turned", kScrollNotepadUnturned, kScrollNotepadTurned, kScrollNotepadUnturned},
+        {"three_wheel_lock_solved", std::string(kThreeWheelLockUnsolved) + kWheelLockGallery,
+         std::string(kThreeWheelLockSolved) + kWheelLockGallery, std::string(kThreeWheelLockSolved) + kWheelLockGallery},
+        {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
+        {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
+        {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+    };
+    const auto position = [](const std::string& name) {
+        const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
+        return at == std::end(kStoryOrder) ? -1 : static_cast<int>(at - std::begin(kStoryOrder));
+    };
+    const int here = position(checkpoint);
+    std::string scenes;
+    for (const SLaterPuzzles& group : kGroups)
+    {
+        const int step = position(group.Step);
+        scenes += here < 0 || here < step ? group.Before : here == step ? group.At : group.After;
+    }
+    if (checkpoint == "hall")
+    {
+        const size_t shines = scenes.find(kKeyShinesSorted);
+        scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
+    }
+    return scenes;
 }
 
 std::string WithLocations(const std::string& hall, const char* notice)
@@ -421,45 +552,20 @@ std::string Expected(const std::string& hud, const std::string& hall, const std:
                      const std::string& puzzles = kPuzzlesUnsolved, const char* notice = "0")
 {
     return hud + "\nhall:" + WithLocations(hall, notice) + "\nroom2: | back_to_hall=4\nhog_room:" + hog +
-           "\nlamp_closeup: |" + puzzles + kLocationScenes + kMexicansUnsolved + kCarryPuzzles;
+           "\nlamp_closeup: |" + puzzles + kLocationScenes;
 }
 
-// The swap puzzles' room and close-ups, last in the dump, with the row and column swap's block
-// flags: 0 before it is solved, 5 from its checkpoint on.
-std::string SwapPuzzles(const char* swapBlock)
+// Every game state with the later puzzles' scenes as its checkpoint sees them.
+std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::string> states)
 {
-    return std::string("\nswap_puzzle_hall: | open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
-                       " open_sudoku=4 back_to_puzzle_hall=4\ndadly_puzzle: light=2 | dadly_puzzle_block=") +
-           swapBlock +
-           "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 08_copy1=2"
-           " 09_copy1=2 10_copy1=2 11_copy1=2 12_copy1=2 13_copy1=2 14_copy1=2 15_copy1=2 16_copy1=2"
-           " | lion_puzzle_block=0\nmove_hole: | move_hole_block=0\nsnake_puzzle: | snake_puzzle_block=0\nsudoku: | sudoku_block=0";
-}
-
-std::map<std::string, std::string> WithSwapPuzzles(std::map<std::string, std::string> states)
-{
-    static const std::set<std::string> solved = {"row_column_swap_solved", "pause_menu", "hall_reloaded",
-                                                 "study", "hall_from_study", "map_open", "note_added",
-                                                 "hint_glow", "candy_counted"};
     for (auto& [name, state] : states)
-    {
-        if (state == "main menu")
-            continue;
-        // The puzzle hall's block to the room comes after its others.
-        const size_t hallEnd = state.find("\nrotated_lock:");
-        if (hallEnd != std::string::npos)
-            state.insert(hallEnd, " open_swap_puzzles=4");
-        state += SwapPuzzles(solved.count(name) ? "5" : "0");
-    }
+        if (state != "main menu")
+            state += LaterPuzzles(name);
     return states;
 }
 
 const std::map<std::string, std::string>& ExpectedStates()
 {
-    const std::string kPuzzlesSolved =
-        "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4 open_mexicans=4 open_carry_hall=4"
-        "\nrotated_lock: | rotated_lock_puzzle=5"
-        "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
     const std::string start =
         " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=0 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string looked =
@@ -480,7 +586,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
-    static const std::map<std::string, std::string> states = WithSwapPuzzles({
+    static const std::map<std::string, std::string> states = WithLaterPuzzles({
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
@@ -498,16 +604,23 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
         {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"mexicans_two_swaps", WithMexicansTwoSwaps(Expected("hud 1 top mexicans inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
-        {"pause_menu", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
+        {"row_column_swap_solved", Expected("hud 1 top dadly_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mexicans_two_swaps", Expected("hud 1 top mexicans inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"finger_trap_solved", Expected("hud 1 top finger_trap inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"three_wheel_lock_solved", Expected("hud 1 top three_wheel_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
-        {"hall_reloaded", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
-        {"study", WithMexicansTwoSwaps(Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
-        {"hall_from_study", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved))},
-        {"map_open", WithMexicansTwoSwaps(Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved))},
-        {"note_added", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved, "1"))},
-        {"hint_glow", WithMexicansTwoSwaps(Expected(hall, passed, done, kPuzzlesSolved, "1"))},
-        {"candy_counted", WithMexicansTwoSwaps(Expected(hall, counted, done, kPuzzlesSolved, "1"))},
+        {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
+        {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
+        {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -515,7 +628,6 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
-        {"row_column_swap_solved", Expected("hud 1 top dadly_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
     });
     return states;
 }
