@@ -189,7 +189,10 @@ int main()
         if (!clock->IsBusy())
             clock->OnMouseDown(number);
     };
-    settle();
+    // The wheel once round (a turn takes about a dozen frames), so that each of its pictures is
+    // loaded before the measured frames.
+    for (int i = 0; i < 3; ++i)
+        settle();
     if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
         benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure clockActive = measure("the clock with a number wheel mid-turn");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace lv::sound {
 
@@ -133,7 +134,7 @@ CSoundType* CAudioManager::FindSoundType(const char* name) const
 {
     if (!name || !*name)
         return nullptr;
-    auto it = m_Types.find(name);
+    auto it = m_Types.find(std::string_view(name));
     return it == m_Types.end() ? nullptr : it->second.get();
 }
 

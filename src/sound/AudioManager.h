@@ -8,6 +8,7 @@
 // For a value of Play, -2 keeps the declared one; a repeat of -1 is endless. Volumes are
 // percentages 0..100, balance -1..1, ramp times and delays milliseconds of the "AudioManager"
 // timer group.
+#include "core/RecyclingAllocator.h"
 #include "core/Types.h"
 #include "sound/Sound.h"
 #include "sound/SoundType.h"
@@ -159,11 +160,13 @@ private:
     lv::core::CTimerGroup* m_TimerGroup = nullptr;
     CVoicePool* m_Pool = nullptr;
     bool m_OwnsPool = false;
-    std::map<s32, CSound> m_Instances;
+    // Sounds start and end all the time: their nodes are kept for the next ones.
+    std::map<s32, CSound, std::less<s32>, lv::core::CRecyclingAllocator<std::pair<const s32, CSound>>> m_Instances;
     std::map<s32, CPriority> m_Priorities;
     std::map<std::string, float> m_Groups;
     s32 m_LastId = 0;
-    std::map<std::string, std::unique_ptr<CSoundType>> m_Types;
+    // Looked up by the name as given, without making a string of it.
+    std::map<std::string, std::unique_ptr<CSoundType>, std::less<>> m_Types;
     bool m_LoadOnDemand = true;
     s32 m_PauseAllLevel = 0;
     s32 m_DebugLevel = 0;
