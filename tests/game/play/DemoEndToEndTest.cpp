@@ -4,12 +4,16 @@
 // "replay" beside the program (demo/e2e/play.txt), and every frame updated and drawn at a fixed
 // 16 ms on a test clock. At each of the script's checkpoints the frame is compared with
 // tests/game/play/golden/e2e_*.png (GAME_UPDATE_GOLDEN=1 writes them) and the game's state is
-// checked. Then the game is quit and the program starts again in a new process on the same folders
-// (demo/e2e/restart.txt): that run writes its checkpoints' frames and states for this one to check.
+// checked. The script ends at the main menu with its quit button and the dialog's Yes; then the
+// program starts again in a new process on the same folders (demo/e2e/restart.txt): that run
+// writes its checkpoints' frames and states for this one to check. Both runs are played once more
+// on fresh folders by a twin process, side by side with these: frames and saved files must agree.
 // A second road quits in the middle of the search and the restarted program finishes the round
 // (demo/e2e/restart_in_round.txt).
 // The whole test runs in a process of its own, so the first main menu shows the splash and intro.
 #include "core/TempFolder.h"
+
+#include "app/StandaloneApplicationWindows.h"
 
 #include "content/ReplayScript.h"
 #include "core/FrameLimiter.h"
@@ -51,6 +55,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/Win32Window.h"
 #include "qe/BlockBase.h"
+#include "qe/ImageObject.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
@@ -85,6 +90,8 @@ constexpr char kRestartOutputVariable[] = "GAME_E2E_RESTART_OUTPUT";
 // The script of demo/e2e the restarted program plays (restart.txt when unset).
 constexpr char kRestartScriptVariable[] = "GAME_E2E_RESTART_SCRIPT";
 const char kRestartTest[] = "DemoEndToEnd.DISABLED_RestartedProgramPlaysItsOwnScript";
+// Set for the twin: the folder where it leaves its frames and saved files.
+constexpr char kTwinOutputVariable[] = "GAME_E2E_TWIN_OUTPUT";
 
 // The test clock every clock of the process reads: the time system's, the replayer's.
 double g_Now = 1000.0;
@@ -145,6 +152,29 @@ std::string DescribeRound()
             separator = " ";
         }
     out << "]";
+    return out.str();
+}
+
+// The Mexicans while their close-up is live: the arrangement (packed), whether the puzzle is done
+// and whether every doll stands where its place puts it; "-" when they are not live.
+std::string DescribeMexicans(game::CGameWindow* window)
+{
+    game::MexicansMinigame* mexicans = nullptr;
+    for (s32 i = 0; window && i < window->GetMinigameHost().GetLiveCount() && !mexicans; ++i)
+        mexicans = dynamic_cast<game::MexicansMinigame*>(window->GetMinigameHost().GetLive(i));
+    if (!mexicans)
+        return "-";
+    bool placed = true;
+    for (s32 p = 0; p < game::MexicansMinigame::kDollCount; ++p) {
+        const s32 d = mexicans->GetDollOn(p);
+        const qe::CImageObject* doll = mexicans->GetDoll(d);
+        placed = placed && doll &&
+                 doll->GetPosition() == game::MexicansMinigame::AlignedStand(game::MexicansMinigame::kStandPositions[p][d],
+                                                                             doll->GetSize());
+    }
+    std::ostringstream out;
+    out << "arrangement 0x" << std::hex << mexicans->PackedArrangement() << std::dec << (mexicans->IsDone() ? " done" : " open")
+        << (placed ? " placed" : " misplaced");
     return out.str();
 }
 
@@ -245,6 +275,27 @@ protected:
         game::CProfileManager::DestroyInstance();
     }
 
+    // The replay played to its end; a script that ends with the main menu's quit and the dialog's
+    // Yes has asked the window system to quit, and the program's loop ends there: the framework
+    // shuts down. Any other script's end is quit as the window system's quit does.
+    void FinishRun()
+    {
+        while (lv::gui::CInputReplayer::Instance().IsPlaying())
+            Frame();
+        if (!QuitRequested()) {
+            QuitApplication();
+            return;
+        }
+        m_Application->Shutdown();
+        m_Application.reset();
+        game::CProfileManager::DestroyInstance();
+    }
+    bool QuitRequested()
+    {
+        auto* platform = dynamic_cast<lv::core::CStandaloneApplicationWindows*>(m_Application->GetSystemIntegration());
+        return platform && platform->IsQuitRequested();
+    }
+
     void Send(lv::platform::ESyntheticEvent type, const char* key)
     {
         lv::platform::SSyntheticEvent event;
@@ -338,6 +389,12 @@ protected:
         ASSERT_FALSE(m_Script.checkpoints.empty());
     }
 
+    // Where this run leaves its frames and saved files: the twin's folder in the twin.
+    std::filesystem::path RunOutput() const
+    {
+        const std::string twin = lv::platform::GetEnvironmentValue(kTwinOutputVariable);
+        return twin.empty() ? m_Folder.Path() : std::filesystem::path(twin);
+    }
     game::CGameWindow* GameWindow()
     {
         return dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
@@ -628,6 +685,9 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
+        // The first run's end, the main menu's quit asked for; the restarted program's menu.
+        {"quit_question", "main menu"},
+        {"menu_welcome", "main menu"},
     });
     return states;
 }
@@ -677,9 +737,75 @@ bool ReadPicture(const std::filesystem::path& path, u32& width, u32& height, std
     return true;
 }
 
+// What the restarted program's checkpoints (demo/e2e/restart.txt) see: its menu, then the game as
+// the first run left it, the Mexicans' close-up over it, and the Mexicans solved.
+std::string RestartedState(const std::string& checkpoint, std::string state)
+{
+    if (checkpoint == "menu_welcome")
+        return "main menu";
+    if (checkpoint == "mexicans_restored" || checkpoint == "mexicans_solved")
+        state.replace(state.find(" top hall "), 10, " top mexicans ");
+    if (checkpoint == "mexicans_solved") {
+        const std::string open = "\nmexicans: | mexicans_puzzle=0";
+        state.replace(state.find(open), open.size(), "\nmexicans: | mexicans_puzzle=5");
+    }
+    return state;
+}
+// The Mexicans as the restarted program's checkpoints see them: the first run's arrangement with
+// every doll on its stand, then each doll on its own place.
+const std::map<std::string, std::string> kRestartedMexicans = {
+    {"mexicans_restored", "arrangement 0x24310 open placed"},
+    {"mexicans_solved", "arrangement 0x43210 done placed"},
+};
+
+// The names of the folder's files that end in the text, sorted.
+std::vector<std::string> FilesEndingIn(const std::filesystem::path& folder, const std::string& ending)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The saved games and profiles of the user folder, copied for the comparison with the twin's.
+void CopySavedFiles(const std::filesystem::path& saves, const std::filesystem::path& to)
+{
+    std::filesystem::create_directories(to);
+    for (const char* ending : {".save", ".prf"})
+        for (const std::string& name : FilesEndingIn(saves, ending))
+            std::filesystem::copy_file(saves / name, to / name, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Both folders hold the same files with the same bytes.
+void ExpectSameFiles(const std::filesystem::path& ours, const std::filesystem::path& theirs)
+{
+    const std::vector<std::string> names = FilesEndingIn(ours, "");
+    EXPECT_FALSE(names.empty());
+    EXPECT_EQ(FilesEndingIn(theirs, ""), names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(ReadFile(ours / name) == ReadFile(theirs / name)) << name << " differs between the two plays";
+    }
+}
+
 TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveContinuesIt)
 {
     GAME_RUN_IN_FRESH_PROCESS();
+    // The twin plays both runs once more on fresh folders of its own, side by side with this
+    // process, and leaves its frames and saved files for the comparison at the end.
+    const std::filesystem::path twinOutput = lv::platform::GetEnvironmentValue(kTwinOutputVariable);
+    const std::filesystem::path twinFolder = m_Folder.Path() / "twin";
+    lv::platform::CChildProcess twin;
+    if (twinOutput.empty()) {
+        std::filesystem::create_directories(twinFolder);
+        ASSERT_TRUE(twin.StartProgram(lv::platform::GetExecutablePath(), {"--gtest_filter=" + testsupport::CurrentTestName()},
+                                      {{testsupport::kFreshProcessVariable, "1"}, {kTwinOutputVariable, twinFolder.string()}}));
+    }
+    const std::filesystem::path frames = RunOutput() / "run1";
+    std::filesystem::create_directories(frames);
     StartApplication();
     ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
     PressCtrlAltP();
@@ -687,12 +813,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_TRUE(replayer.IsPlaying());
     ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
 
-    // The last checkpoint's frame and name: the game the quit saves and the restart continues.
     std::vector<u32> picture, beforeMenu;
-    std::string savedQuest;
+    std::string savedQuest, leftQuest;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
         PlayUntil(checkpoint.name, picture);
+        WritePicture(frames / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
         const auto expected = ExpectedStates().find(checkpoint.name);
         ASSERT_NE(expected, ExpectedStates().end()) << "a checkpoint the test does not know";
         EXPECT_EQ(Describe(), expected->second);
@@ -758,6 +884,18 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
         }
+        if (checkpoint.name == "candy_counted") {
+            // The game as the story leaves it: the game that leaving for the main menu writes.
+            ASSERT_TRUE(GameWindow()->SaveState());
+            const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
+            leftQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
+        } else if (checkpoint.name == "quit_question") {
+            // Back at the main menu the game is written; the quit is asked for. The settings go,
+            // so that the quit is seen to write them.
+            EXPECT_TRUE(QuestSection(ReadFile(SaveFilePath())) == leftQuest);
+            EXPECT_EQ(WelcomeText(), "Ann");
+            std::filesystem::remove(std::filesystem::path(SaveFilePath()).parent_path() / "settings.xml");
+        }
         if (checkpoint.name == "mexicans_two_swaps" || checkpoint.name == "hall_reloaded") {
             // The Mexicans stay live after two swaps (places 1 and 3, then 2 and 5), and the saved
             // game brings their arrangement back.
@@ -785,42 +923,56 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(hud.GetNotepad().GetNote(0), 1);
         }
     }
-    EXPECT_FALSE(replayer.IsPlaying());
-    // The state the script's last checkpoint leaves, the state the restarted program finds.
-    const std::string leftState = ExpectedStates().at(m_Script.checkpoints.back().name);
-    // The game as the script left it is the game the quit writes.
-    ASSERT_TRUE(GameWindow() && GameWindow()->SaveState());
-    const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
-    savedQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
-    // Time goes on and no block runs again.
-    Frames(120);
-    EXPECT_EQ(Describe(), leftState);
-
-    // The quit writes the save, then the profiles.
+    // The dialog's Yes, the script's last event, asked the window system to quit: the program's
+    // loop ends there and the framework shuts down. The quit wrote the profiles: Ann's and the
+    // default player's, and the settings with Ann as the current player.
+    while (replayer.IsPlaying())
+        Frame();
+    EXPECT_TRUE(QuitRequested()) << "the quit dialog's Yes did not quit";
     const std::filesystem::path save = SaveFilePath();
     const std::filesystem::path saves = save.parent_path();
-    const std::filesystem::path profile = saves / (std::string(game::CProfileManager::Instance()->GetCurrentProfile()->GetUid()) + ".prf");
+    const std::string uid = game::CProfileManager::Instance()->GetCurrentProfile()->GetUid();
+    const std::filesystem::path profile = saves / (uid + ".prf");
     const std::filesystem::path settings = saves / "settings.xml";
-    std::filesystem::remove(save);
-    std::filesystem::remove(settings);
-    QuitApplication();
-    ASSERT_TRUE(std::filesystem::exists(save));
-    ASSERT_TRUE(std::filesystem::exists(settings));
-    EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
-    EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
+    FinishRun();
+    ASSERT_TRUE(std::filesystem::exists(settings)) << "the quit wrote no settings";
+    EXPECT_NE(ReadFile(settings).find("current_profile_uid=\"" + uid + "\""), std::string::npos) << ReadFile(settings);
+    const std::vector<std::string> profiles = FilesEndingIn(saves, ".prf");
+    EXPECT_EQ(profiles.size(), 2u);
+    EXPECT_NE(std::find(profiles.begin(), profiles.end(), uid + ".prf"), profiles.end());
+    // Ann's game as the saved game's loader takes it: whole, with a good checksum; the game the
+    // story left.
+    const std::string saved = ReadFile(save);
+    EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(saved.data()), saved.size()));
+    EXPECT_TRUE(QuestSection(saved) == leftQuest);
+    lv::core::CLog::Instance().Flush();
+    EXPECT_EQ(ReadFile(saves.parent_path() / "log.lvlog").find("caption: Error"), std::string::npos)
+        << ReadFile(saves.parent_path() / "log.lvlog");
+    CopySavedFiles(saves, RunOutput() / "saves_run1");
+    // The state the story leaves, the state the restarted program finds.
+    const std::string leftState = ExpectedStates().at("candy_counted");
 
     // The program starts again in a process of its own on the same folders and plays its own
-    // script, put beside it as "replay": the splash and the intro again, then the play button
+    // script, put beside it as "replay": the splash, the intro skipped, then the play button
     // continues the saved game. It writes what each of its checkpoints saw.
-    const std::filesystem::path output = m_Folder.Path() / "restarted";
+    const std::filesystem::path output = RunOutput() / "restarted";
     // The second start needs the first one's files; its own writes come after these times.
     const auto saveTime = std::filesystem::last_write_time(save);
     const auto profileTime = std::filesystem::last_write_time(profile);
     ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart.txt", output));
     EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
+    // Every puzzle the story solved is still solved: each group of the later puzzles as after its
+    // step, the first puzzles solved, the doors of the puzzle hall as they were.
+    const std::string solved = std::string(kPuzzlesSolved) + kLocationScenes + LaterPuzzles("candy_counted");
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), leftState);
+        const std::string state = ReadFile(output / (checkpoint.name + ".state"));
+        EXPECT_EQ(state, RestartedState(checkpoint.name, leftState));
+        if (checkpoint.name == "hall_restarted" || checkpoint.name == "mexicans_restored") {
+            EXPECT_NE(state.find(solved), std::string::npos) << "a solved puzzle is not solved after the restart";
+        }
+        const auto mexicans = kRestartedMexicans.find(checkpoint.name);
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
@@ -829,17 +981,32 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         // target is not saved).
         ExpectFrame(checkpoint.name, picture);
     }
-    // Its quit wrote the save (the same quest), the profile and the settings after it, and its log
-    // tells a whole run with its intro film.
+    // Its quit wrote the save (a whole one), the profile and the settings after it, and its log
+    // tells a whole run with its intro film and no error.
     EXPECT_GE(std::filesystem::last_write_time(save), saveTime);
     EXPECT_GE(std::filesystem::last_write_time(profile), profileTime);
     EXPECT_NE(ReadFile(profile).find("difficulty=\"2\""), std::string::npos) << ReadFile(profile);
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
-    EXPECT_TRUE(QuestSection(ReadFile(save)) == savedQuest);
+    const std::string savedAgain = ReadFile(save);
+    EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(savedAgain.data()), savedAgain.size()));
     const std::string log = ReadFile(saves.parent_path() / "log.lvlog");
     EXPECT_NE(log.find("log created"), std::string::npos) << log;
     EXPECT_NE(log.find("shutdown complete"), std::string::npos) << log;
     EXPECT_EQ(log.find("Can't load video"), std::string::npos) << log;
+    EXPECT_EQ(log.find("caption: Error"), std::string::npos) << log;
+    CopySavedFiles(saves, RunOutput() / "saves_run2");
+    if (!twinOutput.empty())
+        return;
+
+    // The twin's two runs on their own fresh folders: the same frames at every checkpoint, the
+    // same saved files byte for byte.
+    lv::platform::SChildExit exit;
+    ASSERT_TRUE(twin.Wait(600000, exit)) << "the twin did not end";
+    EXPECT_TRUE(exit.Exited && exit.Code == 0) << "the twin's runs failed";
+    for (const char* folder : {"run1", "restarted", "saves_run1", "saves_run2"}) {
+        SCOPED_TRACE(folder);
+        ExpectSameFiles(m_Folder.Path() / folder, twinFolder / folder);
+    }
 }
 
 // The player closes the window in the middle of the search, after its first item: the quit writes
@@ -919,16 +1086,29 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
     EXPECT_NE(menu->GetBranch(), nullptr);
     EXPECT_TRUE(menu->GetProfilesExisted());
     std::ofstream(output / "welcome", std::ios::binary) << WelcomeText();
+    // The game as the first run left it in the file, before this run writes it again.
+    const std::string savedQuest = QuestSection(ReadFile(SaveFilePath()));
     PressCtrlAltP();
     ASSERT_TRUE(lv::gui::CInputReplayer::Instance().IsPlaying());
     std::vector<u32> picture;
+    bool loaded = false;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         PlayUntil(checkpoint.name, picture);
         std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
         std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
+        std::ofstream(output / (checkpoint.name + ".mexicans"), std::ios::binary) << DescribeMexicans(GameWindow());
         WritePicture(output / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
+        if (!loaded && GameWindow()) {
+            // Nothing lost on the way: the loaded game saves to the file's quest section.
+            loaded = true;
+            ASSERT_TRUE(GameWindow()->SaveState());
+            const qe::CByteBuffer& image = GameWindow()->GetSaveImage();
+            EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
+                                                 static_cast<size_t>(image.GetCapacity()))) == savedQuest)
+                << "the game saved right after the load differs from the file it was loaded from";
+        }
     }
-    QuitApplication();
+    FinishRun();
 }
 
 } // namespace
