@@ -752,10 +752,10 @@ std::string RestartedState(const std::string& checkpoint, std::string state)
     return state;
 }
 // The Mexicans as the restarted program's checkpoints see them: the first run's arrangement with
-// every doll on its stand, then each doll on its own place.
+// every doll on its stand, live from the load on; once solved they are no longer live.
 const std::map<std::string, std::string> kRestartedMexicans = {
+    {"hall_restarted", "arrangement 0x24310 open placed"},
     {"mexicans_restored", "arrangement 0x24310 open placed"},
-    {"mexicans_solved", "arrangement 0x43210 done placed"},
 };
 
 // The names of the folder's files that end in the text, sorted.
