@@ -37,6 +37,10 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/SettingTVCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/HiddenButtonsMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameColorStones.h"
+#include "game/minigames/MinigameOpenEyes.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -83,6 +87,10 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
     RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
     RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
+    RegisterMinigame<MinigameColorStones>(registry, "m34_color_stones");
+    RegisterMinigame<HiddenButtonsMinigame>(registry, "s19_hidden_buttons");
+    RegisterMinigame<ManyPartsMinigame>(registry, "s11_green_tablo");
+    RegisterMinigame<MinigameOpenEyes>(registry, "m34_open_eyes");
 }
 
 } // namespace game
