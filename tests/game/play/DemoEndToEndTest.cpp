@@ -382,7 +382,8 @@ private:
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
-    " open_placing_puzzles=4"
+    " open_placing_puzzles=4"                                                                                        \
+    " open_hidden_buttons_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -489,12 +490,26 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
+// The hidden buttons' side hall and close-ups: the hidden buttons' pressed buttons (gone once
+// solved) and block flags; the colour stones' animations and shines start hidden.
+std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
+{
+    return std::string("\nhidden_buttons_hall: | open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
+                       "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
+                       "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
+                       "\nhidden_buttons:") +
+           pressed + " | hidden_buttons_puzzle=" + hiddenButtonsBlock +
+           "\ngreen_tablo: | green_tablo_puzzle=0\nopen_eyes: | open_eyes_puzzle=0";
+}
+const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 butt_05=2 butt_06=2 butt_07=2 butt_08=2"
+                                     " butt_09=2 butt_10=2";
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -520,6 +535,8 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
         {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+        {"hidden_buttons_solved", HiddenButtonsPuzzles("", "0"), HiddenButtonsPuzzles(kHiddenButtonsPressed, "5"),
+         HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -612,6 +629,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
