@@ -192,7 +192,7 @@ void MinigameOpenEyes::Update()
         m_PulseTime += dt;
         const double s = std::sin(0.01 * static_cast<double>(m_PulseTime));
         const u32 red = 128u + static_cast<u32>(128.0 * s * s);
-        // A full swing reaches 256: the red channel holds at 255.
+        // A full swing would reach 256: the red channel holds at 255.
         const u32 channel = red > 255u ? 255u : red;
         m_Eyes[m_CurrentEye]->SetColor(CColor(0xFF00FFFFu | (channel << 16)));
     }

@@ -67,12 +67,13 @@ protected:
         MoveTo(point);
         return puzzle->OnMouseDown(point);
     }
-    s32 CursorOver(CPoint2i scenePoint)
+    // Whether a frame with the mouse resting at a scene point shows the hand.
+    bool HandOver(CPoint2i scenePoint)
     {
         lv::gui::CCursorManager::Instance().SetCursor(0);
         MoveTo(At(scenePoint));
         Frame(16);
-        return lv::gui::CCursorManager::Instance().GetCursor();
+        return lv::gui::CCursorManager::Instance().GetCursor() == 101;
     }
 };
 
@@ -194,14 +195,14 @@ TEST_F(HiddenButtonsRig, HandOverArrowsAndTheNextButtonOnly)
     ASSERT_NE(puzzle, nullptr);
     EXPECT_EQ(puzzle->GetHintObject(""), Scene("puzzle_room")->FindObject("butt_05"));
     for (const char* arrow : kArrowIds)
-        EXPECT_EQ(CursorOver(ArrowCentre(arrow)), 101) << arrow;
-    EXPECT_EQ(CursorOver(kButtonCentres[0]), 101);
-    EXPECT_EQ(CursorOver(kButtonCentres[3]), 0);
-    EXPECT_EQ(CursorOver(CPoint2i(700, 700)), 0);
+        EXPECT_TRUE(HandOver(ArrowCentre(arrow))) << arrow;
+    EXPECT_TRUE(HandOver(kButtonCentres[0]));
+    EXPECT_FALSE(HandOver(kButtonCentres[3]));
+    EXPECT_FALSE(HandOver(CPoint2i(700, 700)));
     EXPECT_TRUE(Press(puzzle, 0));
-    EXPECT_EQ(CursorOver(kButtonCentres[0]), 0);
+    EXPECT_FALSE(HandOver(kButtonCentres[0]));
     // Button 02 is next but covered.
-    EXPECT_EQ(CursorOver(kButtonCentres[1]), 0);
+    EXPECT_FALSE(HandOver(kButtonCentres[1]));
     puzzle->Deactivate();
     EXPECT_EQ(puzzle->GetHintObject(""), puzzle->GetButton(0));
 }

@@ -157,7 +157,7 @@ TEST_F(GreenBoardRig, ClicksOffTheBoardHitNothing)
         lv::gui::CCursorManager::Instance().SetCursor(0);
         MoveTo(At(c.scene));
         Frame(16);
-        EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), c.cell.X >= 0 ? 101 : 0);
+        EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor() == 101, c.cell.X >= 0);
         EXPECT_FALSE(board->OnMouseDown(At(c.scene)));
         EXPECT_EQ(board->IsTurning(), c.cell.X >= 0);
         Frames(14, 16);

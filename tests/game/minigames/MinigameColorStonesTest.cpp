@@ -48,20 +48,19 @@ protected:
         return LiveOf<MinigameColorStones>();
     }
     CPoint2i At(CPoint2i scenePoint) { return ToScreen("puzzle_room", scenePoint); }
-    // A click on a stone, its 400 ms flip, and the picture animation it starts.
-    void Flip(MinigameColorStones* stones, s32 stone)
-    {
-        ClickAndWait(At(StoneCentre(stone)), 416);
-        for (s32 i = 0; i < 100 && stones->IsAnimating(); ++i)
-            Frame(16);
-    }
+    // A click on a stone, its 400 ms flip, and the picture animation it starts (the clip's 400 ms);
+    // the minigame goes once solved.
+    void Flip(MinigameColorStones*, s32 stone) { ClickAndWait(At(StoneCentre(stone)), 832); }
     // Flips every stone of the pattern that does not show its side yet.
     void Form(MinigameColorStones* stones, s32 pattern)
     {
         const MinigameColorStones::SPattern& p = MinigameColorStones::Pattern(pattern);
+        std::vector<s32> flips;
         for (s32 i = 0; i < p.count; ++i)
             if (stones->GetSide(p.entries[i].stone) != p.entries[i].side)
-                Flip(stones, p.entries[i].stone);
+                flips.push_back(p.entries[i].stone);
+        for (const s32 stone : flips)
+            Flip(stones, stone);
     }
     // Sets every stone of the pattern to its side at once.
     void Arrange(MinigameColorStones* stones, s32 pattern)
@@ -103,11 +102,14 @@ TEST_F(ColorStonesRig, FlipsFormingThePicturesInTurnSolveIt)
         {
             ASSERT_FALSE(stones->IsDone());
             Form(stones, pattern);
+            EXPECT_TRUE(Shown(MinigameColorStones::ShineOf(pattern)));
+            if (pattern == last)
+                break;
             expected.push_back(pattern + 1);
             EXPECT_EQ(Found(stones), expected);
-            EXPECT_TRUE(Shown(MinigameColorStones::ShineOf(pattern)));
         }
         Frames(2, 16);
+        EXPECT_EQ(LiveOf<MinigameColorStones>(), nullptr);
         EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
         EXPECT_TRUE(BlockOf("puzzle_room", "i67_c")->IsDone());
         EXPECT_FALSE(Shown("anim_4"));

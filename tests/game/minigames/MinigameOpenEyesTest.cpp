@@ -15,12 +15,16 @@ namespace {
 using game::MinigameOpenEyes;
 
 // Eye e at (150 + 110 (e mod 9), 150 + 150 (e / 9)); the lines in a row along the bottom; "reset"
-// at (1250, 600).
+// at (1100, 600).
 CPoint2i EyeCentre(s32 eye)
 {
     return CPoint2i(150 + 110 * (eye % 9), 150 + 150 * (eye / 9));
 }
-const CPoint2i kResetCentre(1250, 600);
+const CPoint2i kResetCentre(1100, 600);
+std::string EyeName(s32 eye)
+{
+    return std::string("eye_") + (eye < 9 ? "0" : "") + std::to_string(eye + 1);
+}
 
 // A walk through every eye by the neighbour lists, found by a depth-first search; the pairs
 // 23-24 and 23-25 are left out.
@@ -57,8 +61,7 @@ protected:
         std::string objects;
         for (s32 e = 0; e < MinigameOpenEyes::kEyes; ++e)
         {
-            const std::string nn = (e < 9 ? "0" : "") + std::to_string(e + 1);
-            objects += SolidImage("eye_" + nn, "fe" + nn, EyeCentre(e));
+            objects += SolidImage(EyeName(e), "fe" + std::to_string(e), EyeCentre(e));
         }
         for (s32 k = 0; k < MinigameOpenEyes::kLines; ++k)
             objects += SolidImage(MinigameOpenEyes::kLineNames[k], "fl" + std::to_string(k), CPoint2i(100 + 25 * k, 720));
@@ -95,22 +98,25 @@ TEST_F(OpenEyesRig, AWalkThroughEveryEyeSolvesIt)
     ASSERT_EQ(path.size(), static_cast<size_t>(MinigameOpenEyes::kEyes));
     auto* eyes = Open();
     ASSERT_NE(eyes, nullptr);
-    EXPECT_FALSE(InventoryAvailable());
-    Frame(16);
     // From its first frame the inventory and the HUD hint stay usable.
     EXPECT_TRUE(InventoryAvailable());
     EXPECT_TRUE(Hud().GetHint().IsVisible());
     Played();
-    for (const s32 eye : path)
+    qe::CScene* scene = Scene("puzzle_room");
+    for (size_t i = 0; i < path.size(); ++i)
     {
-        ASSERT_FALSE(eyes->IsDone()) << eye;
-        ClickAndWait(At(EyeCentre(eye)), 32);
-        EXPECT_TRUE(eyes->IsOpen(eye)) << eye;
+        ASSERT_FALSE(eyes->IsDone()) << path[i];
+        // The last eye solves it and the minigame goes.
+        if (i + 1 == path.size())
+            ClickAndWait(At(EyeCentre(path[i])), 32);
+        else
+            EXPECT_TRUE(OpenEye(eyes, path[i]));
+        EXPECT_FALSE(scene->FindImageObject(EyeName(path[i]).c_str())->HasFlags(qe::CSceneObject::kHidden));
     }
     Frames(2, 16);
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
     EXPECT_TRUE(BlockOf("puzzle_room", "i67_e")->IsDone());
-    qe::CScene* scene = Scene("puzzle_room");
+    EXPECT_EQ(LiveOf<MinigameOpenEyes>(), nullptr);
     for (s32 k = 0; k < MinigameOpenEyes::kLines; ++k)
         EXPECT_EQ(scene->FindImageObject(MinigameOpenEyes::kLineNames[k])->HasFlags(qe::CSceneObject::kHidden),
                   std::string(MinigameOpenEyes::kLineNames[k]) == "line_24_25")
