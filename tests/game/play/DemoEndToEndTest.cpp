@@ -492,6 +492,25 @@ std::string PlacingPuzzles(const char* colourBlock)
 
 // The hidden buttons' side hall and close-ups: the hidden buttons' pressed buttons (gone once
 // solved) and block flags; the colour stones' animations and shines start hidden.
+// The green board and the eyes as their minigames load them with the quest: the pieces under the
+// board hidden, no lamp lit for the seeded start, every eye shut and every line dark.
+const char kGreenBoardAndEyes[] =
+    "\ngreen_tablo: element_1_1=2 element_1_2=2 element_1_3=2 element_1_4=2 element_1_5=2 "
+    "element_2_1=2 element_2_2=2 element_2_3=2 element_2_4=2 element_2_5=2 element_3_1=2 "
+    "element_3_2=2 element_3_3=2 element_3_4=2 element_3_5=2 element_4_1=2 element_4_2=2 "
+    "element_4_3=2 element_4_4=2 element_4_5=2 element_5_1=2 element_5_2=2 element_5_3=2 "
+    "element_5_4=2 element_5_5=2 top_1=2 top_2=2 top_3=2 top_4=2 top_5=2 side_1=2 side_2=2 side_3=2 "
+    "side_4=2 side_5=2 | green_tablo_puzzle=0\nopen_eyes: eye_01=2 eye_02=2 eye_03=2 eye_04=2 "
+    "eye_05=2 eye_06=2 eye_07=2 eye_08=2 eye_09=2 eye_10=2 eye_11=2 eye_12=2 eye_13=2 eye_14=2 "
+    "eye_15=2 eye_16=2 eye_17=2 eye_18=2 eye_19=2 eye_20=2 eye_21=2 eye_22=2 eye_23=2 eye_24=2 "
+    "eye_25=2 eye_26=2 eye_27=2 line_01_02=2 line_01_07=2 line_02_03=2 line_03_04=2 line_03_08=2 "
+    "line_03_09=2 line_04_05=2 line_04_09=2 line_05_10=2 line_06_12=2 line_06_17=2 line_07_08=2 "
+    "line_08_12=2 line_09_10=2 line_09_13=2 line_09_14=2 line_09_15=2 line_10_11=2 line_10_15=2 "
+    "line_11_15=2 line_12_17=2 line_12_13=2 line_13_14=2 line_13_17=2 line_14_19=2 line_14_24=2 "
+    "line_15_16=2 line_16_19=2 line_16_21=2 line_17_22=2 line_17_18=2 line_18_14=2 line_18_23=2 "
+    "line_19_20=2 line_19_26=2 line_19_27=2 line_20_16=2 line_20_27=2 line_21_27=2 line_22_23=2 "
+    "line_23_24=2 line_23_25=2 line_24_25=2 line_25_26=2 line_26_27=2 line_08_13=2 | "
+    "open_eyes_puzzle=0";
 std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
 {
     return std::string("\nhidden_buttons_hall: | open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
@@ -499,7 +518,7 @@ std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsB
                        "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
                        "\nhidden_buttons:") +
            pressed + " | hidden_buttons_puzzle=" + hiddenButtonsBlock +
-           "\ngreen_tablo: | green_tablo_puzzle=0\nopen_eyes: | open_eyes_puzzle=0";
+           kGreenBoardAndEyes;
 }
 const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 butt_05=2 butt_06=2 butt_07=2 butt_08=2"
                                      " butt_09=2 butt_10=2";
