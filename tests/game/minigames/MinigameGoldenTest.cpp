@@ -7,15 +7,19 @@
 // faded HUD; the clock mid-state and the lever lock pulled; the button locks' side hall: the lyre
 // mid-pluck, the book shelf with two books out, and each of its five locks opened by its
 // presses; the hexagons mid-turn and the stones mid-move; the wire board half filled with a
-// piece carried and the tower with a tile lifted.
+// piece carried and the tower with a tile lifted; the green board mid-game with lamps lit and the
+// colour stones mid-flip.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "core/Random.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/FinalBtn.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
@@ -576,4 +580,54 @@ TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
     Frame(16);
     ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));
     Compare("minigame_tower_tile_lifted");
+}
+
+// The green board from a seeded start with its first column and first row turned home: their
+// lamps lit, the board drawn by the minigame itself, a cell of the middle mid-turn (blank).
+TEST_F(PuzzleHallGolden, TheGreenBoardMidGameWithLampsLit)
+{
+    SeedRandom(67);
+    OpenLock("green_tablo", "hidden_buttons_hall");
+    auto* board = Live<game::ManyPartsMinigame>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->IsActive());
+    // The 700 x 512 close-up lies at (333, 128) on the screen; cell (x, y) from (207, 105), 70 x 73.5.
+    const auto cell = [](s32 x, s32 y) {
+        return CPoint2i(333 + 207 + 70 * x + 35, 128 + 105 + static_cast<s32>(73.5f * static_cast<float>(y)) + 36);
+    };
+    for (s32 k = 0; k < game::ManyPartsMinigame::kSize; ++k)
+        for (const CPoint2i at : {cell(0, k), cell(k, 0)})
+            while (board->GetState(board->CellAt(at).X, board->CellAt(at).Y) != 0)
+            {
+                board->OnMouseDown(at);
+                for (int i = 0; i < 14; ++i)
+                    Frame(16);
+            }
+    ASSERT_FALSE(board->IsDone());
+    board->OnMouseDown(cell(2, 2));
+    Frame(16);
+    ASSERT_TRUE(board->IsTurning());
+    Compare("minigame_green_board_lamps_lit");
+}
+
+// The colour stones with stone 11 a quarter into its flip: its light side squeezed to half height.
+TEST_F(PuzzleHallGolden, TheColourStonesMidFlip)
+{
+    OpenLock("color_stones", "hidden_buttons_hall");
+    auto* stones = Live<game::MinigameColorStones>();
+    ASSERT_NE(stones, nullptr);
+    ASSERT_TRUE(stones->IsActive());
+    // Stone k at (150 + 50 (k mod 9), 110 + 52 (k / 9)) in the close-up at (333, 128); a few
+    // stones turned to their dark side first.
+    const auto stone = [](s32 k) { return CPoint2i(333 + 150 + 50 * (k % 9), 128 + 110 + 52 * (k / 9)); };
+    for (const s32 k : {0, 4, 13, 22, 30, 44})
+    {
+        ASSERT_TRUE(stones->OnMouseDown(stone(k)));
+        for (int i = 0; i < 26; ++i)
+            Frame(16);
+    }
+    ASSERT_TRUE(stones->OnMouseDown(stone(10)));
+    Frame(100);
+    ASSERT_TRUE(stones->IsFlipping());
+    Compare("minigame_colour_stones_mid_flip");
 }
