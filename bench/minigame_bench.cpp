@@ -13,7 +13,8 @@
 // switched among the twelve each frame); the clock with a date with a number wheel always mid-turn;
 // the lyre with a string's clip always playing; the hexagons with a part always mid-turn (21 parts
 // drawn in depth order, the turning one above the others); the wire placing with a piece carried
-// over a half-filled board, moving every frame.
+// over a half-filled board, moving every frame; the green board with a cell always mid-turn (24
+// cells drawn by the minigame itself).
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
@@ -443,6 +445,41 @@ int main()
     std::printf("main-thread CPU per frame, wire board / bare scene: %.3f (goal <= 1.5)\n",
                 bareBoard.cpuPerFrame > 0 ? carried.cpuPerFrame / bareBoard.cpuPerFrame : 0.0);
     std::printf("frame time p50, wire board / bare scene: %.3f\n", bareBoard.p50 > 0 ? carried.p50 / bareBoard.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The green board (heavier than the colour stones mid-flip): the hidden buttons' side hall,
+    // then its close-up, the board drawn by the minigame itself.
+    if (!window->OpenScene("hidden_buttons_hall", false, false) ||
+        (settle(), !window->OpenScene("green_tablo", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no green board\n");
+        return 1;
+    }
+    settle();
+    auto* greenBoard = LiveOf<game::ManyPartsMinigame>(host);
+    qe::CSceneView* greenView = window->GetSceneStack().GetTopView();
+    if (!greenBoard || !greenBoard->IsActive() || !greenView) {
+        std::fprintf(stderr, "minigame_bench: the green board is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareGreen = measure("the green board's close-up without its minigame");
+    host.OnSceneShown(greenView);
+    // The middle cell always turning (blank while it turns), the other 24 drawn.
+    const CPoint2i middle = [&] {
+        const CVector2 p = greenView->SceneToView(CVector2(382.0f, 289.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!greenBoard->IsTurning())
+            greenBoard->OnMouseDown(middle);
+    };
+    settle();
+    const SMeasure turningCell = measure("the green board with a cell mid-turn");
+    std::printf("green board: turning %d, solved %d\n", greenBoard->IsTurning() ? 1 : 0, greenBoard->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, green board / bare scene: %.3f (goal <= 1.5)\n",
+                bareGreen.cpuPerFrame > 0 ? turningCell.cpuPerFrame / bareGreen.cpuPerFrame : 0.0);
+    std::printf("frame time p50, green board / bare scene: %.3f\n", bareGreen.p50 > 0 ? turningCell.p50 / bareGreen.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.
