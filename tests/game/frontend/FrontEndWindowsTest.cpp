@@ -2024,6 +2024,14 @@ protected:
     static CPoint2i CellCentre(s32 k, s32 r) { return CPoint2i(240 + k * 305 + 137, 135 + r * 185 + 77); }
     static s32 ClipTime(const CClip* clip, const char* object) { return clip->FindObject(object)->GetCurrentTime(); }
     static bool Active(const CClip* clip, const char* object) { return clip->FindObject(object)->IsVisible(); }
+    void DrawOnce(game::CExtrasWindow& extras)
+    {
+        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        ASSERT_TRUE(renderer.BeginFrame());
+        extras.Draw(renderer);
+        renderer.Flush();
+        renderer.EndFrame();
+    }
     static void PressBack(game::CExtrasWindow& extras) { extras.OnEvent("pressed", Child(extras, "back_btn")); }
     // The balance of the one sound instance playing; the count of those playing.
     s32 PlayingBalance(float& balance)
@@ -2358,7 +2366,7 @@ TEST_F(FrontEndExtras, WithoutTheMusicAndAchievementClipsThePagesStillWork)
     extras->OnMouseMove(CPoint2i(483, 306), 0, 0);
     EXPECT_EQ(extras->GetHoveredAchievement(), 0);
     extras->Update();
-    extras->Draw(m_Application->GetRenderer());
+    DrawOnce(*extras);
     PressBack(*extras);
     OpenPage(*extras, 3);
     ClickAt(*extras, 998, 344);
@@ -2366,7 +2374,7 @@ TEST_F(FrontEndExtras, WithoutTheMusicAndAchievementClipsThePagesStillWork)
     ClickAt(*extras, 998 + 50, 344 + 2);
     EXPECT_EQ(extras->GetCurrentTrack(), -1);
     extras->Update();
-    extras->Draw(m_Application->GetRenderer());
+    DrawOnce(*extras);
     PressBack(*extras);
     PressBack(*extras);
     EXPECT_TRUE(IsClosed(*extras));
