@@ -21,6 +21,8 @@
 #include "anim/Clip.h"
 #include "anim/ClipManager.h"
 #include "anim/ClipsBuilder.h"
+#include "anim/ClipObject.h"
+#include "anim/TextObject.h"
 #include "app/Application.h"
 #include "core/Log.h"
 #include "core/TimeSystem.h"
@@ -103,7 +105,9 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <checkbox_widget id="preserve_aspect_ratio_checkbox"/>
   </window>
   <window id="credits_window" width="1366" height="768"><label_widget id="back_btn" width="10" height="10"/><label_widget id="other" width="10" height="10"/></window>
-  <window id="extras_window"><label_widget id="back_btn" width="10" height="10"/><label_widget id="ok_button" width="10" height="10"/></window>
+  <window id="extras_window"><label_widget id="back_btn" width="10" height="10"/><label_widget id="ok_button" width="10" height="10"/>
+    <label_widget id="wallpaper_ok" width="10" height="10"/><label_widget id="wallpaper_ok_locked" width="10" height="10"/>
+    <label_widget id="wallpaper_cancel" width="10" height="10"/><label_widget id="lock_ok" width="10" height="10"/></window>
   <window id="main_menu_window" width="1366" height="768">
     <label_widget id="welcome_label" width="200" height="20"/>
     <label_widget id="change_player_button" width="100" height="30"/>
@@ -1916,4 +1920,462 @@ TEST_F(FrontEndCrossPromotion, DialogWithoutItsWindowHasNoCloseButtonAndStillFin
         EXPECT_TRUE(links.Add(CFloatRect(), u"x"));
     EXPECT_FALSE(links.Add(CFloatRect(), u"x"));
     EXPECT_EQ(links.GetCount(), game::CCrossPromotionLinks::kMaxLinks);
+}
+
+namespace {
+
+// The extras window's clips, each with the objects the window looks up; every object has key
+// points to 10 s so that its clock shows the time the window set.
+std::string ExtrasClipsXml(bool withMusicAndAchievements)
+{
+    const auto object = [](const std::string& id) {
+        return "<image id=\"" + id + "\" i_id=\"spark\" p=\"0 0\" vis=\"true\"><kp t=\"0\" p=\"0 0\"/><kp t=\"10000\" p=\"0 0\"/></image>";
+    };
+    const auto clip = [](const std::string& id, const std::string& body) {
+        return "<Clip id=\"" + id + "\" w=\"1366\" h=\"768\">" + body + "</Clip>";
+    };
+    std::string shop;
+    for (int k = 1; k <= 3; ++k)
+        for (int r = 1; r <= 3; ++r) {
+            const std::string cell = std::to_string(k) + "_" + std::to_string(r);
+            for (const char* part : {"sold_", "over_", "selected_", "look_"})
+                shop += object(part + cell);
+            if (r > 1)
+                shop += object("price_" + cell) + object("candy_" + cell);
+        }
+    shop += R"(<text id="symb_text" ft="font_16" tx="0" tx_fl="585" bnd="0 0 100 24" p="0 0" vis="true"><kp t="0" p="0 0" c="-1"/></text>)";
+    std::string music, medals;
+    for (int j = 1; j <= 4; ++j)
+        music += object("active_" + std::to_string(j));
+    for (int h = 1; h <= 15; ++h)
+        medals += object((h < 10 ? "medal_0" : "medal_") + std::to_string(h));
+    std::string xml = "<?xml version=\"1.0\"?><clips>" + clip("extras_main", object("glow")) +
+                      clip("shop_back", object("cells")) + clip("shop_data", shop) +
+                      clip("achive_shopogolik", object("panel"));
+    for (const char* tip : {"tutorial_14", "tutorial_16", "tutorial_17"})
+        xml += clip(tip, object("tip"));
+    if (withMusicAndAchievements)
+        xml += clip("extras_music", music) + clip("extras_achievements", medals);
+    return xml + "</clips>";
+}
+
+class FrontEndExtras : public FrontEndOptions
+{
+protected:
+    static constexpr u32 kHiddenDisabledFlags = CBaseWidget::Hidden | CBaseWidget::Disabled;
+
+    void SetUp() override
+    {
+        FrontEndOptions::SetUp();
+        for (const char* file : {"cutscene01.ogg", "cutscene02.ogg", "cutscene03.ogg"})
+            m_Folder.Write(file, "dummy");
+        // The tracks' declared balance is 0.25: the music page must keep it.
+        m_Folder.Write("properties/sounds.xml",
+                       "<?xml version=\"1.0\"?>\n<sounds>"
+                       "<sound id=\"main_menu\" file=\"main_menu.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene01\" file=\"cutscene01.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene02\" file=\"cutscene02.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene03\" file=\"cutscene03.ogg\" repeat=\"-1\" balance=\"0.25\"/></sounds>\n");
+        lv::sound::CSoundDeclarations declarations;
+        ASSERT_TRUE(declarations.Load());
+        m_Audio.LoadSoundTypes(declarations);
+        lv::core::CTimeSystem::Instance().Tick();
+    }
+    void TearDown() override
+    {
+        lv::misc::anim::CClipManager::Instance().Release();
+        FrontEndOptions::TearDown();
+    }
+    static void LoadClips(bool withMusicAndAchievements)
+    {
+        const std::string xml = ExtrasClipsXml(withMusicAndAchievements);
+        lv::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.AddXml(xml.c_str(), xml.size()));
+        const std::vector<u8> image = builder.Build();
+        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+    }
+    game::CExtrasWindow::Ptr Open(bool skipUpdate = false)
+    {
+        game::CExtrasWindow::Ptr extras(new game::CExtrasWindow(false, skipUpdate));
+        m_Owner->ShowModal(extras);
+        return extras;
+    }
+    // A move to the point and a release there.
+    static void ClickAt(game::CExtrasWindow& extras, s32 x, s32 y)
+    {
+        extras.OnMouseMove(CPoint2i(x, y), 0, 0);
+        extras.OnMouseUp(CPoint2i(x, y), 0, 0, 0);
+    }
+    // The centre of a main page area: areas (380, 210, 235, 100) ... (740, 480, 250, 90).
+    static CPoint2i AreaCentre(s32 area)
+    {
+        static const CIntRect areas[] = {{380, 210, 235, 100}, {620, 160, 230, 100}, {445, 365, 225, 95},
+                                         {685, 325, 225, 75},  {500, 510, 245, 110}, {740, 480, 250, 90}};
+        const CIntRect& a = areas[area];
+        return CPoint2i(a.X + a.Width / 2, a.Y + a.Height / 2);
+    }
+    static void OpenPage(game::CExtrasWindow& extras, s32 area)
+    {
+        const CPoint2i centre = AreaCentre(area);
+        ClickAt(extras, centre.X, centre.Y);
+        ASSERT_EQ(extras.GetPage(), area);
+    }
+    // The centre of shop cell (k, r).
+    static CPoint2i CellCentre(s32 k, s32 r) { return CPoint2i(240 + k * 305 + 137, 135 + r * 185 + 77); }
+    static s32 ClipTime(const CClip* clip, const char* object) { return clip->FindObject(object)->GetCurrentTime(); }
+    static bool Active(const CClip* clip, const char* object) { return clip->FindObject(object)->IsVisible(); }
+    void DrawOnce(game::CExtrasWindow& extras)
+    {
+        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        ASSERT_TRUE(renderer.BeginFrame());
+        extras.Draw(renderer);
+        renderer.Flush();
+        renderer.EndFrame();
+    }
+    static void PressBack(game::CExtrasWindow& extras) { extras.OnEvent("pressed", Child(extras, "back_btn")); }
+    // The balance of the one sound instance playing; the count of those playing.
+    s32 PlayingBalance(float& balance)
+    {
+        s32 found = 0;
+        for (s32 id = 1; id < 200; ++id)
+            if (m_Audio.IsPlaying(id)) {
+                balance = m_Audio.GetSoundBalance(id);
+                ++found;
+            }
+        return found;
+    }
+    game::CProfile ReadProfileFile()
+    {
+        WChar path[game::CProfileManager::kPathCapacity];
+        game::CProfileManager* store = game::CProfileManager::Instance();
+        EXPECT_TRUE(store->GetProfileFilePath(store->GetCurrentProfile(), path, game::CProfileManager::kPathCapacity));
+        game::CProfile profile;
+        EXPECT_TRUE(profile.Load(path));
+        return profile;
+    }
+};
+
+} // namespace
+
+TEST_F(FrontEndExtras, MainPageHoversItsAreasAndBackLeavesEachPageThenClosesAndSaves)
+{
+    LoadClips(true);
+    Values().Styles = 0x15;
+    Values().Candies = 9;
+    game::CExtrasWindow::Ptr extras = Open();
+    for (const char* hidden : {"wallpaper_ok", "wallpaper_ok_locked", "wallpaper_cancel", "lock_ok"})
+        EXPECT_EQ(Child(*extras, hidden)->GetFlags() & kHiddenDisabledFlags, kHiddenDisabledFlags) << hidden;
+    EXPECT_EQ(extras->GetMainClip()->GetPosition(), CVector2(683, 384));
+    for (s32 area = 0; area < game::CExtrasWindow::kAreaCount; ++area) {
+        lv::gui::CCursorManager::Instance().SetCursor(0);
+        const CPoint2i centre = AreaCentre(area);
+        extras->OnMouseMove(centre, 0, 0);
+        EXPECT_EQ(extras->GetHoveredArea(), area);
+        extras->Update();
+        EXPECT_EQ(ClipTime(extras->GetMainClip(), "glow"), (area + 1) * 1000) << area;
+        EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lv::gui::CCursorManager::kHand) << area;
+    }
+    extras->OnMouseMove(CPoint2i(20, 700), 0, 0);
+    extras->Update();
+    EXPECT_EQ(extras->GetHoveredArea(), -1);
+    EXPECT_EQ(ClipTime(extras->GetMainClip(), "glow"), 0);
+    // A release outside the areas does nothing.
+    extras->OnMouseUp(CPoint2i(20, 700), 0, 0, 0);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+
+    for (const s32 page : {1, 2, 3, 4, 5}) {
+        OpenPage(*extras, page);
+        PressBack(*extras);
+        EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage) << page;
+        EXPECT_FALSE(IsClosed(*extras)) << page;
+    }
+    // Back on the main page writes the window's copies of s and c back and saves.
+    Values().Styles = 0;
+    Values().Candies = 0;
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
+    EXPECT_EQ(Values().Styles, 0x15);
+    EXPECT_EQ(Values().Candies, 9);
+    EXPECT_EQ(extras->GetMainClip(), nullptr);
+    const game::CProfile saved = ReadProfileFile();
+    EXPECT_EQ(saved.GetValues().Styles, 0x15);
+    EXPECT_EQ(saved.GetValues().Candies, 9);
+
+    // Opened by the main menu's extras argument, the first update does nothing.
+    game::CExtrasWindow::Ptr skipping = Open(true);
+    skipping->OnMouseMove(AreaCentre(2), 0, 0);
+    skipping->Update();
+    EXPECT_EQ(ClipTime(skipping->GetMainClip(), "glow"), 0);
+    EXPECT_FALSE(skipping->GetSkipUpdate());
+    skipping->Update();
+    EXPECT_EQ(ClipTime(skipping->GetMainClip(), "glow"), 3000);
+}
+
+TEST_F(FrontEndExtras, ShopSellsSelectsAndRefusesByTheCandiesAndTheCells)
+{
+    LoadClips(true);
+    const CPoint2i gapRight(240 + 275 + 10, CellCentre(0, 0).Y), gapBelow(CellCentre(1, 0).X, 135 + 155 + 10);
+    const struct
+    {
+        const char* Name;
+        u16 State, Candies;
+        CPoint2i Point;
+        s32 DialogMode; // -1: no dialog
+        const char* Answer;
+        u16 StateAfter, CandiesAfter;
+    } cases[] = {
+        {"buy (1, 1) for 5", 0x000, 5, CellCentre(1, 1), CGenericDialog::ModeYesNo, "yes_button", 0x050, 0},
+        {"decline (1, 1)", 0x000, 5, CellCentre(1, 1), CGenericDialog::ModeYesNo, "no_button", 0x000, 5},
+        {"too few for (1, 1)", 0x000, 4, CellCentre(1, 1), CGenericDialog::ModeOk, "ok_button", 0x000, 4},
+        {"too few for (2, 2)", 0x000, 6, CellCentre(2, 2), CGenericDialog::ModeOk, "ok_button", 0x000, 6},
+        {"buy (0, 2) for 3", 0x000, 3, CellCentre(0, 2), CGenericDialog::ModeYesNo, "yes_button", 0x00A, 0},
+        {"owned (0, 0) selected", 0x005, 0, CellCentre(0, 0), -1, nullptr, 0x004, 0},
+        {"owned (0, 1) selected", 0x004, 0, CellCentre(0, 1), -1, nullptr, 0x005, 0},
+        {"selected cell", 0x000, 9, CellCentre(0, 0), -1, nullptr, 0x000, 9},
+        {"gap right of a cell", 0x000, 9, gapRight, -1, nullptr, 0x000, 9},
+        {"gap below a cell", 0x000, 9, gapBelow, -1, nullptr, 0x000, 9},
+    };
+    for (const auto& c : cases) {
+        Values().Styles = c.State;
+        Values().Candies = c.Candies;
+        Values().Achievements[4] = 0;
+        game::CExtrasWindow::Ptr extras = Open();
+        OpenPage(*extras, 4);
+        extras->OnMouseMove(c.Point, 0, 0);
+        EXPECT_EQ(extras->GetHoveredCell().X >= 0, c.Point != gapRight && c.Point != gapBelow) << c.Name;
+        extras->OnMouseUp(c.Point, 0, 0, 0);
+        auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+        if (c.DialogMode < 0) {
+            EXPECT_EQ(dialog, nullptr) << c.Name;
+        } else {
+            ASSERT_NE(dialog, nullptr) << c.Name;
+            EXPECT_EQ(dialog->GetMode(), c.DialogMode) << c.Name;
+            const s32 message = c.DialogMode == CGenericDialog::ModeOk ? 260 : 261;
+            EXPECT_EQ(dialog->GetMessageLabel()->GetText(), WString(lv::core::CStringTable::Instance().GetString(message)))
+                << c.Name;
+            EXPECT_TRUE(extras->IsShopDialogOpen());
+            // While the dialog is open the window ignores the pointer.
+            extras->OnMouseMove(AreaCentre(0), 0, 0);
+            EXPECT_FALSE(extras->IsHovering());
+            dialog->OnEvent("pressed", Child(*dialog, c.Answer));
+            EXPECT_FALSE(extras->IsShopDialogOpen());
+            extras->Update();
+            EXPECT_EQ(extras->GetModalWindow(), nullptr) << c.Name;
+        }
+        EXPECT_EQ(extras->GetShopState(), c.StateAfter) << c.Name;
+        EXPECT_EQ(extras->GetCandies(), c.CandiesAfter) << c.Name;
+        EXPECT_EQ(Values().Achievements[4], 0) << c.Name;
+        // The items clip follows the state: owned rows sold, the others priced, one selected.
+        extras->Update();
+        const CClip* items = extras->GetShopItemsClip();
+        for (s32 k = 0; k < 3; ++k)
+            for (s32 r = 0; r < 3; ++r) {
+                const std::string cell = std::to_string(k + 1) + "_" + std::to_string(r + 1);
+                const bool owned = game::CExtrasWindow::IsOwned(c.StateAfter, k, r);
+                EXPECT_EQ(Active(items, ("sold_" + cell).c_str()), owned) << c.Name << " " << cell;
+                if (r > 0)
+                    EXPECT_EQ(Active(items, ("price_" + cell).c_str()), !owned) << c.Name << " " << cell;
+                EXPECT_EQ(Active(items, ("selected_" + cell).c_str()),
+                          r == game::CExtrasWindow::SelectedRow(c.StateAfter, k))
+                    << c.Name << " " << cell;
+            }
+        const auto* count = dynamic_cast<const lv::misc::anim::CTextObject*>(items->FindObject("symb_text"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->GetText(), Utf8ToWide(std::to_string(c.CandiesAfter))) << c.Name;
+    }
+}
+
+TEST_F(FrontEndExtras, TheSixthPurchaseEarnsTheShopAchievementOnceAndSavesItWithTheShop)
+{
+    LoadClips(true);
+    // Everything bought but (2, 2); 7 candies buy it.
+    Values().Styles = 0x4CC;
+    Values().Candies = 8;
+    Values().Achievements[4] = 0;
+    game::CExtrasWindow::Ptr extras = Open();
+    OpenPage(*extras, 4);
+    ClickAt(*extras, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+    EXPECT_EQ(extras->GetShopState(), 0xECC);
+    EXPECT_EQ(extras->GetCandies(), 1);
+    EXPECT_EQ(Values().Achievements[4], game::SProfileValues::kAchievementEarned);
+    ASSERT_TRUE(extras->IsAnimationActive());
+    ASSERT_NE(extras->GetAnimationClip(), nullptr);
+    EXPECT_EQ(extras->GetAnimationClip()->GetPosition(), CVector2(683, 384));
+    // Nothing lost: the file already holds the achievement together with the purchase.
+    const game::CProfile saved = ReadProfileFile();
+    EXPECT_EQ(saved.GetValues().Achievements[4], game::SProfileValues::kAchievementEarned);
+    EXPECT_EQ(saved.GetValues().Styles, 0xECC);
+    EXPECT_EQ(saved.GetValues().Candies, 1);
+
+    // The animation runs 5000 ms in steps of at most 100 ms, only on the shop page.
+    const auto step = [&](s32 ms) {
+        m_Clock.Advance(ms);
+        extras->Update();
+    };
+    const s32 before = extras->GetAnimationElapsed();
+    step(80);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 80);
+    step(400);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 180);
+    PressBack(*extras);
+    step(80);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 180);
+    OpenPage(*extras, 4);
+    for (int i = 0; i < 60 && extras->IsAnimationActive(); ++i)
+        step(100);
+    EXPECT_FALSE(extras->IsAnimationActive());
+    EXPECT_EQ(extras->GetAnimationClip(), nullptr);
+
+    // With a5 earned already, a purchase that completes the shop again changes nothing more.
+    Values().Styles = 0x4CC;
+    Values().Candies = 7;
+    game::CExtrasWindow::Ptr again = Open();
+    OpenPage(*again, 4);
+    ClickAt(*again, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    dialog = dynamic_cast<CGenericDialog*>(again->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+    EXPECT_EQ(again->GetShopState(), 0xECC);
+    EXPECT_FALSE(again->IsAnimationActive());
+    EXPECT_EQ(again->GetAnimationClip(), nullptr);
+}
+
+TEST_F(FrontEndExtras, AFailedSaveOfThePurchaseKeepsThePreviousFileAndIsLogged)
+{
+    LoadClips(true);
+    Values().Styles = 0x4CC;
+    Values().Candies = 7;
+    Values().Achievements[4] = 0;
+    ASSERT_TRUE(game::CProfileManager::Instance()->Save());
+    const std::string before = Saved(ProfileFile());
+    ASSERT_FALSE(before.empty());
+    game::CExtrasWindow::Ptr extras = Open();
+    OpenPage(*extras, 4);
+    ClickAt(*extras, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    {
+        CScratchLogCapture log;
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+        dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        EXPECT_EQ(Values().Achievements[4], game::SProfileValues::kAchievementEarned);
+        EXPECT_EQ(Saved(ProfileFile()), before);
+        EXPECT_TRUE(log.Contains("Can't save profile")) << log.Text();
+    }
+}
+
+TEST_F(FrontEndExtras, AchievementsShowEarnedMedalsAndPlaceTheirTooltipsByTheMedal)
+{
+    LoadClips(true);
+    for (u16& value : Values().Achievements)
+        value = 0;
+    Values().Achievements[2] = game::SProfileValues::kAchievementEarned;
+    Values().Achievements[11] = game::SProfileValues::kAchievementEarned;
+    game::CExtrasWindow::Ptr extras = Open();
+    for (s32 h = 0; h < 15; ++h) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "medal_%02d", h + 1);
+        EXPECT_EQ(Active(extras->GetAchievementsClip(), name), h == 2 || h == 11) << name;
+        EXPECT_EQ(game::CExtrasWindow::IsAchievementEarned(h), h == 2 || h == 11) << h;
+    }
+    const struct
+    {
+        s32 H;
+        CPoint2i Medal;
+        CFloatRect Tooltip;
+        s32 TextId;
+    } cases[] = {
+        {0, {483, 306}, {523, 276, 440, 350}, 440},  // right of it, higher up
+        {2, {573, 425}, {613, 150, 440, 350}, 445},  // below y 384: opens above
+        {5, {872, 383}, {352, 353, 440, 350}, 450},  // right of x 683: opens to the left
+        {11, {912, 616}, {392, 341, 440, 350}, 533}, // both
+        {6, {697, 145}, {177, 115, 440, 350}, 452},
+    };
+    OpenPage(*extras, 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(extras->GetTooltipRect(c.H), c.Tooltip) << c.H;
+        EXPECT_EQ(game::CExtrasWindow::GetAchievementTextId(c.H), c.TextId) << c.H;
+        extras->OnMouseMove(CPoint2i(c.Medal.X + 20, c.Medal.Y - 25), 0, 0);
+        EXPECT_EQ(extras->GetHoveredAchievement(), c.H) << c.H;
+        // Medals are not clickable.
+        EXPECT_FALSE(extras->IsHovering());
+    }
+    extras->OnMouseMove(CPoint2i(483 + 40, 306), 0, 0);
+    EXPECT_EQ(extras->GetHoveredAchievement(), -1);
+}
+
+TEST_F(FrontEndExtras, MusicPageStopsAndPlaysTracksWithTheirDeclaredBalance)
+{
+    LoadClips(true);
+    m_Audio.Play("main_menu");
+    m_Audio.Update();
+    ASSERT_EQ(Playing("main_menu"), 1);
+    game::CExtrasWindow::Ptr extras = Open();
+    EXPECT_EQ(extras->GetCurrentTrack(), 0);
+    const CClip* music = extras->GetMusicClip();
+    const auto expectMarked = [&](s32 track) {
+        for (s32 j = 0; j < 4; ++j)
+            EXPECT_EQ(Active(music, ("active_" + std::to_string(j + 1)).c_str()), j == track) << j;
+    };
+    expectMarked(0);
+    OpenPage(*extras, 3);
+    // Track 0 is current: its button is its second point; a click stops the menu's music.
+    extras->OnMouseMove(CPoint2i(1000, 298), 0, 0);
+    EXPECT_EQ(extras->GetHoveredTrack(), -1);
+    ClickAt(*extras, 1050, 301);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), -1);
+    EXPECT_EQ(Playing("main_menu"), 0);
+    expectMarked(-1);
+    ClickAt(*extras, 998, 344);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), 1);
+    EXPECT_EQ(Playing("cutscene01"), 1);
+    expectMarked(1);
+    ClickAt(*extras, 994 + 8, 393 - 8);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), 2);
+    EXPECT_EQ(Playing("cutscene01"), 0);
+    EXPECT_EQ(Playing("cutscene02"), 1);
+    float balance = 0;
+    ASSERT_EQ(PlayingBalance(balance), 1);
+    EXPECT_FLOAT_EQ(balance, 0.25f);
+    expectMarked(2);
+    // The music goes on after the window closes.
+    PressBack(*extras);
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
+    m_Audio.Update();
+    EXPECT_EQ(Playing("cutscene02"), 1);
+}
+
+TEST_F(FrontEndExtras, WithoutTheMusicAndAchievementClipsThePagesStillWork)
+{
+    LoadClips(false);
+    for (u16& value : Values().Achievements)
+        value = 0;
+    Values().Achievements[0] = 12;
+    game::CExtrasWindow::Ptr extras = Open();
+    ASSERT_NE(extras->GetMusicClip(), nullptr);
+    EXPECT_EQ(extras->GetMusicClip()->GetObjectCount(), 0u);
+    OpenPage(*extras, 1);
+    extras->OnMouseMove(CPoint2i(483, 306), 0, 0);
+    EXPECT_EQ(extras->GetHoveredAchievement(), 0);
+    extras->Update();
+    DrawOnce(*extras);
+    PressBack(*extras);
+    OpenPage(*extras, 3);
+    ClickAt(*extras, 998, 344);
+    EXPECT_EQ(extras->GetCurrentTrack(), 1);
+    ClickAt(*extras, 998 + 50, 344 + 2);
+    EXPECT_EQ(extras->GetCurrentTrack(), -1);
+    extras->Update();
+    DrawOnce(*extras);
+    PressBack(*extras);
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
 }
