@@ -121,8 +121,8 @@ bool CApplication::Init()
 {
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
-    // The audio device takes tens of milliseconds to open; it opens while the window is made,
-    // and the audio manager made below takes it.
+    // The audio device takes tens of milliseconds to open; it opens while the content is read
+    // and the window is made, and the audio manager takes it at its first update.
     lv::sound::COpenALPool::BeginOpen();
     m_Renderer->EnumDisplayModes();
     lv::gui::CWidgetFactory::RegisterWidgetTypes();
