@@ -102,6 +102,8 @@ void MinigamePhysics::Load()
         }
         else
         {
+            // The lookup left its placeholder there: the copy is the clip of that name.
+            copyImage = nullptr;
             m_CopyClip = scene->FindClipObject(copy.GetText());
             m_CopyClipPart = i;
             copyObject = m_CopyClip;

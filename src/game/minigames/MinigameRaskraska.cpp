@@ -71,8 +71,9 @@ void MinigameRaskraska::Load()
             for (s32 r = 0; r < kRegionCount; ++r)
             {
                 qe::CImageObject* region = nullptr;
-                if (scene->TryFindImageObject(MinigameCommon::PaddedName(prefix.GetText(), r + 1).GetText(), region))
-                    region->AddFlags(qe::CSceneObject::kHidden);
+                if (!scene->TryFindImageObject(MinigameCommon::PaddedName(prefix.GetText(), r + 1).GetText(), region))
+                    continue;
+                region->AddFlags(qe::CSceneObject::kHidden);
                 m_Regions[c][r] = region;
             }
         }

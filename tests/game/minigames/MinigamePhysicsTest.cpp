@@ -224,6 +224,8 @@ TEST_F(PhysicsRig, SolvedWithEveryPartInItsPlace)
     EXPECT_EQ(completed, 1u);
     EXPECT_EQ(archer, 1u);
     EXPECT_TRUE(IsShown(puzzle->GetGroupClip(3, 3)));
+    // The minigame is gone a frame after its completion.
+    Frames(2, 16);
     EXPECT_TRUE(BlockOf("puzzle_room", "b1")->IsDone());
     EXPECT_EQ(LiveOf<Physics>(), nullptr);
     EXPECT_TRUE(Hud().GetInventory().GetState() != game::CHudInventory::kUnavailable);

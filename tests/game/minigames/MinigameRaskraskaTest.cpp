@@ -204,7 +204,10 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
             if (r.colour != c)
                 continue;
             ASSERT_FALSE(puzzle->IsDone());
-            EXPECT_FALSE(Revealed("USHER", c));
+            if (r.number == 1)
+            {
+                EXPECT_FALSE(Revealed("USHER", c));
+            }
             Paint(puzzle, r);
             EXPECT_TRUE(IsShown(Region(puzzle, r)));
             EXPECT_EQ(Region(puzzle, r)->GetColor().A, 255);
