@@ -95,22 +95,9 @@ protected:
     void SetUp() override
     {
         MinigameRig::SetUp();
-        lv::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.AddXml(kRigClips, std::strlen(kRigClips)));
-        ASSERT_TRUE(builder.AddXml(kPhysicsClips, std::strlen(kPhysicsClips)));
-        m_Clips = builder.Build();
-        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_Clips.data(),
-                                                                        static_cast<u32>(m_Clips.size())));
-        std::string body;
-        std::vector<std::string> files;
-        for (const char* sound : kPhysicsSounds)
-        {
-            body += std::string("<sound id=\"") + sound + "\" file=\"" + sound + ".ogg\"/>";
-            files.push_back(std::string(sound) + ".ogg");
-            // Long enough to be still playing when a reset stops them.
-            Pool.m_Durations[std::string(sound) + ".ogg"] = 100.0;
-        }
-        DeclareSounds(body, files);
+        LoadClipsWith(kPhysicsClips);
+        // Long enough to be still playing when a reset stops them.
+        DeclareNamedSounds({std::begin(kPhysicsSounds), std::end(kPhysicsSounds)}, 100.0);
     }
 
     Physics* Open()
@@ -164,9 +151,6 @@ protected:
     }
 
     std::map<std::string, s32> Heard;
-
-private:
-    std::vector<u8> m_Clips;
 };
 
 } // namespace

@@ -100,24 +100,12 @@ protected:
     void SetUp() override
     {
         MinigameRig::SetUp();
-        lv::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.AddXml(kRigClips, std::strlen(kRigClips)));
-        ASSERT_TRUE(builder.AddXml(kBrushClips, std::strlen(kBrushClips)));
-        m_Clips = builder.Build();
-        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_Clips.data(),
-                                                                        static_cast<u32>(m_Clips.size())));
+        LoadClipsWith(kBrushClips);
         Folder.Write("program/properties/strings.xml",
                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n<s id=\"500\">Hint</s>\n"
                      "<s id=\"183\">Pick a colour first</s>\n</strings>\n");
         lv::core::CStringTable::Instance().Load(m_Files);
-        std::string body;
-        std::vector<std::string> files;
-        for (const char* sound : kRaskraskaSounds)
-        {
-            body += std::string("<sound id=\"") + sound + "\" file=\"" + sound + ".ogg\"/>";
-            files.push_back(std::string(sound) + ".ogg");
-        }
-        DeclareSounds(body, files);
+        DeclareNamedSounds({std::begin(kRaskraskaSounds), std::end(kRaskraskaSounds)});
     }
 
     Raskraska* Open(bool withReveals = true)
@@ -153,7 +141,6 @@ protected:
     }
 
 private:
-    std::vector<u8> m_Clips;
     lv::core::CFileSystem m_Files{""};
 };
 

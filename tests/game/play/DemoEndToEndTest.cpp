@@ -382,7 +382,8 @@ private:
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
-    " open_placing_puzzles=4"
+    " open_placing_puzzles=4"                                                                                       \
+    " open_chain_colouring_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -489,12 +490,33 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
+// The chain reaction and colouring hall, its two puzzles and the bicycle shed, with the
+// colouring's block flags: before it the picture's regions and labels are hidden and so are the
+// colour images of the bicycle shed; painted, the last colour's label stays.
+std::string ChainAndColouring(bool painted)
+{
+    return std::string("\nchain_colouring_hall: | open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
+                    : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
+                      " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
+           "\nphysics_objects: |" +
+           (painted ? "\nusher_bike: | back_to_hall=4" : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
+}
+// "USHER" shows the colouring's colour images once the picture is painted.
+std::string WithUsherColours(std::string state, bool painted)
+{
+    const size_t usher = state.find("\nUSHER: | ");
+    if (!painted && usher != std::string::npos)
+        state.insert(usher + 7, " yellow=2 green=2 blue=2 purple=2 red=2");
+    return state;
+}
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "colouring_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -520,6 +542,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
         {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+        {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -538,6 +561,14 @@ std::string LaterPuzzles(const std::string& checkpoint)
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
     }
     return scenes;
+}
+
+// Whether the checkpoint comes at or after the colouring's step (other runs' checkpoints come before).
+bool IsColouringPainted(const std::string& checkpoint)
+{
+    const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), checkpoint);
+    const auto step = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), std::string("colouring_solved"));
+    return at != std::end(kStoryOrder) && at >= step;
 }
 
 std::string WithLocations(const std::string& hall, const char* notice)
@@ -560,7 +591,10 @@ std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::s
 {
     for (auto& [name, state] : states)
         if (state != "main menu")
+        {
             state += LaterPuzzles(name);
+            state = WithUsherColours(state, IsColouringPainted(name));
+        }
     return states;
 }
 
@@ -612,6 +646,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
