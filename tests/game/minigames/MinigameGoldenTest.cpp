@@ -36,6 +36,7 @@
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "core/SystemIntegration.h"
+#include "graphics/Renderer.h"
 #include "anim/Clip.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
@@ -595,7 +596,12 @@ TEST_F(PuzzleHallGolden, TheChainReactionWithAPartHeld)
     ASSERT_EQ(chain->GetSourcePlace(), 1);
     const CPoint2i pointer(520, 420);
     chain->OnMouseMove(pointer);
-    lv::core::CSystemIntegration::Current()->SetCursorPos(pointer);
+    // The system cursor in window pixels, over the same design point.
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const CVector2 scale = *renderer.GetAspectScale();
+    const CFloatRect view = renderer.GetViewportRect();
+    lv::core::CSystemIntegration::Current()->SetCursorPos(
+        CPoint2i(static_cast<s32>(view.X + 520.0f * scale.X), static_cast<s32>(view.Y + 420.0f * scale.Y)));
     Frame(16);
     Frame(16);
     Compare("minigame_chain_reaction_held");

@@ -490,16 +490,21 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
-// The chain reaction and colouring hall, its two puzzles and the bicycle shed, with the
-// colouring's block flags: before it the picture's regions and labels are hidden and so are the
-// colour images of the bicycle shed; painted, the last colour's label stays.
+// The chain reaction and colouring hall, its two puzzles (the chain reaction's room never opened,
+// its shadows and chain clips hidden) and the bicycle shed, with the colouring's block flags:
+// before it the picture's regions and labels are hidden and so are the colour images of the
+// bicycle shed; painted, the last colour's label stays.
 std::string ChainAndColouring(bool painted)
 {
     return std::string("\nchain_colouring_hall: | open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
            (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
                     : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
                       " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
-           "\nphysics_objects: |" +
+           "\nphysics_objects: spring_shadow=2 boxing_glove_shadow=2 candle_shadow=2 plank_wall_shadow=2 swing_plank_shadow=2"
+           " bucket_shadow=2 anim_archer_right=2 anim_boxing_spring=2 anim_cannon_fuse=2 anim_cannon_shot_far=2"
+           " anim_cannon_shot_wrong=2 anim_cannon_shot_right=2 anim_kick_no_swing=2 anim_kick_no_ball=2"
+           " anim_kick_no_bucket=2 anim_kick_final=2 anim_start_up=2 anim_reset_up=2 anim_reset_down=2 |"
+           " back_to_chain_colouring_hall=4 physics_game=0" +
            (painted ? "\nusher_bike: | back_to_hall=4" : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
 }
 // "USHER" shows the colouring's colour images once the picture is painted.
