@@ -14,7 +14,8 @@
 // the lyre with a string's clip always playing; the hexagons with a part always mid-turn (21 parts
 // drawn in depth order, the turning one above the others); the wire placing with a piece carried
 // over a half-filled board, moving every frame; the green board with a cell always mid-turn (24
-// cells drawn by the minigame itself).
+// cells drawn by the minigame itself); the chain reaction during its run with five parts in the
+// machine and the bucket falling (clips, falling parts and the sound schedule: its heaviest frame).
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,7 @@
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -481,6 +483,47 @@ int main()
                 bareGreen.cpuPerFrame > 0 ? turningCell.cpuPerFrame / bareGreen.cpuPerFrame : 0.0);
     std::printf("frame time p50, green board / bare scene: %.3f\n", bareGreen.p50 > 0 ? turningCell.p50 / bareGreen.p50 : 0.0);
     beforeFrame = nullptr;
+
+    // The chain reaction: its room behind the chain reaction and colouring hall.
+    if (!window->OpenScene("chain_colouring_hall", false, false) || (settle(), !window->OpenScene("physics_objects", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no chain reaction\n");
+        return 1;
+    }
+    settle();
+    auto* chain = LiveOf<game::MinigamePhysics>(host);
+    qe::CSceneView* machine = window->GetSceneStack().GetTopView();
+    if (!chain || !chain->IsActive() || !machine) {
+        std::fprintf(stderr, "minigame_bench: the chain reaction is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareMachine = measure("the chain reaction's room without its minigame");
+    host.OnSceneShown(machine);
+    const auto onScreen = [&](const CVector2& at) {
+        const CVector2 p = machine->SceneToView(at);
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    // Every part but the bucket carried from the shelf into the machine, then the start pressed;
+    // the measured frames follow the chain from its start (the bucket falls all along).
+    for (s32 part = 0; part < game::MinigamePhysics::kBucket; ++part) {
+        chain->OnMouseDown(onScreen(chain->GetPlacePosition(2 * part + 1)));
+        chain->OnMouseDown(onScreen(chain->GetPlacePosition(2 * part)));
+        frame();
+    }
+    const qe::CAreaObject* button = chain->GetStartArea();
+    chain->OnMouseDown(onScreen(button ? button->GetPosition() : CVector2()));
+    for (int i = 0; i < 10000 && chain->GetState() != game::MinigamePhysics::kChainRunning; ++i)
+        frame();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const SMeasure chainRun = measure("the chain reaction during its run");
+    std::printf("chain reaction: state %d, chain %d ms, parts in place %d\n", chain->GetState(),
+                chain->GetChainElapsed(), chain->IsInPlace(game::MinigamePhysics::kSwingPlank) ? 5 : 0);
+    std::printf("main-thread CPU per frame, chain reaction / bare scene: %.3f (goal <= 1.5)\n",
+                bareMachine.cpuPerFrame > 0 ? chainRun.cpuPerFrame / bareMachine.cpuPerFrame : 0.0);
+    std::printf("frame time p50, chain reaction / bare scene: %.3f\n",
+                bareMachine.p50 > 0 ? chainRun.p50 / bareMachine.p50 : 0.0);
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.
     game::MinigamesLaunch::SetPage(0);

@@ -41,6 +41,8 @@
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameRaskraska.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -91,6 +93,8 @@ void RegisterGameMinigames()
     RegisterMinigame<HiddenButtonsMinigame>(registry, "s19_hidden_buttons");
     RegisterMinigame<ManyPartsMinigame>(registry, "s11_green_tablo");
     RegisterMinigame<MinigameOpenEyes>(registry, "m34_open_eyes");
+    RegisterMinigame<MinigamePhysics>(registry, "m11_physics_objects");
+    RegisterMinigame<MinigameRaskraska>(registry, "m04_raskraska");
 }
 
 } // namespace game

@@ -26,6 +26,8 @@
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameRaskraska.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/MinigamesLaunch.h"
@@ -37,6 +39,10 @@
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
+#include "core/SystemIntegration.h"
+#include "graphics/Renderer.h"
+#include "anim/Clip.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
@@ -630,4 +636,49 @@ TEST_F(PuzzleHallGolden, TheColourStonesMidFlip)
     Frame(100);
     ASSERT_TRUE(stones->IsFlipping());
     Compare("minigame_colour_stones_mid_flip");
+}
+
+// The chain reaction with the spring taken from the shelf: it rides in the ring at the system
+// cursor while the pointer is over the machine.
+TEST_F(PuzzleHallGolden, TheChainReactionWithAPartHeld)
+{
+    OpenLock("physics_objects", "chain_colouring_hall");
+    auto* chain = Live<game::MinigamePhysics>();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(chain->IsActive());
+    ASSERT_TRUE(chain->OnMouseDown(CPoint2i(333, 630)));
+    ASSERT_EQ(chain->GetSourcePlace(), 1);
+    const CPoint2i pointer(520, 420);
+    chain->OnMouseMove(pointer);
+    // The system cursor in window pixels, over the same design point.
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const CVector2 scale = *renderer.GetAspectScale();
+    const CFloatRect view = renderer.GetViewportRect();
+    lv::core::CSystemIntegration::Current()->SetCursorPos(
+        CPoint2i(static_cast<s32>(view.X + 520.0f * scale.X), static_cast<s32>(view.Y + 420.0f * scale.Y)));
+    Frame(16);
+    Frame(16);
+    Compare("minigame_chain_reaction_held");
+}
+
+// The colouring with the yellow sun painted (shown in the gatehouse too), green chosen and the
+// brush upside down over the blue pot.
+TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
+{
+    OpenLock("raskraska", "chain_colouring_hall");
+    auto* colouring = Live<game::MinigameRaskraska>();
+    ASSERT_NE(colouring, nullptr);
+    ASSERT_TRUE(colouring->IsActive());
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(433, 655)));
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(430, 170)));
+    for (int i = 0; i < 50; ++i)
+        Frame(16);
+    ASSERT_FALSE(colouring->IsPainting());
+    ASSERT_TRUE(colouring->IsColourComplete(0));
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(558, 655)));
+    colouring->OnMouseMove(CPoint2i(690, 650));
+    Frame(16);
+    Frame(16);
+    ASSERT_NE(colouring->GetBrush()->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown, 0);
+    Compare("minigame_colouring_over_pot");
 }

@@ -383,7 +383,8 @@ private:
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
     " open_placing_puzzles=4"                                                                                        \
-    " open_hidden_buttons_hall=4"
+    " open_hidden_buttons_hall=4"                                                                                   \
+    " open_chain_colouring_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -522,13 +523,39 @@ std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsB
 }
 const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 butt_05=2 butt_06=2 butt_07=2 butt_08=2"
                                      " butt_09=2 butt_10=2";
+// The chain reaction and colouring hall, its two puzzles (the chain reaction's room never opened,
+// its shadows and chain clips hidden) and the bicycle shed, with the colouring's block flags:
+// before it the picture's regions and labels are hidden and so are the colour images of the
+// bicycle shed; painted, the last colour's label stays.
+std::string ChainAndColouring(bool painted)
+{
+    return std::string("\nchain_colouring_hall: | open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
+                    : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
+                      " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
+           "\nphysics_objects: spring_shadow=2 boxing_glove_shadow=2 candle_shadow=2 plank_wall_shadow=2 swing_plank_shadow=2"
+           " bucket_shadow=2 anim_archer_right=2 anim_boxing_spring=2 anim_cannon_fuse=2 anim_cannon_shot_far=2"
+           " anim_cannon_shot_wrong=2 anim_cannon_shot_right=2 anim_kick_no_swing=2 anim_kick_no_ball=2"
+           " anim_kick_no_bucket=2 anim_kick_final=2 anim_start_up=2 anim_reset_up=2 anim_reset_down=2 |"
+           " back_to_chain_colouring_hall=4 physics_game=0" +
+           (painted ? "\nusher_bike: | back_to_hall=4" : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
+}
+// "USHER" shows the colouring's colour images once the picture is painted.
+std::string WithUsherColours(std::string state, bool painted)
+{
+    const size_t usher = state.find("\nUSHER: | ");
+    if (!painted && usher != std::string::npos)
+        state.insert(usher + 7, " yellow=2 green=2 blue=2 purple=2 red=2");
+    return state;
+}
 
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved", "pause_menu",
+    "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -556,6 +583,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
         {"hidden_buttons_solved", HiddenButtonsPuzzles("", "0"), HiddenButtonsPuzzles(kHiddenButtonsPressed, "5"),
          HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
+        {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -574,6 +602,14 @@ std::string LaterPuzzles(const std::string& checkpoint)
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
     }
     return scenes;
+}
+
+// Whether the checkpoint comes at or after the colouring's step (other runs' checkpoints come before).
+bool IsColouringPainted(const std::string& checkpoint)
+{
+    const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), checkpoint);
+    const auto step = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), std::string("colouring_solved"));
+    return at != std::end(kStoryOrder) && at >= step;
 }
 
 std::string WithLocations(const std::string& hall, const char* notice)
@@ -596,7 +632,10 @@ std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::s
 {
     for (auto& [name, state] : states)
         if (state != "main menu")
+        {
             state += LaterPuzzles(name);
+            state = WithUsherColours(state, IsColouringPainted(name));
+        }
     return states;
 }
 
@@ -649,6 +688,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
