@@ -37,6 +37,9 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/SettingTVCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/MinigameGearsWithChain.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -83,6 +86,9 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
     RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
     RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
+    RegisterMinigame<MinigameGearsWithChain>(registry, "m08_gears_with_chain");
+    RegisterMinigame<MinigameLabyrinthWithLight>(registry, "m09_labyrinth_with_light");
+    RegisterMinigame<MinigameMahjong>(registry, "m03_mahjong");
 }
 
 } // namespace game
