@@ -92,13 +92,13 @@ void MinigameGearsWithChain::Load()
         for (s32 p = 0; p < kPositions; ++p)
         {
             CFixedString name = MinigameCommon::NumberedName("lever", lever + 1, "_");
-            name += MinigameCommon::NumberedName("", p + 1).GetText();
+            name.Append(MinigameCommon::NumberedName("", p + 1).GetText());
             m_Levers[lever][p] = scene->FindImageObject(name.GetText());
             Show(m_Levers[lever][p], p == 0);
             for (s32 k = 0; k < kArrows; ++k)
             {
                 CFixedString arrow = MinigameCommon::NumberedName("arrow_", p + 1, "_");
-                arrow += MinigameCommon::NumberedName("", k + 1, lever == 1 ? "_copy1" : nullptr).GetText();
+                arrow.Append(MinigameCommon::NumberedName("", k + 1, lever == 1 ? "_copy1" : nullptr).GetText());
                 qe::CImageObject* image = nullptr;
                 if (scene->TryFindImageObject(arrow.GetText(), image) && image)
                 {
@@ -155,7 +155,11 @@ void MinigameGearsWithChain::Update()
     {
         const float s = m_MoveElapsed / length;
         if (qe::CImageObject* image = m_Levers[lever][from])
-            image->SetPosition(m_MoveStart + (m_MoveEnd - m_MoveStart) * s);
+            {
+            CVector2 along = m_MoveEnd;
+            along -= m_MoveStart;
+            image->SetPosition(m_MoveStart + along * s);
+        }
         if (!coupling)
             return;
         float turned = 0.0f;
@@ -237,7 +241,8 @@ bool MinigameGearsWithChain::OnMouseDown(const CPoint2i& point)
     m_MoveStart = m_Levers[m_Selection.X][m_Selection.Y] ? m_Levers[m_Selection.X][m_Selection.Y]->GetPosition()
                                                           : CVector2();
     m_MoveEnd = m_Levers[m_Selection.X][to] ? m_Levers[m_Selection.X][to]->GetPosition() : CVector2();
-    const CVector2 d = m_MoveEnd - m_MoveStart;
+    CVector2 d = m_MoveEnd;
+    d -= m_MoveStart;
     m_MoveDistance = std::sqrt(d.X * d.X + d.Y * d.Y);
     for (auto& lev : m_ArrowImages)
         for (auto& pos : lev)

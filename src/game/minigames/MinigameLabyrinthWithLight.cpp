@@ -14,7 +14,7 @@ namespace {
 
 using Labyrinth = MinigameLabyrinthWithLight;
 
-constexpr CPoint2i kNothing{-1, -1};
+const CPoint2i kNothing{-1, -1};
 constexpr s32 kNone = -1;
 
 // Each socket's neighbours by number, in the order the light tries them; 0 ends a list.
@@ -181,9 +181,10 @@ bool MinigameLabyrinthWithLight::OnMouseDown(const CPoint2i& point)
             Show(m_LitChips[chip.Y], false);
         }
         RecomputeLight(kNone);
-        position = position - CVector2(0.5f, 0.5f);
+        position -= CVector2(0.5f, 0.5f);
         const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
-        m_Grab = position - CVector2(static_cast<float>(scene.X), static_cast<float>(scene.Y));
+        m_Grab = position;
+        m_Grab -= CVector2(static_cast<float>(scene.X), static_cast<float>(scene.Y));
         if (m_CursorChip)
         {
             m_CursorChip->SetPosition(position);

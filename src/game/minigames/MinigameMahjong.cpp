@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 
-constexpr CPoint2i kNoCell{-1, -1};
+const CPoint2i kNoCell{-1, -1};
 const CColor kOpaqueWhite(0xFFFFFFFFu);
 
 } // namespace
@@ -40,9 +40,9 @@ void MinigameMahjong::Load()
             for (s32 m = 1; m <= kNumbers; ++m)
             {
                 CFixedString name = MinigameCommon::NumberedName("", layer + 1, "_");
-                name += kKindNames[kind];
-                name += "_0";
-                name += MinigameCommon::NumberedName("", m).GetText();
+                name.Append(kKindNames[kind]);
+                name.Append("_0");
+                name.Append(MinigameCommon::NumberedName("", m).GetText());
                 qe::CImageObject* tile = nullptr;
                 if (!scene->TryFindImageObject(name.GetText(), tile) || !tile)
                     continue;

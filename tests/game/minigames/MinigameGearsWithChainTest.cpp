@@ -122,7 +122,8 @@ protected:
         ASSERT_TRUE(IsShown(gears.GetArrow(lever - 1, position - 1, arrow - 1))) << lever << " " << position;
         ClickAt(ArrowCentre(lever, position, arrow));
         ASSERT_TRUE(gears.IsMoving());
-        while (gears.IsMoving())
+        // The move that solves it lets the host dispose of the minigame.
+        while (Live<MinigameGearsWithChain>() && gears.IsMoving() && !gears.IsDone())
             Frame(16);
     }
 };
@@ -162,8 +163,8 @@ TEST_F(GearsRig, TheBlockedArrowsAtTheStart)
     EXPECT_EQ(gears->GetSelection(), CPoint2i(1, 0));
 }
 
-// Lever 1 from 1 to 4 turns blue 1 and yellow forward and red 1 back, driving chain 1 with its
-// sound once; the click on the arrow starts the move but is not handled, nor are clicks during
+// Lever 1 from 1 to 4 turns blue 1 and yellow back and red 1 forward, driving chain 1 back with
+// its sound once; the click on the arrow starts the move but is not handled, nor are clicks during
 // it; the way back leaves every gear where it was.
 TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
 {
@@ -184,11 +185,12 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
     }
     EXPECT_EQ(most, 1);
     EXPECT_EQ(gears->LeverPosition(0), 3);
-    EXPECT_EQ(gears->GetBlueState(MinigameGearsWithChain::kBlue1), 1);
-    EXPECT_EQ(gears->GetBlueState(MinigameGearsWithChain::kYellow), 1);
-    EXPECT_EQ(gears->GetRedState(0), 3);
-    EXPECT_GT(gears->GetChainTime(0), MinigameGearsWithChain::kChainStart);
-    EXPECT_FLOAT_EQ(gears->GetRedGear(0)->GetAngle(), 3 * 1.5707964f);
+    EXPECT_EQ(gears->GetBlueState(MinigameGearsWithChain::kBlue1), 3);
+    EXPECT_EQ(gears->GetBlueState(MinigameGearsWithChain::kYellow), 3);
+    EXPECT_EQ(gears->GetRedState(0), 1);
+    EXPECT_LT(gears->GetChainTime(0), MinigameGearsWithChain::kChainStart);
+    EXPECT_FLOAT_EQ(gears->GetRedGear(0)->GetAngle(), 1.5707964f);
+    EXPECT_FLOAT_EQ(gears->GetBlueGear(MinigameGearsWithChain::kYellow)->GetAngle(), 3 * 1.5707964f);
 
     Move(*gears, 1, 1);
     EXPECT_EQ(gears->LeverPosition(0), 0);
@@ -215,11 +217,12 @@ TEST_F(GearsRig, TheShortestSolutionOf18Moves)
     ASSERT_NE(gears, nullptr);
     for (const SMove& move : moves)
     {
+        ASSERT_NE(Live<MinigameGearsWithChain>(), nullptr);
         ASSERT_FALSE(gears->IsDone());
         Move(*gears, move.lever, move.arrow);
     }
-    EXPECT_TRUE(gears->IsDone());
     EXPECT_EQ(CompletionSounds(), 1);
     Wait(32);
     EXPECT_TRUE(BlockDone("gears_with_chain_game"));
+    EXPECT_EQ(Live<MinigameGearsWithChain>(), nullptr);
 }

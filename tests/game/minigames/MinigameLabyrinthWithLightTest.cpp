@@ -88,10 +88,18 @@ TEST_F(LabyrinthRig, EightChipsLightTheWayToSocket13)
     for (s32 i = 0; i < 6; ++i)
         Frame(16);
     EXPECT_FALSE(labyrinth->IsDone());
+    EXPECT_EQ(CompletionSounds(), 0);
+    // Solving hides every chip, path and glow of the scene.
+    std::vector<qe::CImageObject*> objects;
+    for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s)
+        objects.insert(objects.end(), {labyrinth->GetChip(s), labyrinth->GetLitChip(s)});
+    for (s32 slot = 0; slot < MinigameLabyrinthWithLight::kTraySlots; ++slot)
+        objects.push_back(labyrinth->GetTrayChip(slot));
+    objects.insert(objects.end(), {labyrinth->GetPath(0), labyrinth->GetPath(24), labyrinth->GetGlow(0, 1)});
     Frame(16);
-    EXPECT_TRUE(labyrinth->IsDone());
-    EXPECT_EQ(ChipsShown(*labyrinth), 0);
     EXPECT_EQ(CompletionSounds(), 1);
+    for (const qe::CImageObject* object : objects)
+        EXPECT_FALSE(IsShown(object));
     Wait(32);
     EXPECT_TRUE(BlockDone("labyrinth_with_light_game"));
 }

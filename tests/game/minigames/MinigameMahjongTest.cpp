@@ -100,12 +100,13 @@ TEST_F(MahjongDemoRig, TwoPairsClearTheBoard)
     ClickAt(kMiddleDragon);
     ClickAt(kCoveredDragon);
     ASSERT_TRUE(mahjong->IsMatching());
-    Wait(1020);
-    EXPECT_TRUE(mahjong->IsDone());
-    EXPECT_TRUE(mahjong->IsCleared());
+    // The last frame of the pulse solves it; the host lets the minigame go once its block is done.
+    while (Live<MinigameMahjong>() && !mahjong->IsDone())
+        Frame(16);
     EXPECT_EQ(CompletionSounds(), 1);
     Wait(32);
     EXPECT_TRUE(BlockDone("mahjong_game"));
+    EXPECT_EQ(Live<MinigameMahjong>(), nullptr);
 }
 
 // The reset button drops the selection and, just over 300 ms later, lays every tile out again,
@@ -192,7 +193,7 @@ TEST_F(MahjongFixtureRig, TilesOffTheBoardAreLoggedAndTheRestPlays)
         ClickAt(b);
         Frames(70, 16);
     }
-    EXPECT_TRUE(mahjong->IsDone());
+    EXPECT_EQ(LiveOf<MinigameMahjong>(), nullptr);
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
     EXPECT_TRUE(BlockOf("puzzle_room", "i68_mj")->IsDone());
 }

@@ -382,7 +382,7 @@ private:
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
-    " open_placing_puzzles=4"
+    " open_placing_puzzles=4 open_mahjong_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -489,12 +489,21 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
+// The gears, labyrinth and mahjong alcove and its close-ups, with the mahjong's block flags.
+std::string MahjongHall(const char* mahjongBlock)
+{
+    return std::string("\nmahjong_hall: | open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
+                       "back_to_puzzle_hall=4\ngears_with_chain: | gears_with_chain_game=0"
+                       "\nlabyrinth_with_light: | labyrinth_with_light_game=0\nmahjong: | mahjong_game=") +
+           mahjongBlock;
+}
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "mahjong_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -520,6 +529,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
         {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+        {"mahjong_solved", MahjongHall("0"), MahjongHall("5"), MahjongHall("5")},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -612,6 +622,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
