@@ -45,28 +45,23 @@ constexpr Gears::SCoupling kCouplings[] = {
     {1, 0, 1, {0, 1, 0, 0}, {0, 0, 1}, 0.6f, 0.8f, 1, -1, "locations_park_m08_panic_room_gear"},
     {1, 1, 0, {0, -1, 0, 0}, {0, 0, -1}, 0.2f, 0.4f, 1, 1, "locations_park_m08_panic_room_gear"},
     {1, 3, 2, {0, 0, 1, 0}, {0, 1, 0}, 0.7f, 0.9f, kNoChain, 0, "locations_park_m08_panic_room_gear_chain2"},
-    {1, 2, 3, {0, 0, -1, 0}, {0, -1, 0}, 0.1f, 0.3f, kNoChain, 0, "locations_park_m08_panic_room_gear_chain2"},
+    {1,
+     2,
+     3,
+     {0, 0, -1, 0},
+     {0, -1, 0},
+     0.1f,
+     0.3f,
+     kNoChain,
+     0,
+     "locations_park_m08_panic_room_gear_chain2"},
 };
 
-constexpr const char* kBlueNames[Gears::kBlueGears] = {"gear_blue1", "gear_blue2", "gear_blue3", "gear_yellow"};
+constexpr const char* kBlueNames[Gears::kBlueGears] = {"gear_blue1", "gear_blue2", "gear_blue3",
+                                                       "gear_yellow"};
 constexpr const char* kRedNames[Gears::kRedGears] = {"gear_red1", "gear_red2", "gear_red3"};
 
-bool Shown(const qe::CSceneObject* object)
-{
-    return object && !object->HasFlags(qe::CSceneObject::kHidden);
-}
-
-void Show(qe::CSceneObject* object, bool shown)
-{
-    if (!object)
-        return;
-    if (shown)
-        object->RemoveFlags(qe::CSceneObject::kHidden);
-    else
-        object->AddFlags(qe::CSceneObject::kHidden);
-}
-
-s32 Wrap(s32 state)
+s32 WrapTurn(s32 state)
 {
     return ((state % 4) + 4) % 4;
 }
@@ -79,8 +74,7 @@ MinigameGearsWithChain::~MinigameGearsWithChain() = default;
 
 void MinigameGearsWithChain::Load()
 {
-    for (MinigameParamReader params(*this); params.Next();)
-    {
+    for (MinigameParamReader params(*this); params.Next();) {
         ReadCommonParameter(params);
         if (params.Is("anim_speed_inv"))
             m_TimePerUnit = params.GetFloat();
@@ -89,21 +83,19 @@ void MinigameGearsWithChain::Load()
     if (!scene)
         return;
     for (s32 lever = 0; lever < kLevers; ++lever)
-        for (s32 p = 0; p < kPositions; ++p)
-        {
+        for (s32 p = 0; p < kPositions; ++p) {
             CFixedString name = MinigameCommon::NumberedName("lever", lever + 1, "_");
             name.Append(MinigameCommon::NumberedName("", p + 1).GetText());
             m_Levers[lever][p] = scene->FindImageObject(name.GetText());
-            Show(m_Levers[lever][p], p == 0);
-            for (s32 k = 0; k < kArrows; ++k)
-            {
+            MinigameCommon::SetShown(m_Levers[lever][p], p == 0);
+            for (s32 k = 0; k < kArrows; ++k) {
                 CFixedString arrow = MinigameCommon::NumberedName("arrow_", p + 1, "_");
-                arrow.Append(MinigameCommon::NumberedName("", k + 1, lever == 1 ? "_copy1" : nullptr).GetText());
+                arrow.Append(
+                    MinigameCommon::NumberedName("", k + 1, lever == 1 ? "_copy1" : nullptr).GetText());
                 qe::CImageObject* image = nullptr;
-                if (scene->TryFindImageObject(arrow.GetText(), image) && image)
-                {
+                if (scene->TryFindImageObject(arrow.GetText(), image) && image) {
                     m_ArrowImages[lever][p][k] = image;
-                    Show(image, false);
+                    MinigameCommon::SetShown(image, false);
                 }
             }
         }
@@ -135,8 +127,7 @@ void MinigameGearsWithChain::Update()
     m_Steps.HoldHud();
     MinigameCommon::SetInventoryAvailable(false);
     m_Steps.UpdateHintButton();
-    if (!m_Moving)
-    {
+    if (!m_Moving) {
         const CPoint2i lever = LeverAt(m_MousePosition);
         if (lever.X >= 0 && lever.X != m_Selection.X)
             MinigameCommon::SetHandCursor();
@@ -147,15 +138,14 @@ void MinigameGearsWithChain::Update()
     const s32 lever = m_Selection.X;
     const s32 from = m_Selection.Y;
     const s32 to = kMoves[from][m_Arrow];
-    const float dt = static_cast<float>(std::min(MinigameCommon::FrameDelta(), MinigameCommon::kFrameDeltaCap));
+    const float dt =
+        static_cast<float>(std::min(MinigameCommon::FrameDelta(), MinigameCommon::kFrameDeltaCap));
     m_MoveElapsed += dt;
     const float length = m_TimePerUnit * m_MoveDistance;
     const SCoupling* coupling = MoveCoupling();
-    if (m_MoveElapsed < length)
-    {
+    if (m_MoveElapsed < length) {
         const float s = m_MoveElapsed / length;
-        if (qe::CImageObject* image = m_Levers[lever][from])
-            {
+        if (qe::CImageObject* image = m_Levers[lever][from]) {
             CVector2 along = m_MoveEnd;
             along -= m_MoveStart;
             image->SetPosition(m_MoveStart + along * s);
@@ -165,55 +155,50 @@ void MinigameGearsWithChain::Update()
         float turned = 0.0f;
         if (s > coupling->windowEnd)
             turned = 1.0f;
-        else if (s >= coupling->windowStart)
-        {
+        else if (s >= coupling->windowStart) {
             turned = (s - coupling->windowStart) / (coupling->windowEnd - coupling->windowStart);
-            if (coupling->chain != kNoChain)
-            {
+            if (coupling->chain != kNoChain) {
                 s32& time = m_ChainTimes[coupling->chain];
                 time += coupling->chainDirection * static_cast<s32>(3.0f * dt);
-                if (qe::CClipObject* chain = m_Chains[coupling->chain])
-                {
+                if (qe::CClipObject* chain = m_Chains[coupling->chain]) {
                     chain->GetClip().SetTime(time);
                     chain->GetClip().Update();
                 }
             }
         }
-        if (turned > 0.0f && !m_GearSoundPlayed)
-        {
+        if (turned > 0.0f && !m_GearSoundPlayed) {
             m_GearSoundPlayed = 1;
             MinigameCommon::PlaySound(coupling->sound);
         }
         for (s32 g = 0; g < kBlueGears; ++g)
             if (coupling->blue[g] && m_BlueGears[g])
-                m_BlueGears[g]->SetAngle((static_cast<float>(m_BlueStates[g]) +
-                                          static_cast<float>(coupling->blue[g]) * turned) *
-                                         kQuarterTurn);
+                m_BlueGears[g]->SetAngle(
+                    (static_cast<float>(m_BlueStates[g]) + static_cast<float>(coupling->blue[g]) * turned) *
+                    kQuarterTurn);
         for (s32 g = 0; g < kRedGears; ++g)
             if (coupling->red[g] && m_RedGears[g])
-                m_RedGears[g]->SetAngle((static_cast<float>(m_RedStates[g]) +
-                                         static_cast<float>(coupling->red[g]) * turned) *
-                                        kQuarterTurn);
+                m_RedGears[g]->SetAngle(
+                    (static_cast<float>(m_RedStates[g]) + static_cast<float>(coupling->red[g]) * turned) *
+                    kQuarterTurn);
         return;
     }
     m_Moving = 0;
-    if (qe::CImageObject* image = m_Levers[lever][from])
-    {
+    if (qe::CImageObject* image = m_Levers[lever][from]) {
         image->SetPosition(m_MoveStart);
-        Show(image, false);
+        MinigameCommon::SetShown(image, false);
     }
-    Show(m_Levers[lever][to], true);
-    if (coupling)
-    {
+    MinigameCommon::SetShown(m_Levers[lever][to], true);
+    if (coupling) {
         for (s32 g = 0; g < kBlueGears; ++g)
-            m_BlueStates[g] = Wrap(m_BlueStates[g] + coupling->blue[g]);
+            m_BlueStates[g] = WrapTurn(m_BlueStates[g] + coupling->blue[g]);
         for (s32 g = 0; g < kRedGears; ++g)
-            m_RedStates[g] = Wrap(m_RedStates[g] + coupling->red[g]);
+            m_RedStates[g] = WrapTurn(m_RedStates[g] + coupling->red[g]);
     }
     m_Selection.Y = to;
     ApplyGearAngles();
     ShowArrows();
-    if (Shown(m_Levers[0][kPositions - 1]) && Shown(m_Levers[1][kPositions - 1]))
+    if (MinigameCommon::IsShown(m_Levers[0][kPositions - 1]) &&
+        MinigameCommon::IsShown(m_Levers[1][kPositions - 1]))
         Skip();
 }
 
@@ -224,8 +209,7 @@ bool MinigameGearsWithChain::OnMouseDown(const CPoint2i& point)
     if (m_Steps.OnMouseDown(*this, point))
         return true;
     const CPoint2i lever = LeverAt(point);
-    if (lever.X >= 0 && lever.X != m_Selection.X)
-    {
+    if (lever.X >= 0 && lever.X != m_Selection.X) {
         m_Selection = lever;
         ShowArrows();
         return true;
@@ -238,8 +222,9 @@ bool MinigameGearsWithChain::OnMouseDown(const CPoint2i& point)
     m_Moving = 1;
     m_MoveElapsed = 0.0f;
     const s32 to = kMoves[m_Selection.Y][arrow];
-    m_MoveStart = m_Levers[m_Selection.X][m_Selection.Y] ? m_Levers[m_Selection.X][m_Selection.Y]->GetPosition()
-                                                          : CVector2();
+    m_MoveStart = m_Levers[m_Selection.X][m_Selection.Y]
+                      ? m_Levers[m_Selection.X][m_Selection.Y]->GetPosition()
+                      : CVector2();
     m_MoveEnd = m_Levers[m_Selection.X][to] ? m_Levers[m_Selection.X][to]->GetPosition() : CVector2();
     CVector2 d = m_MoveEnd;
     d -= m_MoveStart;
@@ -247,7 +232,7 @@ bool MinigameGearsWithChain::OnMouseDown(const CPoint2i& point)
     for (auto& lev : m_ArrowImages)
         for (auto& pos : lev)
             for (qe::CImageObject* image : pos)
-                Show(image, false);
+                MinigameCommon::SetShown(image, false);
     m_GearSoundPlayed = 0;
     // The press starts the move but leaves the click to whatever lies beneath.
     return false;
@@ -258,7 +243,8 @@ CPoint2i MinigameGearsWithChain::LeverAt(const CPoint2i& point) const
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
     for (s32 lever = 0; lever < kLevers; ++lever)
         for (s32 p = 0; p < kPositions; ++p)
-            if (Shown(m_Levers[lever][p]) && MinigameCommon::HitTest(m_Levers[lever][p], scene))
+            if (MinigameCommon::IsShown(m_Levers[lever][p]) &&
+                MinigameCommon::HitTest(m_Levers[lever][p], scene))
                 return CPoint2i(lever, p);
     return CPoint2i(-1, -1);
 }
@@ -268,10 +254,9 @@ s32 MinigameGearsWithChain::ArrowAt(const CPoint2i& point) const
     if (m_Selection.X < 0)
         return -1;
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
-    for (s32 k = 0; k < kArrows; ++k)
-    {
+    for (s32 k = 0; k < kArrows; ++k) {
         qe::CImageObject* arrow = m_ArrowImages[m_Selection.X][m_Selection.Y][k];
-        if (Shown(arrow) && MinigameCommon::HitTest(arrow, scene))
+        if (MinigameCommon::IsShown(arrow) && MinigameCommon::HitTest(arrow, scene))
             return k;
     }
     return -1;
@@ -299,18 +284,18 @@ void MinigameGearsWithChain::ShowArrows()
     for (auto& lev : m_ArrowImages)
         for (auto& pos : lev)
             for (qe::CImageObject* image : pos)
-                Show(image, false);
+                MinigameCommon::SetShown(image, false);
     if (m_Selection.X < 0 || m_Selection.Y < 0)
         return;
     for (s32 k = 0; k < kArrows; ++k)
         if (kMoves[m_Selection.Y][k] >= 0 && !IsBlocked(m_Selection.X, m_Selection.Y, k))
-            Show(m_ArrowImages[m_Selection.X][m_Selection.Y][k], true);
+            MinigameCommon::SetShown(m_ArrowImages[m_Selection.X][m_Selection.Y][k], true);
 }
 
 s32 MinigameGearsWithChain::LeverPosition(s32 lever) const
 {
     for (s32 p = 0; p < kPositions; ++p)
-        if (Shown(m_Levers[lever][p]))
+        if (MinigameCommon::IsShown(m_Levers[lever][p]))
             return p;
     return -1;
 }

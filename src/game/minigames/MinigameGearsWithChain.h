@@ -62,7 +62,10 @@ public:
     s32 GetBlueState(s32 gear) const { return m_BlueStates[gear]; }
     s32 GetRedState(s32 gear) const { return m_RedStates[gear]; }
     s32 GetChainTime(s32 chain) const { return m_ChainTimes[chain]; }
-    qe::CImageObject* GetArrow(s32 lever, s32 position, s32 arrow) const { return m_ArrowImages[lever][position][arrow]; }
+    qe::CImageObject* GetArrow(s32 lever, s32 position, s32 arrow) const
+    {
+        return m_ArrowImages[lever][position][arrow];
+    }
     qe::CImageObject* GetLever(s32 lever, s32 position) const { return m_Levers[lever][position]; }
     qe::CImageObject* GetBlueGear(s32 gear) const { return m_BlueGears[gear]; }
     qe::CImageObject* GetRedGear(s32 gear) const { return m_RedGears[gear]; }

@@ -19,40 +19,28 @@ constexpr s32 kNone = -1;
 
 // Each socket's neighbours by number, in the order the light tries them; 0 ends a list.
 constexpr s32 kNeighbours[Labyrinth::kSockets][4] = {
-    {2, 8},         {1, 3},          {2, 4},           {3, 5, 7},        {4, 7, 13},      {9, 15},
-    {4, 5, 12, 18}, {1, 11},         {3, 6, 11},       {16},             {8, 9, 14, 16},  {13, 19, 5, 7},
-    {5, 12},        {11, 16, 20},    {6, 17},          {10, 11, 14, 22}, {15, 18, 20},    {7, 17, 21},
-    {12, 21},       {14, 17, 22, 23}, {18, 19, 23},    {16, 20},         {20, 21}};
+    {2, 8},           {1, 3},         {2, 4},      {3, 5, 7},    {4, 7, 13},
+    {9, 15},          {4, 5, 12, 18}, {1, 11},     {3, 6, 11},   {16},
+    {8, 9, 14, 16},   {13, 19, 5, 7}, {5, 12},     {11, 16, 20}, {6, 17},
+    {10, 11, 14, 22}, {15, 18, 20},   {7, 17, 21}, {12, 21},     {14, 17, 22, 23},
+    {18, 19, 23},     {16, 20},       {20, 21}};
 
 // The sockets at both ends of each light path by number: 0 counts as lit, -1 never is.
 constexpr s32 kPathEnds[Labyrinth::kPaths][2] = {
-    {10, 0},  {10, 16}, {16, 22}, {-1, -1}, {-1, -1}, {11, 8},  {1, 8},   {1, 2},   {2, 3},   {9, 3},  {11, 9},
-    {20, 14}, {22, 20}, {-1, -1}, {17, 15}, {9, 6},   {15, 6},  {3, 4},   {4, 5},   {7, 4},   {13, 5}, {-1, -1},
-    {7, 18},  {12, 13}, {13, 0},  {13, 0},  {12, 19}, {21, 19}, {21, 18}, {21, 23}, {17, 18}};
+    {10, 0}, {10, 16}, {16, 22}, {-1, -1}, {-1, -1}, {11, 8},  {1, 8},   {1, 2},
+    {2, 3},  {9, 3},   {11, 9},  {20, 14}, {22, 20}, {-1, -1}, {17, 15}, {9, 6},
+    {15, 6}, {3, 4},   {4, 5},   {7, 4},   {13, 5},  {-1, -1}, {7, 18},  {12, 13},
+    {13, 0}, {13, 0},  {12, 19}, {21, 19}, {21, 18}, {21, 23}, {17, 18}};
 
 // The junction glows: the first when all three sockets are lit, else each other one whose two
 // sockets are.
-constexpr const char* kGlowNames[Labyrinth::kJunctions][4] = {{"shine04", "shine4_1", "shine4_2", "shine4_3"},
-                                                              {"shine14", "shine14_1", "shine14_2", "shine14_3"},
-                                                              {"shine22", "shine22_1", "shine22_2", "shine22_3"}};
+constexpr const char* kGlowNames[Labyrinth::kJunctions][4] = {
+    {"shine04", "shine4_1", "shine4_2", "shine4_3"},
+    {"shine14", "shine14_1", "shine14_2", "shine14_3"},
+    {"shine22", "shine22_1", "shine22_2", "shine22_3"}};
 constexpr s32 kJunctionAll[Labyrinth::kJunctions][3] = {{11, 14, 16}, {17, 20, 23}, {5, 7, 12}};
 constexpr s32 kJunctionPairs[Labyrinth::kJunctions][3][2] = {
     {{11, 16}, {16, 14}, {11, 14}}, {{20, 23}, {17, 23}, {20, 17}}, {{5, 12}, {5, 7}, {7, 12}}};
-
-bool Shown(const qe::CImageObject* object)
-{
-    return object && !object->HasFlags(qe::CSceneObject::kHidden);
-}
-
-void Show(qe::CImageObject* object, bool shown)
-{
-    if (!object)
-        return;
-    if (shown)
-        object->RemoveFlags(qe::CSceneObject::kHidden);
-    else
-        object->AddFlags(qe::CSceneObject::kHidden);
-}
 
 } // namespace
 
@@ -73,31 +61,27 @@ void MinigameLabyrinthWithLight::Load()
     if (!scene)
         return;
     m_CursorChip = scene->FindImageObject("chip_cursor");
-    Show(m_CursorChip, false);
-    for (s32 n = 1; n <= kTraySlots; ++n)
-    {
+    MinigameCommon::SetShown(m_CursorChip, false);
+    for (s32 n = 1; n <= kTraySlots; ++n) {
         m_TrayChips[n - 1] = scene->FindImageObject(MinigameCommon::NumberedName("chip_take_", n).GetText());
-        Show(m_TrayChips[n - 1], true);
+        MinigameCommon::SetShown(m_TrayChips[n - 1], true);
     }
-    for (s32 n = 1; n <= kPaths; ++n)
-    {
+    for (s32 n = 1; n <= kPaths; ++n) {
         qe::CImageObject* path = nullptr;
         if (scene->TryFindImageObject(MinigameCommon::PaddedName("shine", n).GetText(), path))
             m_Paths[n - 1] = path;
-        Show(m_Paths[n - 1], false);
+        MinigameCommon::SetShown(m_Paths[n - 1], false);
     }
-    for (s32 n = 1; n <= kSockets; ++n)
-    {
+    for (s32 n = 1; n <= kSockets; ++n) {
         m_Chips[n - 1] = scene->FindImageObject(MinigameCommon::PaddedName("chip_", n).GetText());
         m_LitChips[n - 1] = scene->FindImageObject(MinigameCommon::PaddedName("chip_shine_", n).GetText());
-        Show(m_Chips[n - 1], false);
-        Show(m_LitChips[n - 1], false);
+        MinigameCommon::SetShown(m_Chips[n - 1], false);
+        MinigameCommon::SetShown(m_LitChips[n - 1], false);
     }
     for (s32 group = 0; group < kJunctions; ++group)
-        for (s32 glow = 0; glow < 4; ++glow)
-        {
+        for (s32 glow = 0; glow < 4; ++glow) {
             m_Glows[group][glow] = scene->FindImageObject(kGlowNames[group][glow]);
-            Show(m_Glows[group][glow], false);
+            MinigameCommon::SetShown(m_Glows[group][glow], false);
         }
 }
 
@@ -120,21 +104,18 @@ void MinigameLabyrinthWithLight::Update()
         return;
     m_Steps.HoldHud();
     m_Steps.UpdateHintButton();
-    if (m_DelayRunning)
-    {
+    if (m_DelayRunning) {
         m_Elapsed += MinigameCommon::CappedFrameDelta();
         if (m_Elapsed < kLightDelay)
             return;
         m_DelayRunning = 0;
         RecomputeLight(kNone);
-        if (Shown(m_LitChips[kExitSocket]))
-        {
+        if (MinigameCommon::IsShown(m_LitChips[kExitSocket])) {
             Skip();
             return;
         }
     }
-    if (m_Held == kNothing)
-    {
+    if (m_Held == kNothing) {
         if (ChipAt(m_MousePosition) != kNothing)
             MinigameCommon::SetHandCursor();
         return;
@@ -146,8 +127,7 @@ void MinigameLabyrinthWithLight::Update()
                                   CVector2(static_cast<float>(m_MousePosition.X - m_LastMouse.X),
                                            static_cast<float>(m_MousePosition.Y - m_LastMouse.Y)));
     m_LastMouse = m_MousePosition;
-    if (InForbiddenBand(m_MousePosition, CHud::GetScreenSize().X))
-    {
+    if (InForbiddenBand(m_MousePosition, CHud::GetScreenSize().X)) {
         // Out of the board: the chip goes back where it came from.
         if (m_CursorChip)
             m_CursorChip->SetPosition(CVector2(10000.0f, m_CursorChip->GetPosition().Y));
@@ -163,32 +143,30 @@ bool MinigameLabyrinthWithLight::OnMouseDown(const CPoint2i& point)
         return true;
     if (m_DelayRunning)
         return true;
-    if (m_Held == kNothing)
-    {
+    if (m_Held == kNothing) {
         const CPoint2i chip = ChipAt(point);
         if (chip == kNothing)
             return false;
         m_Held = chip;
         MinigameCommon::PlaySound(kTakeSound);
-        qe::CImageObject* from = chip.X >= 0 ? m_TrayChips[chip.X]
-                                             : (Shown(m_Chips[chip.Y]) ? m_Chips[chip.Y] : m_LitChips[chip.Y]);
+        qe::CImageObject* from =
+            chip.X >= 0 ? m_TrayChips[chip.X]
+                        : (MinigameCommon::IsShown(m_Chips[chip.Y]) ? m_Chips[chip.Y] : m_LitChips[chip.Y]);
         CVector2 position = from ? from->GetPosition() : CVector2();
         if (chip.X >= 0)
-            Show(m_TrayChips[chip.X], false);
-        else
-        {
-            Show(m_Chips[chip.Y], false);
-            Show(m_LitChips[chip.Y], false);
+            MinigameCommon::SetShown(m_TrayChips[chip.X], false);
+        else {
+            MinigameCommon::SetShown(m_Chips[chip.Y], false);
+            MinigameCommon::SetShown(m_LitChips[chip.Y], false);
         }
         RecomputeLight(kNone);
         position -= CVector2(0.5f, 0.5f);
         const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
         m_Grab = position;
         m_Grab -= CVector2(static_cast<float>(scene.X), static_cast<float>(scene.Y));
-        if (m_CursorChip)
-        {
+        if (m_CursorChip) {
             m_CursorChip->SetPosition(position);
-            Show(m_CursorChip, true);
+            MinigameCommon::SetShown(m_CursorChip, true);
         }
         MinigameCommon::SetCursorHidden(true);
         m_MousePosition = point;
@@ -199,10 +177,10 @@ bool MinigameLabyrinthWithLight::OnMouseDown(const CPoint2i& point)
     MinigameCommon::SetCursorHidden(false);
     CPoint2i landing = target == kNothing ? m_Held : target;
     if (landing.X >= 0)
-        Show(m_TrayChips[landing.X], true);
+        MinigameCommon::SetShown(m_TrayChips[landing.X], true);
     else
-        Show(m_Chips[landing.Y], true);
-    Show(m_CursorChip, false);
+        MinigameCommon::SetShown(m_Chips[landing.Y], true);
+    MinigameCommon::SetShown(m_CursorChip, false);
     // A chip landing in the tray makes the tray's own sound, not that of a socket.
     RecomputeLight(landing.Y);
     if (landing.X >= 0)
@@ -224,12 +202,10 @@ bool MinigameLabyrinthWithLight::InForbiddenBand(const CPoint2i& point, s32 desi
 
 void MinigameLabyrinthWithLight::Spread(s32 socket)
 {
-    for (const s32 number : kNeighbours[socket])
-    {
+    for (const s32 number : kNeighbours[socket]) {
         if (number == 0)
             break;
-        if (m_Light[number - 1] == kDark)
-        {
+        if (m_Light[number - 1] == kDark) {
             m_Light[number - 1] = kLighting;
             Spread(number - 1);
         }
@@ -240,38 +216,36 @@ void MinigameLabyrinthWithLight::Spread(s32 socket)
 void MinigameLabyrinthWithLight::RecomputeLight(s32 soundSocket)
 {
     for (s32 s = 0; s < kSockets; ++s)
-        m_Light[s] = Shown(m_Chips[s]) || Shown(m_LitChips[s]) ? kDark : kNoChip;
-    if (m_Light[kEntrySocket] == kDark)
-    {
+        m_Light[s] =
+            MinigameCommon::IsShown(m_Chips[s]) || MinigameCommon::IsShown(m_LitChips[s]) ? kDark : kNoChip;
+    if (m_Light[kEntrySocket] == kDark) {
         m_Light[kEntrySocket] = kLighting;
         Spread(kEntrySocket);
     }
-    for (s32 s = 0; s < kSockets; ++s)
-    {
-        if (m_Light[s] != kNoChip)
-        {
-            Show(m_LitChips[s], m_Light[s] == kLit);
-            Show(m_Chips[s], m_Light[s] != kLit);
+    for (s32 s = 0; s < kSockets; ++s) {
+        if (m_Light[s] != kNoChip) {
+            MinigameCommon::SetShown(m_LitChips[s], m_Light[s] == kLit);
+            MinigameCommon::SetShown(m_Chips[s], m_Light[s] != kLit);
         }
         if (s == soundSocket)
             MinigameCommon::PlaySound(m_Light[s] == kLit ? kLitChipSound : kChipSound);
     }
-    auto lit = [this](s32 number) { return number == 0 || (number > 0 && Shown(m_LitChips[number - 1])); };
+    auto lit = [this](s32 number) {
+        return number == 0 || (number > 0 && MinigameCommon::IsShown(m_LitChips[number - 1]));
+    };
     for (s32 p = 0; p < kPaths; ++p)
-        Show(m_Paths[p], lit(kPathEnds[p][0]) && lit(kPathEnds[p][1]));
-    for (s32 group = 0; group < kJunctions; ++group)
-    {
+        MinigameCommon::SetShown(m_Paths[p], lit(kPathEnds[p][0]) && lit(kPathEnds[p][1]));
+    for (s32 group = 0; group < kJunctions; ++group) {
         for (qe::CImageObject* glow : m_Glows[group])
-            Show(glow, false);
+            MinigameCommon::SetShown(glow, false);
         const s32* all = kJunctionAll[group];
-        if (lit(all[0]) && lit(all[1]) && lit(all[2]))
-        {
-            Show(m_Glows[group][0], true);
+        if (lit(all[0]) && lit(all[1]) && lit(all[2])) {
+            MinigameCommon::SetShown(m_Glows[group][0], true);
             continue;
         }
         for (s32 pair = 0; pair < 3; ++pair)
             if (lit(kJunctionPairs[group][pair][0]) && lit(kJunctionPairs[group][pair][1]))
-                Show(m_Glows[group][pair + 1], true);
+                MinigameCommon::SetShown(m_Glows[group][pair + 1], true);
     }
 }
 
@@ -279,11 +253,11 @@ CPoint2i MinigameLabyrinthWithLight::ChipAt(const CPoint2i& point) const
 {
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
     for (s32 slot = 0; slot < kTraySlots; ++slot)
-        if (Shown(m_TrayChips[slot]) && MinigameCommon::HitTest(m_TrayChips[slot], scene))
+        if (MinigameCommon::IsShown(m_TrayChips[slot]) && MinigameCommon::HitTest(m_TrayChips[slot], scene))
             return CPoint2i(slot, -1);
     for (s32 s = 0; s < kSockets; ++s)
-        if ((Shown(m_Chips[s]) && MinigameCommon::HitTest(m_Chips[s], scene)) ||
-            (Shown(m_LitChips[s]) && MinigameCommon::HitTest(m_LitChips[s], scene)))
+        if ((MinigameCommon::IsShown(m_Chips[s]) && MinigameCommon::HitTest(m_Chips[s], scene)) ||
+            (MinigameCommon::IsShown(m_LitChips[s]) && MinigameCommon::HitTest(m_LitChips[s], scene)))
             return CPoint2i(-1, s);
     return kNothing;
 }
@@ -294,10 +268,11 @@ CPoint2i MinigameLabyrinthWithLight::DropTargetAt(const CPoint2i& point) const
     const CPoint2i at(scene.X + static_cast<s32>(m_Grab.X), scene.Y + static_cast<s32>(m_Grab.Y));
     // A lit socket hides its placed chip but is taken all the same.
     for (s32 s = 0; s < kSockets; ++s)
-        if (s != m_Held.Y && !Shown(m_Chips[s]) && !Shown(m_LitChips[s]) && MinigameCommon::HitTest(m_Chips[s], at))
+        if (s != m_Held.Y && !MinigameCommon::IsShown(m_Chips[s]) &&
+            !MinigameCommon::IsShown(m_LitChips[s]) && MinigameCommon::HitTest(m_Chips[s], at))
             return CPoint2i(-1, s);
     for (s32 slot = 0; slot < kTraySlots; ++slot)
-        if (!Shown(m_TrayChips[slot]) && MinigameCommon::HitTest(m_TrayChips[slot], at))
+        if (!MinigameCommon::IsShown(m_TrayChips[slot]) && MinigameCommon::HitTest(m_TrayChips[slot], at))
             return CPoint2i(slot, -1);
     return kNothing;
 }
@@ -305,18 +280,17 @@ CPoint2i MinigameLabyrinthWithLight::DropTargetAt(const CPoint2i& point) const
 void MinigameLabyrinthWithLight::HideAll()
 {
     for (qe::CImageObject* path : m_Paths)
-        Show(path, false);
-    for (s32 s = 0; s < kSockets; ++s)
-    {
-        Show(m_Chips[s], false);
-        Show(m_LitChips[s], false);
+        MinigameCommon::SetShown(path, false);
+    for (s32 s = 0; s < kSockets; ++s) {
+        MinigameCommon::SetShown(m_Chips[s], false);
+        MinigameCommon::SetShown(m_LitChips[s], false);
     }
     for (auto& group : m_Glows)
         for (qe::CImageObject* glow : group)
-            Show(glow, false);
+            MinigameCommon::SetShown(glow, false);
     for (qe::CImageObject* chip : m_TrayChips)
-        Show(chip, false);
-    Show(m_CursorChip, false);
+        MinigameCommon::SetShown(chip, false);
+    MinigameCommon::SetShown(m_CursorChip, false);
 }
 
 } // namespace game

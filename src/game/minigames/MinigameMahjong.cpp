@@ -29,16 +29,14 @@ void MinigameMahjong::Load()
     qe::CScene* scene = GetScene();
     if (scene)
         scene->SetDepthSorting(true);
-    for (MinigameParamReader params(*this); params.Next();)
-    {
+    for (MinigameParamReader params(*this); params.Next();) {
         ReadCommonParameter(params);
         if (params.Is("anim_len"))
             m_AnimLength = params.GetInt();
     }
     for (s32 kind = 0; kind < kKinds && scene; ++kind)
         for (s32 layer = 0; layer < kLayers; ++layer)
-            for (s32 m = 1; m <= kNumbers; ++m)
-            {
+            for (s32 m = 1; m <= kNumbers; ++m) {
                 CFixedString name = MinigameCommon::NumberedName("", layer + 1, "_");
                 name.Append(kKindNames[kind]);
                 name.Append("_0");
@@ -47,13 +45,13 @@ void MinigameMahjong::Load()
                 if (!scene->TryFindImageObject(name.GetText(), tile) || !tile)
                     continue;
                 const CVector2 p = tile->GetPosition();
-                const double column = std::trunc((static_cast<double>(p.X) - m_Origin.X) / m_CellSize.X + 0.4);
+                const double column =
+                    std::trunc((static_cast<double>(p.X) - m_Origin.X) / m_CellSize.X + 0.4);
                 const double row = std::trunc((static_cast<double>(p.Y) - m_Origin.Y) / m_CellSize.Y + 0.4);
                 // A tile off the board has no cell: it is left out rather than written anywhere.
-                if (!(column >= 0.0 && column < kColumns && row >= 0.0 && row < kRows))
-                {
-                    lv::core::CLog::Instance().Print("game", 2, "Mahjong: tile '%s' lies outside the board; left out.",
-                                                     name.GetText());
+                if (!(column >= 0.0 && column < kColumns && row >= 0.0 && row < kRows)) {
+                    lv::core::CLog::Instance().Print(
+                        "game", 2, "Mahjong: tile '%s' lies outside the board; left out.", name.GetText());
                     continue;
                 }
                 const s32 c = static_cast<s32>(column);
@@ -61,8 +59,7 @@ void MinigameMahjong::Load()
                 m_Cells[layer][c][r].kind = kind;
                 m_Tiles[layer][c][r] = tile;
             }
-    if (scene)
-    {
+    if (scene) {
         m_Shine = scene->FindImageObject("shine");
         m_Button = scene->FindImageObject("button");
         m_ButtonArea = scene->FindAreaObject("button_area");
@@ -91,11 +88,9 @@ void MinigameMahjong::Update()
     if (m_Solved)
         return;
     m_Steps.HoldHud();
-    if (m_Resetting)
-    {
+    if (m_Resetting) {
         m_Elapsed += MinigameCommon::CappedFrameDelta();
-        if (m_Elapsed > kResetDelay)
-        {
+        if (m_Elapsed > kResetDelay) {
             ResetBoard();
             m_Elapsed = 0;
             m_Resetting = 0;
@@ -105,16 +100,14 @@ void MinigameMahjong::Update()
         return;
     }
     m_Steps.UpdateHintButton();
-    if (!m_Matching)
-    {
+    if (!m_Matching) {
         const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), m_MousePosition);
         if (MinigameCommon::HitTest(m_ButtonArea, scene) || FindFreeTileAt(m_MousePosition).layer >= 0)
             MinigameCommon::SetHandCursor();
         return;
     }
     m_Elapsed += MinigameCommon::CappedFrameDelta();
-    if (m_Elapsed < m_AnimLength)
-    {
+    if (m_Elapsed < m_AnimLength) {
         const double p = static_cast<double>(m_Elapsed) / static_cast<double>(m_AnimLength);
         CColor color;
         color.A = static_cast<s16>(128 - static_cast<s32>(64.0 * std::sin(2.0 * std::numbers::pi * p)));
@@ -141,8 +134,7 @@ bool MinigameMahjong::OnMouseDown(const CPoint2i& point)
         return true;
     if (m_Matching)
         return true;
-    if (MinigameCommon::HitTest(m_ButtonArea, MinigameCommon::ViewToScene(m_Steps.GetView(), point)))
-    {
+    if (MinigameCommon::HitTest(m_ButtonArea, MinigameCommon::ViewToScene(m_Steps.GetView(), point))) {
         m_Resetting = 1;
         if (m_Button)
             m_Button->AddFlags(qe::CSceneObject::kHidden);
@@ -152,13 +144,11 @@ bool MinigameMahjong::OnMouseDown(const CPoint2i& point)
         return true;
     }
     const STile t = FindFreeTileAt(point);
-    if (m_First.layer < 0)
-    {
+    if (m_First.layer < 0) {
         if (t.layer < 0)
             return false;
         m_First = t;
-        if (m_Shine)
-        {
+        if (m_Shine) {
             if (qe::CImageObject* tile = m_Tiles[t.layer][t.cell.X][t.cell.Y])
                 m_Shine->SetPosition(tile->GetPosition());
             m_Shine->RemoveFlags(qe::CSceneObject::kHidden);
@@ -169,8 +159,8 @@ bool MinigameMahjong::OnMouseDown(const CPoint2i& point)
     if (m_Shine)
         m_Shine->AddFlags(qe::CSceneObject::kHidden);
     if (t.layer < 0 || t == m_First ||
-        m_Cells[t.layer][t.cell.X][t.cell.Y].kind != m_Cells[m_First.layer][m_First.cell.X][m_First.cell.Y].kind)
-    {
+        m_Cells[t.layer][t.cell.X][t.cell.Y].kind !=
+            m_Cells[m_First.layer][m_First.cell.X][m_First.cell.Y].kind) {
         m_First = STile{};
         MinigameCommon::PlaySound("locations_park_m03_pond_block_miss");
         return true;
@@ -189,8 +179,7 @@ void MinigameMahjong::ResetBoard()
     for (s32 layer = 0; layer < kLayers; ++layer)
         for (s32 column = 0; column < kColumns; ++column)
             for (s32 row = 0; row < kRows; ++row)
-                if (qe::CImageObject* tile = m_Tiles[layer][column][row])
-                {
+                if (qe::CImageObject* tile = m_Tiles[layer][column][row]) {
                     tile->RemoveFlags(qe::CSceneObject::kHidden);
                     tile->SetColor(kOpaqueWhite);
                     m_Cells[layer][column][row].matched = 0;
@@ -224,8 +213,7 @@ MinigameMahjong::STile MinigameMahjong::FindFreeTileAt(const CPoint2i& point) co
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
     for (s32 layer = 0; layer < kLayers; ++layer)
         for (s32 column = 0; column < kColumns; ++column)
-            for (s32 row = 0; row < kRows; ++row)
-            {
+            for (s32 row = 0; row < kRows; ++row) {
                 qe::CImageObject* tile = m_Tiles[layer][column][row];
                 if (!tile || m_Cells[layer][column][row].matched || !MinigameCommon::HitTest(tile, scene))
                     continue;

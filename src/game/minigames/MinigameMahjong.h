@@ -26,8 +26,9 @@ public:
     static constexpr s32 kKinds = 12;
     static constexpr s32 kNumbers = 4;
     static constexpr s32 kResetDelay = 300;
-    static constexpr const char* kKindNames[kKinds] = {"dragon", "tree",  "flower_a", "flower_b", "arbour", "turtle",
-                                                       "human",  "snake", "tiger",    "fish",     "panda",  "yinyang"};
+    static constexpr const char* kKindNames[kKinds] = {"dragon", "tree",   "flower_a", "flower_b",
+                                                       "arbour", "turtle", "human",    "snake",
+                                                       "tiger",  "fish",   "panda",    "yinyang"};
 
     struct STile
     {

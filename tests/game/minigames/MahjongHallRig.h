@@ -13,8 +13,7 @@ protected:
     void OpenFromAlcove(const char* scene)
     {
         StartHall();
-        for (const char* step : {"puzzle_hall", "mahjong_hall", scene})
-        {
+        for (const char* step : {"puzzle_hall", "mahjong_hall", scene}) {
             ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
             Wait(480);
         }

@@ -2,6 +2,7 @@
 
 #include "MahjongHallRig.h"
 
+#include "game/minigames/MinigameCommon.h"
 #include "qe/ImageObject.h"
 
 #include <array>
@@ -22,8 +23,9 @@ struct STurn
     std::array<s32, 7> delta;
 };
 const STurn kTurns[] = {
-    {1, 4, 1, {1, 0, 0, 1, -1, 0, 0}},  {1, 1, 4, {-1, 0, 0, -1, 1, 0, 0}}, {2, 1, 2, {0, 1, 0, 0, 0, 0, 1}},
-    {2, 2, 1, {0, -1, 0, 0, 0, 0, -1}}, {2, 4, 3, {0, 0, 1, 0, 0, 1, 0}},   {2, 3, 4, {0, 0, -1, 0, 0, -1, 0}},
+    {1, 4, 1, {1, 0, 0, 1, -1, 0, 0}}, {1, 1, 4, {-1, 0, 0, -1, 1, 0, 0}},
+    {2, 1, 2, {0, 1, 0, 0, 0, 0, 1}},  {2, 2, 1, {0, -1, 0, 0, 0, 0, -1}},
+    {2, 4, 3, {0, 0, 1, 0, 0, 1, 0}},  {2, 3, 4, {0, 0, -1, 0, 0, -1, 0}},
 };
 
 struct SState
@@ -51,25 +53,22 @@ struct SMove
 
 // A breadth-first search over the levers' moves: the (lever, arrow) clicks of a shortest way to
 // both levers at position 6.
-std::vector<SMove> ShortestSolution()
+std::vector<SMove> ShortestLeverSolution()
 {
     std::map<SState, std::pair<SState, SMove>> from;
     std::deque<SState> queue{SState{}};
     from[SState{}] = {SState{}, {0, 0}};
-    while (!queue.empty())
-    {
+    while (!queue.empty()) {
         const SState s = queue.front();
         queue.pop_front();
-        if (s.lever[0] == 6 && s.lever[1] == 6)
-        {
+        if (s.lever[0] == 6 && s.lever[1] == 6) {
             std::vector<SMove> moves;
             for (SState at = s; at != SState{}; at = from[at].first)
                 moves.insert(moves.begin(), from[at].second);
             return moves;
         }
         for (s32 lever = 1; lever <= 2; ++lever)
-            for (s32 arrow = 1; arrow <= 3; ++arrow)
-            {
+            for (s32 arrow = 1; arrow <= 3; ++arrow) {
                 const s32 p = s.lever[lever - 1];
                 const s32 to = kGearMoves[p - 1][arrow - 1];
                 if (to == 0 || Blocked(s, lever, p, to))
@@ -99,11 +98,6 @@ CPoint2i ArrowCentre(s32 lever, s32 position, s32 arrow)
     return CPoint2i(at.X + 55 * direction, at.Y - 40 + 40 * (arrow - 1));
 }
 
-bool IsShown(const qe::CImageObject* object)
-{
-    return object && !object->HasFlags(qe::CSceneObject::kHidden);
-}
-
 class GearsRig : public mahjonghallrig::MahjongHallRig
 {
 protected:
@@ -119,7 +113,8 @@ protected:
         if (gears.GetSelection().X != lever - 1)
             ClickAt(LeverCentre(lever, position));
         ASSERT_EQ(gears.GetSelection(), CPoint2i(lever - 1, position - 1));
-        ASSERT_TRUE(IsShown(gears.GetArrow(lever - 1, position - 1, arrow - 1))) << lever << " " << position;
+        ASSERT_TRUE(game::MinigameCommon::IsShown(gears.GetArrow(lever - 1, position - 1, arrow - 1)))
+            << lever << " " << position;
         ClickAt(ArrowCentre(lever, position, arrow));
         ASSERT_TRUE(gears.IsMoving());
         // The move that solves it lets the host dispose of the minigame.
@@ -139,25 +134,26 @@ TEST_F(GearsRig, TheBlockedArrowsAtTheStart)
     ASSERT_NE(gears, nullptr);
     for (s32 lever = 0; lever < 2; ++lever)
         for (s32 p = 0; p < 6; ++p)
-            for (s32 k = 0; k < 3; ++k)
-            {
+            for (s32 k = 0; k < 3; ++k) {
                 const s32 to = MinigameGearsWithChain::kMoves[p][k];
                 if (to < 0)
                     continue;
-                const bool blocked = lever == 0 ? ((p == 0 && to == 1) || (p == 1 && to == 0) || (p == 2 && to == 4) ||
-                                                   (p == 4 && to == 2))
-                                                : (p == 3 || to == 3 || (p == 1 && to == 2) || (p == 2 && to == 1));
-                EXPECT_EQ(gears->IsBlocked(lever, p, k), blocked) << lever + 1 << ": " << p + 1 << " -> " << to + 1;
+                const bool blocked = lever == 0
+                                         ? ((p == 0 && to == 1) || (p == 1 && to == 0) ||
+                                            (p == 2 && to == 4) || (p == 4 && to == 2))
+                                         : (p == 3 || to == 3 || (p == 1 && to == 2) || (p == 2 && to == 1));
+                EXPECT_EQ(gears->IsBlocked(lever, p, k), blocked)
+                    << lever + 1 << ": " << p + 1 << " -> " << to + 1;
             }
     ClickAt(LeverCentre(1, 1));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
-    EXPECT_TRUE(IsShown(gears->GetArrow(0, 0, 0)));
-    EXPECT_FALSE(IsShown(gears->GetArrow(0, 0, 1)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 1)));
     ClickAt(LeverCentre(2, 1));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(1, 0));
-    EXPECT_FALSE(IsShown(gears->GetArrow(0, 0, 0)));
-    EXPECT_FALSE(IsShown(gears->GetArrow(1, 0, 0)));
-    EXPECT_TRUE(IsShown(gears->GetArrow(1, 0, 1)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(1, 0, 0)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(gears->GetArrow(1, 0, 1)));
     // The selected lever clicked again away from its arrows does nothing.
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(LeverCentre(2, 1))));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(1, 0));
@@ -174,12 +170,11 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
     const s32 sounds = Playing("locations_park_m08_panic_room_gear_chain1");
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(ArrowCentre(1, 1, 1))));
     ASSERT_TRUE(gears->IsMoving());
-    EXPECT_FALSE(IsShown(gears->GetArrow(0, 0, 0)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(LeverCentre(2, 1))));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
     s32 most = 0;
-    while (gears->IsMoving())
-    {
+    while (gears->IsMoving()) {
         Frame(16);
         most = std::max(most, Playing("locations_park_m08_panic_room_gear_chain1") - sounds);
     }
@@ -194,13 +189,11 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
 
     Move(*gears, 1, 1);
     EXPECT_EQ(gears->LeverPosition(0), 0);
-    for (s32 g = 0; g < MinigameGearsWithChain::kBlueGears; ++g)
-    {
+    for (s32 g = 0; g < MinigameGearsWithChain::kBlueGears; ++g) {
         EXPECT_EQ(gears->GetBlueState(g), 0) << g;
         EXPECT_FLOAT_EQ(gears->GetBlueGear(g)->GetAngle(), 0.0f) << g;
     }
-    for (s32 g = 0; g < MinigameGearsWithChain::kRedGears; ++g)
-    {
+    for (s32 g = 0; g < MinigameGearsWithChain::kRedGears; ++g) {
         EXPECT_EQ(gears->GetRedState(g), 0) << g;
         EXPECT_FLOAT_EQ(gears->GetRedGear(g)->GetAngle(), 0.0f) << g;
     }
@@ -211,12 +204,11 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
 // dispatcher it solves the puzzle: the sound once and the block done.
 TEST_F(GearsRig, TheShortestSolutionOf18Moves)
 {
-    const std::vector<SMove> moves = ShortestSolution();
+    const std::vector<SMove> moves = ShortestLeverSolution();
     ASSERT_EQ(moves.size(), 18u);
     auto* gears = Open();
     ASSERT_NE(gears, nullptr);
-    for (const SMove& move : moves)
-    {
+    for (const SMove& move : moves) {
         ASSERT_NE(Live<MinigameGearsWithChain>(), nullptr);
         ASSERT_FALSE(gears->IsDone());
         Move(*gears, move.lever, move.arrow);

@@ -2,6 +2,7 @@
 
 #include "MahjongHallRig.h"
 
+#include "game/minigames/MinigameCommon.h"
 #include "qe/ImageObject.h"
 
 #include <set>
@@ -19,11 +20,6 @@ CPoint2i SocketCentre(s32 n)
 CPoint2i TrayCentre(s32 n)
 {
     return CPoint2i(250 + 88 * (n - 1), 560);
-}
-
-bool IsShown(const qe::CImageObject* object)
-{
-    return object && !object->HasFlags(qe::CSceneObject::kHidden);
 }
 
 class LabyrinthRig : public mahjonghallrig::MahjongHallRig
@@ -47,9 +43,10 @@ protected:
     {
         s32 count = 0;
         for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s)
-            count += IsShown(labyrinth.GetChip(s)) + IsShown(labyrinth.GetLitChip(s));
+            count += game::MinigameCommon::IsShown(labyrinth.GetChip(s)) +
+                     game::MinigameCommon::IsShown(labyrinth.GetLitChip(s));
         for (s32 slot = 0; slot < MinigameLabyrinthWithLight::kTraySlots; ++slot)
-            count += IsShown(labyrinth.GetTrayChip(slot));
+            count += game::MinigameCommon::IsShown(labyrinth.GetTrayChip(slot));
         return count;
     }
 };
@@ -65,26 +62,24 @@ TEST_F(LabyrinthRig, EightChipsLightTheWayToSocket13)
     ASSERT_NE(labyrinth, nullptr);
     EXPECT_EQ(ChipsShown(*labyrinth), 8);
     const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 13};
-    for (s32 k = 0; k < 8; ++k)
-    {
+    for (s32 k = 0; k < 8; ++k) {
         const s32 right = Playing(MinigameLabyrinthWithLight::kLitChipSound);
         Carry(TrayCentre(k + 1), SocketCentre(sockets[k]));
         EXPECT_EQ(labyrinth->GetLight(sockets[k] - 1), MinigameLabyrinthWithLight::kLit) << sockets[k];
         EXPECT_EQ(Playing(MinigameLabyrinthWithLight::kLitChipSound), right + 1) << sockets[k];
-        EXPECT_TRUE(IsShown(labyrinth->GetPath(0)));
-        if (k < 7)
-        {
-            EXPECT_FALSE(IsShown(labyrinth->GetPath(24)));
+        EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(0)));
+        if (k < 7) {
+            EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetPath(24)));
             Wait(112);
         }
     }
-    EXPECT_TRUE(IsShown(labyrinth->GetPath(24)));
-    EXPECT_TRUE(IsShown(labyrinth->GetPath(25)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(24)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(25)));
     // Junctions: 11 and 16 lit (14 not) glow by "shine4_1"; 5 alone lights none of its family.
-    EXPECT_TRUE(IsShown(labyrinth->GetGlow(0, 1)));
-    EXPECT_FALSE(IsShown(labyrinth->GetGlow(0, 0)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetGlow(0, 1)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetGlow(0, 0)));
     for (s32 glow = 0; glow < 4; ++glow)
-        EXPECT_FALSE(IsShown(labyrinth->GetGlow(2, glow)));
+        EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetGlow(2, glow)));
     for (s32 i = 0; i < 6; ++i)
         Frame(16);
     EXPECT_FALSE(labyrinth->IsDone());
@@ -99,7 +94,7 @@ TEST_F(LabyrinthRig, EightChipsLightTheWayToSocket13)
     Frame(16);
     EXPECT_EQ(CompletionSounds(), 1);
     for (const qe::CImageObject* object : objects)
-        EXPECT_FALSE(IsShown(object));
+        EXPECT_FALSE(game::MinigameCommon::IsShown(object));
     Wait(32);
     EXPECT_TRUE(BlockDone("labyrinth_with_light_game"));
 }
@@ -123,27 +118,23 @@ TEST_F(LabyrinthRig, LightFollowsEachSocketsOwnList)
         {{10, 16, 22, 20, 17, 18, 7, 4, 3, 9}, {3}, {9}},
         {{16, 11}, {}, {16, 11}},
     };
-    for (const SCase& c : cases)
-    {
-        for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s)
-        {
+    for (const SCase& c : cases) {
+        for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s) {
             labyrinth->GetChip(s)->AddFlags(qe::CSceneObject::kHidden);
             labyrinth->GetLitChip(s)->AddFlags(qe::CSceneObject::kHidden);
         }
         for (const s32 n : c.chips)
             labyrinth->GetChip(n - 1)->RemoveFlags(qe::CSceneObject::kHidden);
         labyrinth->RecomputeLight(-1);
-        for (const s32 n : c.lit)
-        {
+        for (const s32 n : c.lit) {
             EXPECT_EQ(labyrinth->GetLight(n - 1), MinigameLabyrinthWithLight::kLit) << n;
-            EXPECT_TRUE(IsShown(labyrinth->GetLitChip(n - 1))) << n;
+            EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetLitChip(n - 1))) << n;
         }
-        for (const s32 n : c.dark)
-        {
+        for (const s32 n : c.dark) {
             EXPECT_EQ(labyrinth->GetLight(n - 1), MinigameLabyrinthWithLight::kDark) << n;
-            EXPECT_TRUE(IsShown(labyrinth->GetChip(n - 1))) << n;
+            EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetChip(n - 1))) << n;
         }
-        EXPECT_EQ(IsShown(labyrinth->GetPath(0)), c.chips.front() == 10);
+        EXPECT_EQ(game::MinigameCommon::IsShown(labyrinth->GetPath(0)), c.chips.front() == 10);
     }
 }
 
@@ -165,14 +156,14 @@ TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
     ASSERT_FALSE(labyrinth->IsLightDelayRunning());
 
     Carry(TrayCentre(2), SocketCentre(10));
-    EXPECT_TRUE(IsShown(labyrinth->GetTrayChip(1)));
-    EXPECT_TRUE(IsShown(labyrinth->GetLitChip(9)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(1)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetLitChip(9)));
     EXPECT_EQ(ChipsShown(*labyrinth), 8);
     Wait(112);
     Carry(TrayCentre(3), SocketCentre(1));
     Wait(112);
     Carry(TrayCentre(4), SocketCentre(1));
-    EXPECT_TRUE(IsShown(labyrinth->GetTrayChip(3)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(3)));
     EXPECT_EQ(ChipsShown(*labyrinth), 8);
     Wait(112);
 
@@ -182,15 +173,15 @@ TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
     m_Application->GetInputDispatcher().DispatchMouseMove(CPoint2i(683, 700), 0, 0);
     Frame(16);
     EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
-    EXPECT_TRUE(IsShown(labyrinth->GetTrayChip(4)));
-    EXPECT_FALSE(IsShown(labyrinth->GetCursorChip()));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(4)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetCursorChip()));
     Wait(112);
 
     // Socket 1's chip back to the free tray slot 3.
     const s32 chip = Playing(MinigameLabyrinthWithLight::kChipSound);
     Carry(SocketCentre(1), TrayCentre(3));
-    EXPECT_TRUE(IsShown(labyrinth->GetTrayChip(2)));
-    EXPECT_FALSE(IsShown(labyrinth->GetChip(0)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(2)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetChip(0)));
     EXPECT_EQ(Playing(MinigameLabyrinthWithLight::kChipSound), chip + 1);
     EXPECT_EQ(ChipsShown(*labyrinth), 8);
 }
@@ -205,8 +196,8 @@ TEST(LabyrinthBands, WhereACarriedChipMayNotGo)
         bool forbidden;
     };
     const SCase cases[] = {
-        {{683, 681}, 1366, true},  {{683, 680}, 1366, false}, {{149, 109}, 1366, true},
-        {{150, 109}, 1366, false}, {{209, 611}, 1366, true},  {{210, 611}, 1366, false},
+        {{683, 681}, 1366, true},  {{683, 680}, 1366, false},  {{149, 109}, 1366, true},
+        {{150, 109}, 1366, false}, {{209, 611}, 1366, true},   {{210, 611}, 1366, false},
         {{1151, 521}, 1366, true}, {{1151, 520}, 1366, false}, {{1150, 600}, 1366, false},
         {{1051, 626}, 1266, true}, {{1051, 600}, 1266, false}, {{1050, 626}, 1266, false},
     };

@@ -135,8 +135,7 @@ TEST_F(MahjongDemoRig, TheResetButtonRestoresEveryTile)
     Frame(16);
     EXPECT_FALSE(mahjong->IsResetting());
     EXPECT_FALSE(button->HasFlags(qe::CSceneObject::kHidden));
-    for (s32 n = 0; n < 4; ++n)
-    {
+    for (s32 n = 0; n < 4; ++n) {
         EXPECT_FALSE(Tile(*mahjong, n)->HasFlags(qe::CSceneObject::kHidden)) << n;
         EXPECT_EQ(Tile(*mahjong, n)->GetColor().A, 255) << n;
     }
@@ -148,7 +147,7 @@ TEST_F(MahjongDemoRig, TheResetButtonRestoresEveryTile)
 namespace {
 
 // A tile's centre in the fixture room for a cell of the board.
-CPoint2i CellCentre(s32 column, s32 row)
+CPoint2i BoardCellCentre(s32 column, s32 row)
 {
     return CPoint2i(344 + 59 * column, 130 + static_cast<s32>(59.5f * static_cast<float>(row)));
 }
@@ -165,11 +164,11 @@ TEST_F(MahjongFixtureRig, TilesOffTheBoardAreLoggedAndTheRestPlays)
 {
     using minigamerig::SolidImage;
     std::string objects;
-    objects += SolidImage("1_fish_01", "t1", CellCentre(2, 2));
-    objects += SolidImage("1_panda_01", "t2", CellCentre(4, 2));
-    objects += SolidImage("1_fish_02", "t3", CellCentre(6, 2));
-    objects += SolidImage("1_panda_02", "t4", CellCentre(8, 2));
-    objects += SolidImage("1_dragon_01", "t5", CellCentre(13, 2));
+    objects += SolidImage("1_fish_01", "t1", BoardCellCentre(2, 2));
+    objects += SolidImage("1_panda_01", "t2", BoardCellCentre(4, 2));
+    objects += SolidImage("1_fish_02", "t3", BoardCellCentre(6, 2));
+    objects += SolidImage("1_panda_02", "t4", BoardCellCentre(8, 2));
+    objects += SolidImage("1_dragon_01", "t5", BoardCellCentre(13, 2));
     objects += SolidImage("3_dragon_02", "t6", CPoint2i(400, 20));
     objects += SolidImage("shine", "t7", CPoint2i(1200, 700));
     objects += SolidImage("button", "t8", CPoint2i(1000, 700));
@@ -186,9 +185,9 @@ TEST_F(MahjongFixtureRig, TilesOffTheBoardAreLoggedAndTheRestPlays)
         for (s32 column = 0; column < MinigameMahjong::kColumns; ++column)
             for (s32 row = 0; row < MinigameMahjong::kRows; ++row)
                 EXPECT_NE(mahjong->GetKind(layer, column, row), kDragon);
-    EXPECT_EQ(mahjong->FindFreeTileAt(CellCentre(4, 2)), (MinigameMahjong::STile{0, CPoint2i(4, 2)}));
-    for (const auto& [a, b] : {std::pair{CellCentre(4, 2), CellCentre(8, 2)}, {CellCentre(2, 2), CellCentre(6, 2)}})
-    {
+    EXPECT_EQ(mahjong->FindFreeTileAt(BoardCellCentre(4, 2)), (MinigameMahjong::STile{0, CPoint2i(4, 2)}));
+    for (const auto& [a, b] : {std::pair{BoardCellCentre(4, 2), BoardCellCentre(8, 2)},
+                               {BoardCellCentre(2, 2), BoardCellCentre(6, 2)}}) {
         ClickAt(a);
         ClickAt(b);
         Frames(70, 16);
