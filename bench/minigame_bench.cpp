@@ -15,7 +15,9 @@
 // drawn in depth order, the turning one above the others); the wire placing with a piece carried
 // over a half-filled board, moving every frame; the green board with a cell always mid-turn (24
 // cells drawn by the minigame itself); the chain reaction during its run with five parts in the
-// machine and the bucket falling (clips, falling parts and the sound schedule: its heaviest frame).
+// machine and the bucket falling (clips, falling parts and the sound schedule: its heaviest frame);
+// the labyrinth with light with the light spread again every frame over seven chips (its heaviest
+// frame: chips, paths and junction glows shown to match).
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +36,7 @@
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigamesLaunch.h"
@@ -524,6 +527,38 @@ int main()
                 bareMachine.cpuPerFrame > 0 ? chainRun.cpuPerFrame / bareMachine.cpuPerFrame : 0.0);
     std::printf("frame time p50, chain reaction / bare scene: %.3f\n",
                 bareMachine.p50 > 0 ? chainRun.p50 / bareMachine.p50 : 0.0);
+
+    // The labyrinth: the puzzle hall, the alcove, then its close-up. Chips on sockets 10, 16, 11, 9,
+    // 3, 4 and 5 carry the light almost to the end; every frame the light is spread again and every
+    // chip, path and junction glow shown to match, as a drop and the end of the light's delay do.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("mahjong_hall", false, false)) ||
+        (settle(), !window->OpenScene("labyrinth_with_light", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no labyrinth with light\n");
+        return 1;
+    }
+    settle();
+    auto* labyrinth = LiveOf<game::MinigameLabyrinthWithLight>(host);
+    qe::CSceneView* maze = window->GetSceneStack().GetTopView();
+    if (!labyrinth || !labyrinth->IsActive() || !maze) {
+        std::fprintf(stderr, "minigame_bench: the labyrinth is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareMaze = measure("the labyrinth's close-up without its minigame");
+    host.OnSceneShown(maze);
+    for (const s32 socket : {10, 16, 11, 9, 3, 4, 5})
+        labyrinth->GetChip(socket - 1)->RemoveFlags(qe::CSceneObject::kHidden);
+    beforeFrame = [&] { labyrinth->RecomputeLight(-1); };
+    settle();
+    const SMeasure lit = measure("the labyrinth with the light passing");
+    std::printf("labyrinth: socket 5 lit %d, socket 13 lit %d\n",
+                labyrinth->GetLight(4) == game::MinigameLabyrinthWithLight::kLit ? 1 : 0,
+                labyrinth->GetLight(12) == game::MinigameLabyrinthWithLight::kLit ? 1 : 0);
+    std::printf("main-thread CPU per frame, labyrinth / bare scene: %.3f (goal <= 1.5)\n",
+                bareMaze.cpuPerFrame > 0 ? lit.cpuPerFrame / bareMaze.cpuPerFrame : 0.0);
+    std::printf("frame time p50, labyrinth / bare scene: %.3f\n", bareMaze.p50 > 0 ? lit.p50 / bareMaze.p50 : 0.0);
+    beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.
     game::MinigamesLaunch::SetPage(0);

@@ -43,6 +43,9 @@
 #include "game/minigames/MinigameOpenEyes.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRaskraska.h"
+#include "game/minigames/MinigameGearsWithChain.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -95,6 +98,9 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameOpenEyes>(registry, "m34_open_eyes");
     RegisterMinigame<MinigamePhysics>(registry, "m11_physics_objects");
     RegisterMinigame<MinigameRaskraska>(registry, "m04_raskraska");
+    RegisterMinigame<MinigameGearsWithChain>(registry, "m08_gears_with_chain");
+    RegisterMinigame<MinigameLabyrinthWithLight>(registry, "m09_labyrinth_with_light");
+    RegisterMinigame<MinigameMahjong>(registry, "m03_mahjong");
 }
 
 } // namespace game

@@ -8,24 +8,30 @@
 // mid-pluck, the book shelf with two books out, and each of its five locks opened by its
 // presses; the hexagons mid-turn and the stones mid-move; the wire board half filled with a
 // piece carried and the tower with a tile lifted; the green board mid-game with lamps lit and the
-// colour stones mid-flip.
+// colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
+// pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
+// selected.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "anim/Clip.h"
 #include "core/Random.h"
+#include "core/SystemIntegration.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/FinalBtn.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
-#include "game/minigames/ManyPartsMinigame.h"
-#include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRaskraska.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
@@ -39,9 +45,7 @@
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
-#include "core/SystemIntegration.h"
 #include "graphics/Renderer.h"
-#include "anim/Clip.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
@@ -681,4 +685,55 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
     Frame(16);
     ASSERT_NE(colouring->GetBrush()->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown, 0);
     Compare("minigame_colouring_over_pot");
+// The labyrinth with every chip placed, on sockets 10, 16, 11, 9, 3, 4, 5 and 7: the light
+// passing along them, the paths between lit sockets and the junction glows of 11 with 16 and of
+// 5 with 7.
+TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "mahjong_hall", "labyrinth_with_light"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* labyrinth = Live<game::MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    ASSERT_TRUE(labyrinth->IsActive());
+    const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 7};
+    for (s32 k = 0; k < 8; ++k)
+    {
+        const s32 n = sockets[k];
+        // The 1100 x 620 close-up lies at (133, 74) on the screen.
+        labyrinth->OnMouseDown(CPoint2i(133 + 250 + 88 * k, 74 + 560));
+        const CPoint2i to(133 + 250 + 120 * ((n - 1) % 6), 74 + 110 + 105 * ((n - 1) / 6));
+        labyrinth->OnMouseMove(to);
+        Frame(16);
+        labyrinth->OnMouseDown(to);
+        for (int i = 0; i < 8; ++i)
+            Frame(16);
+    }
+    ASSERT_EQ(labyrinth->GetLight(6), game::MinigameLabyrinthWithLight::kLit);
+    ASSERT_TRUE(labyrinth->GetGlow(0, 1) && !labyrinth->GetGlow(0, 1)->HasFlags(qe::CSceneObject::kHidden));
+    ASSERT_TRUE(labyrinth->GetGlow(2, 2) && !labyrinth->GetGlow(2, 2)->HasFlags(qe::CSceneObject::kHidden));
+    ASSERT_FALSE(labyrinth->IsDone());
+    Compare("minigame_labyrinth_light_passing");
+}
+
+// The mahjong with the top layer's tiger selected: the highlight over it.
+TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "mahjong_hall", "mahjong"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* mahjong = Live<game::MinigameMahjong>();
+    ASSERT_NE(mahjong, nullptr);
+    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(133 + 816, 74 + 376)));
+    Frame(16);
+    ASSERT_EQ(mahjong->GetFirst().layer, 0);
+    Compare("minigame_mahjong_tile_selected");
 }

@@ -384,7 +384,7 @@ private:
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
     " open_placing_puzzles=4"                                                                                        \
     " open_hidden_buttons_hall=4"                                                                                   \
-    " open_chain_colouring_hall=4"
+    " open_chain_colouring_hall=4 open_mahjong_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -548,14 +548,45 @@ std::string WithUsherColours(std::string state, bool painted)
         state.insert(usher + 7, " yellow=2 green=2 blue=2 purple=2 red=2");
     return state;
 }
+// The gears, labyrinth and mahjong alcove and its close-ups (their arrows, other lever positions,
+// chips, light paths, glows and highlights start hidden); the mahjong's tiles hidden once it is
+// cleared.
+const char kGearsWithChainHidden[] =
+    "\ngears_with_chain: arrow_1_1=2 arrow_1_2=2 lever1_2=2 arrow_2_1=2 arrow_2_2=2 lever1_3=2 arrow_3_1=2 arrow_3_2=2"
+    " arrow_3_3=2 lever1_4=2 arrow_4_1=2 arrow_4_2=2 lever1_5=2 arrow_5_1=2 arrow_5_2=2 lever1_6=2"
+    " arrow_6_1=2 arrow_1_1_copy1=2 arrow_1_2_copy1=2 lever2_2=2 arrow_2_1_copy1=2 arrow_2_2_copy1=2"
+    " lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2 arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2"
+    " arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2 arrow_5_2_copy1=2 lever2_6=2 arrow_6_1_copy1=2";
+const char kLabyrinthWithLightHidden[] =
+    "\nlabyrinth_with_light: chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2 chip_shine_03=2 chip_04=2"
+    " chip_shine_04=2 chip_05=2 chip_shine_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2"
+    " chip_08=2 chip_shine_08=2 chip_09=2 chip_shine_09=2 chip_10=2 chip_shine_10=2 chip_11=2"
+    " chip_shine_11=2 chip_12=2 chip_shine_12=2 chip_13=2 chip_shine_13=2 chip_14=2 chip_shine_14=2"
+    " chip_15=2 chip_shine_15=2 chip_16=2 chip_shine_16=2 chip_17=2 chip_shine_17=2 chip_18=2"
+    " chip_shine_18=2 chip_19=2 chip_shine_19=2 chip_20=2 chip_shine_20=2 chip_21=2 chip_shine_21=2"
+    " chip_22=2 chip_shine_22=2 chip_23=2 chip_shine_23=2 shine01=2 shine02=2 shine03=2 shine06=2"
+    " shine07=2 shine08=2 shine09=2 shine10=2 shine11=2 shine12=2 shine13=2 shine15=2 shine16=2"
+    " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
+    " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
+    " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2"
+    " chip_cursor=2";
+std::string MahjongHall(bool cleared)
+{
+    return std::string("\nmahjong_hall: | open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
+                       "back_to_puzzle_hall=4") +
+           kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
+           " | labyrinth_with_light_game=0" +
+           (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
+                    : "\nmahjong: shine=2 | mahjong_game=0");
+}
 
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved", "pause_menu",
-    "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
+    "mahjong_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -584,6 +615,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"hidden_buttons_solved", HiddenButtonsPuzzles("", "0"), HiddenButtonsPuzzles(kHiddenButtonsPressed, "5"),
          HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
         {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
+        {"mahjong_solved", MahjongHall(false), MahjongHall(true), MahjongHall(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -689,6 +721,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
