@@ -37,6 +37,8 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/SettingTVCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -83,6 +85,8 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
     RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
     RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
+    RegisterMinigame<MinigameTurtleMoveBlocks>(registry, "s15_turtle_with_blocks");
+    RegisterMinigame<MinigameZombieAttack>(registry, "s03_zimbie_attack");
 }
 
 } // namespace game

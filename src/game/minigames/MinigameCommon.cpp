@@ -114,6 +114,22 @@ bool MinigameCommon::HitTest(qe::CSceneObject* object, const CPoint2i& scenePoin
            object->HitTest(CVector2(static_cast<float>(scenePoint.X), static_cast<float>(scenePoint.Y)));
 }
 
+void MinigameCommon::SetShown(qe::CSceneObject* object, bool shown)
+{
+    constexpr u16 kHidden = 2;
+    if (!object)
+        return;
+    if (shown)
+        object->SetFlags(static_cast<u16>(object->GetFlags() & ~kHidden));
+    else
+        object->AddFlags(kHidden);
+}
+
+bool MinigameCommon::IsShown(const qe::CSceneObject* object)
+{
+    return object && (object->GetFlags() & 2) == 0;
+}
+
 s32 MinigameCommon::StepTime(s32 duration, s32 step, s32 steps)
 {
     if (steps <= 0)

@@ -64,6 +64,9 @@ public:
         return -1;
     }
     static bool HitTest(qe::CSceneObject* object, const CPoint2i& scenePoint);
+    // Shows or hides a scene object (its hidden flag); null is left alone.
+    static void SetShown(qe::CSceneObject* object, bool shown);
+    static bool IsShown(const qe::CSceneObject* object);
 
     // The clip at step `step` of `steps` spread over `duration` ms: trunc(step x duration / steps).
     static s32 StepTime(s32 duration, s32 step, s32 steps);
