@@ -382,7 +382,7 @@ private:
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
-    " open_placing_puzzles=4"
+    " open_placing_puzzles=4 open_turtle_zombie_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -489,12 +489,28 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
+// The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
+// it hides once solved; the zombies' field with the clips its game hides as loaded.
+std::string TurtleAndZombies(bool turtleSolved)
+{
+    std::string field = "\nzombie_attack:";
+    for (int row = 1; row <= 6; ++row)
+        for (int k = 1; k <= 2; ++k)
+            for (const char* clip : {"anim_zombie_move_", "anim_zombie_kick_", "anim_zombie_fight_"})
+                field += std::string(" ") + clip + std::to_string(row) + "_" + std::to_string(k) + "=2";
+    field += " anim_counting=2 anim_lose=2 anim_win=2 rake_kick=2 | zombie_game=0";
+    return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+           (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
+                         : "\nturtle_with_blocks: | turtle_game=0") +
+           field;
+}
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -520,6 +536,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
         {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+        {"turtle_solved", TurtleAndZombies(false), TurtleAndZombies(true), TurtleAndZombies(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -612,6 +629,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"turtle_solved", Expected("hud 1 top turtle_with_blocks inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
