@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
 #include <numbers>
 #include <unordered_map>
 
@@ -117,33 +116,48 @@ u32 Pack(const SBoard& b)
     return key;
 }
 
-// A shortest list of presses from the start to a board the test accepts (breadth first).
-std::vector<s32> ShortestPresses(const std::function<bool(const SBoard&)>& accept)
+// Every board reachable from the start, breadth first: the order met and the press that led to
+// each.
+struct SSearch
 {
+    std::vector<SBoard> order;
     std::unordered_map<u32, std::pair<u32, s32>> from;
-    std::unordered_map<u32, SBoard> boards;
-    std::deque<SBoard> open{kBoardStart};
-    from[Pack(kBoardStart)] = {0u, -1};
-    boards[Pack(kBoardStart)] = kBoardStart;
-    while (!open.empty())
+
+    // Searches until a board `accept` takes (or, without one, through every board).
+    explicit SSearch(const std::function<bool(const SBoard&)>& accept = nullptr)
     {
-        const SBoard board = open.front();
-        open.pop_front();
-        if (accept(board))
+        from[Pack(kBoardStart)] = {0u, -1};
+        order.push_back(kBoardStart);
+        for (size_t i = 0; i < order.size(); ++i)
         {
-            std::vector<s32> presses;
-            for (u32 at = Pack(board); from[at].second >= 0; at = from[at].first)
-                presses.insert(presses.begin(), from[at].second);
-            return presses;
-        }
-        for (s32 d = 0; d < 4; ++d)
-        {
-            const SBoard next = Press(board, d);
-            if (from.emplace(Pack(next), std::make_pair(Pack(board), d)).second)
-                open.push_back(next);
+            const SBoard board = order[i];
+            if (accept && accept(board))
+            {
+                order.resize(i + 1);
+                return;
+            }
+            for (s32 d = 0; d < 4; ++d)
+            {
+                const SBoard next = Press(board, d);
+                if (from.emplace(Pack(next), std::make_pair(Pack(board), d)).second)
+                    order.push_back(next);
+            }
         }
     }
-    return {};
+    std::vector<s32> PathTo(const SBoard& board)
+    {
+        std::vector<s32> presses;
+        for (u32 at = Pack(board); from[at].second >= 0; at = from[at].first)
+            presses.insert(presses.begin(), from[at].second);
+        return presses;
+    }
+};
+
+// A shortest list of presses from the start to a board the test accepts; empty when none.
+std::vector<s32> ShortestPresses(const std::function<bool(const SBoard&)>& accept)
+{
+    SSearch search(accept);
+    return accept(search.order.back()) ? search.PathTo(search.order.back()) : std::vector<s32>{};
 }
 
 bool Solved(const SBoard& b)
@@ -237,6 +251,7 @@ TEST_F(TurtleRig, SolvedByAShortestSolutionOf79Presses)
         EXPECT_EQ(turtle->GetBlockState(k), Turtle::kSettled) << k;
     EXPECT_FALSE(turtle->IsDone());
     Play({presses.back()});
+    Wait(100);
     ExpectCompleted(Played());
     EXPECT_EQ(LiveOf<Turtle>(), nullptr);
 }
@@ -258,21 +273,33 @@ TEST_F(TurtleRig, RefusedPressesOnlyTurnTheTurtle)
     EXPECT_EQ(BoardOf(*turtle), kBoardStart);
     EXPECT_FLOAT_EQ(turtle->GetTurtle()->GetAngle(), std::numbers::pi_v<float>);
 
-    const char* kinds[] = {"settled block", "block off the grid", "block into rock", "block into the nest",
-                           "block into a block", "nest closed"};
+    // The first board met where a press meets each refusal. No block ever stands on (5, 4), the
+    // nest's only side that is not rock, so none can be pushed into the nest on this board.
+    SSearch all;
+    const char* kinds[] = {"settled block", "block off the grid", "block into rock", "block into a block",
+                           "nest closed", "block into the nest"};
     for (const char* kind : kinds)
     {
         s32 dir = -1;
-        const std::vector<s32> path = ShortestPresses([&](const SBoard& b) {
-            for (s32 d = 0; d < 4; ++d)
+        SBoard at{};
+        for (const SBoard& b : all.order)
+        {
+            for (s32 d = 0; d < 4 && dir < 0; ++d)
                 if (Refusal(b, d) == kind)
-                {
                     dir = d;
-                    return true;
-                }
-            return false;
-        });
+            if (dir >= 0)
+            {
+                at = b;
+                break;
+            }
+        }
+        if (std::string(kind) == "block into the nest")
+        {
+            EXPECT_LT(dir, 0);
+            continue;
+        }
         ASSERT_GE(dir, 0) << kind;
+        const std::vector<s32> path = all.PathTo(at);
         turtle = Open();
         ASSERT_NE(turtle, nullptr);
         Play(path);
@@ -362,5 +389,10 @@ TEST_F(TurtleRig, HintObjectAndSkip)
     turtle->Activate(&MainView());
     Played();
     turtle->Skip();
+    EXPECT_EQ(turtle->GetTurtleCell(), CPoint2i(5, 6));
+    EXPECT_EQ(turtle->GetBlockCell(2), CPoint2i(5, 0));
+    EXPECT_EQ(turtle->GetBlock(2)->GetPosition(), CVector2(363.0f + 210.0f + 21.0f, 219.0f + 21.0f));
+    EXPECT_TRUE(Hidden(turtle->GetSettleClip(0)));
+    Wait(100);
     ExpectCompleted(Played());
 }

@@ -128,8 +128,9 @@ TEST_F(ZombieRig, TheScheduleAndAZombiesWalk)
     EXPECT_EQ(zombies->GetPhase(), Zombies::kCountdown);
     EXPECT_FALSE(Hidden(zombies->GetPhaseClip(0)));
     EXPECT_EQ(Hud().GetInventory().GetState(), game::CHudInventory::kUnavailable);
+    const s32 countdown = zombies->GetPhaseTimer();
     Frame(400);
-    EXPECT_EQ(zombies->GetPhaseTimer(), 100);
+    EXPECT_EQ(zombies->GetPhaseTimer(), countdown + 100);
     PastCountdown(*zombies);
     EXPECT_TRUE(Hidden(zombies->GetPhaseClip(0)));
 
@@ -167,7 +168,9 @@ TEST_F(ZombieRig, TheScheduleAndAZombiesWalk)
         i = j + 1;
     }
     EXPECT_GE(rests, 2);
-    EXPECT_FLOAT_EQ(distances.front(), 100.0f * 0.0125f);
+    // The frame it stops rising it stands at the start; 10 units in 800 ms from there.
+    EXPECT_FLOAT_EQ(distances[0], 0.0f);
+    EXPECT_FLOAT_EQ(distances[1], 100.0f * 0.0125f);
     const CVector2 at = zombies->GetZombieClip(1, Zombies::kWalkClip)->GetPosition();
     EXPECT_FLOAT_EQ(at.X, static_cast<float>(ZombieStartOf(1).X) - schedule[0].distance);
     // Zombie 5 on row 2 has met rake 1 on its slot 1 by now.
@@ -354,8 +357,10 @@ TEST_F(ZombieRig, AScriptedDefenceWins)
     const std::vector<Zombies::SSpawn>& schedule = zombies->GetSchedule();
     Played();
     bool winSeen = false;
+    s32 frames = 0;
     for (s32 frame = 0; frame < 900 && LiveOf<Zombies>(); ++frame)
     {
+        frames = frame;
         ASSERT_NE(zombies->GetPhase(), Zombies::kLostKnocking) << "lost at frame " << frame;
         if (zombies->GetPhase() == Zombies::kWon)
         {
@@ -394,6 +399,8 @@ TEST_F(ZombieRig, AScriptedDefenceWins)
         Frame(100);
     }
     EXPECT_TRUE(winSeen);
+    // The last zombie rises 53 s into play.
+    EXPECT_GT(frames, 540);
     ExpectCompleted(Played());
     EXPECT_EQ(LiveOf<Zombies>(), nullptr);
 }
