@@ -225,6 +225,37 @@ TEST_F(ZombieRig, ARakeCatchesOneZombieAtATime)
     EXPECT_TRUE(Hidden(zombies->GetZombieClip(1, Zombies::kKickClip)));
 }
 
+// A rake dropped just behind a zombie lands one cell on, here the cell of the rake knocking the
+// zombie ahead away, and catches the follower there: each knock-away gives back its own rake, so
+// both come back.
+TEST_F(ZombieRig, TwoRakesSharingACellBothComeBack)
+{
+    Zombies* zombies = Open();
+    ASSERT_NE(zombies, nullptr);
+    zombies->GetSpawn(6).spawnTime = 700;
+    PastCountdown(*zombies);
+    const Zombies::SSpawn& first = zombies->GetSchedule()[0];
+    const Zombies::SSpawn& second = zombies->GetSchedule()[6];
+    MoveRake(*zombies, 1, 0, 2);
+    while (first.state != Zombies::kKnocked)
+        Frame(100);
+    ASSERT_EQ(second.state, Zombies::kWalking);
+    ASSERT_EQ(second.step, 2);
+    MoveRake(*zombies, 0, 0, 1);
+    EXPECT_EQ(zombies->GetRakeCell(0), CPoint2i(0, 2));
+    for (s32 i = 0; i < 5 && second.state != Zombies::kKnocked; ++i)
+        Frame(100);
+    ASSERT_EQ(second.state, Zombies::kKnocked);
+    EXPECT_EQ(zombies->GetRakeEngaged(0), Zombies::kRakeKnocking);
+    while (!second.finished)
+        Frame(100);
+    for (s32 rake = 0; rake < 2; ++rake)
+    {
+        EXPECT_EQ(zombies->GetRakeEngaged(rake), Zombies::kRakeFree) << rake;
+        EXPECT_FALSE(Hidden(zombies->GetRake(rake))) << rake;
+    }
+}
+
 // Carrying: the pick shows "rake_kick" 60 above the press and hides the cursor; the carried
 // rake follows the mouse; put back on its own cell it is accepted there; a drop near the other
 // rake lands on a free cell beside it.
@@ -272,6 +303,11 @@ TEST_F(ZombieRig, AZombieAtItsHouseLosesTheGame)
     MoveRake(*zombies, 1, 3, 4);
     MoveRake(*zombies, 0, 4, 5);
     const Zombies::SSpawn& first = zombies->GetSchedule()[0];
+    // Dropped on the last cell with the zombie one step past it, the rake stays on the row.
+    while (first.state != Zombies::kWalking || first.step < 6)
+        Frame(100);
+    MoveRake(*zombies, 1, 0, 5);
+    EXPECT_EQ(zombies->GetRakeCell(1), CPoint2i(0, 5));
     for (s32 i = 0; i < 400 && first.state != Zombies::kAttacking; ++i)
         Frame(100);
     ASSERT_EQ(first.state, Zombies::kAttacking);
@@ -302,7 +338,7 @@ TEST_F(ZombieRig, AZombieAtItsHouseLosesTheGame)
     EXPECT_EQ(zombies->GetPhase(), Zombies::kCountdown);
     EXPECT_EQ(zombies->GetHouseDamage(0), 0);
     EXPECT_EQ(zombies->GetRakeCell(0), CPoint2i(4, 5));
-    EXPECT_EQ(zombies->GetRakeCell(1), CPoint2i(3, 4));
+    EXPECT_EQ(zombies->GetRakeCell(1), CPoint2i(0, 5));
     for (const Zombies::SSpawn& spawn : zombies->GetSchedule())
         EXPECT_FALSE(spawn.spawned);
     EXPECT_TRUE(Hidden(zombies->GetZombieClip(1, Zombies::kFightClip)));
