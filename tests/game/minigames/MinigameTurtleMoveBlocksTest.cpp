@@ -171,11 +171,7 @@ protected:
     void SetUp() override
     {
         RotationPuzzleRig::SetUp();
-        lv::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.AddXml(minigamerig::kRigClips, std::strlen(minigamerig::kRigClips)));
-        ASSERT_TRUE(builder.AddXml(kTurtleClips, std::strlen(kTurtleClips)));
-        m_Clips = builder.Build();
-        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_Clips.data(), static_cast<u32>(m_Clips.size())));
+        LoadClipsWithRigs(kTurtleClips);
     }
     Turtle* Open(const std::vector<std::pair<std::string, std::string>>& args = {})
     {
@@ -219,9 +215,6 @@ protected:
                 Frame(50);
         }
     }
-
-private:
-    std::vector<u8> m_Clips;
 };
 
 } // namespace

@@ -48,12 +48,7 @@ protected:
     void SetUp() override
     {
         RotationPuzzleRig::SetUp();
-        lv::misc::anim::CClipsBuilder builder;
-        const std::string clips = ZombieClipsXml();
-        ASSERT_TRUE(builder.AddXml(minigamerig::kRigClips, std::strlen(minigamerig::kRigClips)));
-        ASSERT_TRUE(builder.AddXml(clips.data(), clips.size()));
-        m_Clips = builder.Build();
-        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_Clips.data(), static_cast<u32>(m_Clips.size())));
+        LoadClipsWithRigs(ZombieClipsXml());
     }
     Zombies* Open(const std::vector<std::pair<std::string, std::string>>& args = {})
     {
@@ -95,9 +90,6 @@ protected:
         ClickAt(Rounded(CVector2(cell.X, cell.Y - 10.0f)));
         ASSERT_EQ(zombies.GetCarried(), -1);
     }
-
-private:
-    std::vector<u8> m_Clips;
 };
 
 } // namespace
