@@ -489,16 +489,27 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
-// The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
-// it hides once solved; the zombies' field with the clips its game hides as loaded.
-std::string TurtleAndZombies(bool turtleSolved)
+// The zombies' field with the clips its game hides as loaded: the carried rake listed last as
+// loaded, and after the first zombie's walk clip once its depth sorting has run.
+std::string ZombieField(bool sorted)
 {
     std::string field = "\nzombie_attack:";
     for (int row = 1; row <= 6; ++row)
         for (int k = 1; k <= 2; ++k)
             for (const char* clip : {"anim_zombie_move_", "anim_zombie_kick_", "anim_zombie_fight_"})
+            {
                 field += std::string(" ") + clip + std::to_string(row) + "_" + std::to_string(k) + "=2";
-    field += " anim_counting=2 anim_lose=2 anim_win=2 rake_kick=2 | zombie_game=0";
+                if (sorted && row == 1 && k == 1 && std::string(clip) == "anim_zombie_move_")
+                    field += " rake_kick=2";
+            }
+    return field + " anim_counting=2 anim_lose=2 anim_win=2" + (sorted ? "" : " rake_kick=2") +
+           " | back_to_alcove=4 zombie_game=0";
+}
+// The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
+// it hides once solved.
+std::string TurtleAndZombies(bool turtleSolved)
+{
+    const std::string field = ZombieField(true);
     return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
            (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
                          : "\nturtle_with_blocks: | turtle_game=0") +
@@ -553,6 +564,10 @@ std::string LaterPuzzles(const std::string& checkpoint)
     {
         const size_t shines = scenes.find(kKeyShinesSorted);
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
+        const std::string sortedField = ZombieField(true);
+        const size_t field = scenes.find(sortedField);
+        if (field != std::string::npos)
+            scenes.replace(field, sortedField.size(), ZombieField(false));
     }
     return scenes;
 }
