@@ -17,7 +17,8 @@
 // cells drawn by the minigame itself); the chain reaction during its run with five parts in the
 // machine and the bucket falling (clips, falling parts and the sound schedule: its heaviest frame);
 // the labyrinth with light with the light spread again every frame over seven chips (its heaviest
-// frame: chips, paths and junction glows shown to match).
+// frame: chips, paths and junction glows shown to match); the zombie defence with every zombie of a
+// wave walking (twelve walk clips placed and played each frame, its heaviest frame).
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,7 @@
 #include "game/minigames/MinigameLabyrinthWithLight.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S19Lyra.h"
@@ -558,6 +560,63 @@ int main()
     std::printf("main-thread CPU per frame, labyrinth / bare scene: %.3f (goal <= 1.5)\n",
                 bareMaze.cpuPerFrame > 0 ? lit.cpuPerFrame / bareMaze.cpuPerFrame : 0.0);
     std::printf("frame time p50, labyrinth / bare scene: %.3f\n", bareMaze.p50 > 0 ? lit.p50 / bareMaze.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The zombie defence: the puzzle hall, the turtle and zombie alcove, then the zombies' field.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("turtle_zombie_hall", false, false)) ||
+        (settle(), !window->OpenScene("zombie_attack", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no zombies' field\n");
+        return 1;
+    }
+    settle();
+    using Zombies = game::MinigameZombieAttack;
+    auto* zombies = LiveOf<Zombies>(host);
+    qe::CSceneView* field = window->GetSceneStack().GetTopView();
+    if (!zombies || !zombies->IsActive() || !field) {
+        std::fprintf(stderr, "minigame_bench: the zombie defence is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareField = measure("the zombies' field without its minigame");
+    host.OnSceneShown(field);
+    for (int i = 0; i < 100000 && zombies->GetPhase() != Zombies::kPlaying; ++i)
+        frame();
+    // Both rakes to the last cells of rows 0 and 1, which no zombie reaches below; the first twelve
+    // records (one per zombie) rise at once.
+    const auto carry = [&](s32 rake, s32 row) {
+        const CVector2 at = zombies->GetRake(rake)->GetPosition();
+        const CVector2 from = field->SceneToView(at);
+        zombies->OnMouseDown(CPoint2i(static_cast<s32>(from.X), static_cast<s32>(from.Y)));
+        const CVector2 cell = Zombies::RakePosition(row, Zombies::kSlotCount - 1);
+        const CVector2 to = field->SceneToView(CVector2(cell.X, cell.Y - 10.0f));
+        zombies->OnMouseDown(CPoint2i(static_cast<s32>(to.X), static_cast<s32>(to.Y)));
+    };
+    carry(0, 0);
+    carry(1, 1);
+    for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+        zombies->GetSpawn(i).spawnTime = 0;
+    // Nobody walks past step 2: the wave keeps walking and never reaches a rake or a house.
+    beforeFrame = [&] {
+        for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+            zombies->GetSpawn(i).step = std::min(zombies->GetSpawn(i).step, 2);
+    };
+    const auto walking = [&] {
+        s32 count = 0;
+        for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+            count += zombies->GetSchedule()[static_cast<size_t>(i)].state == Zombies::kWalking ? 1 : 0;
+        return count;
+    };
+    for (int i = 0; i < 100000 && walking() < Zombies::kZombieCount; ++i)
+        frame();
+    settle();
+    const SMeasure wave = measure("the zombie defence with a wave of twelve zombies walking");
+    std::printf("zombie defence: phase %d, zombies walking %d, rakes on (%d, %d) and (%d, %d)\n", zombies->GetPhase(),
+                walking(), zombies->GetRakeCell(0).X, zombies->GetRakeCell(0).Y, zombies->GetRakeCell(1).X,
+                zombies->GetRakeCell(1).Y);
+    std::printf("main-thread CPU per frame, zombie defence / bare scene: %.3f (goal <= 1.5)\n",
+                bareField.cpuPerFrame > 0 ? wave.cpuPerFrame / bareField.cpuPerFrame : 0.0);
+    std::printf("frame time p50, zombie defence / bare scene: %.3f\n", bareField.p50 > 0 ? wave.p50 / bareField.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.

@@ -46,6 +46,8 @@
 #include "game/minigames/MinigameGearsWithChain.h"
 #include "game/minigames/MinigameLabyrinthWithLight.h"
 #include "game/minigames/MinigameMahjong.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -101,6 +103,8 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameGearsWithChain>(registry, "m08_gears_with_chain");
     RegisterMinigame<MinigameLabyrinthWithLight>(registry, "m09_labyrinth_with_light");
     RegisterMinigame<MinigameMahjong>(registry, "m03_mahjong");
+    RegisterMinigame<MinigameTurtleMoveBlocks>(registry, "s15_turtle_with_blocks");
+    RegisterMinigame<MinigameZombieAttack>(registry, "s03_zimbie_attack");
 }
 
 } // namespace game

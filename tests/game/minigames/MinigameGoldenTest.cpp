@@ -36,6 +36,8 @@
 #include "game/minigames/MinigameRaskraska.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigameStonesMove.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -736,4 +738,54 @@ TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
     Frame(16);
     ASSERT_EQ(mahjong->GetFirst().layer, 0);
     Compare("minigame_mahjong_tile_selected");
+}
+
+// The turtle mid-way through its first push: up into the red block, after the first seven steps of
+// the shortest solution.
+TEST_F(PuzzleHallGolden, TheTurtleDuringAPush)
+{
+    OpenLock("turtle_with_blocks", "turtle_zombie_hall");
+    auto* turtle = Live<game::MinigameTurtleMoveBlocks>();
+    ASSERT_NE(turtle, nullptr);
+    ASSERT_TRUE(turtle->IsActive());
+    // The arrow pads left, right, up, down in the close-up.
+    const CPoint2i pads[4] = {OnScreen(800.0f, 380.0f), OnScreen(920.0f, 380.0f), OnScreen(860.0f, 320.0f),
+                              OnScreen(860.0f, 440.0f)};
+    for (s32 d : {2, 0, 2, 2, 2, 2, 1})
+    {
+        turtle->OnMouseDown(pads[d]);
+        for (int i = 0; i < 30 && turtle->IsBusy(); ++i)
+            Frame(16);
+    }
+    ASSERT_EQ(turtle->GetTurtleCell(), CPoint2i(2, 3));
+    turtle->OnMouseDown(pads[2]);
+    ASSERT_EQ(turtle->GetBlockCell(0), CPoint2i(2, 1));
+    for (int i = 0; i < 10; ++i)
+        Frame(16);
+    ASSERT_TRUE(turtle->IsBusy());
+    Compare("minigame_turtle_push");
+}
+
+// The zombies' field after the countdown: a rake moved in front of the first zombie, both rakes
+// placed, zombies walking mid-step.
+TEST_F(PuzzleHallGolden, TheZombieDefenceWithZombiesWalking)
+{
+    OpenLock("zombie_attack", "turtle_zombie_hall");
+    using Zombies = game::MinigameZombieAttack;
+    auto* zombies = Live<Zombies>();
+    ASSERT_NE(zombies, nullptr);
+    ASSERT_TRUE(zombies->IsActive());
+    for (int i = 0; i < 40 && zombies->GetPhase() != Zombies::kPlaying; ++i)
+        Frame(100);
+    ASSERT_EQ(zombies->GetPhase(), Zombies::kPlaying);
+    const CVector2 rake = zombies->GetRake(1)->GetPosition();
+    ASSERT_TRUE(zombies->OnMouseDown(OnScreen(rake.X, rake.Y)));
+    const CVector2 cell = Zombies::RakePosition(0, 4);
+    ASSERT_TRUE(zombies->OnMouseDown(OnScreen(cell.X, cell.Y - 10.0f)));
+    ASSERT_EQ(zombies->GetRakeCell(1), CPoint2i(0, 4));
+    for (int i = 0; i < 52; ++i)
+        Frame(100);
+    ASSERT_EQ(zombies->GetSchedule()[0].state, Zombies::kWalking);
+    Frame(50);
+    Compare("minigame_zombie_attack");
 }

@@ -384,7 +384,7 @@ private:
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
     " open_placing_puzzles=4"                                                                                        \
     " open_hidden_buttons_hall=4"                                                                                   \
-    " open_chain_colouring_hall=4 open_mahjong_hall=4"
+    " open_chain_colouring_hall=4 open_mahjong_hall=4 open_turtle_zombie_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -579,6 +579,32 @@ std::string MahjongHall(bool cleared)
            (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
                     : "\nmahjong: shine=2 | mahjong_game=0");
 }
+// The zombies' field with the clips its game hides as loaded: the carried rake listed last as
+// loaded, and after the first zombie's walk clip once its depth sorting has run.
+std::string ZombieField(bool sorted)
+{
+    std::string field = "\nzombie_attack:";
+    for (int row = 1; row <= 6; ++row)
+        for (int k = 1; k <= 2; ++k)
+            for (const char* clip : {"anim_zombie_move_", "anim_zombie_kick_", "anim_zombie_fight_"})
+            {
+                field += std::string(" ") + clip + std::to_string(row) + "_" + std::to_string(k) + "=2";
+                if (sorted && row == 1 && k == 1 && std::string(clip) == "anim_zombie_move_")
+                    field += " rake_kick=2";
+            }
+    return field + " anim_counting=2 anim_lose=2 anim_win=2" + (sorted ? "" : " rake_kick=2") +
+           " | back_to_alcove=4 zombie_game=0";
+}
+// The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
+// it hides once solved.
+std::string TurtleAndZombies(bool turtleSolved)
+{
+    const std::string field = ZombieField(true);
+    return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+           (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
+                         : "\nturtle_with_blocks: | turtle_game=0") +
+           field;
+}
 
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
@@ -586,7 +612,7 @@ const char* const kStoryOrder[] = {
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
-    "mahjong_solved", "pause_menu", "hall_reloaded", "study",
+    "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -616,6 +642,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
          HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
         {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
         {"mahjong_solved", MahjongHall(false), MahjongHall(true), MahjongHall(true)},
+        {"turtle_solved", TurtleAndZombies(false), TurtleAndZombies(true), TurtleAndZombies(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -632,6 +659,10 @@ std::string LaterPuzzles(const std::string& checkpoint)
     {
         const size_t shines = scenes.find(kKeyShinesSorted);
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
+        const std::string sortedField = ZombieField(true);
+        const size_t field = scenes.find(sortedField);
+        if (field != std::string::npos)
+            scenes.replace(field, sortedField.size(), ZombieField(false));
     }
     return scenes;
 }
@@ -722,6 +753,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"turtle_solved", Expected("hud 1 top turtle_with_blocks inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
