@@ -13,6 +13,7 @@
 #include "game/frontend/WindowPreviewer.h"
 #include "game/frontend/WindowPreviewerArgs.h"
 #include "platform/PlatformLog.h"
+#include "platform/Win32Window.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 
@@ -2236,6 +2237,14 @@ TEST_F(FrontEndShop, OkSetsTheWallpaperThroughTheUnsupportedCallOnceAndAMissingP
         Step(*shop, 1000);
         EXPECT_EQ(shop->GetSelectedWallpaper(), -1);
     }
+    // A "temp.bmp" that cannot be written (a folder of that name) is told and skipped as well.
+    std::filesystem::create_directory(m_Folder.Path() / "temp.bmp");
+    Press(*shop, 498 + 10, 280);
+    Step(*shop, 1000);
+    shop->OnEvent("pressed", Child(*shop, "wallpaper_ok"));
+    EXPECT_TRUE(shop->IsWallpaperAnimating());
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Path() / "temp.bmp"));
+    EXPECT_TRUE(log.Contains("'temp.bmp' cannot be written"));
     lv::platform::SetLogSink(nullptr);
     size_t told = 0;
     for (const std::string& line : g_ShopPlatformLog)
