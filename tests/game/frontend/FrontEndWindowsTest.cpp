@@ -5,12 +5,21 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/MinigamesWindow.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
+#include "game/frontend/ShopWindow.h"
+#include "game/frontend/WindowPreviewer.h"
+#include "game/frontend/WindowPreviewerArgs.h"
+#include "platform/PlatformLog.h"
+#include "platform/Win32Window.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -2378,4 +2387,500 @@ TEST_F(FrontEndExtras, WithoutTheMusicAndAchievementClipsThePagesStillWork)
     PressBack(*extras);
     PressBack(*extras);
     EXPECT_TRUE(IsClosed(*extras));
+}
+
+namespace {
+
+// The extras template with the shop's wallpaper buttons, and the minigames window; both read
+// from a copy of the front end's GUI.
+const char kShopExtrasWindow[] = R"(<window id="extras_window" width="1366" height="768">
+    <button_widget id="back_btn" width="100" height="40"/>
+    <button_widget id="wallpaper_ok" width="100" height="40"/>
+    <button_widget id="wallpaper_ok_locked" width="100" height="40"/>
+    <button_widget id="wallpaper_cancel" width="100" height="40"/>
+    <button_widget id="lock_ok" width="100" height="40"/>
+  </window>
+  <window id="minigame_window" width="1366" height="768">
+    <button_widget id="back_button" width="120" height="40"/>
+  </window>)";
+
+const char kMinigamesQuestXml[] = R"(<?xml version="1.0"?><quest_data><Structure><quest id="minigames">
+<scene id="main_scene_launch" guid="m1" flags="1" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="m1"><objects/></scene_content></quest_data>)";
+
+std::vector<std::string> g_ShopPlatformLog;
+void CollectShopPlatformLog(const char* channel, int, const char* text)
+{
+    g_ShopPlatformLog.push_back(std::string(channel) + ": " + text);
+}
+
+// The shop and minigames windows in an application, over the front end's GUI whose extras
+// window has the shop's buttons; the shop's sounds recorded by name.
+class FrontEndShop : public FrontEndOptions
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndOptions::SetUp();
+        std::string gui = kFrontEndGui;
+        const size_t at = gui.find("<window id=\"extras_window\">");
+        ASSERT_NE(at, std::string::npos);
+        gui.replace(at, gui.find("</window>", at) + 9 - at, kShopExtrasWindow);
+        ASSERT_TRUE(m_ShopSettings.LoadXmlText(gui));
+        lv::gui::CGuiServices::Instance().Settings = [this] { return &m_ShopSettings; };
+
+        std::string sounds = "<?xml version=\"1.0\"?>\n<sounds>";
+        for (const char* sound : {"main_menu", "gui_button_over", "cutscene01", "cutscene02", "cutscene03",
+                                  "cutscene04", "gui_gui_click"}) {
+            m_Folder.Write(std::string(sound) + ".ogg", "dummy");
+            sounds += std::string("<sound id=\"") + sound + "\" file=\"" + sound + ".ogg\"/>";
+        }
+        m_Folder.Write("properties/sounds.xml", sounds + "</sounds>\n");
+        lv::sound::CSoundDeclarations declarations;
+        ASSERT_TRUE(declarations.Load());
+        m_Audio.LoadSoundTypes(declarations);
+        Values().MusicVolume = 80;
+    }
+    void TearDown() override
+    {
+        game::CGameWindow::SetInstance(nullptr);
+        lv::platform::SetLogSink(nullptr);
+        FrontEndOptions::TearDown();
+    }
+
+    game::CShopWindow::Ptr ShowShop()
+    {
+        game::CShopWindow::Ptr shop(new game::CShopWindow());
+        m_Owner->ShowModal(shop);
+        return shop;
+    }
+    static void Move(game::CShopWindow& shop, s32 x, s32 y) { shop.OnMouseMove(CPoint2i(x, y), 0, 0); }
+    static void Press(game::CShopWindow& shop, s32 x, s32 y)
+    {
+        Move(shop, x, y);
+        shop.OnMouseDown(CPoint2i(x, y), 0, 0, 0);
+    }
+    lv::gui::CBaseWindow::Ptr Root()
+    {
+        m_Application->GetInputDispatcher().Update();
+        return m_Application->GetRootWidget();
+    }
+    static bool Shown(const CBaseWidget* widget)
+    {
+        return widget && (widget->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::Disabled)) == 0;
+    }
+
+    lv::core::CSettings m_ShopSettings;
+};
+
+} // namespace
+
+TEST_F(FrontEndShop, MinigamesWindowShowsItsSceneOnlyWhenLoadedAndItsBackButtonReturnsToTheExtras)
+{
+    game::MinigamesWindow::Ptr window(new game::MinigamesWindow());
+    EXPECT_EQ(window->GetQuest(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetScene(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetViewWidth(), 1366);
+    EXPECT_EQ(window->GetSceneView().GetViewHeight(), 768);
+    const CBaseWidget* back = Child(*window, "back_button");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPosition(), CVector2(1366 - 120 + 10, 6));
+
+    ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(kMinigamesQuestXml));
+    window->LoadQuest();
+    ASSERT_NE(window->GetQuest(), nullptr);
+    ASSERT_NE(window->GetSceneView().GetScene(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetScene()->GetName().CompareText("main_scene_launch"), 0);
+    window->Update();
+
+    // Presses and moves are never handled, and the scene gets none; the back button reacts on
+    // its release.
+    m_Application->SetRootWidget(window);
+    ASSERT_EQ(Root(), window);
+    const CPoint2i onBack(static_cast<s32>(back->GetPosition().X) + 5, 10);
+    EXPECT_FALSE(window->OnMouseMove(CPoint2i(600, 400), 0, 0));
+    EXPECT_FALSE(window->OnMouseDown(CPoint2i(600, 400), 0, 0, 0));
+    window->OnMouseUp(CPoint2i(600, 400), 0, 0, 0);
+    EXPECT_EQ(Root(), window);
+    EXPECT_FALSE(window->OnMouseDown(onBack, 0, 0, 0));
+    EXPECT_EQ(Root(), window) << "a press alone does not leave";
+    window->OnMouseUp(onBack, 0, 0, 0);
+    auto* menu = dynamic_cast<game::CMainMenuWindow*>(Root().get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetProfilesExisted());
+    EXPECT_FALSE(menu->GetIntro());
+    EXPECT_TRUE(menu->GetOpenExtras());
+    EXPECT_TRUE(menu->GetExtrasArgument());
+    EXPECT_NE(dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get()), nullptr);
+    window.reset();
+    m_Application->SetRootWidget(nullptr);
+    Root();
+    qe::CQuestData::Instance().Clear();
+}
+
+TEST_F(FrontEndShop, MainPageHoverTimesFollowTheStoryTheDifficultyAndTheFourthAchievement)
+{
+    const CPoint2i centres[game::CShopWindow::kAreaCount] = {
+        {376 + 156, 259 + 121}, {680 + 154, 236 + 121}, {993 + 163, 256 + 114}, {471 + 165, 566 + 125},
+        {867 + 169, 578 + 135}};
+    const struct
+    {
+        bool Story;
+        u16 Difficulty, A4;
+        s32 Over[5], Idle[5];
+    } cases[] = {
+        {true, 2, 35, {2000, 2000, 2000, 2000, 2000}, {1000, 1000, 1000, 0, 1000}},
+        {true, 2, 34, {2000, 2000, 2000, 2000, 500}, {1000, 1000, 1000, 0, 0}},
+        {true, 1, 25, {2000, 2000, 2000, 2000, 2000}, {1000, 1000, 1000, 0, 1000}},
+        {true, 1, 24, {2000, 2000, 2000, 2000, 500}, {1000, 1000, 1000, 0, 0}},
+        {false, 2, 35, {2000, 500, 500, 2000, 500}, {1000, 0, 0, 0, 0}},
+        {false, 1, 0, {2000, 500, 500, 2000, 500}, {1000, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Values().Standart = c.Story;
+        Values().Difficulty = c.Difficulty;
+        Values().Achievements[3] = c.A4;
+        game::CShopWindow::Ptr shop = ShowShop();
+        for (s32 hovered = 0; hovered < game::CShopWindow::kAreaCount; ++hovered) {
+            Move(*shop, centres[hovered].X, centres[hovered].Y);
+            EXPECT_EQ(shop->GetHovered(), hovered);
+            for (s32 area = 0; area < game::CShopWindow::kAreaCount; ++area)
+                EXPECT_EQ(shop->GetAreaTime(area), area == hovered ? c.Over[area] : c.Idle[area])
+                    << c.Story << " " << c.Difficulty << " " << c.A4 << " hovering " << hovered << " area " << area;
+        }
+        // The top-left corner's square stands for area 4.
+        Move(*shop, 49, 49);
+        EXPECT_EQ(shop->GetHovered(), game::CShopWindow::kGameArea);
+        EXPECT_EQ(shop->GetAreaTime(4), c.Over[4]);
+        Move(*shop, 50, 50);
+        EXPECT_FALSE(shop->IsHovering());
+        EXPECT_EQ(shop->GetAreaTime(4), c.Idle[4]);
+        m_Owner->CloseModal();
+    }
+}
+
+TEST_F(FrontEndShop, HoverSoundsTheMusicPageAndItsTracks)
+{
+    game::CShopWindow::Ptr shop = ShowShop();
+    EXPECT_EQ(Child(*shop, "back_btn")->GetPosition(), CVector2(1366 - 144, 6));
+    m_Audio.Play("main_menu");
+    Move(*shop, 800, 300);
+    Move(*shop, 810, 310);
+    Move(*shop, 10, 10);
+    Move(*shop, 5, 5);
+    Step(*shop, 16);
+    EXPECT_EQ(Plays("gui_button_over"), 2u) << "one sound each time a hover starts";
+
+    Press(*shop, 800, 300);
+    EXPECT_EQ(shop->GetPage(), game::CShopWindow::kMusicPage);
+    EXPECT_FALSE(shop->IsHovering());
+    EXPECT_EQ(shop->GetSavedMusicVolume(), 80);
+    EXPECT_FLOAT_EQ(m_Audio.GetGroupVolume("music"), 50);
+    Step(*shop, 16);
+    EXPECT_EQ(Playing("main_menu"), 0);
+
+    // A track starts; another stops it and starts; pressing the playing one leaves none.
+    const struct
+    {
+        s32 X, Y;
+        s32 Playing;
+    } presses[] = {{901 + 10, 177 + 10, 0}, {895 + 10, 340 + 10, 2}, {895 + 40, 340 + 40, -1}, {887, 506, 4}};
+    for (const auto& p : presses) {
+        Press(*shop, p.X, p.Y);
+        Step(*shop, 16);
+        EXPECT_EQ(shop->GetPlayingTrack(), p.Playing) << p.X << "," << p.Y;
+        for (s32 track = 0; track < game::CShopWindow::kTrackCount; ++track)
+            EXPECT_EQ(Playing(game::CShopWindow::GetTrackName(track)), track == p.Playing ? 1 : 0) << track;
+    }
+    Press(*shop, 500, 100);
+    EXPECT_EQ(shop->GetPlayingTrack(), 4) << "a press off the buttons changes nothing";
+
+    Values().MusicVolume = 20;
+    shop->OnEvent("pressed", Child(*shop, "back_btn"));
+    Step(*shop, 16);
+    EXPECT_EQ(shop->GetPage(), game::CShopWindow::kMainPage);
+    EXPECT_EQ(Values().MusicVolume, 80);
+    EXPECT_EQ(Playing("cutscene04"), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
+    EXPECT_FALSE(IsClosed(*shop));
+    shop->OnEvent("pressed", Child(*shop, "back_btn"));
+    EXPECT_TRUE(IsClosed(*shop));
+    EXPECT_EQ(shop->GetMainClip(), nullptr);
+    Step(*shop, 16);
+}
+
+TEST_F(FrontEndShop, SketchArrowsTurnOneSketchASecondBetweenTheFirstAndTheLast)
+{
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 993 + 10, 256 + 10);
+    ASSERT_EQ(shop->GetPage(), game::CShopWindow::kSketchPage);
+    const CPoint2i back(367 + 5, 606 + 5), forward(1044 + 5, 572 + 5);
+    Move(*shop, back.X, back.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "nothing before the first sketch";
+    Press(*shop, forward.X, forward.Y);
+    EXPECT_TRUE(shop->IsSketchTurning());
+    Move(*shop, forward.X, forward.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "no arrow while turning";
+    Step(*shop, 999);
+    EXPECT_EQ(shop->GetCurrentSketch(), 0);
+    Step(*shop, 1);
+    EXPECT_FALSE(shop->IsSketchTurning());
+    EXPECT_EQ(shop->GetCurrentSketch(), 1);
+    for (s32 i = 1; i < game::CShopWindow::kLastSketch; ++i) {
+        Press(*shop, forward.X, forward.Y);
+        Step(*shop, 1000);
+    }
+    EXPECT_EQ(shop->GetCurrentSketch(), 8);
+    Move(*shop, forward.X, forward.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "nothing after the last sketch";
+    Press(*shop, back.X, back.Y);
+    Step(*shop, 1000);
+    EXPECT_EQ(shop->GetCurrentSketch(), 7);
+}
+
+TEST_F(FrontEndShop, WallpaperOpensAndClosesInASecondEachWithTheButtonsOfTheStory)
+{
+    for (const bool story : {false, true}) {
+        Values().Standart = story;
+        game::CShopWindow::Ptr shop = ShowShop();
+        Press(*shop, 376 + 10, 259 + 10);
+        ASSERT_EQ(shop->GetPage(), game::CShopWindow::kWallpaperPage);
+        Press(*shop, 930 + 10, 270 + 10);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), 1);
+        EXPECT_TRUE(shop->IsWallpaperAnimating());
+        Move(*shop, 498 + 10, 266 + 10);
+        EXPECT_FALSE(shop->IsHovering()) << "no other wallpaper while one is open";
+        Step(*shop, 999);
+        EXPECT_FALSE(Shown(Child(*shop, "wallpaper_ok")));
+        Step(*shop, 1);
+        EXPECT_FALSE(shop->IsWallpaperAnimating());
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_ok")), story);
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_cancel")), story);
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_ok_locked")), !story);
+        EXPECT_FALSE(Shown(Child(*shop, "lock_ok")));
+        if (story) {
+            EXPECT_EQ(Child(*shop, "wallpaper_ok")->GetPosition(), CVector2(532, 685));
+            EXPECT_EQ(Child(*shop, "wallpaper_cancel")->GetPosition(), CVector2(682, 685));
+        } else {
+            EXPECT_EQ(Child(*shop, "wallpaper_ok_locked")->GetPosition(), CVector2(607, 685));
+        }
+        shop->OnEvent("pressed", Child(*shop, story ? "wallpaper_cancel" : "wallpaper_ok_locked"));
+        for (const char* button : {"wallpaper_ok", "wallpaper_cancel", "wallpaper_ok_locked"})
+            EXPECT_FALSE(Shown(Child(*shop, button))) << button;
+        EXPECT_TRUE(shop->IsWallpaperAnimating());
+        Step(*shop, 999);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), 1);
+        Step(*shop, 1);
+        EXPECT_FALSE(shop->IsWallpaperAnimating());
+        EXPECT_EQ(shop->GetSelectedWallpaper(), -1);
+        Move(*shop, 498 + 10, 266 + 10);
+        EXPECT_TRUE(shop->IsHovering());
+        m_Owner->CloseModal();
+    }
+}
+
+TEST_F(FrontEndShop, OkSetsTheWallpaperThroughTheUnsupportedCallOnceAndAMissingPictureIsSkipped)
+{
+    m_Folder.Write("images/wallpapers/wallpaper_1.bmp", "BMpicture");
+    Values().Standart = true;
+    g_ShopPlatformLog.clear();
+    lv::platform::SetLogSink(CollectShopPlatformLog);
+    CScratchLogCapture log;
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 376 + 10, 259 + 10);
+    // Wallpaper 1 twice (the call is told once), then 2, whose picture is missing.
+    for (const s32 x : {498 + 10, 498 + 10, 930 + 10}) {
+        Press(*shop, x, 280);
+        Step(*shop, 1000);
+        ASSERT_TRUE(Shown(Child(*shop, "wallpaper_ok")));
+        shop->OnEvent("pressed", Child(*shop, "wallpaper_ok"));
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.Path() / "temp.bmp"));
+        EXPECT_TRUE(shop->IsWallpaperAnimating()) << "the page closes the wallpaper all the same";
+        Step(*shop, 1000);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), -1);
+    }
+    // A "temp.bmp" that cannot be written (a folder of that name) is told and skipped as well.
+    std::filesystem::create_directory(m_Folder.Path() / "temp.bmp");
+    Press(*shop, 498 + 10, 280);
+    Step(*shop, 1000);
+    shop->OnEvent("pressed", Child(*shop, "wallpaper_ok"));
+    EXPECT_TRUE(shop->IsWallpaperAnimating());
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Path() / "temp.bmp"));
+    EXPECT_TRUE(log.Contains("'temp.bmp' cannot be written"));
+    lv::platform::SetLogSink(nullptr);
+    size_t told = 0;
+    for (const std::string& line : g_ShopPlatformLog)
+        told += line.find("desktop wallpaper is not supported") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_TRUE(log.Contains("wallpaper_2.bmp' does not load"));
+}
+
+TEST_F(FrontEndShop, CupProgressFollowsTheProfile)
+{
+    const s32 earned = game::CShopWindow::kCupEarned;
+    const struct
+    {
+        bool Story, Bonus;
+        u16 A[8];
+        s32 Progress[8];
+    } cases[] = {
+        {false, false, {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {true, true, {5, 0, 3, 35, 5, 1, 1, 1}, {earned, earned, earned, earned, earned, earned, earned, earned}},
+        {true, true, {6, 0, 4, 34, 6, 0, 20, 0}, {-7, earned, -5, -35, -7, -1, -21, -1}},
+        {true, false, {2, 0, 1, 10, 2, 0, 19, 0}, {-3, -1, -2, -11, -3, -1, earned, -1}},
+        {false, true, {2, 0, 1, 36, 2, 3, 0, 9}, {-3, -1, -2, -37, -3, earned, -1, earned}},
+    };
+    for (const auto& c : cases) {
+        Values().Standart = c.Story;
+        Values().Bonus = c.Bonus;
+        for (size_t i = 0; i < 8; ++i)
+            Values().Achievements[i] = c.A[i];
+        game::CShopWindow::Ptr shop(new game::CShopWindow());
+        for (s32 cup = 0; cup < game::CShopWindow::kCupCount; ++cup)
+            EXPECT_EQ(shop->GetCupProgress(cup), c.Progress[cup]) << "cup " << cup << " case " << (&c - cases);
+    }
+}
+
+TEST_F(FrontEndShop, TheExtrasGameSwapsThePacksAndStartsGameModeThree)
+{
+    for (const char* pack : {"game2v1.pack", "game4v1.pack", "game5.pack"}) {
+        lv::content::CPackWriter writer;
+        writer.AddFile(std::string(pack) + ".txt", pack);
+        ASSERT_TRUE(writer.WriteFile(m_Folder.Path() / pack));
+    }
+    lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+    ASSERT_TRUE(files.MountPack("game2v1.pack"));
+    ASSERT_TRUE(files.MountPack("game4v1.pack"));
+    Values().Standart = true;
+    Values().Achievements[3] = 35;
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 867 + 10, 578 + 10);
+    EXPECT_FALSE(files.IsPackMounted("game2v1.pack"));
+    EXPECT_FALSE(files.IsPackMounted("game4v1.pack"));
+    EXPECT_TRUE(files.IsPackMounted("game5.pack"));
+    auto* game = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game::CGameWindow::GetInstance(), game);
+    EXPECT_EQ(game->GetGameMode(), 3);
+    m_Application->SetRootWidget(nullptr);
+    Root();
+    game::UnmountStreamPacks();
+}
+
+TEST(WindowPreviewerArgs, OnlyTheWholePatternWithWordsThatFitGivesArguments)
+{
+    const std::string longId(300, 'w');
+    const std::string longPath(2000, 'p');
+    const std::string id255(255, 'i');
+    const std::string path1023(1023, 'p');
+    const struct
+    {
+        std::string Line;
+        const char* Id;
+        const char* Template;
+    } cases[] = {
+        {"game -widget_id options_window -widget_template t", "options_window", "t"},
+        {"  game\t-widget_id  a \n -widget_template b trailing words", "a", "b"},
+        {path1023 + " -widget_id " + id255 + " -widget_template " + id255, id255.c_str(), id255.c_str()},
+        {"game", "", ""},
+        {"", "", ""},
+        {"game -widget_id options_window", "", ""},
+        {"game -widget_template t -widget_id options_window", "", ""},
+        {"game -widget_id options_window -widget_template", "", ""},
+        {"game -widget_idx a -widget_template b", "", ""},
+        {"game -widget_id " + longId + " -widget_template t", "", ""},
+        {"game -widget_id a -widget_template " + longId, "", ""},
+        {longPath + " -widget_id a -widget_template t", "", ""},
+        {"\"C:/Program Files/game\" -widget_id a -widget_template t", "", ""},
+    };
+    for (const auto& c : cases) {
+        const CWindowPreviewerArgs args = ParseWindowPreviewerArgs(c.Line);
+        EXPECT_EQ(args.WidgetId, c.Id) << c.Line.substr(0, 80);
+        EXPECT_EQ(args.WidgetTemplate, c.Template) << c.Line.substr(0, 80);
+    }
+}
+
+namespace {
+
+const char kPreviewGuiTemplates[] = R"(<?xml version="1.0"?>
+<GUITemplates><window_template id="plain"/></GUITemplates>
+)";
+
+std::string PreviewGui(const std::string& windows)
+{
+    return "<?xml version=\"1.0\"?>\n<GUI>" + windows + "</GUI>\n";
+}
+
+// The previewer over GUI files in the program folder; the process's command line asks for the
+// window "preview_window".
+class FrontEndPreviewer : public FrontEndOptions
+{
+protected:
+    void SetUp() override
+    {
+        const char* const argv[] = {"game", "-widget_id", "preview_window", "-widget_template", "plain"};
+        lv::platform::SetCommandLineArguments(5, argv);
+        FrontEndOptions::SetUp();
+        m_Folder.Write("properties/guitemplates.xml", kPreviewGuiTemplates);
+    }
+    // The previewed window's child names.
+    static std::vector<std::string> Shown(const game::CWindowPreviewer& previewer)
+    {
+        std::vector<std::string> names;
+        const lv::gui::CBaseWindow::Ptr window = previewer.GetModalWindow();
+        EXPECT_NE(dynamic_cast<lv::gui::CWindow*>(window.get()), nullptr);
+        if (window)
+            for (const CBaseWidget::Ptr& child : window->GetChildren())
+                if (child && child->GetName().GetText()[0] != '\0')
+                    names.push_back(child->GetName().GetText());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    u32 GuiSections() const
+    {
+        return m_Application->GetSettings().CountChildren("GUI") * 10 +
+               m_Application->GetSettings().CountChildren("GUITemplates");
+    }
+};
+
+} // namespace
+
+TEST_F(FrontEndPreviewer, F5ShowsTheEditedWindowAndAnyFileThatNoLongerFitsGivesAnEmptyOne)
+{
+    EXPECT_EQ(GetWindowPreviewerArgs().WidgetId, "preview_window");
+    EXPECT_EQ(GetWindowPreviewerArgs().WidgetTemplate, "plain");
+    EXPECT_TRUE(IsWindowPreviewRequested());
+    EXPECT_STREQ(lv::platform::GetCommandLineA(), "game -widget_id preview_window -widget_template plain");
+
+    m_Folder.Write("properties/gui.xml",
+                   PreviewGui("<window id=\"other\"><label_widget id=\"wrong\"/></window><group><window "
+                              "id=\"preview_window\" template=\"plain\"><label_widget id=\"first\"/></window></group>"));
+    game::CWindowPreviewer::Ptr previewer(new game::CWindowPreviewer());
+    EXPECT_EQ(Shown(*previewer), std::vector<std::string>{"first"});
+    EXPECT_EQ(GuiSections(), 11u);
+
+    CScratchLogCapture log;
+    const struct
+    {
+        std::string Gui;
+        std::vector<std::string> Shown;
+    } edits[] = {
+        {PreviewGui("<window id=\"preview_window\"><label_widget id=\"second\"/><label_widget id=\"third\"/></window>"),
+         {"second", "third"}},
+        {PreviewGui("<window id=\"another_window\"><label_widget id=\"second\"/></window>"), {}},
+        {"the window is being edited", {}},
+        {PreviewGui("<window id=\"preview_window\"><label_widget id=\"back\"/></window>"), {"back"}},
+    };
+    for (const auto& edit : edits) {
+        m_Folder.Write("properties/gui.xml", edit.Gui);
+        EXPECT_FALSE(previewer->OnKeyDown(game::CWindowPreviewer::kRebuildKey, 0, 0, 0));
+        EXPECT_EQ(Shown(*previewer), edit.Shown) << edit.Gui;
+        EXPECT_LE(GuiSections(), 11u) << "the old sections go";
+        previewer->Update();
+    }
+    EXPECT_TRUE(log.Contains("gui.xml")) << log.Text();
+    // Other keys go to the window as usual: without a focused widget nothing takes them.
+    EXPECT_TRUE(previewer->OnKeyDown(lv::gui::CInputDispatcher::KeyEnter, 0, 0, 0))
+        << "the modal window answers for the keys";
+    EXPECT_EQ(Shown(*previewer), std::vector<std::string>{"back"});
 }
