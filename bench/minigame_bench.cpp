@@ -49,6 +49,7 @@
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
+#include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/SceneView.h"

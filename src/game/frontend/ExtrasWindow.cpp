@@ -176,7 +176,7 @@ CExtrasWindow::CExtrasWindow(bool openedFromGame, bool skipUpdate)
     m_AchievementsClip = extraswin::LoadClip("extras_achievements");
     for (s32 h = 0; h < kAchievementCount; ++h)
         if (!IsAchievementEarned(h)) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof(name), "medal_%02d", h + 1);
             extraswin::SetObjectActive(m_AchievementsClip.get(), name, false);
         }

@@ -16,7 +16,7 @@ namespace game {
 namespace {
 
 const CPoint2i kNoCell{-1, -1};
-const CColor kOpaqueWhite(0xFFFFFFFFu);
+const CColor kTileWhite(0xFFFFFFFFu);
 
 } // namespace
 
@@ -119,7 +119,7 @@ void MinigameMahjong::Update()
     for (const STile& t : {m_First, m_Second})
         if (qe::CImageObject* tile = m_Tiles[t.layer][t.cell.X][t.cell.Y])
             tile->AddFlags(qe::CSceneObject::kHidden);
-    SetPairColor(kOpaqueWhite);
+    SetPairColor(kTileWhite);
     m_First = STile{};
     m_Second = STile{};
     if (IsCleared())
@@ -181,7 +181,7 @@ void MinigameMahjong::ResetBoard()
             for (s32 row = 0; row < kRows; ++row)
                 if (qe::CImageObject* tile = m_Tiles[layer][column][row]) {
                     tile->RemoveFlags(qe::CSceneObject::kHidden);
-                    tile->SetColor(kOpaqueWhite);
+                    tile->SetColor(kTileWhite);
                     m_Cells[layer][column][row].matched = 0;
                 }
     if (m_Shine)

@@ -2182,8 +2182,9 @@ TEST_F(FrontEndExtras, ShopSellsSelectsAndRefusesByTheCandiesAndTheCells)
                 const std::string cell = std::to_string(k + 1) + "_" + std::to_string(r + 1);
                 const bool owned = game::CExtrasWindow::IsOwned(c.StateAfter, k, r);
                 EXPECT_EQ(Active(items, ("sold_" + cell).c_str()), owned) << c.Name << " " << cell;
-                if (r > 0)
+                if (r > 0) {
                     EXPECT_EQ(Active(items, ("price_" + cell).c_str()), !owned) << c.Name << " " << cell;
+                }
                 EXPECT_EQ(Active(items, ("selected_" + cell).c_str()),
                           r == game::CExtrasWindow::SelectedRow(c.StateAfter, k))
                     << c.Name << " " << cell;

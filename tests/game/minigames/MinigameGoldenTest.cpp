@@ -687,6 +687,8 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
     Frame(16);
     ASSERT_NE(colouring->GetBrush()->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown, 0);
     Compare("minigame_colouring_over_pot");
+}
+
 // The labyrinth with every chip placed, on sockets 10, 16, 11, 9, 3, 4, 5 and 7: the light
 // passing along them, the paths between lit sockets and the junction glows of 11 with 16 and of
 // 5 with 7.
