@@ -7,6 +7,7 @@
 // the medians and their ratios are printed.
 #include "anim/ParticleManager.h"
 #include "core/Log.h"
+#include "core/StartupPhases.h"
 #include "core/ThreadPool.h"
 #include "game/play/GameApplication.h"
 #include "graphics/DeclarationSet.h"
@@ -16,6 +17,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/SdlWindow.h"
 #include "platform/SystemInfo.h"
 #include "sound/AudioManager.h"
@@ -29,9 +31,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,10 +60,24 @@ s32 WriteStartResult(const SStartRun& run, double ms)
     return ms > 0 ? 0 : 1;
 }
 
+// A phase's name and its milliseconds since the start's beginning.
+using PhaseTimes = std::vector<std::pair<std::string, double>>;
+
+// The milliseconds, then one line per start-up phase the program marked: name, tab, milliseconds.
+s32 WriteStartResult(const SStartRun& run, double ms, s64 startUs)
+{
+    std::ofstream out(run.Result);
+    out << ms << '\n';
+    for (const lv::core::SStartupPhase& phase : lv::core::GetStartupPhases())
+        out << phase.Name << '\t' << static_cast<double>(phase.Us - startUs) / 1000.0 << '\n';
+    return ms > 0 ? 0 : 1;
+}
+
 // The game as the program runs it, up to its first drawn frame with the main menu as the root.
 s32 GameStart(void* context)
 {
     const StartClock::time_point start = StartClock::now();
+    const s64 startUs = lv::platform::MonotonicUs();
     double ms = -1;
     {
         game::CGameApplication application;
@@ -72,7 +90,7 @@ s32 GameStart(void* context)
         application.Shutdown();
     }
     lv::core::CLog::Instance().Close();
-    return WriteStartResult(*static_cast<SStartRun*>(context), ms);
+    return WriteStartResult(*static_cast<SStartRun*>(context), ms, startUs);
 }
 
 // The frame benchmark's start on the framework alone.
@@ -129,7 +147,7 @@ s32 BareWindowStart(void* context)
 
 // One start in a fresh process, or a negative value when it failed.
 double TimedStart(lv::platform::CChildProcess::Body body, const std::filesystem::path& folder, const char* name,
-                  int index)
+                  int index, PhaseTimes* phases = nullptr)
 {
     SStartRun run{folder / (std::string(name) + std::to_string(index) + ".ms")};
     // A fresh user folder each time: every game start is a first start.
@@ -140,7 +158,15 @@ double TimedStart(lv::platform::CChildProcess::Body body, const std::filesystem:
     if (!child.Start(body, &run) || !child.Wait(120000, exit) || !exit.Exited || exit.Code != 0)
         return -1;
     double ms = -1;
-    std::ifstream(run.Result) >> ms;
+    std::ifstream in(run.Result);
+    in >> ms;
+    std::string line;
+    std::getline(in, line);
+    while (phases && std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            phases->emplace_back(line.substr(0, tab), std::atof(line.c_str() + tab + 1));
+    }
     return ms;
 }
 
@@ -165,9 +191,19 @@ int main()
     // The three kinds of start take turns, so that a change in the machine's load between them
     // weighs on each alike.
     std::vector<double> games, frameworks, bares;
+    // The game's phases, in the order of its first start, with their times of every start.
+    std::vector<std::string> phaseOrder;
+    std::map<std::string, std::vector<double>> phaseTimes;
     bool failed = false;
     for (int i = 0; i < kStarts && !failed; ++i) {
-        games.push_back(TimedStart(&GameStart, folder, "game", i));
+        PhaseTimes phases;
+        games.push_back(TimedStart(&GameStart, folder, "game", i, &phases));
+        for (const auto& [phase, ms] : phases) {
+            std::vector<double>& times = phaseTimes[phase];
+            if (times.empty() && i == 0)
+                phaseOrder.push_back(phase);
+            times.push_back(ms);
+        }
         frameworks.push_back(TimedStart(&FrameworkStart, folder, "framework", i));
         bares.push_back(TimedStart(&BareWindowStart, folder, "bare", i));
         failed = games.back() <= 0 || frameworks.back() <= 0 || bares.back() <= 0;
@@ -187,6 +223,11 @@ int main()
                 framework);
     std::printf("bare SDL2 window with an OpenGL 3.3 context, main to first frame, median of %d: %.1f ms\n",
                 kStarts, bare);
+    // Where the game's start went: each phase's median time since the construction began.
+    std::printf("game start phases (median ms since construction):");
+    for (const std::string& phase : phaseOrder)
+        std::printf(" %s %.1f;", phase.c_str(), Median(phaseTimes[phase]));
+    std::printf(" first main-menu frame %.1f\n", game);
     std::printf("ratio game / framework: %.2f\n", game / framework);
     std::printf("ratio game / bare window: %.2f\n", game / bare);
     return 0;

@@ -13,7 +13,12 @@
 // switched among the twelve each frame); the clock with a date with a number wheel always mid-turn;
 // the lyre with a string's clip always playing; the hexagons with a part always mid-turn (21 parts
 // drawn in depth order, the turning one above the others); the wire placing with a piece carried
-// over a half-filled board, moving every frame.
+// over a half-filled board, moving every frame; the green board with a cell always mid-turn (24
+// cells drawn by the minigame itself); the chain reaction during its run with five parts in the
+// machine and the bucket falling (clips, falling parts and the sound schedule: its heaviest frame);
+// the labyrinth with light with the light spread again every frame over seven chips (its heaviest
+// frame: chips, paths and junction glows shown to match); the zombie defence with every zombie of a
+// wave walking (twelve walk clips placed and played each frame, its heaviest frame).
 
 #include <algorithm>
 #include <chrono>
@@ -28,10 +33,14 @@
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S19Lyra.h"
@@ -40,6 +49,7 @@
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
+#include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/SceneView.h"
@@ -443,6 +453,171 @@ int main()
     std::printf("main-thread CPU per frame, wire board / bare scene: %.3f (goal <= 1.5)\n",
                 bareBoard.cpuPerFrame > 0 ? carried.cpuPerFrame / bareBoard.cpuPerFrame : 0.0);
     std::printf("frame time p50, wire board / bare scene: %.3f\n", bareBoard.p50 > 0 ? carried.p50 / bareBoard.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The green board (heavier than the colour stones mid-flip): the hidden buttons' side hall,
+    // then its close-up, the board drawn by the minigame itself.
+    if (!window->OpenScene("hidden_buttons_hall", false, false) ||
+        (settle(), !window->OpenScene("green_tablo", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no green board\n");
+        return 1;
+    }
+    settle();
+    auto* greenBoard = LiveOf<game::ManyPartsMinigame>(host);
+    qe::CSceneView* greenView = window->GetSceneStack().GetTopView();
+    if (!greenBoard || !greenBoard->IsActive() || !greenView) {
+        std::fprintf(stderr, "minigame_bench: the green board is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareGreen = measure("the green board's close-up without its minigame");
+    host.OnSceneShown(greenView);
+    // The middle cell always turning (blank while it turns), the other 24 drawn.
+    const CPoint2i middle = [&] {
+        const CVector2 p = greenView->SceneToView(CVector2(382.0f, 289.0f));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }();
+    beforeFrame = [&] {
+        if (!greenBoard->IsTurning())
+            greenBoard->OnMouseDown(middle);
+    };
+    settle();
+    const SMeasure turningCell = measure("the green board with a cell mid-turn");
+    std::printf("green board: turning %d, solved %d\n", greenBoard->IsTurning() ? 1 : 0, greenBoard->IsDone() ? 1 : 0);
+    std::printf("main-thread CPU per frame, green board / bare scene: %.3f (goal <= 1.5)\n",
+                bareGreen.cpuPerFrame > 0 ? turningCell.cpuPerFrame / bareGreen.cpuPerFrame : 0.0);
+    std::printf("frame time p50, green board / bare scene: %.3f\n", bareGreen.p50 > 0 ? turningCell.p50 / bareGreen.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The chain reaction: its room behind the chain reaction and colouring hall.
+    if (!window->OpenScene("chain_colouring_hall", false, false) || (settle(), !window->OpenScene("physics_objects", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no chain reaction\n");
+        return 1;
+    }
+    settle();
+    auto* chain = LiveOf<game::MinigamePhysics>(host);
+    qe::CSceneView* machine = window->GetSceneStack().GetTopView();
+    if (!chain || !chain->IsActive() || !machine) {
+        std::fprintf(stderr, "minigame_bench: the chain reaction is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareMachine = measure("the chain reaction's room without its minigame");
+    host.OnSceneShown(machine);
+    const auto onScreen = [&](const CVector2& at) {
+        const CVector2 p = machine->SceneToView(at);
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    };
+    // Every part but the bucket carried from the shelf into the machine, then the start pressed;
+    // the measured frames follow the chain from its start (the bucket falls all along).
+    for (s32 part = 0; part < game::MinigamePhysics::kBucket; ++part) {
+        chain->OnMouseDown(onScreen(chain->GetPlacePosition(2 * part + 1)));
+        chain->OnMouseDown(onScreen(chain->GetPlacePosition(2 * part)));
+        frame();
+    }
+    const qe::CAreaObject* button = chain->GetStartArea();
+    chain->OnMouseDown(onScreen(button ? button->GetPosition() : CVector2()));
+    for (int i = 0; i < 10000 && chain->GetState() != game::MinigamePhysics::kChainRunning; ++i)
+        frame();
+    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+    const SMeasure chainRun = measure("the chain reaction during its run");
+    std::printf("chain reaction: state %d, chain %d ms, parts in place %d\n", chain->GetState(),
+                chain->GetChainElapsed(), chain->IsInPlace(game::MinigamePhysics::kSwingPlank) ? 5 : 0);
+    std::printf("main-thread CPU per frame, chain reaction / bare scene: %.3f (goal <= 1.5)\n",
+                bareMachine.cpuPerFrame > 0 ? chainRun.cpuPerFrame / bareMachine.cpuPerFrame : 0.0);
+    std::printf("frame time p50, chain reaction / bare scene: %.3f\n",
+                bareMachine.p50 > 0 ? chainRun.p50 / bareMachine.p50 : 0.0);
+
+    // The labyrinth: the puzzle hall, the alcove, then its close-up. Chips on sockets 10, 16, 11, 9,
+    // 3, 4 and 5 carry the light almost to the end; every frame the light is spread again and every
+    // chip, path and junction glow shown to match, as a drop and the end of the light's delay do.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("mahjong_hall", false, false)) ||
+        (settle(), !window->OpenScene("labyrinth_with_light", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no labyrinth with light\n");
+        return 1;
+    }
+    settle();
+    auto* labyrinth = LiveOf<game::MinigameLabyrinthWithLight>(host);
+    qe::CSceneView* maze = window->GetSceneStack().GetTopView();
+    if (!labyrinth || !labyrinth->IsActive() || !maze) {
+        std::fprintf(stderr, "minigame_bench: the labyrinth is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareMaze = measure("the labyrinth's close-up without its minigame");
+    host.OnSceneShown(maze);
+    for (const s32 socket : {10, 16, 11, 9, 3, 4, 5})
+        labyrinth->GetChip(socket - 1)->RemoveFlags(qe::CSceneObject::kHidden);
+    beforeFrame = [&] { labyrinth->RecomputeLight(-1); };
+    settle();
+    const SMeasure lit = measure("the labyrinth with the light passing");
+    std::printf("labyrinth: socket 5 lit %d, socket 13 lit %d\n",
+                labyrinth->GetLight(4) == game::MinigameLabyrinthWithLight::kLit ? 1 : 0,
+                labyrinth->GetLight(12) == game::MinigameLabyrinthWithLight::kLit ? 1 : 0);
+    std::printf("main-thread CPU per frame, labyrinth / bare scene: %.3f (goal <= 1.5)\n",
+                bareMaze.cpuPerFrame > 0 ? lit.cpuPerFrame / bareMaze.cpuPerFrame : 0.0);
+    std::printf("frame time p50, labyrinth / bare scene: %.3f\n", bareMaze.p50 > 0 ? lit.p50 / bareMaze.p50 : 0.0);
+    beforeFrame = nullptr;
+
+    // The zombie defence: the puzzle hall, the turtle and zombie alcove, then the zombies' field.
+    if (!window->OpenScene("puzzle_hall", false, false) || (settle(), !window->OpenScene("turtle_zombie_hall", false, false)) ||
+        (settle(), !window->OpenScene("zombie_attack", false, false))) {
+        std::fprintf(stderr, "minigame_bench: the demo has no zombies' field\n");
+        return 1;
+    }
+    settle();
+    using Zombies = game::MinigameZombieAttack;
+    auto* zombies = LiveOf<Zombies>(host);
+    qe::CSceneView* field = window->GetSceneStack().GetTopView();
+    if (!zombies || !zombies->IsActive() || !field) {
+        std::fprintf(stderr, "minigame_bench: the zombie defence is not active\n");
+        return 1;
+    }
+    host.OnSceneShown(&elsewhere);
+    settle();
+    const SMeasure bareField = measure("the zombies' field without its minigame");
+    host.OnSceneShown(field);
+    for (int i = 0; i < 100000 && zombies->GetPhase() != Zombies::kPlaying; ++i)
+        frame();
+    // Both rakes to the last cells of rows 0 and 1, which no zombie reaches below; the first twelve
+    // records (one per zombie) rise at once.
+    const auto carry = [&](s32 rake, s32 row) {
+        const CVector2 at = zombies->GetRake(rake)->GetPosition();
+        const CVector2 from = field->SceneToView(at);
+        zombies->OnMouseDown(CPoint2i(static_cast<s32>(from.X), static_cast<s32>(from.Y)));
+        const CVector2 cell = Zombies::RakePosition(row, Zombies::kSlotCount - 1);
+        const CVector2 to = field->SceneToView(CVector2(cell.X, cell.Y - 10.0f));
+        zombies->OnMouseDown(CPoint2i(static_cast<s32>(to.X), static_cast<s32>(to.Y)));
+    };
+    carry(0, 0);
+    carry(1, 1);
+    for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+        zombies->GetSpawn(i).spawnTime = 0;
+    // Nobody walks past step 2: the wave keeps walking and never reaches a rake or a house.
+    beforeFrame = [&] {
+        for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+            zombies->GetSpawn(i).step = std::min(zombies->GetSpawn(i).step, 2);
+    };
+    const auto walking = [&] {
+        s32 count = 0;
+        for (s32 i = 0; i < Zombies::kZombieCount; ++i)
+            count += zombies->GetSchedule()[static_cast<size_t>(i)].state == Zombies::kWalking ? 1 : 0;
+        return count;
+    };
+    for (int i = 0; i < 100000 && walking() < Zombies::kZombieCount; ++i)
+        frame();
+    settle();
+    const SMeasure wave = measure("the zombie defence with a wave of twelve zombies walking");
+    std::printf("zombie defence: phase %d, zombies walking %d, rakes on (%d, %d) and (%d, %d)\n", zombies->GetPhase(),
+                walking(), zombies->GetRakeCell(0).X, zombies->GetRakeCell(0).Y, zombies->GetRakeCell(1).X,
+                zombies->GetRakeCell(1).Y);
+    std::printf("main-thread CPU per frame, zombie defence / bare scene: %.3f (goal <= 1.5)\n",
+                bareField.cpuPerFrame > 0 ? wave.cpuPerFrame / bareField.cpuPerFrame : 0.0);
+    std::printf("frame time p50, zombie defence / bare scene: %.3f\n", bareField.p50 > 0 ? wave.p50 / bareField.p50 : 0.0);
     beforeFrame = nullptr;
 
     // The launcher: the extras game (game mode 3) on its own window's quest record.

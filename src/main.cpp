@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
+#include "platform/Win32Window.h"
 #include "qe/QuestEngineVersion.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ void ShowVersion()
 
 int main(int argc, char** argv)
 {
+    // Kept where the platform layer gives it back to whoever asks for the command line.
+    lv::platform::SetCommandLineArguments(argc, argv);
     if (AsksForVersion(argc, argv)) {
         ShowVersion();
         return 0;

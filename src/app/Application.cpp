@@ -7,6 +7,7 @@
 #include "core/Quad.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/StartupPhases.h"
 #include "core/StringTable.h"
 #include "core/SystemInfo.h"
 #include "core/TextConvert.h"
@@ -121,8 +122,9 @@ bool CApplication::Init()
 {
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
-    // The audio device takes tens of milliseconds to open; it opens while the window is made,
-    // and the audio manager made below takes it.
+    lv::core::MarkStartupPhase("app init");
+    // The audio device takes tens of milliseconds to open; it opens while the content is read
+    // and the window is made, and the audio manager takes it at its first update.
     lv::sound::COpenALPool::BeginOpen();
     m_Renderer->EnumDisplayModes();
     lv::gui::CWidgetFactory::RegisterWidgetTypes();
@@ -149,6 +151,7 @@ bool CApplication::Init()
     lv::mt::CThreadPool::Create();
 
     log.Print(kChannel, 1, "app init complete...");
+    lv::core::MarkStartupPhase("app init complete");
     return true;
 }
 

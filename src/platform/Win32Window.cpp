@@ -1,6 +1,7 @@
 #include "platform/Win32Window.h"
 
 #include "platform/DisplayModes.h"
+#include "platform/PlatformLog.h"
 #include "platform/SdlEventTranslator.h"
 #include "platform/SdlWindow.h"
 #include "platform/Utf16.h"
@@ -737,6 +738,14 @@ bool EnumDisplaySettingsExW(const WChar*, u32 modeNumber, DEVMODEW* mode, u32)
 
 bool SystemParametersInfoW(u32 action, u32, void* data, u32)
 {
+    if (action == SPI_SETDESKWALLPAPER) {
+        // Told once: there is no desktop wallpaper this layer could set.
+        static bool told = false;
+        if (!told)
+            Log("platform", 2, "SystemParametersInfoW: setting the desktop wallpaper is not supported on this system");
+        told = true;
+        return false;
+    }
     s32 x = 0, y = 0, w = 0, h = 0;
     if (action != SPI_GETWORKAREA || !data || !GetUsableBounds(x, y, w, h))
         return false;
@@ -785,6 +794,29 @@ u32 GetMessageTime()
 u32 GetSdlWindowId(HWND window)
 {
     return Find(window) ? SDL_GetWindowID(GetSdlWindow(window)) : 0;
+}
+
+static std::string& CommandLineText()
+{
+    static std::string text;
+    return text;
+}
+
+void SetCommandLineArguments(int argc, const char* const* argv)
+{
+    std::string& text = CommandLineText();
+    text.clear();
+    for (int i = 0; argv && i < argc; ++i) {
+        if (i > 0)
+            text += ' ';
+        if (argv[i])
+            text += argv[i];
+    }
+}
+
+const char* GetCommandLineA()
+{
+    return CommandLineText().c_str();
 }
 
 } // namespace lv::platform

@@ -90,6 +90,9 @@ constexpr s32 SW_RESTORE = 9;
 
 constexpr u32 PM_REMOVE = 0x0001;
 constexpr u32 SPI_GETWORKAREA = 0x0030;
+// Sets the desktop wallpaper: not supported here, always false.
+constexpr u32 SPI_SETDESKWALLPAPER = 0x0014;
+constexpr u32 SPIF_UPDATEINIFILE = 0x0001;
 constexpr u32 ENUM_CURRENT_SETTINGS = 0xFFFFFFFFu;
 constexpr s32 SM_CXSCREEN = 0;
 constexpr s32 SM_CYSCREEN = 1;
@@ -187,5 +190,10 @@ u32 GetMessageTime();
 
 // Tests and tools: the SDL window id behind a window, for events aimed at it.
 u32 GetSdlWindowId(HWND window);
+
+// The process's command line: main's arguments, the program path first, joined by single
+// spaces. Empty until main hands them over.
+void SetCommandLineArguments(int argc, const char* const* argv);
+const char* GetCommandLineA();
 
 } // namespace lv::platform

@@ -14,6 +14,13 @@ CMinigameFactory& CMinigameFactory::Instance()
 void CMinigameFactory::Register(const char* name, Factory factory)
 {
     m_Factories[name ? name : ""] = factory;
+    ++m_RegisterCounts[name ? name : ""];
+}
+
+unsigned CMinigameFactory::GetRegisterCount(const char* name) const
+{
+    const auto it = m_RegisterCounts.find(std::string_view(name ? name : ""));
+    return it == m_RegisterCounts.end() ? 0u : it->second;
 }
 
 void CMinigameFactory::Unregister(const char* name)

@@ -24,6 +24,9 @@ public:
     void Register(const char* name, Factory factory);
     void Unregister(const char* name);
     bool IsRegistered(const char* name) const;
+    // How often the name has been registered, replacements included: a game's table that names
+    // one minigame twice shows as 2 per registration run.
+    unsigned GetRegisterCount(const char* name) const;
     void SetCreatedCallback(CreatedCallback callback, void* context);
     // Removes the callback when it was installed with that context (its owner is going away).
     void ClearCreatedCallback(const void* context);
@@ -33,6 +36,7 @@ public:
 private:
     CMinigameFactory() = default;
     std::map<std::string, Factory, std::less<>> m_Factories;
+    std::map<std::string, unsigned, std::less<>> m_RegisterCounts;
     CreatedCallback m_Callback = nullptr;
     void* m_Context = nullptr;
 };

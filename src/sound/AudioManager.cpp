@@ -29,9 +29,10 @@ CAudioManager& GetAudioManager()
 
 CAudioManager::CAudioManager() : CAudioManager(lv::core::CTimeSystem::Instance(), nullptr)
 {
-    m_Opened = COpenALPool::Open(true);
-    m_Pool = COpenALPool::Instance();
+    // The device is taken at the first update or the first need of it: an open begun on a
+    // worker at start (COpenALPool::BeginOpen) has then had the window's making to finish in.
     m_OwnsPool = true;
+    m_DeviceTaken = false;
 }
 
 CAudioManager::CAudioManager(lv::core::CTimeSystem& timeSystem, CVoicePool* pool)
@@ -51,9 +52,27 @@ CAudioManager::~CAudioManager()
     m_TimeSystem->DestroyTimerGroup(m_TimerGroup);
 }
 
+void CAudioManager::TakeDevice() const
+{
+    if (m_DeviceTaken)
+        return;
+    m_DeviceTaken = true;
+    m_Opened = COpenALPool::Open(true);
+    m_Pool = COpenALPool::Instance();
+}
+
+bool CAudioManager::IsOpen() const
+{
+    TakeDevice();
+    return m_Opened;
+}
+
 CVoicePool* CAudioManager::GetVoicePool() const
 {
-    return m_OwnsPool ? COpenALPool::Instance() : m_Pool;
+    if (!m_OwnsPool)
+        return m_Pool;
+    TakeDevice();
+    return COpenALPool::Instance();
 }
 
 void CAudioManager::LoadSoundTypes(const CSoundDeclarations& declarations)
@@ -92,6 +111,7 @@ bool CAudioManager::ApplyDeclaration(const CSoundDeclarationRecord& record, CSou
 
 void CAudioManager::Update()
 {
+    TakeDevice();
     for (auto it = m_Instances.begin(); it != m_Instances.end();) {
         if (it->second.IsStopped()) {
             it = m_Instances.erase(it);

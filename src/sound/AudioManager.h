@@ -51,8 +51,11 @@ public:
     // The per-frame step, after the time tick: erases stopped instances, steps the others.
     void Update();
 
-    // Whether the sound device is open.
-    bool IsOpen() const { return m_Opened; }
+    // Whether the sound device is open (the process's device is taken first when it was not yet).
+    bool IsOpen() const;
+    // Takes the process's device once, when this manager owns the pool: until then its open may
+    // still run on the start's worker. Any failure's box is shown here.
+    void TakeDevice() const;
     // Every sound's clock and ramps run on this group ("AudioManager", under the root group).
     lv::core::CTimerGroup* GetTimerGroup() const { return m_TimerGroup; }
     // The process's pool for the manager that opened it (it may be reopened meanwhile).
@@ -154,11 +157,13 @@ private:
     void ApplyVolumeAll();
     void WriteStatistics();
 
-    bool m_Opened = false;
+    mutable bool m_Opened = false;
+    // False only while a manager that owns the process's pool has not taken its device yet.
+    mutable bool m_DeviceTaken = true;
     float m_MasterVolume = 100.0f;
     lv::core::CTimeSystem* m_TimeSystem;
     lv::core::CTimerGroup* m_TimerGroup = nullptr;
-    CVoicePool* m_Pool = nullptr;
+    mutable CVoicePool* m_Pool = nullptr;
     bool m_OwnsPool = false;
     // Sounds start and end all the time: their nodes are kept for the next ones.
     std::map<s32, CSound, std::less<s32>, lv::core::CRecyclingAllocator<std::pair<const s32, CSound>>> m_Instances;

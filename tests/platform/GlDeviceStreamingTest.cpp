@@ -64,6 +64,32 @@ TEST_F(GlDeviceTest, DrawsLargerThanTheRingAndDrawsAcrossItsEndKeepTheirVertices
     EXPECT_EQ(ToRgba(pixels[55 * 64 + 55]), ToRgba(0xFFFFFFFF));
 }
 
+TEST_F(GlDeviceTest, ManySmallDrawsKeepTheirVerticesWhileTheRingGrowsFromItsFirstSize)
+{
+    // 96 batches of about 150 KB each: the ring is refilled and grows several times between
+    // them, and each batch's visible quad must still come from its own vertices.
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+    SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+    constexpr int kBatches = 48;
+    auto colour = [](int i) { return 0xFF000000u | DWORD(i * 5 + 7) << 16 | DWORD(255 - i * 3) << 8 | DWORD(i * 2); };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kBatches; ++i) {
+            const float x = float(i % 8) * 8.0f - 0.5f, y = float(i / 8) * 8.0f - 0.5f;
+            std::vector<Vertex> vertices = Quad(x, y, x + 8, y + 8, round == 0 ? 0xFFFFFFFF : colour(i));
+            // Zero-area padding of a size that is no multiple of the ring's.
+            vertices.resize(vertices.size() + size_t(1500 + 3 * i) * 3, Vertex{0, 0, 0, 1, 0, 0, 0, 0});
+            Draw(vertices);
+        }
+    }
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    for (int i = 0; i < kBatches; ++i) {
+        const int x = (i % 8) * 8 + 4, y = (i / 8) * 8 + 4;
+        EXPECT_EQ(ToRgba(pixels[size_t(y) * 64 + size_t(x)]), ToRgba(colour(i))) << i;
+    }
+}
+
 TEST_F(GlDeviceTest, AReleasedEventQueryServesTheNextRequest)
 {
     IDirect3DQuery9* first = nullptr;

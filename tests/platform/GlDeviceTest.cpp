@@ -6,6 +6,7 @@
 #include "platform/d3d9/GlBackBuffer.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace lv::platform::test {
@@ -234,6 +235,69 @@ TEST_F(GlDeviceTest, PitchesAndPartialLocks)
     EXPECT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFORMAT(99), D3DPOOL_MANAGED, &bad, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_Device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad, nullptr),
               D3DERR_INVALIDCALL);
+}
+
+// A texture's storage comes from its first upload: drawn before any upload it is transparent
+// black, after a partial first upload the rest is, and a whole first upload shows as it is.
+TEST_F(GlDeviceTest, NewTexturesDrawTransparentBlackUntilUploadedWholeOrInPart)
+{
+    auto make = [&](D3DFORMAT format) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(m_Device->CreateTexture(8, 8, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        return texture;
+    };
+    auto fill = [](IDirect3DTexture9* texture, const RECT* rect, DWORD value) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, rect, 0), D3D_OK);
+        const LONG width = rect ? rect->right - rect->left : 8, height = rect ? rect->bottom - rect->top : 8;
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x)
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &value, 4);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    };
+    IDirect3DTexture9* never = make(D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* part = make(D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* whole = make(D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* opaque = make(D3DFMT_X8R8G8B8);
+    const RECT rows{0, 2, 8, 4};
+    fill(part, &rows, 0xFFFF0000);
+    fill(whole, nullptr, 0xFF0000FF);
+    fill(opaque, nullptr, 0x0000FF00);
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0);
+    SetBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    IDirect3DTexture9* const drawn[] = {whole, never, part, opaque};
+    for (int i = 0; i < 4; ++i) {
+        m_Device->SetTexture(0, drawn[i]);
+        Draw(Quad(float(i) * 16 - 0.5f, -0.5f, float(i) * 16 + 7.5f, 7.5f, 0xFFFFFFFF));
+    }
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    EXPECT_EQ(ToRgba(pixels[5 * 64 + 3]), ToRgba(0xFF0000FF));
+    EXPECT_EQ(ToRgba(pixels[5 * 64 + 19]), ToRgba(0xFFFFFFFF)) << "never uploaded";
+    EXPECT_EQ(ToRgba(pixels[2 * 64 + 35]), ToRgba(0xFFFF0000));
+    EXPECT_EQ(ToRgba(pixels[3 * 64 + 39]), ToRgba(0xFFFF0000));
+    EXPECT_EQ(ToRgba(pixels[1 * 64 + 35]), ToRgba(0xFFFFFFFF)) << "rows above the partial upload";
+    EXPECT_EQ(ToRgba(pixels[6 * 64 + 35]), ToRgba(0xFFFFFFFF)) << "rows below the partial upload";
+    EXPECT_EQ(ToRgba(pixels[5 * 64 + 51]), ToRgba(0xFF00FF00));
+    // The texture drawn first without storage is uploaded now, and a second whole upload replaces it.
+    fill(never, nullptr, 0xFF00FF00);
+    fill(whole, nullptr, 0xFFFF0000);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, never);
+    Draw(Quad(15.5f, -0.5f, 23.5f, 7.5f, 0xFFFFFFFF));
+    m_Device->SetTexture(0, whole);
+    Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF));
+    m_Device->EndScene();
+    const std::vector<DWORD> after = ReadBackBuffer();
+    EXPECT_EQ(ToRgba(after[5 * 64 + 19]), ToRgba(0xFF00FF00));
+    EXPECT_EQ(ToRgba(after[5 * 64 + 3]), ToRgba(0xFFFF0000));
+    m_Device->SetTexture(0, nullptr);
+    for (IDirect3DTexture9* texture : drawn)
+        EXPECT_EQ(texture->Release(), 0u);
 }
 
 // Clamp versus wrap, point versus linear: a 2x1 texture (red, blue) over 8 pixels.

@@ -267,6 +267,35 @@ TEST_F(LoopbackTest, ADeviceOpenedInTheBackgroundIsTakenByTheNextOpen)
     EXPECT_GT(ToneLevel(out, 0, 441), 20 * ToneLevel(out, 0, 882));
 }
 
+// The program's audio manager is made before its window: it must not wait for the device
+// opening in the background, and takes it at its first update, or at its first need of a voice.
+TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceOnlyWhenFirstUpdatedOrNeeded)
+{
+    m_Audio.reset();
+    m_Pool = nullptr;
+    for (const bool byUpdate : {true, false}) {
+        COpenALPool::Close(true);
+        COpenALPool::BeginOpen();
+        {
+            lv::sound::CAudioManager audio;
+            EXPECT_FALSE(COpenALPool::IsDeviceOpen()) << byUpdate;
+            EXPECT_EQ(COpenALPool::Instance(), nullptr) << byUpdate;
+            if (byUpdate)
+                audio.Update();
+            else
+                EXPECT_NE(audio.GetVoicePool(), nullptr);
+            EXPECT_TRUE(COpenALPool::IsDeviceOpen()) << byUpdate;
+            EXPECT_TRUE(audio.IsOpen()) << byUpdate;
+            EXPECT_NE(COpenALPool::Instance(), nullptr) << byUpdate;
+        }
+        // The owning manager closed the device at its end.
+        EXPECT_FALSE(COpenALPool::IsDeviceOpen()) << byUpdate;
+    }
+    ASSERT_TRUE(COpenALPool::Open(true));
+    m_Pool = COpenALPool::Instance();
+    m_Audio = std::make_unique<lv::sound::CAudioManager>(m_Time, m_Pool);
+}
+
 // Ending the process leaves other threads running: the worker must be stopped and the device
 // closed before OpenAL cleans up after itself, or OpenAL reports the open device and may abort
 // on its own destroyed locks while the worker is inside a pass.

@@ -89,6 +89,9 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
     // The players' windows' texts (a missing id reads as a "not found" text).
     for (s32 id : {12, 13, 14, 15, 2913, 2914, 2915, 2916, 2917, 2918, 2919, 2920})
         EXPECT_EQ(std::u16string(strings.GetString(id)).find(u"not found"), std::u16string::npos) << id;
+    // The extras window's: the shop's messages, the achievements' titles and descriptions.
+    for (s32 id : {260, 261, 344, 358, 440, 441, 452, 516, 517, 521, 522, 523, 526, 527, 528, 531, 532, 539})
+        EXPECT_EQ(std::u16string(strings.GetString(id)).find(u"not found"), std::u16string::npos) << id;
     EXPECT_TRUE(lv::core::CFileSystem::Instance().FileExists("!langs/de/properties/strings.bindump"));
 }
 
@@ -137,7 +140,9 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
                               "slider_thumb",
                               "profile_edit_field",
                               "profile_edit_caret",
-                              "profiles_list"}) {
+                              "profiles_list",
+                              "windows_window_titled",
+                              "font_font_20"}) {
         lv::graphics::CImageHandle* handle = lv::graphics::CTextureManager::Instance().GetImage(image);
         EXPECT_NE(handle, nullptr) << image;
     }
@@ -145,7 +150,7 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
     std::unique_ptr<lv::graphics::CDeclarationSet> fonts = lv::graphics::CDeclarationSet::Create();
     fonts->LoadFile("properties/fonts.xml", nullptr);
     lv::core::CFontManager::Instance()->LoadAll(*fonts, nullptr);
-    for (const char* font : {"font_16", "font_14", "cheatfont"})
+    for (const char* font : {"font_16", "font_14", "cheatfont", "font_20"})
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont(font), nullptr) << font;
     // The interface fonts also write the German texts.
     for (const char* font : {"font_16", "font_14"}) {
@@ -168,7 +173,7 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
     for (const char* sound :
          {"gui_button_press", "gui_window_open_close", "main_menu_options", "gui_mini_game_completed",
           "main_menu", "gui_inv_show_hide", "gui_add_to_inventory", "gui_take_cursor", "gui_notepad_add",
-          "gui_gui_click"})
+          "gui_gui_click", "gui_extras_open", "cutscene01", "cutscene02", "cutscene03"})
         EXPECT_TRUE(declared.count(sound)) << sound;
 
     // The inventory's skins in the four interface looks, the band behind its items and the
@@ -177,6 +182,11 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
     ASSERT_TRUE(clips.Load());
     for (const char* clip : {"game_inventory_1", "game_inventory_2", "game_inventory_3", "game_inventory_4",
                              "game_inventory_back", "tutorial_0", "sprite_bounce", "credits"})
+        EXPECT_NE(clips.FindClip(clip), nullptr) << clip;
+    // The extras window's pages, its shop, its tutorial tips and the HUD's extras button.
+    for (const char* clip : {"extras_main", "extras_music", "extras_achievements", "shop_back", "shop_data",
+                             "achive_shopogolik", "tutorial_14", "tutorial_16", "tutorial_17", "extras_normal",
+                             "extras_over"})
         EXPECT_NE(clips.FindClip(clip), nullptr) << clip;
 }
 
@@ -197,7 +207,7 @@ TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)
          {"ok_button", "cancel_button", "music_volume_slider", "sound_volume_slider", "full_screen_checkbox",
           "custom_cursor_checkbox", "preserve_aspect_ratio_checkbox"}},
         {"credits_window", {"back_btn"}},
-        {"extras_window", {"back_btn"}},
+        {"extras_window", {"back_btn", "wallpaper_ok", "wallpaper_ok_locked", "wallpaper_cancel", "lock_ok"}},
         {"main_game_window",
          {"skip_tutorial", "skip_btn", "menu_button", "menu_back_1", "menu_back_2", "menu_back_3",
           "back_button"}},

@@ -316,8 +316,11 @@ bool CContentBuilder::BuildMedia(std::string* error)
             u32 width = 0, height = 0;
             std::vector<u32> pixels;
             std::vector<u8> png;
+            // A ".bmp" file is written as a Windows bitmap (the wallpapers), anything else as PNG.
+            const bool bitmap = file.extension() == ".bmp";
             if (!DrawImage(element, width, height, pixels, &failure) ||
-                !EncodePngArgb(width, height, pixels, true, png) || !WriteBytes(file, png, &failure)) {
+                !(bitmap ? EncodeBmp(width, height, pixels, png) : EncodePngArgb(width, height, pixels, true, png)) ||
+                !WriteBytes(file, png, &failure)) {
                 *error = name + ": " + (failure.empty() ? "cannot encode the image" : failure);
                 return false;
             }

@@ -206,4 +206,43 @@ bool DecodeImageDiskFile(const std::string& path, u32& width, u32& height, std::
     return true;
 }
 
+bool EncodeBmp(u32 width, u32 height, const std::vector<u32>& pixels, std::vector<u8>& out)
+{
+    constexpr u64 kHeaderSize = 14 + 40;
+    const u64 stride = (static_cast<u64>(width) * 3 + 3) / 4 * 4;
+    const u64 total = kHeaderSize + stride * height;
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+        pixels.size() != static_cast<u64>(width) * height || total > 0xFFFFFFFFu)
+        return false;
+    out.assign(static_cast<size_t>(total), 0);
+    const auto put16 = [&out](size_t at, u32 v) {
+        out[at] = static_cast<u8>(v);
+        out[at + 1] = static_cast<u8>(v >> 8);
+    };
+    const auto put32 = [&put16](size_t at, u32 v) {
+        put16(at, v & 0xFFFFu);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<u32>(total));
+    put32(10, static_cast<u32>(kHeaderSize));
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, static_cast<u32>(stride * height));
+    for (u32 y = 0; y < height; ++y) {
+        size_t at = static_cast<size_t>(kHeaderSize + stride * (height - 1 - y));
+        for (u32 x = 0; x < width; ++x) {
+            const u32 argb = pixels[static_cast<size_t>(y) * width + x];
+            out[at++] = static_cast<u8>(argb);
+            out[at++] = static_cast<u8>(argb >> 8);
+            out[at++] = static_cast<u8>(argb >> 16);
+        }
+    }
+    return true;
+}
+
 } // namespace lv::content

@@ -37,6 +37,10 @@ bool EncodePngArgb(u32 width, u32 height, const std::vector<u32>& pixels, bool a
 bool EncodeJpeg(u32 width, u32 height, const std::vector<u32>& pixels, int quality, bool grey, std::vector<u8>& out,
                 bool rgbColorSpace = false);
 
+// An uncompressed 24-bit Windows bitmap of 0xAARRGGBB pixels (alpha dropped), rows bottom up
+// and padded to four bytes; false when the picture is empty or its size does not fit the format.
+bool EncodeBmp(u32 width, u32 height, const std::vector<u32>& pixels, std::vector<u8>& out);
+
 // Pixels of a PNG or JPEG disk file, by its extension; false when it cannot be read.
 bool DecodeImageDiskFile(const std::string& path, u32& width, u32& height, std::vector<u32>& pixels);
 

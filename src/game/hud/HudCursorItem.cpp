@@ -120,16 +120,21 @@ void CHudCursorItem::Draw(lv::graphics::CRenderer& renderer)
 {
     if (!m_Source || (!m_Clip && !m_Image))
         return;
-    const CVector2 centre = GetRingCentre(CHud::GetPointerPosition());
-    const float ringWidth = m_Ring ? m_Ring->GetWidth() : 0.0f;
-    const float ringHeight = m_Ring ? m_Ring->GetHeight() : 0.0f;
-    if (m_Ring)
-        renderer.DrawImage(m_Ring, centre.X - ringWidth / 2, centre.Y - ringHeight / 2, 0, CColor());
-    if (m_Clip) {
-        const CVector2 size = m_Clip->GetSize();
+    DrawInRing(renderer, m_Ring, GetRingCentre(CHud::GetPointerPosition()), m_Clip, m_Image);
+}
+
+void CHudCursorItem::DrawInRing(lv::graphics::CRenderer& renderer, lv::graphics::CImageHandle* ring,
+                                const CVector2& centre, CClip* clip, lv::graphics::CImageHandle* image)
+{
+    const float ringWidth = ring ? ring->GetWidth() : 0.0f;
+    const float ringHeight = ring ? ring->GetHeight() : 0.0f;
+    if (ring)
+        renderer.DrawImage(ring, centre.X - ringWidth / 2, centre.Y - ringHeight / 2, 0, CColor());
+    if (clip) {
+        const CVector2 size = clip->GetSize();
         const float sx = size.X > 0 ? std::min(1.0f, 0.6f * ringWidth / size.X) : 1.0f;
         const float sy = size.Y > 0 ? std::min(1.0f, 0.6f * ringHeight / size.Y) : 1.0f;
-        const CVector2 position = m_Clip->GetPosition();
+        const CVector2 position = clip->GetPosition();
         CMatrix3 toOrigin, scale, place, a, m;
         CMatrix3::MakeTranslation(toOrigin, -position.X, -position.Y);
         CMatrix3::MakeScale(scale, sx, sy);
@@ -138,15 +143,17 @@ void CHudCursorItem::Draw(lv::graphics::CRenderer& renderer)
         a.Multiply(m, place);
         renderer.PushTransform();
         renderer.MultiplyTransform(m);
-        m_Clip->Draw(renderer);
+        clip->Draw(renderer);
         renderer.PopTransform();
         return;
     }
-    const float width = m_Image->GetWidth(), height = m_Image->GetHeight();
+    if (!image)
+        return;
+    const float width = image->GetWidth(), height = image->GetHeight();
     if (width <= 0 || height <= 0)
         return;
     const float s = std::min(std::min(1.0f, 0.7f * ringWidth / width), std::min(1.0f, 0.7f * ringHeight / height));
-    renderer.DrawImageRect(m_Image, CFloatRect(centre.X - width * s / 2, centre.Y - height * s / 2, width * s, height * s),
+    renderer.DrawImageRect(image, CFloatRect(centre.X - width * s / 2, centre.Y - height * s / 2, width * s, height * s),
                            0, CColor());
 }
 

@@ -48,6 +48,10 @@ public:
     void Draw(lv::graphics::CRenderer& renderer);
     // Where the ring is centred for a pointer at `pointer` (design coordinates).
     CVector2 GetRingCentre(const CVector2& pointer) const;
+    // The ring centred there at its own size, then the clip (at most 60 % of the ring) or the
+    // image (at most 70 %) centred in it; anything a puzzle carries looks like a carried item.
+    static void DrawInRing(lv::graphics::CRenderer& renderer, lv::graphics::CImageHandle* ring,
+                           const CVector2& centre, CClip* clip, lv::graphics::CImageHandle* image);
 
     void Save(qe::CBinaryWriter& writer);
     bool Load(qe::CBinaryReader& reader, qe::CQuest& quest);

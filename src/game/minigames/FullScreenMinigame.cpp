@@ -6,6 +6,8 @@ namespace game {
 
 FullScreenMinigame::FullScreenMinigame() = default;
 
+FullScreenMinigame::FullScreenMinigame(const MinigameFullScreenSteps::SOptions& options) : m_Steps(options) {}
+
 FullScreenMinigame::~FullScreenMinigame() = default;
 
 void FullScreenMinigame::Skip()

@@ -15,6 +15,7 @@ class FullScreenMinigame : public CMinigame
 {
 public:
     FullScreenMinigame();
+    explicit FullScreenMinigame(const MinigameFullScreenSteps::SOptions& options);
     ~FullScreenMinigame() override;
 
     // Finishes as solved once: the class's own restoring steps, the completion steps, Complete.

@@ -37,6 +37,17 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/SettingTVCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/HiddenButtonsMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameColorStones.h"
+#include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameRaskraska.h"
+#include "game/minigames/MinigameGearsWithChain.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/play/Hog.h"
 
 namespace game {
@@ -83,6 +94,17 @@ void RegisterGameMinigames()
     RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
     RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
     RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
+    RegisterMinigame<MinigameColorStones>(registry, "m34_color_stones");
+    RegisterMinigame<HiddenButtonsMinigame>(registry, "s19_hidden_buttons");
+    RegisterMinigame<ManyPartsMinigame>(registry, "s11_green_tablo");
+    RegisterMinigame<MinigameOpenEyes>(registry, "m34_open_eyes");
+    RegisterMinigame<MinigamePhysics>(registry, "m11_physics_objects");
+    RegisterMinigame<MinigameRaskraska>(registry, "m04_raskraska");
+    RegisterMinigame<MinigameGearsWithChain>(registry, "m08_gears_with_chain");
+    RegisterMinigame<MinigameLabyrinthWithLight>(registry, "m09_labyrinth_with_light");
+    RegisterMinigame<MinigameMahjong>(registry, "m03_mahjong");
+    RegisterMinigame<MinigameTurtleMoveBlocks>(registry, "s15_turtle_with_blocks");
+    RegisterMinigame<MinigameZombieAttack>(registry, "s03_zimbie_attack");
 }
 
 } // namespace game

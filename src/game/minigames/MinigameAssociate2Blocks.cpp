@@ -120,6 +120,12 @@ void MinigameAssociate2Blocks::Update()
 void MinigameAssociate2Blocks::Opened()
 {
     const s32 tile = m_Second >= 0 ? m_Second : m_First;
+    // Only a tile that was pressed is opening; the optimiser cannot see that and warns.
+    if (tile < 0 || tile >= kTileCount)
+    {
+        m_Busy = 0;
+        return;
+    }
     ShowTile(tile, 0);
     m_Open[tile] = 1;
     if (m_Second < 0)

@@ -114,6 +114,21 @@ bool MinigameCommon::HitTest(qe::CSceneObject* object, const CPoint2i& scenePoin
            object->HitTest(CVector2(static_cast<float>(scenePoint.X), static_cast<float>(scenePoint.Y)));
 }
 
+bool MinigameCommon::IsShown(const qe::CSceneObject* object)
+{
+    return object && !object->HasFlags(qe::CSceneObject::kHidden);
+}
+
+void MinigameCommon::SetShown(qe::CSceneObject* object, bool shown)
+{
+    if (!object)
+        return;
+    if (shown)
+        object->RemoveFlags(qe::CSceneObject::kHidden);
+    else
+        object->AddFlags(qe::CSceneObject::kHidden);
+}
+
 s32 MinigameCommon::StepTime(s32 duration, s32 step, s32 steps)
 {
     if (steps <= 0)

@@ -64,6 +64,9 @@ public:
         return -1;
     }
     static bool HitTest(qe::CSceneObject* object, const CPoint2i& scenePoint);
+    // Whether an object is there and not hidden; shows or hides one that is there.
+    static bool IsShown(const qe::CSceneObject* object);
+    static void SetShown(qe::CSceneObject* object, bool shown);
 
     // The clip at step `step` of `steps` spread over `duration` ms: trunc(step x duration / steps).
     static s32 StepTime(s32 duration, s32 step, s32 steps);

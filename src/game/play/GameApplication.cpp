@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/PathUtils.h"
 #include "core/Settings.h"
+#include "core/StartupPhases.h"
 #include "core/StringTable.h"
 #include "core/ThreadPool.h"
 #include "game/frontend/MainMenuWindow.h"
@@ -132,6 +133,7 @@ bool CGameApplication::Init()
     lv::misc::anim::CParticleManager::Instance().Load();
     lv::misc::anim::CClipManager::Instance().Load();
     ReportPropertyImages();
+    lv::core::MarkStartupPhase("content loaded");
 
     CProfileManager* profiles = CProfileManager::CreateInstance(CProfileManager::Folder(savesFolder.c_str()));
     profiles->Load();
@@ -148,13 +150,16 @@ bool CGameApplication::Init()
     // read their settings still get their window.
     if (!m_Platform->GetWindowHandle())
         profiles->SetScreenMode(profiles->GetScreenMode());
+    lv::core::MarkStartupPhase("profiles and window");
 
     RegisterGameCommands();
     RegisterGameMinigames();
     qe::CQuestData::Instance().Load();
     qe::CScriptData::Instance().Load();
+    lv::core::MarkStartupPhase("quest loaded");
 
     SetRootWidget(new CMainMenuWindow(m_ProfilesExisted, true, false, false));
+    lv::core::MarkStartupPhase("main menu made");
     lv::core::CLog::Instance().Print(kAppChannel, 1, "game started (%s profiles)",
                                      m_ProfilesExisted ? "existing" : "new");
     return true;

@@ -245,6 +245,12 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
     if (fromExtras)
     {
         m_GameMode = kBonusGameMode;
+        // Without the extras game's record nothing would start: the caller must know.
+        if (qe::CQuestData::Instance().GetQuestRecord(m_GameMode) == nullptr)
+        {
+            lv::core::CLog::Instance().Print("game", 2, "The extras game is missing from the quests.");
+            return false;
+        }
         StartNewGame();
         return true;
     }

@@ -136,8 +136,10 @@ bool CGlDevice::CreateGlObjects()
     glBindVertexArray(m_VertexArray);
     glGenBuffers(1, &m_VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    // Room for several frames of a busy scene before the store is replaced.
-    m_RingSize = size_t(4) << 20;
+    // The ring starts small and doubles at each refill up to room for several frames of a busy
+    // scene: a new store costs the driver time in proportion to its size, and a full-size one
+    // made with the device delayed the first frame.
+    m_RingSize = kRingStartSize;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_RingSize), nullptr, GL_STREAM_DRAW);
     glGenSamplers(GLsizei(kStages), m_Samplers);
     for (DWORD s = 0; s < kStages; ++s)
@@ -760,6 +762,8 @@ long long CGlDevice::StreamVertices(const void* vertices, size_t bytes, UINT str
     if (first * stride + bytes > m_RingSize) {
         // A full ring gets fresh storage: earlier draws keep reading the old one, and nothing
         // ever waits for them.
+        if (m_RingSize < kRingFullSize)
+            m_RingSize *= 2;
         while (m_RingSize < bytes)
             m_RingSize *= 2;
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_RingSize), nullptr, GL_STREAM_DRAW);

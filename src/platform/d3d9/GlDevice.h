@@ -156,6 +156,9 @@ private:
     bool m_BlendIntoWindow = false;
     DWORD m_AttribFvf = ~0u;
     UINT m_AttribStride = 0;
+    // The streaming ring's first size and the size its refills grow it to.
+    static constexpr size_t kRingStartSize = size_t(256) << 10;
+    static constexpr size_t kRingFullSize = size_t(4) << 20;
     // The streaming ring: its size and the first byte not yet written since the last orphaning.
     size_t m_RingSize = 0;
     size_t m_RingUsed = 0;

@@ -48,20 +48,12 @@ CGlTexture::CGlTexture(const std::shared_ptr<CGlContext>& context, UINT width, U
         // Transparent black until uploaded.
         m_RowTranslucent.assign(height, 1);
         m_TranslucentRows = height;
+    } else {
+        MakeStorage(nullptr);
     }
-    // New textures are transparent black rather than whatever the memory held. A level of four
-    // bytes a pixel is that picture already; only other levels need zeros of their own, which
-    // for a large texture are a lot of fresh memory to touch.
-    const size_t bytes = size_t(width) * height * 4;
-    std::vector<BYTE> zero;
-    const BYTE* initial = m_Level.data();
-    if (m_Level.size() != bytes) {
-        zero.assign(bytes, 0);
-        initial = zero.data();
-    }
-    const GLint internal = format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, initial);
+    // Any other texture gets its GL storage from its first upload of the whole level, or
+    // transparent black when a part is uploaded or it is drawn first: a texture made and then
+    // filled at once is copied once instead of being cleared, copied clear and copied again.
     if (pool == D3DPOOL_DEFAULT)
         m_Context->DefaultPoolTextures().insert(this);
 }
@@ -192,25 +184,57 @@ HRESULT CGlTexture::UnlockRect(UINT level)
     return D3D_OK;
 }
 
+unsigned CGlTexture::GetGlTexture()
+{
+    if (!m_StorageMade) {
+        // Made on the active unit, whose binding the device keeps track of: it is put back.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, m_GlTexture);
+        MakeStorage(nullptr);
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    }
+    return m_GlTexture;
+}
+
+void CGlTexture::MakeStorage(const BYTE* texels)
+{
+    std::vector<BYTE> zero;
+    if (!texels) {
+        zero.assign(size_t(m_Width) * m_Height * 4, 0);
+        texels = zero.data();
+    }
+    const GLint internal = m_Format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(m_Width), GLsizei(m_Height), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    m_StorageMade = true;
+}
+
 void CGlTexture::Upload(UINT firstRow, UINT endRow)
 {
     const GLsizei rows = GLsizei(endRow - firstRow);
     m_Context->ForgetBindings();
     glBindTexture(GL_TEXTURE_2D, m_GlTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool wholeFirst = !m_StorageMade && firstRow == 0 && endRow == m_Height;
+    if (!m_StorageMade && !wholeFirst)
+        MakeStorage(nullptr);
+    std::vector<BYTE> pixels;
+    const BYTE* texels = nullptr;
     if (m_Format == D3DFMT_A8R8G8B8) {
-        const BYTE* texels = m_Level.data() + size_t(firstRow) * m_Width * 4;
-        NoteTranslucentRows(texels, firstRow, endRow);
+        texels = m_Level.data() + size_t(firstRow) * m_Width * 4;
+    } else {
+        pixels.resize(size_t(m_Width) * size_t(rows) * 4);
+        ExpandToBgra(m_Format, m_Level.data(), FormatPitch(m_Format, m_Width), m_Width, m_Height, firstRow, endRow,
+                     pixels.data());
+        texels = pixels.data();
+    }
+    NoteTranslucentRows(texels, firstRow, endRow);
+    if (wholeFirst)
+        MakeStorage(texels);
+    else
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(firstRow), GLsizei(m_Width), rows, GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, texels);
-        return;
-    }
-    std::vector<BYTE> pixels(size_t(m_Width) * size_t(rows) * 4);
-    ExpandToBgra(m_Format, m_Level.data(), FormatPitch(m_Format, m_Width), m_Width, m_Height, firstRow, endRow,
-                 pixels.data());
-    NoteTranslucentRows(pixels.data(), firstRow, endRow);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(firstRow), GLsizei(m_Width), rows, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
 }
 
 void CGlTexture::NoteTranslucentRows(const BYTE* texels, UINT firstRow, UINT endRow)

@@ -48,7 +48,8 @@ public:
     void RemoveBinding();
     bool IsHeldByApplication() const { return m_Refs > m_Bindings; }
 
-    unsigned GetGlTexture() const { return m_GlTexture; }
+    // The GL texture, its storage made (transparent black) when nothing was uploaded yet.
+    unsigned GetGlTexture();
     // The framebuffer object of a render target (made on first use); 0 for other textures.
     unsigned GetFramebuffer();
     UINT GetWidth() const { return m_Width; }
@@ -63,6 +64,9 @@ private:
                D3DPOOL pool);
     ~CGlTexture();
     void Upload(UINT firstRow, UINT endRow);
+    // The GL storage of the bound texture, from B, G, R, A texels of the whole level (transparent
+    // black when null).
+    void MakeStorage(const BYTE* texels);
     // Notes which of the rows just uploaded (B, G, R, A texels from firstRow on) have a texel
     // that is not fully opaque.
     void NoteTranslucentRows(const BYTE* texels, UINT firstRow, UINT endRow);
@@ -83,6 +87,7 @@ private:
     std::vector<BYTE> m_RowTranslucent; // per texel row, 1 while it holds a texel with alpha below 1
     UINT m_TranslucentRows = 0;
     bool m_Locked = false;
+    bool m_StorageMade = false;
     RECT m_LockedRect{};
 };
 

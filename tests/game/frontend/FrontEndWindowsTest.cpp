@@ -5,12 +5,21 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/MinigamesWindow.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
+#include "game/frontend/ShopWindow.h"
+#include "game/frontend/WindowPreviewer.h"
+#include "game/frontend/WindowPreviewerArgs.h"
+#include "platform/PlatformLog.h"
+#include "platform/Win32Window.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -21,6 +30,8 @@
 #include "anim/Clip.h"
 #include "anim/ClipManager.h"
 #include "anim/ClipsBuilder.h"
+#include "anim/ClipObject.h"
+#include "anim/TextObject.h"
 #include "app/Application.h"
 #include "core/Log.h"
 #include "core/TimeSystem.h"
@@ -103,7 +114,9 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <checkbox_widget id="preserve_aspect_ratio_checkbox"/>
   </window>
   <window id="credits_window" width="1366" height="768"><label_widget id="back_btn" width="10" height="10"/><label_widget id="other" width="10" height="10"/></window>
-  <window id="extras_window"><label_widget id="back_btn" width="10" height="10"/><label_widget id="ok_button" width="10" height="10"/></window>
+  <window id="extras_window"><label_widget id="back_btn" width="10" height="10"/><label_widget id="ok_button" width="10" height="10"/>
+    <label_widget id="wallpaper_ok" width="10" height="10"/><label_widget id="wallpaper_ok_locked" width="10" height="10"/>
+    <label_widget id="wallpaper_cancel" width="10" height="10"/><label_widget id="lock_ok" width="10" height="10"/></window>
   <window id="main_menu_window" width="1366" height="768">
     <label_widget id="welcome_label" width="200" height="20"/>
     <label_widget id="change_player_button" width="100" height="30"/>
@@ -1916,4 +1929,959 @@ TEST_F(FrontEndCrossPromotion, DialogWithoutItsWindowHasNoCloseButtonAndStillFin
         EXPECT_TRUE(links.Add(CFloatRect(), u"x"));
     EXPECT_FALSE(links.Add(CFloatRect(), u"x"));
     EXPECT_EQ(links.GetCount(), game::CCrossPromotionLinks::kMaxLinks);
+}
+
+namespace {
+
+// The extras window's clips, each with the objects the window looks up; every object has key
+// points to 10 s so that its clock shows the time the window set.
+std::string ExtrasClipsXml(bool withMusicAndAchievements)
+{
+    const auto object = [](const std::string& id) {
+        return "<image id=\"" + id + "\" i_id=\"spark\" p=\"0 0\" vis=\"true\"><kp t=\"0\" p=\"0 0\"/><kp t=\"10000\" p=\"0 0\"/></image>";
+    };
+    const auto clip = [](const std::string& id, const std::string& body) {
+        return "<Clip id=\"" + id + "\" w=\"1366\" h=\"768\">" + body + "</Clip>";
+    };
+    std::string shop;
+    for (int k = 1; k <= 3; ++k)
+        for (int r = 1; r <= 3; ++r) {
+            const std::string cell = std::to_string(k) + "_" + std::to_string(r);
+            for (const char* part : {"sold_", "over_", "selected_", "look_"})
+                shop += object(part + cell);
+            if (r > 1)
+                shop += object("price_" + cell) + object("candy_" + cell);
+        }
+    shop += R"(<text id="symb_text" ft="font_16" tx="0" tx_fl="585" bnd="0 0 100 24" p="0 0" vis="true"><kp t="0" p="0 0" c="-1"/></text>)";
+    std::string music, medals;
+    for (int j = 1; j <= 4; ++j)
+        music += object("active_" + std::to_string(j));
+    for (int h = 1; h <= 15; ++h)
+        medals += object((h < 10 ? "medal_0" : "medal_") + std::to_string(h));
+    std::string xml = "<?xml version=\"1.0\"?><clips>" + clip("extras_main", object("glow")) +
+                      clip("shop_back", object("cells")) + clip("shop_data", shop) +
+                      clip("achive_shopogolik", object("panel"));
+    for (const char* tip : {"tutorial_14", "tutorial_16", "tutorial_17"})
+        xml += clip(tip, object("tip"));
+    if (withMusicAndAchievements)
+        xml += clip("extras_music", music) + clip("extras_achievements", medals);
+    return xml + "</clips>";
+}
+
+class FrontEndExtras : public FrontEndOptions
+{
+protected:
+    static constexpr u32 kHiddenDisabledFlags = CBaseWidget::Hidden | CBaseWidget::Disabled;
+
+    void SetUp() override
+    {
+        FrontEndOptions::SetUp();
+        for (const char* file : {"cutscene01.ogg", "cutscene02.ogg", "cutscene03.ogg"})
+            m_Folder.Write(file, "dummy");
+        // The tracks' declared balance is 0.25: the music page must keep it.
+        m_Folder.Write("properties/sounds.xml",
+                       "<?xml version=\"1.0\"?>\n<sounds>"
+                       "<sound id=\"main_menu\" file=\"main_menu.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene01\" file=\"cutscene01.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene02\" file=\"cutscene02.ogg\" repeat=\"-1\" balance=\"0.25\"/>"
+                       "<sound id=\"cutscene03\" file=\"cutscene03.ogg\" repeat=\"-1\" balance=\"0.25\"/></sounds>\n");
+        lv::sound::CSoundDeclarations declarations;
+        ASSERT_TRUE(declarations.Load());
+        m_Audio.LoadSoundTypes(declarations);
+        lv::core::CTimeSystem::Instance().Tick();
+    }
+    void TearDown() override
+    {
+        lv::misc::anim::CClipManager::Instance().Release();
+        FrontEndOptions::TearDown();
+    }
+    static void LoadClips(bool withMusicAndAchievements)
+    {
+        const std::string xml = ExtrasClipsXml(withMusicAndAchievements);
+        lv::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.AddXml(xml.c_str(), xml.size()));
+        const std::vector<u8> image = builder.Build();
+        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+    }
+    game::CExtrasWindow::Ptr Open(bool skipUpdate = false)
+    {
+        game::CExtrasWindow::Ptr extras(new game::CExtrasWindow(false, skipUpdate));
+        m_Owner->ShowModal(extras);
+        return extras;
+    }
+    // A move to the point and a release there.
+    static void ClickAt(game::CExtrasWindow& extras, s32 x, s32 y)
+    {
+        extras.OnMouseMove(CPoint2i(x, y), 0, 0);
+        extras.OnMouseUp(CPoint2i(x, y), 0, 0, 0);
+    }
+    // The centre of a main page area: areas (380, 210, 235, 100) ... (740, 480, 250, 90).
+    static CPoint2i AreaCentre(s32 area)
+    {
+        static const CIntRect areas[] = {{380, 210, 235, 100}, {620, 160, 230, 100}, {445, 365, 225, 95},
+                                         {685, 325, 225, 75},  {500, 510, 245, 110}, {740, 480, 250, 90}};
+        const CIntRect& a = areas[area];
+        return CPoint2i(a.X + a.Width / 2, a.Y + a.Height / 2);
+    }
+    static void OpenPage(game::CExtrasWindow& extras, s32 area)
+    {
+        const CPoint2i centre = AreaCentre(area);
+        ClickAt(extras, centre.X, centre.Y);
+        ASSERT_EQ(extras.GetPage(), area);
+    }
+    // The centre of shop cell (k, r).
+    static CPoint2i CellCentre(s32 k, s32 r) { return CPoint2i(240 + k * 305 + 137, 135 + r * 185 + 77); }
+    static s32 ClipTime(const CClip* clip, const char* object) { return clip->FindObject(object)->GetCurrentTime(); }
+    static bool Active(const CClip* clip, const char* object) { return clip->FindObject(object)->IsVisible(); }
+    void DrawOnce(game::CExtrasWindow& extras)
+    {
+        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        ASSERT_TRUE(renderer.BeginFrame());
+        extras.Draw(renderer);
+        renderer.Flush();
+        renderer.EndFrame();
+    }
+    static void PressBack(game::CExtrasWindow& extras) { extras.OnEvent("pressed", Child(extras, "back_btn")); }
+    // The balance of the one sound instance playing; the count of those playing.
+    s32 PlayingBalance(float& balance)
+    {
+        s32 found = 0;
+        for (s32 id = 1; id < 200; ++id)
+            if (m_Audio.IsPlaying(id)) {
+                balance = m_Audio.GetSoundBalance(id);
+                ++found;
+            }
+        return found;
+    }
+    game::CProfile ReadProfileFile()
+    {
+        WChar path[game::CProfileManager::kPathCapacity];
+        game::CProfileManager* store = game::CProfileManager::Instance();
+        EXPECT_TRUE(store->GetProfileFilePath(store->GetCurrentProfile(), path, game::CProfileManager::kPathCapacity));
+        game::CProfile profile;
+        EXPECT_TRUE(profile.Load(path));
+        return profile;
+    }
+};
+
+} // namespace
+
+TEST_F(FrontEndExtras, MainPageHoversItsAreasAndBackLeavesEachPageThenClosesAndSaves)
+{
+    LoadClips(true);
+    Values().Styles = 0x15;
+    Values().Candies = 9;
+    game::CExtrasWindow::Ptr extras = Open();
+    for (const char* hidden : {"wallpaper_ok", "wallpaper_ok_locked", "wallpaper_cancel", "lock_ok"})
+        EXPECT_EQ(Child(*extras, hidden)->GetFlags() & kHiddenDisabledFlags, kHiddenDisabledFlags) << hidden;
+    EXPECT_EQ(extras->GetMainClip()->GetPosition(), CVector2(683, 384));
+    for (s32 area = 0; area < game::CExtrasWindow::kAreaCount; ++area) {
+        lv::gui::CCursorManager::Instance().SetCursor(0);
+        const CPoint2i centre = AreaCentre(area);
+        extras->OnMouseMove(centre, 0, 0);
+        EXPECT_EQ(extras->GetHoveredArea(), area);
+        extras->Update();
+        EXPECT_EQ(ClipTime(extras->GetMainClip(), "glow"), (area + 1) * 1000) << area;
+        EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lv::gui::CCursorManager::kHand) << area;
+    }
+    extras->OnMouseMove(CPoint2i(20, 700), 0, 0);
+    extras->Update();
+    EXPECT_EQ(extras->GetHoveredArea(), -1);
+    EXPECT_EQ(ClipTime(extras->GetMainClip(), "glow"), 0);
+    // A release outside the areas does nothing.
+    extras->OnMouseUp(CPoint2i(20, 700), 0, 0, 0);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+
+    for (const s32 page : {1, 2, 3, 4, 5}) {
+        OpenPage(*extras, page);
+        PressBack(*extras);
+        EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage) << page;
+        EXPECT_FALSE(IsClosed(*extras)) << page;
+    }
+    // Back on the main page writes the window's copies of s and c back and saves.
+    Values().Styles = 0;
+    Values().Candies = 0;
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
+    EXPECT_EQ(Values().Styles, 0x15);
+    EXPECT_EQ(Values().Candies, 9);
+    EXPECT_EQ(extras->GetMainClip(), nullptr);
+    const game::CProfile saved = ReadProfileFile();
+    EXPECT_EQ(saved.GetValues().Styles, 0x15);
+    EXPECT_EQ(saved.GetValues().Candies, 9);
+
+    // Opened by the main menu's extras argument, the first update does nothing.
+    game::CExtrasWindow::Ptr skipping = Open(true);
+    skipping->OnMouseMove(AreaCentre(2), 0, 0);
+    skipping->Update();
+    EXPECT_EQ(ClipTime(skipping->GetMainClip(), "glow"), 0);
+    EXPECT_FALSE(skipping->GetSkipUpdate());
+    skipping->Update();
+    EXPECT_EQ(ClipTime(skipping->GetMainClip(), "glow"), 3000);
+}
+
+TEST_F(FrontEndExtras, ShopSellsSelectsAndRefusesByTheCandiesAndTheCells)
+{
+    LoadClips(true);
+    const CPoint2i gapRight(240 + 275 + 10, CellCentre(0, 0).Y), gapBelow(CellCentre(1, 0).X, 135 + 155 + 10);
+    const struct
+    {
+        const char* Name;
+        u16 State, Candies;
+        CPoint2i Point;
+        s32 DialogMode; // -1: no dialog
+        const char* Answer;
+        u16 StateAfter, CandiesAfter;
+    } cases[] = {
+        {"buy (1, 1) for 5", 0x000, 5, CellCentre(1, 1), CGenericDialog::ModeYesNo, "yes_button", 0x050, 0},
+        {"decline (1, 1)", 0x000, 5, CellCentre(1, 1), CGenericDialog::ModeYesNo, "no_button", 0x000, 5},
+        {"too few for (1, 1)", 0x000, 4, CellCentre(1, 1), CGenericDialog::ModeOk, "ok_button", 0x000, 4},
+        {"too few for (2, 2)", 0x000, 6, CellCentre(2, 2), CGenericDialog::ModeOk, "ok_button", 0x000, 6},
+        {"buy (0, 2) for 3", 0x000, 3, CellCentre(0, 2), CGenericDialog::ModeYesNo, "yes_button", 0x00A, 0},
+        {"owned (0, 0) selected", 0x005, 0, CellCentre(0, 0), -1, nullptr, 0x004, 0},
+        {"owned (0, 1) selected", 0x004, 0, CellCentre(0, 1), -1, nullptr, 0x005, 0},
+        {"selected cell", 0x000, 9, CellCentre(0, 0), -1, nullptr, 0x000, 9},
+        {"gap right of a cell", 0x000, 9, gapRight, -1, nullptr, 0x000, 9},
+        {"gap below a cell", 0x000, 9, gapBelow, -1, nullptr, 0x000, 9},
+    };
+    for (const auto& c : cases) {
+        Values().Styles = c.State;
+        Values().Candies = c.Candies;
+        Values().Achievements[4] = 0;
+        game::CExtrasWindow::Ptr extras = Open();
+        OpenPage(*extras, 4);
+        extras->OnMouseMove(c.Point, 0, 0);
+        EXPECT_EQ(extras->GetHoveredCell().X >= 0, c.Point != gapRight && c.Point != gapBelow) << c.Name;
+        extras->OnMouseUp(c.Point, 0, 0, 0);
+        auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+        if (c.DialogMode < 0) {
+            EXPECT_EQ(dialog, nullptr) << c.Name;
+        } else {
+            ASSERT_NE(dialog, nullptr) << c.Name;
+            EXPECT_EQ(dialog->GetMode(), c.DialogMode) << c.Name;
+            const s32 message = c.DialogMode == CGenericDialog::ModeOk ? 260 : 261;
+            EXPECT_EQ(dialog->GetMessageLabel()->GetText(), WString(lv::core::CStringTable::Instance().GetString(message)))
+                << c.Name;
+            EXPECT_TRUE(extras->IsShopDialogOpen());
+            // While the dialog is open the window ignores the pointer.
+            extras->OnMouseMove(AreaCentre(0), 0, 0);
+            EXPECT_FALSE(extras->IsHovering());
+            dialog->OnEvent("pressed", Child(*dialog, c.Answer));
+            EXPECT_FALSE(extras->IsShopDialogOpen());
+            extras->Update();
+            EXPECT_EQ(extras->GetModalWindow(), nullptr) << c.Name;
+        }
+        EXPECT_EQ(extras->GetShopState(), c.StateAfter) << c.Name;
+        EXPECT_EQ(extras->GetCandies(), c.CandiesAfter) << c.Name;
+        EXPECT_EQ(Values().Achievements[4], 0) << c.Name;
+        // The items clip follows the state: owned rows sold, the others priced, one selected.
+        extras->Update();
+        const CClip* items = extras->GetShopItemsClip();
+        for (s32 k = 0; k < 3; ++k)
+            for (s32 r = 0; r < 3; ++r) {
+                const std::string cell = std::to_string(k + 1) + "_" + std::to_string(r + 1);
+                const bool owned = game::CExtrasWindow::IsOwned(c.StateAfter, k, r);
+                EXPECT_EQ(Active(items, ("sold_" + cell).c_str()), owned) << c.Name << " " << cell;
+                if (r > 0) {
+                    EXPECT_EQ(Active(items, ("price_" + cell).c_str()), !owned) << c.Name << " " << cell;
+                }
+                EXPECT_EQ(Active(items, ("selected_" + cell).c_str()),
+                          r == game::CExtrasWindow::SelectedRow(c.StateAfter, k))
+                    << c.Name << " " << cell;
+            }
+        const auto* count = dynamic_cast<const lv::misc::anim::CTextObject*>(items->FindObject("symb_text"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->GetText(), Utf8ToWide(std::to_string(c.CandiesAfter))) << c.Name;
+    }
+}
+
+TEST_F(FrontEndExtras, TheSixthPurchaseEarnsTheShopAchievementOnceAndSavesItWithTheShop)
+{
+    LoadClips(true);
+    // Everything bought but (2, 2); 7 candies buy it.
+    Values().Styles = 0x4CC;
+    Values().Candies = 8;
+    Values().Achievements[4] = 0;
+    game::CExtrasWindow::Ptr extras = Open();
+    OpenPage(*extras, 4);
+    ClickAt(*extras, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+    EXPECT_EQ(extras->GetShopState(), 0xECC);
+    EXPECT_EQ(extras->GetCandies(), 1);
+    EXPECT_EQ(Values().Achievements[4], game::SProfileValues::kAchievementEarned);
+    ASSERT_TRUE(extras->IsAnimationActive());
+    ASSERT_NE(extras->GetAnimationClip(), nullptr);
+    EXPECT_EQ(extras->GetAnimationClip()->GetPosition(), CVector2(683, 384));
+    // Nothing lost: the file already holds the achievement together with the purchase.
+    const game::CProfile saved = ReadProfileFile();
+    EXPECT_EQ(saved.GetValues().Achievements[4], game::SProfileValues::kAchievementEarned);
+    EXPECT_EQ(saved.GetValues().Styles, 0xECC);
+    EXPECT_EQ(saved.GetValues().Candies, 1);
+
+    // The animation runs 5000 ms in steps of at most 100 ms, only on the shop page.
+    const auto step = [&](s32 ms) {
+        m_Clock.Advance(ms);
+        extras->Update();
+    };
+    const s32 before = extras->GetAnimationElapsed();
+    step(80);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 80);
+    step(400);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 180);
+    PressBack(*extras);
+    step(80);
+    EXPECT_EQ(extras->GetAnimationElapsed(), before + 180);
+    OpenPage(*extras, 4);
+    for (int i = 0; i < 60 && extras->IsAnimationActive(); ++i)
+        step(100);
+    EXPECT_FALSE(extras->IsAnimationActive());
+    EXPECT_EQ(extras->GetAnimationClip(), nullptr);
+
+    // With a5 earned already, a purchase that completes the shop again changes nothing more.
+    Values().Styles = 0x4CC;
+    Values().Candies = 7;
+    game::CExtrasWindow::Ptr again = Open();
+    OpenPage(*again, 4);
+    ClickAt(*again, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    dialog = dynamic_cast<CGenericDialog*>(again->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+    EXPECT_EQ(again->GetShopState(), 0xECC);
+    EXPECT_FALSE(again->IsAnimationActive());
+    EXPECT_EQ(again->GetAnimationClip(), nullptr);
+}
+
+TEST_F(FrontEndExtras, AFailedSaveOfThePurchaseKeepsThePreviousFileAndIsLogged)
+{
+    LoadClips(true);
+    Values().Styles = 0x4CC;
+    Values().Candies = 7;
+    Values().Achievements[4] = 0;
+    ASSERT_TRUE(game::CProfileManager::Instance()->Save());
+    const std::string before = Saved(ProfileFile());
+    ASSERT_FALSE(before.empty());
+    game::CExtrasWindow::Ptr extras = Open();
+    OpenPage(*extras, 4);
+    ClickAt(*extras, CellCentre(2, 2).X, CellCentre(2, 2).Y);
+    auto* dialog = dynamic_cast<CGenericDialog*>(extras->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    {
+        CScratchLogCapture log;
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+        dialog->OnEvent("pressed", Child(*dialog, "yes_button"));
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        EXPECT_EQ(Values().Achievements[4], game::SProfileValues::kAchievementEarned);
+        EXPECT_EQ(Saved(ProfileFile()), before);
+        EXPECT_TRUE(log.Contains("Can't save profile")) << log.Text();
+    }
+}
+
+TEST_F(FrontEndExtras, AchievementsShowEarnedMedalsAndPlaceTheirTooltipsByTheMedal)
+{
+    LoadClips(true);
+    for (u16& value : Values().Achievements)
+        value = 0;
+    Values().Achievements[2] = game::SProfileValues::kAchievementEarned;
+    Values().Achievements[11] = game::SProfileValues::kAchievementEarned;
+    game::CExtrasWindow::Ptr extras = Open();
+    for (s32 h = 0; h < 15; ++h) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "medal_%02d", h + 1);
+        EXPECT_EQ(Active(extras->GetAchievementsClip(), name), h == 2 || h == 11) << name;
+        EXPECT_EQ(game::CExtrasWindow::IsAchievementEarned(h), h == 2 || h == 11) << h;
+    }
+    const struct
+    {
+        s32 H;
+        CPoint2i Medal;
+        CFloatRect Tooltip;
+        s32 TextId;
+    } cases[] = {
+        {0, {483, 306}, {523, 276, 440, 350}, 440},  // right of it, higher up
+        {2, {573, 425}, {613, 150, 440, 350}, 445},  // below y 384: opens above
+        {5, {872, 383}, {352, 353, 440, 350}, 450},  // right of x 683: opens to the left
+        {11, {912, 616}, {392, 341, 440, 350}, 533}, // both
+        {6, {697, 145}, {177, 115, 440, 350}, 452},
+    };
+    OpenPage(*extras, 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(extras->GetTooltipRect(c.H), c.Tooltip) << c.H;
+        EXPECT_EQ(game::CExtrasWindow::GetAchievementTextId(c.H), c.TextId) << c.H;
+        extras->OnMouseMove(CPoint2i(c.Medal.X + 20, c.Medal.Y - 25), 0, 0);
+        EXPECT_EQ(extras->GetHoveredAchievement(), c.H) << c.H;
+        // Medals are not clickable.
+        EXPECT_FALSE(extras->IsHovering());
+    }
+    extras->OnMouseMove(CPoint2i(483 + 40, 306), 0, 0);
+    EXPECT_EQ(extras->GetHoveredAchievement(), -1);
+}
+
+TEST_F(FrontEndExtras, MusicPageStopsAndPlaysTracksWithTheirDeclaredBalance)
+{
+    LoadClips(true);
+    m_Audio.Play("main_menu");
+    m_Audio.Update();
+    ASSERT_EQ(Playing("main_menu"), 1);
+    game::CExtrasWindow::Ptr extras = Open();
+    EXPECT_EQ(extras->GetCurrentTrack(), 0);
+    const CClip* music = extras->GetMusicClip();
+    const auto expectMarked = [&](s32 track) {
+        for (s32 j = 0; j < 4; ++j)
+            EXPECT_EQ(Active(music, ("active_" + std::to_string(j + 1)).c_str()), j == track) << j;
+    };
+    expectMarked(0);
+    OpenPage(*extras, 3);
+    // Track 0 is current: its button is its second point; a click stops the menu's music.
+    extras->OnMouseMove(CPoint2i(1000, 298), 0, 0);
+    EXPECT_EQ(extras->GetHoveredTrack(), -1);
+    ClickAt(*extras, 1050, 301);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), -1);
+    EXPECT_EQ(Playing("main_menu"), 0);
+    expectMarked(-1);
+    ClickAt(*extras, 998, 344);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), 1);
+    EXPECT_EQ(Playing("cutscene01"), 1);
+    expectMarked(1);
+    ClickAt(*extras, 994 + 8, 393 - 8);
+    m_Audio.Update();
+    EXPECT_EQ(extras->GetCurrentTrack(), 2);
+    EXPECT_EQ(Playing("cutscene01"), 0);
+    EXPECT_EQ(Playing("cutscene02"), 1);
+    float balance = 0;
+    ASSERT_EQ(PlayingBalance(balance), 1);
+    EXPECT_FLOAT_EQ(balance, 0.25f);
+    expectMarked(2);
+    // The music goes on after the window closes.
+    PressBack(*extras);
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
+    m_Audio.Update();
+    EXPECT_EQ(Playing("cutscene02"), 1);
+}
+
+TEST_F(FrontEndExtras, WithoutTheMusicAndAchievementClipsThePagesStillWork)
+{
+    LoadClips(false);
+    for (u16& value : Values().Achievements)
+        value = 0;
+    Values().Achievements[0] = 12;
+    game::CExtrasWindow::Ptr extras = Open();
+    ASSERT_NE(extras->GetMusicClip(), nullptr);
+    EXPECT_EQ(extras->GetMusicClip()->GetObjectCount(), 0u);
+    OpenPage(*extras, 1);
+    extras->OnMouseMove(CPoint2i(483, 306), 0, 0);
+    EXPECT_EQ(extras->GetHoveredAchievement(), 0);
+    extras->Update();
+    DrawOnce(*extras);
+    PressBack(*extras);
+    OpenPage(*extras, 3);
+    ClickAt(*extras, 998, 344);
+    EXPECT_EQ(extras->GetCurrentTrack(), 1);
+    ClickAt(*extras, 998 + 50, 344 + 2);
+    EXPECT_EQ(extras->GetCurrentTrack(), -1);
+    extras->Update();
+    DrawOnce(*extras);
+    PressBack(*extras);
+    PressBack(*extras);
+    EXPECT_TRUE(IsClosed(*extras));
+}
+
+namespace {
+
+// The extras template with the shop's wallpaper buttons, and the minigames window; both read
+// from a copy of the front end's GUI.
+const char kShopExtrasWindow[] = R"(<window id="extras_window" width="1366" height="768">
+    <button_widget id="back_btn" width="100" height="40"/>
+    <button_widget id="wallpaper_ok" width="100" height="40"/>
+    <button_widget id="wallpaper_ok_locked" width="100" height="40"/>
+    <button_widget id="wallpaper_cancel" width="100" height="40"/>
+    <button_widget id="lock_ok" width="100" height="40"/>
+  </window>
+  <window id="minigame_window" width="1366" height="768">
+    <button_widget id="back_button" width="120" height="40"/>
+  </window>)";
+
+const char kMinigamesQuestXml[] = R"(<?xml version="1.0"?><quest_data><Structure><quest id="minigames">
+<scene id="main_scene_launch" guid="m1" flags="1" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="m1"><objects/></scene_content></quest_data>)";
+
+std::vector<std::string> g_ShopPlatformLog;
+void CollectShopPlatformLog(const char* channel, int, const char* text)
+{
+    g_ShopPlatformLog.push_back(std::string(channel) + ": " + text);
+}
+
+// The shop and minigames windows in an application, over the front end's GUI whose extras
+// window has the shop's buttons; the shop's sounds recorded by name.
+class FrontEndShop : public FrontEndOptions
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndOptions::SetUp();
+        std::string gui = kFrontEndGui;
+        const size_t at = gui.find("<window id=\"extras_window\">");
+        ASSERT_NE(at, std::string::npos);
+        gui.replace(at, gui.find("</window>", at) + 9 - at, kShopExtrasWindow);
+        ASSERT_TRUE(m_ShopSettings.LoadXmlText(gui));
+        lv::gui::CGuiServices::Instance().Settings = [this] { return &m_ShopSettings; };
+
+        std::string sounds = "<?xml version=\"1.0\"?>\n<sounds>";
+        for (const char* sound : {"main_menu", "gui_button_over", "cutscene01", "cutscene02", "cutscene03",
+                                  "cutscene04", "gui_gui_click"}) {
+            m_Folder.Write(std::string(sound) + ".ogg", "dummy");
+            sounds += std::string("<sound id=\"") + sound + "\" file=\"" + sound + ".ogg\"/>";
+        }
+        m_Folder.Write("properties/sounds.xml", sounds + "</sounds>\n");
+        lv::sound::CSoundDeclarations declarations;
+        ASSERT_TRUE(declarations.Load());
+        m_Audio.LoadSoundTypes(declarations);
+        Values().MusicVolume = 80;
+    }
+    void TearDown() override
+    {
+        game::CGameWindow::SetInstance(nullptr);
+        lv::platform::SetLogSink(nullptr);
+        FrontEndOptions::TearDown();
+    }
+
+    game::CShopWindow::Ptr ShowShop()
+    {
+        game::CShopWindow::Ptr shop(new game::CShopWindow());
+        m_Owner->ShowModal(shop);
+        return shop;
+    }
+    static void Move(game::CShopWindow& shop, s32 x, s32 y) { shop.OnMouseMove(CPoint2i(x, y), 0, 0); }
+    static void Press(game::CShopWindow& shop, s32 x, s32 y)
+    {
+        Move(shop, x, y);
+        shop.OnMouseDown(CPoint2i(x, y), 0, 0, 0);
+    }
+    lv::gui::CBaseWindow::Ptr Root()
+    {
+        m_Application->GetInputDispatcher().Update();
+        return m_Application->GetRootWidget();
+    }
+    static bool Shown(const CBaseWidget* widget)
+    {
+        return widget && (widget->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::Disabled)) == 0;
+    }
+
+    lv::core::CSettings m_ShopSettings;
+};
+
+} // namespace
+
+TEST_F(FrontEndShop, MinigamesWindowShowsItsSceneOnlyWhenLoadedAndItsBackButtonReturnsToTheExtras)
+{
+    game::MinigamesWindow::Ptr window(new game::MinigamesWindow());
+    EXPECT_EQ(window->GetQuest(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetScene(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetViewWidth(), 1366);
+    EXPECT_EQ(window->GetSceneView().GetViewHeight(), 768);
+    const CBaseWidget* back = Child(*window, "back_button");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPosition(), CVector2(1366 - 120 + 10, 6));
+
+    ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(kMinigamesQuestXml));
+    window->LoadQuest();
+    ASSERT_NE(window->GetQuest(), nullptr);
+    ASSERT_NE(window->GetSceneView().GetScene(), nullptr);
+    EXPECT_EQ(window->GetSceneView().GetScene()->GetName().CompareText("main_scene_launch"), 0);
+    window->Update();
+
+    // Presses and moves are never handled, and the scene gets none; the back button reacts on
+    // its release.
+    m_Application->SetRootWidget(window);
+    ASSERT_EQ(Root(), window);
+    const CPoint2i onBack(static_cast<s32>(back->GetPosition().X) + 5, 10);
+    EXPECT_FALSE(window->OnMouseMove(CPoint2i(600, 400), 0, 0));
+    EXPECT_FALSE(window->OnMouseDown(CPoint2i(600, 400), 0, 0, 0));
+    window->OnMouseUp(CPoint2i(600, 400), 0, 0, 0);
+    EXPECT_EQ(Root(), window);
+    EXPECT_FALSE(window->OnMouseDown(onBack, 0, 0, 0));
+    EXPECT_EQ(Root(), window) << "a press alone does not leave";
+    window->OnMouseUp(onBack, 0, 0, 0);
+    auto* menu = dynamic_cast<game::CMainMenuWindow*>(Root().get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetProfilesExisted());
+    EXPECT_FALSE(menu->GetIntro());
+    EXPECT_TRUE(menu->GetOpenExtras());
+    EXPECT_TRUE(menu->GetExtrasArgument());
+    EXPECT_NE(dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get()), nullptr);
+    window.reset();
+    m_Application->SetRootWidget(nullptr);
+    Root();
+    qe::CQuestData::Instance().Clear();
+}
+
+TEST_F(FrontEndShop, MainPageHoverTimesFollowTheStoryTheDifficultyAndTheFourthAchievement)
+{
+    const CPoint2i centres[game::CShopWindow::kAreaCount] = {
+        {376 + 156, 259 + 121}, {680 + 154, 236 + 121}, {993 + 163, 256 + 114}, {471 + 165, 566 + 125},
+        {867 + 169, 578 + 135}};
+    const struct
+    {
+        bool Story;
+        u16 Difficulty, A4;
+        s32 Over[5], Idle[5];
+    } cases[] = {
+        {true, 2, 35, {2000, 2000, 2000, 2000, 2000}, {1000, 1000, 1000, 0, 1000}},
+        {true, 2, 34, {2000, 2000, 2000, 2000, 500}, {1000, 1000, 1000, 0, 0}},
+        {true, 1, 25, {2000, 2000, 2000, 2000, 2000}, {1000, 1000, 1000, 0, 1000}},
+        {true, 1, 24, {2000, 2000, 2000, 2000, 500}, {1000, 1000, 1000, 0, 0}},
+        {false, 2, 35, {2000, 500, 500, 2000, 500}, {1000, 0, 0, 0, 0}},
+        {false, 1, 0, {2000, 500, 500, 2000, 500}, {1000, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Values().Standart = c.Story;
+        Values().Difficulty = c.Difficulty;
+        Values().Achievements[3] = c.A4;
+        game::CShopWindow::Ptr shop = ShowShop();
+        for (s32 hovered = 0; hovered < game::CShopWindow::kAreaCount; ++hovered) {
+            Move(*shop, centres[hovered].X, centres[hovered].Y);
+            EXPECT_EQ(shop->GetHovered(), hovered);
+            for (s32 area = 0; area < game::CShopWindow::kAreaCount; ++area)
+                EXPECT_EQ(shop->GetAreaTime(area), area == hovered ? c.Over[area] : c.Idle[area])
+                    << c.Story << " " << c.Difficulty << " " << c.A4 << " hovering " << hovered << " area " << area;
+        }
+        // The top-left corner's square stands for area 4.
+        Move(*shop, 49, 49);
+        EXPECT_EQ(shop->GetHovered(), game::CShopWindow::kGameArea);
+        EXPECT_EQ(shop->GetAreaTime(4), c.Over[4]);
+        Move(*shop, 50, 50);
+        EXPECT_FALSE(shop->IsHovering());
+        EXPECT_EQ(shop->GetAreaTime(4), c.Idle[4]);
+        m_Owner->CloseModal();
+    }
+}
+
+TEST_F(FrontEndShop, HoverSoundsTheMusicPageAndItsTracks)
+{
+    game::CShopWindow::Ptr shop = ShowShop();
+    EXPECT_EQ(Child(*shop, "back_btn")->GetPosition(), CVector2(1366 - 144, 6));
+    m_Audio.Play("main_menu");
+    Move(*shop, 800, 300);
+    Move(*shop, 810, 310);
+    Move(*shop, 10, 10);
+    Move(*shop, 5, 5);
+    Step(*shop, 16);
+    EXPECT_EQ(Plays("gui_button_over"), 2u) << "one sound each time a hover starts";
+
+    Press(*shop, 800, 300);
+    EXPECT_EQ(shop->GetPage(), game::CShopWindow::kMusicPage);
+    EXPECT_FALSE(shop->IsHovering());
+    EXPECT_EQ(shop->GetSavedMusicVolume(), 80);
+    EXPECT_FLOAT_EQ(m_Audio.GetGroupVolume("music"), 50);
+    Step(*shop, 16);
+    EXPECT_EQ(Playing("main_menu"), 0);
+
+    // A track starts; another stops it and starts; pressing the playing one leaves none.
+    const struct
+    {
+        s32 X, Y;
+        s32 Playing;
+    } presses[] = {{901 + 10, 177 + 10, 0}, {895 + 10, 340 + 10, 2}, {895 + 40, 340 + 40, -1}, {887, 506, 4}};
+    for (const auto& p : presses) {
+        Press(*shop, p.X, p.Y);
+        Step(*shop, 16);
+        EXPECT_EQ(shop->GetPlayingTrack(), p.Playing) << p.X << "," << p.Y;
+        for (s32 track = 0; track < game::CShopWindow::kTrackCount; ++track)
+            EXPECT_EQ(Playing(game::CShopWindow::GetTrackName(track)), track == p.Playing ? 1 : 0) << track;
+    }
+    Press(*shop, 500, 100);
+    EXPECT_EQ(shop->GetPlayingTrack(), 4) << "a press off the buttons changes nothing";
+
+    Values().MusicVolume = 20;
+    shop->OnEvent("pressed", Child(*shop, "back_btn"));
+    Step(*shop, 16);
+    EXPECT_EQ(shop->GetPage(), game::CShopWindow::kMainPage);
+    EXPECT_EQ(Values().MusicVolume, 80);
+    EXPECT_EQ(Playing("cutscene04"), 0);
+    EXPECT_EQ(Playing("main_menu"), 1);
+    EXPECT_FALSE(IsClosed(*shop));
+    shop->OnEvent("pressed", Child(*shop, "back_btn"));
+    EXPECT_TRUE(IsClosed(*shop));
+    EXPECT_EQ(shop->GetMainClip(), nullptr);
+    Step(*shop, 16);
+}
+
+TEST_F(FrontEndShop, SketchArrowsTurnOneSketchASecondBetweenTheFirstAndTheLast)
+{
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 993 + 10, 256 + 10);
+    ASSERT_EQ(shop->GetPage(), game::CShopWindow::kSketchPage);
+    const CPoint2i back(367 + 5, 606 + 5), forward(1044 + 5, 572 + 5);
+    Move(*shop, back.X, back.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "nothing before the first sketch";
+    Press(*shop, forward.X, forward.Y);
+    EXPECT_TRUE(shop->IsSketchTurning());
+    Move(*shop, forward.X, forward.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "no arrow while turning";
+    Step(*shop, 999);
+    EXPECT_EQ(shop->GetCurrentSketch(), 0);
+    Step(*shop, 1);
+    EXPECT_FALSE(shop->IsSketchTurning());
+    EXPECT_EQ(shop->GetCurrentSketch(), 1);
+    for (s32 i = 1; i < game::CShopWindow::kLastSketch; ++i) {
+        Press(*shop, forward.X, forward.Y);
+        Step(*shop, 1000);
+    }
+    EXPECT_EQ(shop->GetCurrentSketch(), 8);
+    Move(*shop, forward.X, forward.Y);
+    EXPECT_FALSE(shop->IsHovering()) << "nothing after the last sketch";
+    Press(*shop, back.X, back.Y);
+    Step(*shop, 1000);
+    EXPECT_EQ(shop->GetCurrentSketch(), 7);
+}
+
+TEST_F(FrontEndShop, WallpaperOpensAndClosesInASecondEachWithTheButtonsOfTheStory)
+{
+    for (const bool story : {false, true}) {
+        Values().Standart = story;
+        game::CShopWindow::Ptr shop = ShowShop();
+        Press(*shop, 376 + 10, 259 + 10);
+        ASSERT_EQ(shop->GetPage(), game::CShopWindow::kWallpaperPage);
+        Press(*shop, 930 + 10, 270 + 10);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), 1);
+        EXPECT_TRUE(shop->IsWallpaperAnimating());
+        Move(*shop, 498 + 10, 266 + 10);
+        EXPECT_FALSE(shop->IsHovering()) << "no other wallpaper while one is open";
+        Step(*shop, 999);
+        EXPECT_FALSE(Shown(Child(*shop, "wallpaper_ok")));
+        Step(*shop, 1);
+        EXPECT_FALSE(shop->IsWallpaperAnimating());
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_ok")), story);
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_cancel")), story);
+        EXPECT_EQ(Shown(Child(*shop, "wallpaper_ok_locked")), !story);
+        EXPECT_FALSE(Shown(Child(*shop, "lock_ok")));
+        if (story) {
+            EXPECT_EQ(Child(*shop, "wallpaper_ok")->GetPosition(), CVector2(532, 685));
+            EXPECT_EQ(Child(*shop, "wallpaper_cancel")->GetPosition(), CVector2(682, 685));
+        } else {
+            EXPECT_EQ(Child(*shop, "wallpaper_ok_locked")->GetPosition(), CVector2(607, 685));
+        }
+        shop->OnEvent("pressed", Child(*shop, story ? "wallpaper_cancel" : "wallpaper_ok_locked"));
+        for (const char* button : {"wallpaper_ok", "wallpaper_cancel", "wallpaper_ok_locked"})
+            EXPECT_FALSE(Shown(Child(*shop, button))) << button;
+        EXPECT_TRUE(shop->IsWallpaperAnimating());
+        Step(*shop, 999);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), 1);
+        Step(*shop, 1);
+        EXPECT_FALSE(shop->IsWallpaperAnimating());
+        EXPECT_EQ(shop->GetSelectedWallpaper(), -1);
+        Move(*shop, 498 + 10, 266 + 10);
+        EXPECT_TRUE(shop->IsHovering());
+        m_Owner->CloseModal();
+    }
+}
+
+TEST_F(FrontEndShop, OkSetsTheWallpaperThroughTheUnsupportedCallOnceAndAMissingPictureIsSkipped)
+{
+    m_Folder.Write("images/wallpapers/wallpaper_1.bmp", "BMpicture");
+    Values().Standart = true;
+    g_ShopPlatformLog.clear();
+    lv::platform::SetLogSink(CollectShopPlatformLog);
+    CScratchLogCapture log;
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 376 + 10, 259 + 10);
+    // Wallpaper 1 twice (the call is told once), then 2, whose picture is missing.
+    for (const s32 x : {498 + 10, 498 + 10, 930 + 10}) {
+        Press(*shop, x, 280);
+        Step(*shop, 1000);
+        ASSERT_TRUE(Shown(Child(*shop, "wallpaper_ok")));
+        shop->OnEvent("pressed", Child(*shop, "wallpaper_ok"));
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.Path() / "temp.bmp"));
+        EXPECT_TRUE(shop->IsWallpaperAnimating()) << "the page closes the wallpaper all the same";
+        Step(*shop, 1000);
+        EXPECT_EQ(shop->GetSelectedWallpaper(), -1);
+    }
+    // A "temp.bmp" that cannot be written (a folder of that name) is told and skipped as well.
+    std::filesystem::create_directory(m_Folder.Path() / "temp.bmp");
+    Press(*shop, 498 + 10, 280);
+    Step(*shop, 1000);
+    shop->OnEvent("pressed", Child(*shop, "wallpaper_ok"));
+    EXPECT_TRUE(shop->IsWallpaperAnimating());
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Path() / "temp.bmp"));
+    EXPECT_TRUE(log.Contains("'temp.bmp' cannot be written"));
+    lv::platform::SetLogSink(nullptr);
+    size_t told = 0;
+    for (const std::string& line : g_ShopPlatformLog)
+        told += line.find("desktop wallpaper is not supported") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_TRUE(log.Contains("wallpaper_2.bmp' does not load"));
+}
+
+TEST_F(FrontEndShop, CupProgressFollowsTheProfile)
+{
+    const s32 earned = game::CShopWindow::kCupEarned;
+    const struct
+    {
+        bool Story, Bonus;
+        u16 A[8];
+        s32 Progress[8];
+    } cases[] = {
+        {false, false, {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {true, true, {5, 0, 3, 35, 5, 1, 1, 1}, {earned, earned, earned, earned, earned, earned, earned, earned}},
+        {true, true, {6, 0, 4, 34, 6, 0, 20, 0}, {-7, earned, -5, -35, -7, -1, -21, -1}},
+        {true, false, {2, 0, 1, 10, 2, 0, 19, 0}, {-3, -1, -2, -11, -3, -1, earned, -1}},
+        {false, true, {2, 0, 1, 36, 2, 3, 0, 9}, {-3, -1, -2, -37, -3, earned, -1, earned}},
+    };
+    for (const auto& c : cases) {
+        Values().Standart = c.Story;
+        Values().Bonus = c.Bonus;
+        for (size_t i = 0; i < 8; ++i)
+            Values().Achievements[i] = c.A[i];
+        game::CShopWindow::Ptr shop(new game::CShopWindow());
+        for (s32 cup = 0; cup < game::CShopWindow::kCupCount; ++cup)
+            EXPECT_EQ(shop->GetCupProgress(cup), c.Progress[cup]) << "cup " << cup << " case " << (&c - cases);
+    }
+}
+
+TEST_F(FrontEndShop, TheExtrasGameSwapsThePacksAndStartsGameModeThree)
+{
+    for (const char* pack : {"game2v1.pack", "game4v1.pack", "game5.pack"}) {
+        lv::content::CPackWriter writer;
+        writer.AddFile(std::string(pack) + ".txt", pack);
+        ASSERT_TRUE(writer.WriteFile(m_Folder.Path() / pack));
+    }
+    lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+    ASSERT_TRUE(files.MountPack("game2v1.pack"));
+    ASSERT_TRUE(files.MountPack("game4v1.pack"));
+    Values().Standart = true;
+    Values().Achievements[3] = 35;
+    game::CShopWindow::Ptr shop = ShowShop();
+    Press(*shop, 867 + 10, 578 + 10);
+    EXPECT_FALSE(files.IsPackMounted("game2v1.pack"));
+    EXPECT_FALSE(files.IsPackMounted("game4v1.pack"));
+    EXPECT_TRUE(files.IsPackMounted("game5.pack"));
+    auto* game = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game::CGameWindow::GetInstance(), game);
+    EXPECT_EQ(game->GetGameMode(), 3);
+    m_Application->SetRootWidget(nullptr);
+    Root();
+    game::UnmountStreamPacks();
+}
+
+TEST(WindowPreviewerArgs, OnlyTheWholePatternWithWordsThatFitGivesArguments)
+{
+    const std::string longId(300, 'w');
+    const std::string longPath(2000, 'p');
+    const std::string id255(255, 'i');
+    const std::string path1023(1023, 'p');
+    const struct
+    {
+        std::string Line;
+        const char* Id;
+        const char* Template;
+    } cases[] = {
+        {"game -widget_id options_window -widget_template t", "options_window", "t"},
+        {"  game\t-widget_id  a \n -widget_template b trailing words", "a", "b"},
+        {path1023 + " -widget_id " + id255 + " -widget_template " + id255, id255.c_str(), id255.c_str()},
+        {"game", "", ""},
+        {"", "", ""},
+        {"game -widget_id options_window", "", ""},
+        {"game -widget_template t -widget_id options_window", "", ""},
+        {"game -widget_id options_window -widget_template", "", ""},
+        {"game -widget_idx a -widget_template b", "", ""},
+        {"game -widget_id " + longId + " -widget_template t", "", ""},
+        {"game -widget_id a -widget_template " + longId, "", ""},
+        {longPath + " -widget_id a -widget_template t", "", ""},
+        {"\"C:/Program Files/game\" -widget_id a -widget_template t", "", ""},
+    };
+    for (const auto& c : cases) {
+        const CWindowPreviewerArgs args = ParseWindowPreviewerArgs(c.Line);
+        EXPECT_EQ(args.WidgetId, c.Id) << c.Line.substr(0, 80);
+        EXPECT_EQ(args.WidgetTemplate, c.Template) << c.Line.substr(0, 80);
+    }
+}
+
+namespace {
+
+const char kPreviewGuiTemplates[] = R"(<?xml version="1.0"?>
+<GUITemplates><window_template id="plain"/></GUITemplates>
+)";
+
+std::string PreviewGui(const std::string& windows)
+{
+    return "<?xml version=\"1.0\"?>\n<GUI>" + windows + "</GUI>\n";
+}
+
+// The previewer over GUI files in the program folder; the process's command line asks for the
+// window "preview_window".
+class FrontEndPreviewer : public FrontEndOptions
+{
+protected:
+    void SetUp() override
+    {
+        const char* const argv[] = {"game", "-widget_id", "preview_window", "-widget_template", "plain"};
+        lv::platform::SetCommandLineArguments(5, argv);
+        FrontEndOptions::SetUp();
+        m_Folder.Write("properties/guitemplates.xml", kPreviewGuiTemplates);
+    }
+    // The previewed window's child names.
+    static std::vector<std::string> Shown(const game::CWindowPreviewer& previewer)
+    {
+        std::vector<std::string> names;
+        const lv::gui::CBaseWindow::Ptr window = previewer.GetModalWindow();
+        EXPECT_NE(dynamic_cast<lv::gui::CWindow*>(window.get()), nullptr);
+        if (window)
+            for (const CBaseWidget::Ptr& child : window->GetChildren())
+                if (child && child->GetName().GetText()[0] != '\0')
+                    names.push_back(child->GetName().GetText());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    u32 GuiSections() const
+    {
+        return m_Application->GetSettings().CountChildren("GUI") * 10 +
+               m_Application->GetSettings().CountChildren("GUITemplates");
+    }
+};
+
+} // namespace
+
+TEST_F(FrontEndPreviewer, F5ShowsTheEditedWindowAndAnyFileThatNoLongerFitsGivesAnEmptyOne)
+{
+    EXPECT_EQ(GetWindowPreviewerArgs().WidgetId, "preview_window");
+    EXPECT_EQ(GetWindowPreviewerArgs().WidgetTemplate, "plain");
+    EXPECT_TRUE(IsWindowPreviewRequested());
+    EXPECT_STREQ(lv::platform::GetCommandLineA(), "game -widget_id preview_window -widget_template plain");
+
+    m_Folder.Write("properties/gui.xml",
+                   PreviewGui("<window id=\"other\"><label_widget id=\"wrong\"/></window><group><window "
+                              "id=\"preview_window\" template=\"plain\"><label_widget id=\"first\"/></window></group>"));
+    game::CWindowPreviewer::Ptr previewer(new game::CWindowPreviewer());
+    EXPECT_EQ(Shown(*previewer), std::vector<std::string>{"first"});
+    EXPECT_EQ(GuiSections(), 11u);
+
+    CScratchLogCapture log;
+    const struct
+    {
+        std::string Gui;
+        std::vector<std::string> Shown;
+    } edits[] = {
+        {PreviewGui("<window id=\"preview_window\"><label_widget id=\"second\"/><label_widget id=\"third\"/></window>"),
+         {"second", "third"}},
+        {PreviewGui("<window id=\"another_window\"><label_widget id=\"second\"/></window>"), {}},
+        {"the window is being edited", {}},
+        {PreviewGui("<window id=\"preview_window\"><label_widget id=\"back\"/></window>"), {"back"}},
+    };
+    for (const auto& edit : edits) {
+        m_Folder.Write("properties/gui.xml", edit.Gui);
+        EXPECT_FALSE(previewer->OnKeyDown(game::CWindowPreviewer::kRebuildKey, 0, 0, 0));
+        EXPECT_EQ(Shown(*previewer), edit.Shown) << edit.Gui;
+        EXPECT_LE(GuiSections(), 11u) << "the old sections go";
+        previewer->Update();
+    }
+    EXPECT_TRUE(log.Contains("gui.xml")) << log.Text();
+    // Other keys go to the window as usual: without a focused widget nothing takes them.
+    EXPECT_TRUE(previewer->OnKeyDown(lv::gui::CInputDispatcher::KeyEnter, 0, 0, 0))
+        << "the modal window answers for the keys";
+    EXPECT_EQ(Shown(*previewer), std::vector<std::string>{"back"});
 }

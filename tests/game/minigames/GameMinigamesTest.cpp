@@ -1,40 +1,69 @@
 #include "game/minigames/GameMinigames.h"
+#include "game/minigames/HiddenButtonsMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameColorStones.h"
+#include "game/minigames/MinigameGearsWithChain.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
+#include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameRaskraska.h"
 
 #include "MinigameRig.h"
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/CMastyMinigame.h"
+#include "game/minigames/CRocetMinigame.h"
+#include "game/minigames/ClockWithDataMinigame.h"
+#include "game/minigames/CodeSymbolsMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/FinalBtn.h"
 #include "game/minigames/FingerTrapMinigame.h"
+#include "game/minigames/FishInsert.h"
+#include "game/minigames/FlaskFilling.h"
+#include "game/minigames/FlowerCode.h"
 #include "game/minigames/FlowerInsertMinigame.h"
+#include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/HeartCodeMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameColorPuzzle.h"
+#include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameHanoyTower.h"
+#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameHintButton.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameMoveHole.h"
 #include "game/minigames/MinigameParamReader.h"
-#include "game/minigames/CMastyMinigame.h"
-#include "game/minigames/CRocetMinigame.h"
-#include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
-#include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/MinigameStonesMove.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
+#include "game/minigames/MinigamesLaunch.h"
+#include "game/minigames/MushroomsPlace.h"
+#include "game/minigames/NotesCodeMinigame.h"
 #include "game/minigames/PredatorCode.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/S14CodeLock.h"
+#include "game/minigames/S15CodeBook.h"
+#include "game/minigames/S19Lyra.h"
+#include "game/minigames/S26CodeLock.h"
 #include "game/minigames/ScrollLocationNotepad.h"
+#include "game/minigames/SettingTVCode.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
 #include "game/play/Hog.h"
-#include "game/minigames/CodeSymbolsMinigame.h"
-#include "game/minigames/NotesCodeMinigame.h"
-#include "game/minigames/S15CodeBook.h"
-#include "game/minigames/S19Lyra.h"
-#include "game/minigames/SettingTVCode.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
 #include "qe/MinigameFactory.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -275,4 +304,100 @@ TEST_F(GameMinigamesRig, TheHostSectionOfTwoPuzzlesRoundTripsAndRefusesDamage)
     CScratchLogCapture log;
     EXPECT_FALSE(LoadSection(Host(), unknown));
     EXPECT_TRUE(log.Contains("no minigame of block"));
+}
+
+namespace {
+
+template <typename T> bool MadeExactly(qe::CMinigameBase* made)
+{
+    return typeid(*made) == typeid(T);
+}
+
+// The class's name as the compiler spells it ("game::CHog").
+std::string ClassNameOf(qe::CMinigameBase* made)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*made).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*made).name();
+    std::free(name);
+    return text;
+}
+
+} // namespace
+
+// The game's whole table of 49 minigames: one registration run registers each name exactly once
+// and each name makes its own class.
+TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
+{
+    struct SRow
+    {
+        const char* name;
+        bool (*is)(qe::CMinigameBase*);
+    };
+    const SRow rows[] = {
+        {"hog", MadeExactly<game::CHog>},
+        {"scroll_notepad", MadeExactly<game::ScrollLocationNotepad>},
+        {"main_menu_back", MadeExactly<game::FinalBtn>},
+        {"s02_finger_trap", MadeExactly<game::FingerTrapMinigame>},
+        {"s05_flower_lock", MadeExactly<game::FlowerCode>},
+        {"s05_flower_insert", MadeExactly<game::FlowerInsertMinigame>},
+        {"s05_rocket", MadeExactly<game::CRocetMinigame>},
+        {"s06_snake_puzzle", MadeExactly<game::SnakePuzzleMinigame>},
+        {"s06_tv_setting", MadeExactly<game::SettingTVCode>},
+        {"s09_lion_puzzle", MadeExactly<game::LionPuzzleMinigame>},
+        {"s11_masty", MadeExactly<game::CMastyMinigame>},
+        {"s11_predator_code", MadeExactly<game::PredatorCode>},
+        {"s11_provoda_place", MadeExactly<game::ProvodaPlaceMinigame>},
+        {"s03_zimbie_attack", MadeExactly<game::MinigameZombieAttack>},
+        {"m03_fish_insert", MadeExactly<game::FishInsert>},
+        {"m07_symols_code", MadeExactly<game::CodeSymbolsMinigame>},
+        {"m02_clock", MadeExactly<game::ClockWithDataMinigame>},
+        {"m05_color_puzzle", MadeExactly<game::MinigameColorPuzzle>},
+        {"heart_code", MadeExactly<game::HeartCodeMinigame>},
+        {"m05_girl_with_ghost", MadeExactly<game::GirlWithGhostMinigame>},
+        {"m11_notes_code", MadeExactly<game::NotesCodeMinigame>},
+        {"s13_associate_2_blocks", MadeExactly<game::MinigameAssociate2Blocks>},
+        {"s15_turtle_with_blocks", MadeExactly<game::MinigameTurtleMoveBlocks>},
+        {"s15_flask_filling", MadeExactly<game::FlaskFilling>},
+        {"s18_rotated_lock", MadeExactly<game::MinigameRotateLeftRight>},
+        {"s27_stones_move", MadeExactly<game::MinigameStonesMove>},
+        {"s14_code_lock", MadeExactly<game::S14CodeLock>},
+        {"s15_code_book", MadeExactly<game::S15CodeBook>},
+        {"s07_mexicans", MadeExactly<game::MexicansMinigame>},
+        {"s19_lyra", MadeExactly<game::S19Lyra>},
+        {"s26_code_lock", MadeExactly<game::S26CodeLock>},
+        {"s22_hanoy_tower", MadeExactly<game::MinigameHanoyTower>},
+        {"s21_hexagon_rotate", MadeExactly<game::MinigameHexagonRotate>},
+        {"m05_mushrooms", MadeExactly<game::MushroomsPlace>},
+        {"s31_dadly_puzzle", MadeExactly<game::DadlyPuzzleMinigame>},
+        {"m33_fish_puzzle", MadeExactly<game::MinigameFishPuzzle>},
+        {"m34_sudoku", MadeExactly<game::SudokuMinigame>},
+        {"m34_keys", MadeExactly<game::MinigameKeyCompare>},
+        {"m34_move_hole", MadeExactly<game::MinigameMoveHole>},
+        {"minigames_launcher", MadeExactly<game::MinigamesLaunch>},
+        {"s11_green_tablo", MadeExactly<game::ManyPartsMinigame>},
+        {"m03_mahjong", MadeExactly<game::MinigameMahjong>},
+        {"m04_raskraska", MadeExactly<game::MinigameRaskraska>},
+        {"m09_labyrinth_with_light", MadeExactly<game::MinigameLabyrinthWithLight>},
+        {"m08_gears_with_chain", MadeExactly<game::MinigameGearsWithChain>},
+        {"s19_hidden_buttons", MadeExactly<game::HiddenButtonsMinigame>},
+        {"m11_physics_objects", MadeExactly<game::MinigamePhysics>},
+        {"m34_color_stones", MadeExactly<game::MinigameColorStones>},
+        {"m34_open_eyes", MadeExactly<game::MinigameOpenEyes>},
+    };
+    EXPECT_EQ(std::size(rows), 49u);
+
+    qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
+    std::map<std::string, unsigned> before;
+    for (const SRow& row : rows)
+        before[row.name] = registry.GetRegisterCount(row.name);
+    game::RegisterGameMinigames();
+
+    for (const SRow& row : rows)
+    {
+        EXPECT_EQ(registry.GetRegisterCount(row.name) - before[row.name], 1u) << row.name;
+        std::unique_ptr<qe::CMinigameBase> made(registry.Create(nullptr, row.name));
+        ASSERT_NE(made, nullptr) << row.name;
+        EXPECT_TRUE(row.is(made.get())) << row.name << " made " << ClassNameOf(made.get());
+    }
 }

@@ -7,9 +7,15 @@
 // faded HUD; the clock mid-state and the lever lock pulled; the button locks' side hall: the lyre
 // mid-pluck, the book shelf with two books out, and each of its five locks opened by its
 // presses; the hexagons mid-turn and the stones mid-move; the wire board half filled with a
-// piece carried and the tower with a tile lifted.
+// piece carried and the tower with a tile lifted; the green board mid-game with lamps lit and the
+// colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
+// pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
+// selected.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "anim/Clip.h"
+#include "core/Random.h"
+#include "core/SystemIntegration.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/minigames/ClockWithDataMinigame.h"
@@ -17,13 +23,21 @@
 #include "game/minigames/FinalBtn.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
+#include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+#include "game/minigames/MinigameMahjong.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameRaskraska.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
 #include "game/minigames/MinigameStonesMove.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
+#include "game/minigames/MinigameZombieAttack.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -33,6 +47,8 @@
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
+#include "graphics/Renderer.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
@@ -576,4 +592,202 @@ TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
     Frame(16);
     ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));
     Compare("minigame_tower_tile_lifted");
+}
+
+// The green board from a seeded start with its first column and first row turned home: their
+// lamps lit, the board drawn by the minigame itself, a cell of the middle mid-turn (blank).
+TEST_F(PuzzleHallGolden, TheGreenBoardMidGameWithLampsLit)
+{
+    SeedRandom(67);
+    OpenLock("green_tablo", "hidden_buttons_hall");
+    auto* board = Live<game::ManyPartsMinigame>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->IsActive());
+    // The 700 x 512 close-up lies at (333, 128) on the screen; cell (x, y) from (207, 105), 70 x 73.5.
+    const auto cell = [](s32 x, s32 y) {
+        return CPoint2i(333 + 207 + 70 * x + 35, 128 + 105 + static_cast<s32>(73.5f * static_cast<float>(y)) + 36);
+    };
+    for (s32 k = 0; k < game::ManyPartsMinigame::kSize; ++k)
+        for (const CPoint2i at : {cell(0, k), cell(k, 0)})
+            while (board->GetState(board->CellAt(at).X, board->CellAt(at).Y) != 0)
+            {
+                board->OnMouseDown(at);
+                for (int i = 0; i < 14; ++i)
+                    Frame(16);
+            }
+    ASSERT_FALSE(board->IsDone());
+    board->OnMouseDown(cell(2, 2));
+    Frame(16);
+    ASSERT_TRUE(board->IsTurning());
+    Compare("minigame_green_board_lamps_lit");
+}
+
+// The colour stones with stone 11 a quarter into its flip: its light side squeezed to half height.
+TEST_F(PuzzleHallGolden, TheColourStonesMidFlip)
+{
+    OpenLock("color_stones", "hidden_buttons_hall");
+    auto* stones = Live<game::MinigameColorStones>();
+    ASSERT_NE(stones, nullptr);
+    ASSERT_TRUE(stones->IsActive());
+    // Stone k at (150 + 50 (k mod 9), 110 + 52 (k / 9)) in the close-up at (333, 128); a few
+    // stones turned to their dark side first.
+    const auto stone = [](s32 k) { return CPoint2i(333 + 150 + 50 * (k % 9), 128 + 110 + 52 * (k / 9)); };
+    for (const s32 k : {0, 4, 13, 22, 30, 44})
+    {
+        ASSERT_TRUE(stones->OnMouseDown(stone(k)));
+        for (int i = 0; i < 26; ++i)
+            Frame(16);
+    }
+    ASSERT_TRUE(stones->OnMouseDown(stone(10)));
+    Frame(100);
+    ASSERT_TRUE(stones->IsFlipping());
+    Compare("minigame_colour_stones_mid_flip");
+}
+
+// The chain reaction with the spring taken from the shelf: it rides in the ring at the system
+// cursor while the pointer is over the machine.
+TEST_F(PuzzleHallGolden, TheChainReactionWithAPartHeld)
+{
+    OpenLock("physics_objects", "chain_colouring_hall");
+    auto* chain = Live<game::MinigamePhysics>();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(chain->IsActive());
+    ASSERT_TRUE(chain->OnMouseDown(CPoint2i(333, 630)));
+    ASSERT_EQ(chain->GetSourcePlace(), 1);
+    const CPoint2i pointer(520, 420);
+    chain->OnMouseMove(pointer);
+    // The system cursor in window pixels, over the same design point.
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const CVector2 scale = *renderer.GetAspectScale();
+    const CFloatRect view = renderer.GetViewportRect();
+    lv::core::CSystemIntegration::Current()->SetCursorPos(
+        CPoint2i(static_cast<s32>(view.X + 520.0f * scale.X), static_cast<s32>(view.Y + 420.0f * scale.Y)));
+    Frame(16);
+    Frame(16);
+    Compare("minigame_chain_reaction_held");
+}
+
+// The colouring with the yellow sun painted (shown in the gatehouse too), green chosen and the
+// brush upside down over the blue pot.
+TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
+{
+    OpenLock("raskraska", "chain_colouring_hall");
+    auto* colouring = Live<game::MinigameRaskraska>();
+    ASSERT_NE(colouring, nullptr);
+    ASSERT_TRUE(colouring->IsActive());
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(433, 655)));
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(430, 170)));
+    for (int i = 0; i < 50; ++i)
+        Frame(16);
+    ASSERT_FALSE(colouring->IsPainting());
+    ASSERT_TRUE(colouring->IsColourComplete(0));
+    ASSERT_TRUE(colouring->OnMouseDown(CPoint2i(558, 655)));
+    colouring->OnMouseMove(CPoint2i(690, 650));
+    Frame(16);
+    Frame(16);
+    ASSERT_NE(colouring->GetBrush()->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown, 0);
+    Compare("minigame_colouring_over_pot");
+}
+
+// The labyrinth with every chip placed, on sockets 10, 16, 11, 9, 3, 4, 5 and 7: the light
+// passing along them, the paths between lit sockets and the junction glows of 11 with 16 and of
+// 5 with 7.
+TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "mahjong_hall", "labyrinth_with_light"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* labyrinth = Live<game::MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    ASSERT_TRUE(labyrinth->IsActive());
+    const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 7};
+    for (s32 k = 0; k < 8; ++k)
+    {
+        const s32 n = sockets[k];
+        // The 1100 x 620 close-up lies at (133, 74) on the screen.
+        labyrinth->OnMouseDown(CPoint2i(133 + 250 + 88 * k, 74 + 560));
+        const CPoint2i to(133 + 250 + 120 * ((n - 1) % 6), 74 + 110 + 105 * ((n - 1) / 6));
+        labyrinth->OnMouseMove(to);
+        Frame(16);
+        labyrinth->OnMouseDown(to);
+        for (int i = 0; i < 8; ++i)
+            Frame(16);
+    }
+    ASSERT_EQ(labyrinth->GetLight(6), game::MinigameLabyrinthWithLight::kLit);
+    ASSERT_TRUE(labyrinth->GetGlow(0, 1) && !labyrinth->GetGlow(0, 1)->HasFlags(qe::CSceneObject::kHidden));
+    ASSERT_TRUE(labyrinth->GetGlow(2, 2) && !labyrinth->GetGlow(2, 2)->HasFlags(qe::CSceneObject::kHidden));
+    ASSERT_FALSE(labyrinth->IsDone());
+    Compare("minigame_labyrinth_light_passing");
+}
+
+// The mahjong with the top layer's tiger selected: the highlight over it.
+TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
+{
+    StartHall();
+    for (const char* scene : {"puzzle_hall", "mahjong_hall", "mahjong"})
+    {
+        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
+        for (int i = 0; i < 30; ++i)
+            Frame(16);
+    }
+    auto* mahjong = Live<game::MinigameMahjong>();
+    ASSERT_NE(mahjong, nullptr);
+    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(133 + 816, 74 + 376)));
+    Frame(16);
+    ASSERT_EQ(mahjong->GetFirst().layer, 0);
+    Compare("minigame_mahjong_tile_selected");
+}
+
+// The turtle mid-way through its first push: up into the red block, after the first seven steps of
+// the shortest solution.
+TEST_F(PuzzleHallGolden, TheTurtleDuringAPush)
+{
+    OpenLock("turtle_with_blocks", "turtle_zombie_hall");
+    auto* turtle = Live<game::MinigameTurtleMoveBlocks>();
+    ASSERT_NE(turtle, nullptr);
+    ASSERT_TRUE(turtle->IsActive());
+    // The arrow pads left, right, up, down in the close-up.
+    const CPoint2i pads[4] = {OnScreen(800.0f, 380.0f), OnScreen(920.0f, 380.0f), OnScreen(860.0f, 320.0f),
+                              OnScreen(860.0f, 440.0f)};
+    for (s32 d : {2, 0, 2, 2, 2, 2, 1})
+    {
+        turtle->OnMouseDown(pads[d]);
+        for (int i = 0; i < 30 && turtle->IsBusy(); ++i)
+            Frame(16);
+    }
+    ASSERT_EQ(turtle->GetTurtleCell(), CPoint2i(2, 3));
+    turtle->OnMouseDown(pads[2]);
+    ASSERT_EQ(turtle->GetBlockCell(0), CPoint2i(2, 1));
+    for (int i = 0; i < 10; ++i)
+        Frame(16);
+    ASSERT_TRUE(turtle->IsBusy());
+    Compare("minigame_turtle_push");
+}
+
+// The zombies' field after the countdown: a rake moved in front of the first zombie, both rakes
+// placed, zombies walking mid-step.
+TEST_F(PuzzleHallGolden, TheZombieDefenceWithZombiesWalking)
+{
+    OpenLock("zombie_attack", "turtle_zombie_hall");
+    using Zombies = game::MinigameZombieAttack;
+    auto* zombies = Live<Zombies>();
+    ASSERT_NE(zombies, nullptr);
+    ASSERT_TRUE(zombies->IsActive());
+    for (int i = 0; i < 40 && zombies->GetPhase() != Zombies::kPlaying; ++i)
+        Frame(100);
+    ASSERT_EQ(zombies->GetPhase(), Zombies::kPlaying);
+    const CVector2 rake = zombies->GetRake(1)->GetPosition();
+    ASSERT_TRUE(zombies->OnMouseDown(OnScreen(rake.X, rake.Y)));
+    const CVector2 cell = Zombies::RakePosition(0, 4);
+    ASSERT_TRUE(zombies->OnMouseDown(OnScreen(cell.X, cell.Y - 10.0f)));
+    ASSERT_EQ(zombies->GetRakeCell(1), CPoint2i(0, 4));
+    for (int i = 0; i < 52; ++i)
+        Frame(100);
+    ASSERT_EQ(zombies->GetSchedule()[0].state, Zombies::kWalking);
+    Frame(50);
+    Compare("minigame_zombie_attack");
 }

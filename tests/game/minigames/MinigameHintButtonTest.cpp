@@ -171,6 +171,8 @@ TEST_F(HintButtonRig, TheBackgroundFollowsTheProfileLook)
 // level is completed already.
 TEST_F(HintButtonRig, InAReplayedMinigameTheTimeShowsInADialog)
 {
+    // The extras game is quest record 3.
+    LoadQuests(gamewindowtest::QuestXml(4));
     for (const bool completedBefore : {false, true})
     {
         MakeWindow();

@@ -234,6 +234,31 @@ protected:
         Frames(ms / 16 + 1, 16);
     }
 
+    // The rig's clips and a test's own, loaded together (the clip manager holds one image).
+    void LoadClipsWith(const char* clips)
+    {
+        lv::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.AddXml(kRigClips, std::strlen(kRigClips)));
+        ASSERT_TRUE(builder.AddXml(clips, std::strlen(clips)));
+        m_ClipImage = builder.Build();
+        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_ClipImage.data(),
+                                                                        static_cast<u32>(m_ClipImage.size())));
+    }
+    // Sounds recorded by name (their files are named after them), each lasting `seconds`.
+    void DeclareNamedSounds(const std::vector<const char*>& sounds, double seconds = 0.0)
+    {
+        std::string body;
+        std::vector<std::string> files;
+        for (const char* sound : sounds)
+        {
+            body += std::string("<sound id=\"") + sound + "\" file=\"" + sound + ".ogg\"/>";
+            files.push_back(std::string(sound) + ".ogg");
+            if (seconds > 0.0)
+                Pool.m_Durations[files.back()] = seconds;
+        }
+        DeclareSounds(body, files);
+    }
+
     // A scene point of the top miniscene (or the main view) in screen coordinates.
     CPoint2i ToScreen(const char* scene, const CPoint2i& point)
     {

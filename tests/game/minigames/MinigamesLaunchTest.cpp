@@ -14,7 +14,7 @@ const CPoint2i kLeft(100, 384);
 const CPoint2i kRight(1266, 384);
 
 // Slot s (0 to 11) in a grid of four columns and three rows.
-CPoint2i SlotCentre(s32 slot)
+CPoint2i LauncherSlotCentre(s32 slot)
 {
     return CPoint2i(300 + 200 * (slot % 4), 200 + 150 * (slot / 4));
 }
@@ -31,7 +31,7 @@ std::string LauncherQuestXml()
     objects += Area("left", "ll", kLeft.X, kLeft.Y, 40) + Area("right", "lr", kRight.X, kRight.Y, 40);
     for (s32 i = 0; i < 12; ++i)
     {
-        const CPoint2i c = SlotCentre(i);
+        const CPoint2i c = LauncherSlotCentre(i);
         objects += Area(SlotName(i), "lg" + std::to_string(i), c.X, c.Y, 50);
     }
     objects += "<image id=\"front\" guid=\"lf\" image_id=\"lamp\" offset=\"683 700\" size=\"10 10\"/>";
@@ -108,7 +108,7 @@ TEST_F(LauncherRig, TheFirstPageAndItsInactiveLeftArrow)
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
     EXPECT_EQ(Window->GetSaveRequestCount(), saves);
 
-    MoveTo(SlotCentre(5));
+    MoveTo(LauncherSlotCentre(5));
     Frame(16);
     EXPECT_EQ(launcher->GetHovered(), 5);
     EXPECT_TRUE(ItemActive(*launcher, "select_06"));
@@ -158,12 +158,12 @@ TEST_F(LauncherRig, EmptySlotsDoNothingAndASlotOpensItsScene)
     {
         game::MinigamesLaunch::SetPage(e.page);
         EXPECT_STREQ(game::MinigamesLaunch::kPuzzleIds[e.page * 12 + e.slot], "");
-        EXPECT_FALSE(HoverAndPress(*launcher, SlotCentre(e.slot)));
+        EXPECT_FALSE(HoverAndPress(*launcher, LauncherSlotCentre(e.slot)));
         Frames(40, 16);
         EXPECT_STREQ(TopScene(), "extras") << e.page << " " << e.slot;
     }
     game::MinigamesLaunch::SetPage(0);
-    EXPECT_FALSE(HoverAndPress(*launcher, SlotCentre(0)));
+    EXPECT_FALSE(HoverAndPress(*launcher, LauncherSlotCentre(0)));
     // The transition fades the launcher out before the puzzle shows.
     Frame(16);
     EXPECT_STREQ(TopScene(), "extras");

@@ -87,6 +87,18 @@ protected:
         EXPECT_TRUE(Hud().GetHint().IsVisible());
         EXPECT_NE(Hud().GetMode(), game::CHud::kModeMinigame);
     }
+    // The rig's clips and a test's own, loaded together (a load replaces the clips before it).
+    void LoadClipsWithRigs(const std::string& xml)
+    {
+        lv::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.AddXml(minigamerig::kRigClips, std::strlen(minigamerig::kRigClips)));
+        ASSERT_TRUE(builder.AddXml(xml.data(), xml.size()));
+        m_Clips = builder.Build();
+        ASSERT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(m_Clips.data(), static_cast<u32>(m_Clips.size())));
+    }
+
+private:
+    std::vector<u8> m_Clips;
 };
 
 } // namespace rotationrig

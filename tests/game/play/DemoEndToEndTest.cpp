@@ -439,7 +439,9 @@ private:
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
     " open_scroll_notepad=4 open_three_wheel_lock=4 open_wheel_lock_hall=4 open_button_locks=4 open_rotation_hall=4" \
-    " open_placing_puzzles=4"
+    " open_placing_puzzles=4"                                                                                        \
+    " open_hidden_buttons_hall=4"                                                                                   \
+    " open_chain_colouring_hall=4 open_mahjong_hall=4 open_turtle_zombie_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
@@ -546,12 +548,128 @@ std::string PlacingPuzzles(const char* colourBlock)
            "shine_2=2 shine_1=2 | hanoy_tower_game=0\nprovoda_place: | provoda_place_game=0";
 }
 
+// The hidden buttons' side hall and close-ups: the hidden buttons' pressed buttons (gone once
+// solved) and block flags; the colour stones' animations and shines start hidden.
+// The green board and the eyes as their minigames load them with the quest: the pieces under the
+// board hidden, no lamp lit for the seeded start, every eye shut and every line dark.
+const char kGreenBoardAndEyes[] =
+    "\ngreen_tablo: element_1_1=2 element_1_2=2 element_1_3=2 element_1_4=2 element_1_5=2 "
+    "element_2_1=2 element_2_2=2 element_2_3=2 element_2_4=2 element_2_5=2 element_3_1=2 "
+    "element_3_2=2 element_3_3=2 element_3_4=2 element_3_5=2 element_4_1=2 element_4_2=2 "
+    "element_4_3=2 element_4_4=2 element_4_5=2 element_5_1=2 element_5_2=2 element_5_3=2 "
+    "element_5_4=2 element_5_5=2 top_1=2 top_2=2 top_3=2 top_4=2 top_5=2 side_1=2 side_2=2 side_3=2 "
+    "side_4=2 side_5=2 | green_tablo_puzzle=0\nopen_eyes: eye_01=2 eye_02=2 eye_03=2 eye_04=2 "
+    "eye_05=2 eye_06=2 eye_07=2 eye_08=2 eye_09=2 eye_10=2 eye_11=2 eye_12=2 eye_13=2 eye_14=2 "
+    "eye_15=2 eye_16=2 eye_17=2 eye_18=2 eye_19=2 eye_20=2 eye_21=2 eye_22=2 eye_23=2 eye_24=2 "
+    "eye_25=2 eye_26=2 eye_27=2 line_01_02=2 line_01_07=2 line_02_03=2 line_03_04=2 line_03_08=2 "
+    "line_03_09=2 line_04_05=2 line_04_09=2 line_05_10=2 line_06_12=2 line_06_17=2 line_07_08=2 "
+    "line_08_12=2 line_09_10=2 line_09_13=2 line_09_14=2 line_09_15=2 line_10_11=2 line_10_15=2 "
+    "line_11_15=2 line_12_17=2 line_12_13=2 line_13_14=2 line_13_17=2 line_14_19=2 line_14_24=2 "
+    "line_15_16=2 line_16_19=2 line_16_21=2 line_17_22=2 line_17_18=2 line_18_14=2 line_18_23=2 "
+    "line_19_20=2 line_19_26=2 line_19_27=2 line_20_16=2 line_20_27=2 line_21_27=2 line_22_23=2 "
+    "line_23_24=2 line_23_25=2 line_24_25=2 line_25_26=2 line_26_27=2 line_08_13=2 | "
+    "open_eyes_puzzle=0";
+std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
+{
+    return std::string("\nhidden_buttons_hall: | open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
+                       "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
+                       "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
+                       "\nhidden_buttons:") +
+           pressed + " | hidden_buttons_puzzle=" + hiddenButtonsBlock +
+           kGreenBoardAndEyes;
+}
+const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 butt_05=2 butt_06=2 butt_07=2 butt_08=2"
+                                     " butt_09=2 butt_10=2";
+// The chain reaction and colouring hall, its two puzzles (the chain reaction's room never opened,
+// its shadows and chain clips hidden) and the bicycle shed, with the colouring's block flags:
+// before it the picture's regions and labels are hidden and so are the colour images of the
+// bicycle shed; painted, the last colour's label stays.
+std::string ChainAndColouring(bool painted)
+{
+    return std::string("\nchain_colouring_hall: | open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
+                    : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
+                      " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
+           "\nphysics_objects: spring_shadow=2 boxing_glove_shadow=2 candle_shadow=2 plank_wall_shadow=2 swing_plank_shadow=2"
+           " bucket_shadow=2 anim_archer_right=2 anim_boxing_spring=2 anim_cannon_fuse=2 anim_cannon_shot_far=2"
+           " anim_cannon_shot_wrong=2 anim_cannon_shot_right=2 anim_kick_no_swing=2 anim_kick_no_ball=2"
+           " anim_kick_no_bucket=2 anim_kick_final=2 anim_start_up=2 anim_reset_up=2 anim_reset_down=2 |"
+           " back_to_chain_colouring_hall=4 physics_game=0" +
+           (painted ? "\nusher_bike: | back_to_hall=4" : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
+}
+// "USHER" shows the colouring's colour images once the picture is painted.
+std::string WithUsherColours(std::string state, bool painted)
+{
+    const size_t usher = state.find("\nUSHER: | ");
+    if (!painted && usher != std::string::npos)
+        state.insert(usher + 7, " yellow=2 green=2 blue=2 purple=2 red=2");
+    return state;
+}
+// The gears, labyrinth and mahjong alcove and its close-ups (their arrows, other lever positions,
+// chips, light paths, glows and highlights start hidden); the mahjong's tiles hidden once it is
+// cleared.
+const char kGearsWithChainHidden[] =
+    "\ngears_with_chain: arrow_1_1=2 arrow_1_2=2 lever1_2=2 arrow_2_1=2 arrow_2_2=2 lever1_3=2 arrow_3_1=2 arrow_3_2=2"
+    " arrow_3_3=2 lever1_4=2 arrow_4_1=2 arrow_4_2=2 lever1_5=2 arrow_5_1=2 arrow_5_2=2 lever1_6=2"
+    " arrow_6_1=2 arrow_1_1_copy1=2 arrow_1_2_copy1=2 lever2_2=2 arrow_2_1_copy1=2 arrow_2_2_copy1=2"
+    " lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2 arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2"
+    " arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2 arrow_5_2_copy1=2 lever2_6=2 arrow_6_1_copy1=2";
+const char kLabyrinthWithLightHidden[] =
+    "\nlabyrinth_with_light: chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2 chip_shine_03=2 chip_04=2"
+    " chip_shine_04=2 chip_05=2 chip_shine_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2"
+    " chip_08=2 chip_shine_08=2 chip_09=2 chip_shine_09=2 chip_10=2 chip_shine_10=2 chip_11=2"
+    " chip_shine_11=2 chip_12=2 chip_shine_12=2 chip_13=2 chip_shine_13=2 chip_14=2 chip_shine_14=2"
+    " chip_15=2 chip_shine_15=2 chip_16=2 chip_shine_16=2 chip_17=2 chip_shine_17=2 chip_18=2"
+    " chip_shine_18=2 chip_19=2 chip_shine_19=2 chip_20=2 chip_shine_20=2 chip_21=2 chip_shine_21=2"
+    " chip_22=2 chip_shine_22=2 chip_23=2 chip_shine_23=2 shine01=2 shine02=2 shine03=2 shine06=2"
+    " shine07=2 shine08=2 shine09=2 shine10=2 shine11=2 shine12=2 shine13=2 shine15=2 shine16=2"
+    " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
+    " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
+    " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2"
+    " chip_cursor=2";
+std::string MahjongHall(bool cleared)
+{
+    return std::string("\nmahjong_hall: | open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
+                       "back_to_puzzle_hall=4") +
+           kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
+           " | labyrinth_with_light_game=0" +
+           (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
+                    : "\nmahjong: shine=2 | mahjong_game=0");
+}
+// The zombies' field with the clips its game hides as loaded: the carried rake listed last as
+// loaded, and after the first zombie's walk clip once its depth sorting has run.
+std::string ZombieField(bool sorted)
+{
+    std::string field = "\nzombie_attack:";
+    for (int row = 1; row <= 6; ++row)
+        for (int k = 1; k <= 2; ++k)
+            for (const char* clip : {"anim_zombie_move_", "anim_zombie_kick_", "anim_zombie_fight_"})
+            {
+                field += std::string(" ") + clip + std::to_string(row) + "_" + std::to_string(k) + "=2";
+                if (sorted && row == 1 && k == 1 && std::string(clip) == "anim_zombie_move_")
+                    field += " rake_kick=2";
+            }
+    return field + " anim_counting=2 anim_lose=2 anim_win=2" + (sorted ? "" : " rake_kick=2") +
+           " | back_to_alcove=4 zombie_game=0";
+}
+// The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
+// it hides once solved.
+std::string TurtleAndZombies(bool turtleSolved)
+{
+    const std::string field = ZombieField(true);
+    return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+           (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
+                         : "\nturtle_with_blocks: | turtle_game=0") +
+           field;
+}
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
-    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "pause_menu", "hall_reloaded", "study",
+    "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
+    "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
@@ -577,6 +695,11 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
         {"rulers_solved", RotationPuzzles("0"), RotationPuzzles("5"), RotationPuzzles("5")},
         {"colour_puzzle_solved", PlacingPuzzles("0"), PlacingPuzzles("5"), PlacingPuzzles("5")},
+        {"hidden_buttons_solved", HiddenButtonsPuzzles("", "0"), HiddenButtonsPuzzles(kHiddenButtonsPressed, "5"),
+         HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
+        {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
+        {"mahjong_solved", MahjongHall(false), MahjongHall(true), MahjongHall(true)},
+        {"turtle_solved", TurtleAndZombies(false), TurtleAndZombies(true), TurtleAndZombies(true)},
     };
     const auto position = [](const std::string& name) {
         const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
@@ -593,8 +716,20 @@ std::string LaterPuzzles(const std::string& checkpoint)
     {
         const size_t shines = scenes.find(kKeyShinesSorted);
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
+        const std::string sortedField = ZombieField(true);
+        const size_t field = scenes.find(sortedField);
+        if (field != std::string::npos)
+            scenes.replace(field, sortedField.size(), ZombieField(false));
     }
     return scenes;
+}
+
+// Whether the checkpoint comes at or after the colouring's step (other runs' checkpoints come before).
+bool IsColouringPainted(const std::string& checkpoint)
+{
+    const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), checkpoint);
+    const auto step = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), std::string("colouring_solved"));
+    return at != std::end(kStoryOrder) && at >= step;
 }
 
 std::string WithLocations(const std::string& hall, const char* notice)
@@ -617,7 +752,10 @@ std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::s
 {
     for (auto& [name, state] : states)
         if (state != "main menu")
+        {
             state += LaterPuzzles(name);
+            state = WithUsherColours(state, IsColouringPainted(name));
+        }
     return states;
 }
 
@@ -669,6 +807,10 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"turtle_solved", Expected("hud 1 top turtle_with_blocks inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},

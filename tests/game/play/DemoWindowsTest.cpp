@@ -8,10 +8,12 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/MinigamesWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
+#include "game/frontend/ShopWindow.h"
 #include "game/play/GameOptionsWindow.h"
 #include "gui/BaseWindow.h"
 #include "gui/GuiServices.h"
@@ -289,3 +291,62 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
 }
 
 } // namespace
+
+namespace {
+
+class DemoShopWindows : public DemoWindows
+{
+protected:
+    // One frame of ms milliseconds for the window alone.
+    void WindowFrame(CBaseWidget& window, s32 ms)
+    {
+        gamedemotest::g_Now += ms;
+        m_Clock.Tick();
+        window.Update();
+    }
+};
+
+} // namespace
+
+// The minigames window over its scene; the shop window's cup page with an open cup's tooltip and,
+// with the story completed, a wallpaper opened with its buttons.
+TEST_F(DemoShopWindows, MinigamesAndShopWindowsGoldenFrames)
+{
+    const game::MinigamesWindow::Ptr minigames(new game::MinigamesWindow());
+    minigames->LoadQuest();
+    ASSERT_NE(minigames->GetSceneView().GetScene(), nullptr);
+    WindowFrame(*minigames, 16);
+    Compare("demo_minigames_window", false, minigames.get());
+
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    ASSERT_NE(store, nullptr);
+    if (!store->GetCurrentProfile())
+        store->SetCurrentProfile(store->AddProfile(u"Ann"));
+    game::SProfileValues& values = *store->GetCurrentValues();
+    values.Standart = true;
+    values.Bonus = false;
+    values.Achievements[3] = 12;
+    values.Achievements[5] = 1;
+    const CBaseWindow::Ptr owner(new CBaseWindow(CFixedString("owner")));
+    const game::CShopWindow::Ptr shop(new game::CShopWindow());
+    owner->ShowModal(shop);
+    WindowFrame(*owner, 16);
+    shop->OnMouseMove(CPoint2i(600, 650), 0, 0);
+    shop->OnMouseDown(CPoint2i(600, 650), 0, 0, 0);
+    ASSERT_EQ(shop->GetPage(), game::CShopWindow::kCupPage);
+    shop->OnMouseMove(CPoint2i(750, 480), 0, 0);
+    ASSERT_EQ(shop->GetHovered(), 3);
+    WindowFrame(*owner, 16);
+    Compare("demo_shop_cup_tooltip", false, owner.get());
+
+    shop->OnEvent("pressed", shop->FindChild(CFixedString("back_btn"), true).get());
+    shop->OnMouseMove(CPoint2i(500, 380), 0, 0);
+    shop->OnMouseDown(CPoint2i(500, 380), 0, 0, 0);
+    ASSERT_EQ(shop->GetPage(), game::CShopWindow::kWallpaperPage);
+    shop->OnMouseMove(CPoint2i(1000, 400), 0, 0);
+    shop->OnMouseDown(CPoint2i(1000, 400), 0, 0, 0);
+    for (int i = 0; i < 63; ++i)
+        WindowFrame(*owner, 16);
+    ASSERT_FALSE(shop->IsWallpaperAnimating());
+    Compare("demo_shop_wallpaper_open", false, owner.get());
+}

@@ -124,4 +124,129 @@ TEST_F(PauseMenu, MainMenuButtonReturnsThroughReturnToMainMenu)
     EXPECT_NE(RootMenu(), nullptr);
 }
 
+// The extras window inside a running game: its tutorial steps, the extras game it starts and
+// the HUD's button that opens it.
+class ExtrasInGame : public PauseMenu
+{
+protected:
+    game::CExtrasWindow::Ptr OpenExtras()
+    {
+        game::CExtrasWindow::Ptr extras(new game::CExtrasWindow(true, false));
+        Window->ShowModal(extras);
+        return extras;
+    }
+    static void ClickAt(game::CExtrasWindow& extras, s32 x, s32 y)
+    {
+        extras.OnMouseMove(CPoint2i(x, y), 0, 0);
+        extras.OnMouseUp(CPoint2i(x, y), 0, 0, 0);
+    }
+    static void Back(game::CExtrasWindow& extras)
+    {
+        extras.OnEvent("pressed", extras.FindChild(CFixedString("back_btn"), true).get());
+    }
+    static bool IsClosed(const lv::gui::CBaseWidget& widget) { return (widget.GetFlags() & lv::gui::CBaseWidget::Closed) != 0; }
+    // The centres of the extras game's area and of the shop's.
+    static constexpr s32 kGameX = 380 + 117, kGameY = 210 + 50;
+    static constexpr s32 kShopX = 500 + 122, kShopY = 510 + 55;
+    static constexpr s32 kAchievementsX = 620 + 115, kAchievementsY = 160 + 50;
+    // The HUD's extras button.
+    const CVector2 kButton{143, 693};
+};
+
+TEST_F(ExtrasInGame, TheExtrasGameReplacesTheTreeOrLeavesTheWindowOnItsPageWhenItCannotStart)
+{
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    // The fixture's quests have no record 3: the extras game cannot start.
+    game::CExtrasWindow::Ptr extras = OpenExtras();
+    ClickAt(*extras, kGameX, kGameY);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kPageGame);
+    EXPECT_EQ(game::CGameWindow::GetInstance(), Window.get());
+    EXPECT_EQ(Root(), Window);
+    Back(*extras);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+
+    LoadQuests(gamewindowtest::QuestXml(4));
+    ClickAt(*extras, kGameX, kGameY);
+    const lv::gui::CBaseWindow::Ptr root = Root();
+    auto* extrasGame = dynamic_cast<game::CGameWindow*>(root.get());
+    ASSERT_NE(extrasGame, nullptr);
+    EXPECT_NE(extrasGame, Window.get());
+    EXPECT_EQ(extrasGame->GetGameMode(), 3);
+    EXPECT_EQ(game::CGameWindow::GetInstance(), extrasGame);
+}
+
+TEST_F(ExtrasInGame, TutorialStepsLeadThroughTheShopAndBack)
+{
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    Window->SetTutorialStep(15);
+    game::CExtrasWindow::Ptr extras = OpenExtras();
+    ASSERT_NE(extras->GetTutorialClip(), nullptr);
+    // At step 15 only the shop's area reacts, and back does nothing.
+    ClickAt(*extras, kAchievementsX, kAchievementsY);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+    Back(*extras);
+    EXPECT_FALSE(IsClosed(*extras));
+    EXPECT_EQ(Window->GetTutorialStep(), 15);
+    ClickAt(*extras, kShopX, kShopY);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kPageShop);
+    EXPECT_EQ(Window->GetTutorialStep(), 13);
+    // At step 13 no shop cell reacts.
+    const u16 state = extras->GetShopState();
+    ClickAt(*extras, 240 + 305 + 137, 135 + 185 + 77);
+    EXPECT_EQ(extras->GetModalWindow(), nullptr);
+    EXPECT_EQ(extras->GetShopState(), state);
+    Back(*extras);
+    EXPECT_EQ(Window->GetTutorialStep(), 16);
+    EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+    EXPECT_FALSE(IsClosed(*extras));
+    Back(*extras);
+    EXPECT_EQ(Window->GetTutorialStep(), 8);
+    EXPECT_TRUE(IsClosed(*extras));
+}
+
+TEST_F(ExtrasInGame, HudButtonOpensTheExtrasOutsideTheTutorialAndAtItsStep)
+{
+    DeclareSounds(R"(<sound id="gui_extras_open" file="extras_open.ogg"/>)", {"extras_open.ogg"});
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    game::CHudExtrasButton& button = Window->GetHud().GetExtrasButton();
+    EXPECT_EQ(button.GetSaveSize(), 0);
+    EXPECT_FALSE(button.OnClick(CVector2(120, 693)));
+
+    // A tutorial step other than 12 takes the click and opens nothing; hovering keeps the look
+    // during steps 0 to 11.
+    Window->SetTutorialStep(5);
+    EXPECT_TRUE(button.OnMouseMove(kButton));
+    EXPECT_EQ(button.GetState(), game::CHudExtrasButton::kStateNormal);
+    EXPECT_TRUE(button.OnClick(kButton));
+    EXPECT_EQ(Window->GetModalWindow(), nullptr);
+    EXPECT_EQ(Window->GetTutorialStep(), 5);
+
+    Window->SetTutorialStep(12);
+    EXPECT_TRUE(button.OnMouseMove(kButton));
+    EXPECT_EQ(button.GetState(), game::CHudExtrasButton::kStateOver);
+    EXPECT_FALSE(button.OnMouseMove(CVector2(300, 300)));
+    EXPECT_EQ(button.GetState(), game::CHudExtrasButton::kStateNormal);
+    EXPECT_TRUE(button.OnClick(kButton));
+    EXPECT_EQ(Window->GetTutorialStep(), 15);
+    auto* extras = dynamic_cast<game::CExtrasWindow*>(Window->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    EXPECT_TRUE(extras->IsOpenedFromGame());
+    EXPECT_FALSE(extras->GetSkipUpdate());
+    EXPECT_NE(extras->GetTutorialClip(), nullptr);
+    Audio.Update();
+    ASSERT_NE(VoiceOf("extras_open"), nullptr);
+    EXPECT_EQ(VoiceOf("extras_open")->m_State, CRecordingVoice::StatePlaying);
+    Window->CloseModal();
+
+    // Outside a tutorial a click through the game window opens it.
+    Window->EndTutorial(true);
+    ASSERT_LT(Window->GetTutorialStep(), 0);
+    Frame(16);
+    Click(143, 693);
+    EXPECT_NE(dynamic_cast<game::CExtrasWindow*>(Window->GetModalWindow().get()), nullptr);
+}
+
 } // namespace

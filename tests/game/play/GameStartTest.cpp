@@ -6,6 +6,7 @@
 #include "core/FrameLimiter.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/StartupPhases.h"
 #include "core/TextConvert.h"
 #include "core/TimeSource.h"
 #include "core/TimeSystem.h"
@@ -117,6 +118,19 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
     {
         CGameApplication application;
         ASSERT_TRUE(application.Init());
+        // The start marks its phases for the start-up benchmark, in the order they happen (the
+        // last six marks are this start's).
+        const std::vector<lv::core::SStartupPhase> phases = lv::core::GetStartupPhases();
+        ASSERT_GE(phases.size(), 6u);
+        const std::vector<std::string> expected = {"app init",            "app init complete", "content loaded",
+                                                   "profiles and window", "quest loaded",      "main menu made"};
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const lv::core::SStartupPhase& phase = phases[phases.size() - expected.size() + i];
+            EXPECT_EQ(phase.Name, expected[i]);
+            if (i > 0) {
+                EXPECT_GE(phase.Us, phases[phases.size() - expected.size() + i - 1].Us) << phase.Name;
+            }
+        }
         const lv::core::CSettings& settings = application.GetSettings();
         EXPECT_NE(settings.FindChild("GUI", true), nullptr);
         EXPECT_NE(settings.FindChild("GUITemplates", true), nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
@@ -181,6 +182,58 @@ TEST_F(GameWindowDemo, ACutscenePartCoversTheScreenWithItsSubtitlesAndTheSkipBut
     const lv::gui::CBaseWidget::Ptr skip = m_Window->FindChild(CFixedString("skip_btn"), true);
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->GetFlags() & 3u, 3u);
+}
+
+// The extras window over the hall on the demo's content: the main page with an area under the
+// pointer, the shop with a cell under it and the candies, an achievement's tooltip with its
+// progress line, and the music page with its first track marked.
+TEST_F(GameWindowDemo, TheExtrasWindowsPagesOverTheHall)
+{
+    StartHall();
+    game::SProfileValues& values = *game::CProfileManager::Instance()->GetCurrentValues();
+    values.Candies = 12;
+    values.Styles = 0x004;
+    values.Achievements[0] = 12;
+    values.Achievements[2] = game::SProfileValues::kAchievementEarned;
+    game::CExtrasWindow::Ptr extras(new game::CExtrasWindow(true, false));
+    m_Window->ShowModal(extras);
+    const auto point = [&](s32 x, s32 y) {
+        extras->OnMouseMove(CPoint2i(x, y), 0, 0);
+        Frame(16);
+    };
+    const auto click = [&](s32 x, s32 y) {
+        point(x, y);
+        extras->OnMouseUp(CPoint2i(x, y), 0, 0, 0);
+        Frame(16);
+    };
+    const auto back = [&] { extras->OnEvent("pressed", extras->FindChild(CFixedString("back_btn"), true).get()); };
+    point(620 + 115, 160 + 50);
+    Compare("extras_main_hover");
+    click(500 + 122, 510 + 55);
+    ASSERT_EQ(extras->GetPage(), game::CExtrasWindow::kPageShop);
+    point(240 + 305 + 137, 135 + 185 + 77);
+    Compare("extras_shop_hover");
+    back();
+    ASSERT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+    click(620 + 115, 160 + 50);
+    ASSERT_EQ(extras->GetPage(), game::CExtrasWindow::kPageAchievements);
+    point(483, 306);
+    Compare("extras_achievements_tooltip");
+    back();
+    click(685 + 112, 325 + 37);
+    ASSERT_EQ(extras->GetPage(), game::CExtrasWindow::kPageMusic);
+    point(20, 20);
+    Compare("extras_music");
+}
+
+// The HUD's extras button under the pointer in the hall's bottom-left corner.
+TEST_F(GameWindowDemo, TheHudExtrasButtonUnderThePointer)
+{
+    StartHall();
+    m_Window->OnMouseMove(CPoint2i(143, 693), 0, 0);
+    Frame(16);
+    ASSERT_EQ(m_Window->GetHud().GetExtrasButton().GetState(), game::CHudExtrasButton::kStateOver);
+    Compare("hud_extras_button_over");
 }
 
 // The hall's road played from a recording, as the replayer plays the "replay" file: every record

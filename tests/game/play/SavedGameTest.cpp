@@ -17,6 +17,7 @@
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -864,6 +865,13 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
     ASSERT_TRUE(game::CProfileManager::Instance()->Save());
     const game::CProfileManager::Folder folder = game::CProfileManager::Instance()->GetFolder();
     s32 leftBehind = 0;
+    // The kills fall anywhere in a save cycle, however long the demo's save has grown.
+    const auto cycleStart = std::chrono::steady_clock::now();
+    Window->SaveState();
+    Window->WriteSaveFile();
+    const s32 cycleUs = static_cast<s32>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - cycleStart).count());
+    std::filesystem::remove(path);
     for (s32 kill = 0; kill < 20; ++kill)
     {
         SCOPED_TRACE(kill);
@@ -872,7 +880,7 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         // The first kill waits for a first save; later ones strike at any point.
         for (s32 i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<s32>(0, 30000)(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<s32>(0, std::max(30000, 2 * cycleUs))(random)));
         child.Kill();
         lv::platform::SChildExit exit;
         ASSERT_TRUE(child.Wait(10000, exit));

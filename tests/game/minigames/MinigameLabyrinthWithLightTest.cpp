@@ -1,0 +1,207 @@
+#include "game/minigames/MinigameLabyrinthWithLight.h"
+
+#include "MahjongHallRig.h"
+
+#include "game/minigames/MinigameCommon.h"
+#include "qe/ImageObject.h"
+
+#include <set>
+#include <vector>
+
+using game::MinigameLabyrinthWithLight;
+
+namespace {
+
+// Where the demo lays out socket n and tray slot n (both from 1), in scene points.
+CPoint2i SocketCentre(s32 n)
+{
+    return CPoint2i(250 + 120 * ((n - 1) % 6), 110 + 105 * ((n - 1) / 6));
+}
+CPoint2i TrayCentre(s32 n)
+{
+    return CPoint2i(250 + 88 * (n - 1), 560);
+}
+
+class LabyrinthRig : public mahjonghallrig::MahjongHallRig
+{
+protected:
+    MinigameLabyrinthWithLight* Open()
+    {
+        OpenFromAlcove("labyrinth_with_light");
+        return Live<MinigameLabyrinthWithLight>();
+    }
+    // A chip taken at one scene point, carried and put down at another.
+    void Carry(const CPoint2i& from, const CPoint2i& to)
+    {
+        ClickAt(from);
+        MoveTo(to);
+        Frame(16);
+        ClickAt(to);
+    }
+    // The chips on the board and in the tray.
+    s32 ChipsShown(const MinigameLabyrinthWithLight& labyrinth)
+    {
+        s32 count = 0;
+        for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s)
+            count += game::MinigameCommon::IsShown(labyrinth.GetChip(s)) +
+                     game::MinigameCommon::IsShown(labyrinth.GetLitChip(s));
+        for (s32 slot = 0; slot < MinigameLabyrinthWithLight::kTraySlots; ++slot)
+            count += game::MinigameCommon::IsShown(labyrinth.GetTrayChip(slot));
+        return count;
+    }
+};
+
+} // namespace
+
+// Chips from the tray on sockets 10, 16, 11, 9, 3, 4, 5 and 13: the light follows them; path 01
+// glows with socket 10 lit, paths 25 and 26 and the lit chip's sound with socket 13; the puzzle
+// is solved about 100 ms after the last drop, with the sound once and the block done.
+TEST_F(LabyrinthRig, EightChipsLightTheWayToSocket13)
+{
+    auto* labyrinth = Open();
+    ASSERT_NE(labyrinth, nullptr);
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+    const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 13};
+    for (s32 k = 0; k < 8; ++k) {
+        const s32 right = Playing(MinigameLabyrinthWithLight::kLitChipSound);
+        Carry(TrayCentre(k + 1), SocketCentre(sockets[k]));
+        EXPECT_EQ(labyrinth->GetLight(sockets[k] - 1), MinigameLabyrinthWithLight::kLit) << sockets[k];
+        EXPECT_EQ(Playing(MinigameLabyrinthWithLight::kLitChipSound), right + 1) << sockets[k];
+        EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(0)));
+        if (k < 7) {
+            EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetPath(24)));
+            Wait(112);
+        }
+    }
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(24)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetPath(25)));
+    // Junctions: 11 and 16 lit (14 not) glow by "shine4_1"; 5 alone lights none of its family.
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetGlow(0, 1)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetGlow(0, 0)));
+    for (s32 glow = 0; glow < 4; ++glow)
+        EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetGlow(2, glow)));
+    for (s32 i = 0; i < 6; ++i)
+        Frame(16);
+    EXPECT_FALSE(labyrinth->IsDone());
+    EXPECT_EQ(CompletionSounds(), 0);
+    // Solving hides every chip, path and glow of the scene.
+    std::vector<qe::CImageObject*> objects;
+    for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s)
+        objects.insert(objects.end(), {labyrinth->GetChip(s), labyrinth->GetLitChip(s)});
+    for (s32 slot = 0; slot < MinigameLabyrinthWithLight::kTraySlots; ++slot)
+        objects.push_back(labyrinth->GetTrayChip(slot));
+    objects.insert(objects.end(), {labyrinth->GetPath(0), labyrinth->GetPath(24), labyrinth->GetGlow(0, 1)});
+    Frame(16);
+    EXPECT_EQ(CompletionSounds(), 1);
+    for (const qe::CImageObject* object : objects)
+        EXPECT_FALSE(game::MinigameCommon::IsShown(object));
+    Wait(32);
+    EXPECT_TRUE(BlockDone("labyrinth_with_light_game"));
+}
+
+// The light passes only along each socket's own list: 12 to 5 but not 5 to 12, 9 to 3 but not
+// 3 to 9 (chips set straight on the board).
+TEST_F(LabyrinthRig, LightFollowsEachSocketsOwnList)
+{
+    auto* labyrinth = Open();
+    ASSERT_NE(labyrinth, nullptr);
+    struct SCase
+    {
+        std::vector<s32> chips;
+        std::vector<s32> lit;
+        std::vector<s32> dark;
+    };
+    const SCase cases[] = {
+        {{10, 16, 22, 20, 17, 18, 21, 19, 12, 5}, {12, 5}, {}},
+        {{10, 16, 11, 8, 1, 2, 3, 4, 5, 12}, {4, 5}, {12}},
+        {{10, 16, 11, 9, 3}, {9, 3}, {}},
+        {{10, 16, 22, 20, 17, 18, 7, 4, 3, 9}, {3}, {9}},
+        {{16, 11}, {}, {16, 11}},
+    };
+    for (const SCase& c : cases) {
+        for (s32 s = 0; s < MinigameLabyrinthWithLight::kSockets; ++s) {
+            labyrinth->GetChip(s)->AddFlags(qe::CSceneObject::kHidden);
+            labyrinth->GetLitChip(s)->AddFlags(qe::CSceneObject::kHidden);
+        }
+        for (const s32 n : c.chips)
+            labyrinth->GetChip(n - 1)->RemoveFlags(qe::CSceneObject::kHidden);
+        labyrinth->RecomputeLight(-1);
+        for (const s32 n : c.lit) {
+            EXPECT_EQ(labyrinth->GetLight(n - 1), MinigameLabyrinthWithLight::kLit) << n;
+            EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetLitChip(n - 1))) << n;
+        }
+        for (const s32 n : c.dark) {
+            EXPECT_EQ(labyrinth->GetLight(n - 1), MinigameLabyrinthWithLight::kDark) << n;
+            EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetChip(n - 1))) << n;
+        }
+        EXPECT_EQ(game::MinigameCommon::IsShown(labyrinth->GetPath(0)), c.chips.front() == 10);
+    }
+}
+
+// A chip dropped on an occupied socket, dark or lit, returns where it came from (a lit socket
+// shows only its lit chip, yet it is taken); one dragged into a forbidden band returns too; one
+// dropped on a tray slot plays the tray's chip sound; presses during the light delay are
+// swallowed. No chip is ever lost.
+TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
+{
+    auto* labyrinth = Open();
+    ASSERT_NE(labyrinth, nullptr);
+    Carry(TrayCentre(1), SocketCentre(10));
+    ASSERT_EQ(labyrinth->GetLight(9), MinigameLabyrinthWithLight::kLit);
+    ASSERT_TRUE(labyrinth->IsLightDelayRunning());
+    // Swallowed: handled, nothing taken.
+    EXPECT_TRUE(labyrinth->OnMouseDown(ToScreen(TrayCentre(2))));
+    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
+    Wait(112);
+    ASSERT_FALSE(labyrinth->IsLightDelayRunning());
+
+    Carry(TrayCentre(2), SocketCentre(10));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(1)));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetLitChip(9)));
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+    Wait(112);
+    Carry(TrayCentre(3), SocketCentre(1));
+    Wait(112);
+    Carry(TrayCentre(4), SocketCentre(1));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(3)));
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+    Wait(112);
+
+    // Into the band below the board: the chip goes home at once.
+    ClickAt(TrayCentre(5));
+    ASSERT_EQ(labyrinth->GetHeld(), CPoint2i(4, -1));
+    m_Application->GetInputDispatcher().DispatchMouseMove(CPoint2i(683, 700), 0, 0);
+    Frame(16);
+    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(4)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetCursorChip()));
+    Wait(112);
+
+    // Socket 1's chip back to the free tray slot 3.
+    const s32 chip = Playing(MinigameLabyrinthWithLight::kChipSound);
+    Carry(SocketCentre(1), TrayCentre(3));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(2)));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(labyrinth->GetChip(0)));
+    EXPECT_EQ(Playing(MinigameLabyrinthWithLight::kChipSound), chip + 1);
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+}
+
+// The forbidden bands, in screen points, for the design width and a narrower one.
+TEST(LabyrinthBands, WhereACarriedChipMayNotGo)
+{
+    struct SCase
+    {
+        CPoint2i point;
+        s32 width;
+        bool forbidden;
+    };
+    const SCase cases[] = {
+        {{683, 681}, 1366, true},  {{683, 680}, 1366, false},  {{149, 109}, 1366, true},
+        {{150, 109}, 1366, false}, {{209, 611}, 1366, true},   {{210, 611}, 1366, false},
+        {{1151, 521}, 1366, true}, {{1151, 520}, 1366, false}, {{1150, 600}, 1366, false},
+        {{1051, 626}, 1266, true}, {{1051, 600}, 1266, false}, {{1050, 626}, 1266, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(MinigameLabyrinthWithLight::InForbiddenBand(c.point, c.width), c.forbidden)
+            << c.point.X << "," << c.point.Y << " " << c.width;
+}
