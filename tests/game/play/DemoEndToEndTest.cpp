@@ -252,6 +252,10 @@ protected:
     void StartApplication()
     {
         m_Application = std::make_unique<game::CGameApplication>();
+        // The application seeds the random source from the clock when it is made; the harness's
+        // seed comes before Init, which draws the first start's default player's uid.
+        SeedRandom(kSeed);
+        std::srand(kSeed);
         if (m_Restarted.empty())
             ASSERT_TRUE(m_Application->Init());
         else
@@ -334,6 +338,7 @@ protected:
         g_Now += kFrameMs;
         PumpMessages();
         m_Application->UpdateFrame();
+        CountStartedSounds();
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
         ASSERT_TRUE(renderer.BeginFrame());
         renderer.Clear(CColor(0xFF000000u));
@@ -350,6 +355,18 @@ protected:
             std::free(read);
         }
         renderer.EndFrame();
+    }
+    // Sound ids are handed out in order and never reused, and an instance stays listed until the
+    // update after it stopped: every sound this frame started is a new id among the next few.
+    void CountStartedSounds()
+    {
+        const lv::sound::CAudioManager& audio = game::CGameWindow::GetAudio();
+        const s32 probed = m_LastSoundId;
+        for (s32 id = probed + 1; id <= probed + 64; ++id)
+            if (audio.IsPlaying(id)) {
+                m_LastSoundId = id;
+                ++m_SoundsStarted;
+            }
     }
     void Frames(s32 count)
     {
@@ -427,6 +444,9 @@ protected:
     std::string m_Error;
     std::unique_ptr<game::CGameApplication> m_Application;
     double m_PlaybackStart = 0.0;
+    // Sounds started so far, and the newest id seen playing.
+    s32 m_SoundsStarted = 0;
+    s32 m_LastSoundId = 0;
     u32 m_Width = 0;
     u32 m_Height = 0;
 
@@ -1082,6 +1102,13 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     const std::vector<std::string> profiles = FilesEndingIn(saves, ".prf");
     EXPECT_EQ(profiles.size(), 2u);
     EXPECT_NE(std::find(profiles.begin(), profiles.end(), uid + ".prf"), profiles.end());
+    // The default player, made by the first start, drew its uid from the harness's seed, not
+    // from the clock the application seeds with: the twin's files are the same.
+    char defaultUid[game::CProfile::kUidLength + 1];
+    SeedRandom(kSeed);
+    ASSERT_TRUE(game::GenerateProfileUid(defaultUid, nullptr));
+    EXPECT_NE(std::find(profiles.begin(), profiles.end(), std::string(defaultUid) + ".prf"), profiles.end())
+        << "the default player's uid does not come from the seeded source";
     // Ann's game as the saved game's loader takes it: whole, with a good checksum; the game the
     // story left.
     const std::string saved = ReadFile(save);
@@ -1115,6 +1142,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         }
         const auto mexicans = kRestartedMexicans.find(checkpoint.name);
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);
+        if (checkpoint.name == "mexicans_solved") {
+            // The last two swaps complete the puzzle silently.
+            EXPECT_EQ(ReadFile(output / (checkpoint.name + ".sounds")), "0") << "the Mexicans' last swaps made a sound";
+        }
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
@@ -1235,7 +1266,9 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
     std::vector<u32> picture;
     bool loaded = false;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
+        const s32 soundsBefore = m_SoundsStarted;
         PlayUntil(checkpoint.name, picture);
+        std::ofstream(output / (checkpoint.name + ".sounds"), std::ios::binary) << m_SoundsStarted - soundsBefore;
         std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
         std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
         std::ofstream(output / (checkpoint.name + ".mexicans"), std::ios::binary) << DescribeMexicans(GameWindow());
