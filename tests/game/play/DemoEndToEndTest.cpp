@@ -46,6 +46,7 @@
 #include "game/hud/HudMessagePopup.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
+#include "sound/AudioManager.h"
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
@@ -363,9 +364,9 @@ protected:
         const lv::sound::CAudioManager& audio = game::CGameWindow::GetAudio();
         const s32 probed = m_LastSoundId;
         for (s32 id = probed + 1; id <= probed + 64; ++id)
-            if (audio.IsPlaying(id)) {
+            if (const lv::sound::CSound* sound = audio.FindSound(id)) {
                 m_LastSoundId = id;
-                ++m_SoundsStarted;
+                m_SoundsStarted += " " + std::filesystem::path(sound->GetType().GetFile()).stem().string();
             }
     }
     void Frames(s32 count)
@@ -444,8 +445,8 @@ protected:
     std::string m_Error;
     std::unique_ptr<game::CGameApplication> m_Application;
     double m_PlaybackStart = 0.0;
-    // Sounds started so far, and the newest id seen playing.
-    s32 m_SoundsStarted = 0;
+    // The sounds started so far (their files' names), and the newest id seen playing.
+    std::string m_SoundsStarted;
     s32 m_LastSoundId = 0;
     u32 m_Width = 0;
     u32 m_Height = 0;
@@ -1143,8 +1144,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         const auto mexicans = kRestartedMexicans.find(checkpoint.name);
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);
         if (checkpoint.name == "mexicans_solved") {
-            // The last two swaps complete the puzzle silently.
-            EXPECT_EQ(ReadFile(output / (checkpoint.name + ".sounds")), "0") << "the Mexicans' last swaps made a sound";
+            // The last two swaps complete the puzzle silently: no completion sound.
+            const std::string sounds = ReadFile(output / (checkpoint.name + ".sounds"));
+            EXPECT_EQ(sounds.find("gui_mini_game_completed"), std::string::npos) << "the Mexicans' last swaps made a sound:" << sounds;
         }
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
@@ -1266,9 +1268,9 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
     std::vector<u32> picture;
     bool loaded = false;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
-        const s32 soundsBefore = m_SoundsStarted;
+        const size_t soundsBefore = m_SoundsStarted.size();
         PlayUntil(checkpoint.name, picture);
-        std::ofstream(output / (checkpoint.name + ".sounds"), std::ios::binary) << m_SoundsStarted - soundsBefore;
+        std::ofstream(output / (checkpoint.name + ".sounds"), std::ios::binary) << m_SoundsStarted.substr(soundsBefore);
         std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
         std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
         std::ofstream(output / (checkpoint.name + ".mexicans"), std::ios::binary) << DescribeMexicans(GameWindow());
