@@ -15,6 +15,7 @@
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/frontend/WindowPreviewerArgs.h"
 #include "game/play/GameApplication.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -22,6 +23,7 @@
 #include "gui/LabelWidget.h"
 #include "platform/Desktop.h"
 #include "platform/SystemInfo.h"
+#include "platform/Win32Window.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
@@ -177,6 +179,24 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         EXPECT_TRUE(static_cast<lv::core::CStandaloneApplicationWindows*>(application.GetSystemIntegration())
                         ->IsQuitRequested());
         EXPECT_NE(Saves("settings.xml").find("current_profile_uid"), std::string::npos);
+        application.Shutdown();
+    }
+    EXPECT_EQ(Log().find("[3]:"), std::string::npos) << Log();
+}
+
+// The window previewer's options ask for a preview, yet the program still starts as always: no
+// option but "--version" changes the start-up.
+TEST_F(DemoStart, PreviewerOptionsOnTheCommandLineStillOpenTheMainMenu)
+{
+    const char* const argv[] = {"game", "-widget_id", "options_window", "-widget_template", "plain"};
+    lv::platform::SetCommandLineArguments(5, argv);
+    ASSERT_TRUE(IsWindowPreviewRequested());
+    StartWindowed();
+    {
+        CGameApplication application;
+        ASSERT_TRUE(application.Init());
+        application.UpdateFrame();
+        EXPECT_NE(dynamic_cast<CMainMenuWindow*>(application.GetRootWidget().get()), nullptr);
         application.Shutdown();
     }
     EXPECT_EQ(Log().find("[3]:"), std::string::npos) << Log();
