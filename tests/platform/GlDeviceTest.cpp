@@ -4,7 +4,9 @@
 #include "platform/SdlWindow.h"
 #include "platform/Win32Window.h"
 #include "platform/d3d9/GlBackBuffer.h"
+#include "platform/d3d9/GlDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -360,6 +362,53 @@ TEST_F(GlDeviceTest, RenderTargetTextureDrawsBackIntoTheBackBuffer)
     EXPECT_EQ(pixels[46 * 64 + 33], 0xFF0000FFu); // bottom left
     EXPECT_EQ(pixels[30 * 64 + 33], 0xFF000000u);
     m_Device->SetTexture(0, nullptr);
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+}
+
+TEST_F(GlDeviceTest, SkippedBackBufferFillLeavesItsPixelsAndStillDrawsRenderTargets)
+{
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0);
+    m_Device->EndScene();
+    IDirect3DTexture9* target = MakeRenderTarget(16, 16);
+    IDirect3DSurface9* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_Device->GetRenderTarget(0, &backBuffer);
+
+    // Skipped: clears and draws into the back buffer change nothing; a render target fills.
+    device->SetBackBufferFillSkipped(true);
+    m_Device->BeginScene();
+    const RECT rect{0, 0, 8, 8};
+    EXPECT_EQ(m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
+    EXPECT_EQ(m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
+    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00));
+    m_Device->SetRenderTarget(0, surface);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 0, 0);
+    Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFF00));
+    m_Device->SetRenderTarget(0, backBuffer);
+    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFF0000));
+    m_Device->EndScene();
+    std::vector<DWORD> pixels = ReadBackBuffer();
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF102030u), 64 * 64);
+    const std::vector<DWORD> texels = ReadTexture(target);
+    EXPECT_EQ(texels[0], 0xFFFFFF00u);
+    EXPECT_EQ(texels[15 * 16 + 15], 0xFF0000FFu);
+
+    // Filled again: every pixel of a whole-window draw and of a clear rectangle.
+    device->SetBackBufferFillSkipped(false);
+    m_Device->BeginScene();
+    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00));
+    m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0);
+    m_Device->EndScene();
+    pixels = ReadBackBuffer();
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u), 64 * 64 - 64);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 64);
     backBuffer->Release();
     surface->Release();
     target->Release();

@@ -72,6 +72,27 @@ UINT VertexCount(D3DPRIMITIVETYPE type, UINT count, GLenum& mode)
 
 inline constexpr DWORD kKnownFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
+// An empty scissor box for one call when on: the call goes to the driver and fills nothing.
+// Scissoring is off everywhere else, so it is switched off again at once.
+struct CFillSkip
+{
+    explicit CFillSkip(bool on) : On(on)
+    {
+        if (On) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 0, 0);
+        }
+    }
+    ~CFillSkip()
+    {
+        if (On)
+            glDisable(GL_SCISSOR_TEST);
+    }
+    CFillSkip(const CFillSkip&) = delete;
+    CFillSkip& operator=(const CFillSkip&) = delete;
+    const bool On;
+};
+
 } // namespace
 
 HRESULT CGlDevice::Create(IDirect3D9* parent, const std::shared_ptr<CGlContext>& context,
@@ -480,7 +501,9 @@ HRESULT CGlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, DWORD colo
     glClearColor(float((color >> 16) & 255) / 255.0f, float((color >> 8) & 255) / 255.0f, float(color & 255) / 255.0f,
                  m_TargetIsWindow ? 1.0f : float(color >> 24) / 255.0f);
     const CDriverAllocations driver;
-    if (count == 0) {
+    const CFillSkip skip(m_SkipBackBufferFill && !m_RenderTarget);
+    if (count == 0 || skip.On) {
+        // The empty scissor box stands for every rectangle.
         glClear(GL_COLOR_BUFFER_BIT);
         return D3D_OK;
     }
@@ -871,6 +894,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         return D3DERR_INVALIDCALL;
     ApplyVertexFormat(stride);
     const CDriverAllocations driver;
+    const CFillSkip skip(m_SkipBackBufferFill && !m_RenderTarget);
     glDrawArrays(mode, GLint(first), GLsizei(count));
     return D3D_OK;
 }

@@ -53,6 +53,11 @@ public:
     // The window's picture as the last Present drew it (0xAARRGGBB, rows top first); readable
     // where the window system keeps it after the swap, as SDL's offscreen driver does.
     bool ReadWindowPixels(std::vector<DWORD>& pixels, UINT& width, UINT& height);
+    // While set, draws and clears into the back buffer fill no pixel (an empty scissor box):
+    // every call still goes through the device and the driver, render targets are drawn in
+    // full. For callers stepping frames whose picture nobody looks at, such as a replay checked
+    // at a few frames on a software rasteriser.
+    void SetBackBufferFillSkipped(bool skipped) { m_SkipBackBufferFill = skipped; }
 
     static constexpr DWORD kStages = 2;
 
@@ -149,6 +154,7 @@ private:
     int m_AlphaWrites = -1;
     bool m_TargetIsWindow = false;
     bool m_ClipOriginKnown = false;
+    bool m_SkipBackBufferFill = false;
     // Without clip control the window is never drawn into directly.
     bool m_HasClipControl = false;
     unsigned m_BlendSource = 0;

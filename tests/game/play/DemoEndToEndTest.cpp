@@ -45,6 +45,7 @@
 #include "game/play/HogItemList.h"
 #include "game/hud/HudMessagePopup.h"
 #include "game/play/SceneStack.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
 #include "sound/AudioManager.h"
 #include "gui/CursorManager.h"
@@ -55,6 +56,7 @@
 #include "platform/SyntheticInput.h"
 #include "platform/SystemInfo.h"
 #include "platform/Win32Window.h"
+#include "platform/d3d9/GlDevice.h"
 #include "qe/BlockBase.h"
 #include "qe/ImageObject.h"
 #include "qe/Quest.h"
@@ -97,10 +99,16 @@ constexpr char kTwinOutputVariable[] = "GAME_E2E_TWIN_OUTPUT";
 // The test clock every clock of the process reads: the time system's, the replayer's.
 double g_Now = 1000.0;
 
+// The whole file in one read (the checkpoints' pictures are megabytes each); empty when missing.
 std::string ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::string();
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // What a checkpoint checks besides the frame: HUD mode, the top view's scene, inventory and
@@ -131,6 +139,30 @@ std::string DescribeGame(game::CGameWindow& window)
             for (u32 b = 0; b < set->GetBlockCount(); ++b)
                 out << " " << set->GetBlock(b)->GetId() << "=" << static_cast<s32>(set->GetBlock(b)->GetFlags());
     }
+    return out.str();
+}
+
+// What the game keeps beside the quest: the notes, the map's chapter and the locations visited,
+// the player's candies and first achievement. (The map's marked place is not saved: a load marks
+// the scene it opens, when that scene is one of the map's places.)
+std::string DescribeProgress(game::CGameWindow* window)
+{
+    if (!window)
+        return "-";
+    game::CHud& hud = window->GetHud();
+    std::ostringstream out;
+    out << "notes [";
+    for (s32 i = 0; i < game::CHudNotepad::kEntryCount; ++i)
+        if (hud.GetNotepad().GetNote(i) != -1)
+            out << " " << i << "=" << hud.GetNotepad().GetNote(i);
+    const game::CHudMap& map = hud.GetMap();
+    out << " ] chapter " << map.GetCurrentChapter() << " visited [";
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c)
+        for (s32 l = 0; l < game::CHudMap::kLocationSlots; ++l)
+            if (map.GetChapter(c).Visited[l])
+                out << " " << c << "/" << l;
+    const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    out << " ] candies " << values->Candies << " a1 " << static_cast<s32>(values->Achievements[0]);
     return out.str();
 }
 
@@ -333,7 +365,9 @@ protected:
     }
 
     // One frame: the window system's messages, the update, the drawing; the picture is read
-    // back when asked.
+    // back when asked. Every frame draws through the device and the driver, but only a frame
+    // whose picture is read fills the back buffer's pixels: the software rasteriser's fill is
+    // most of the test's time, and no other frame's pixels are looked at.
     void Frame(std::vector<u32>* picture = nullptr)
     {
         g_Now += kFrameMs;
@@ -341,6 +375,8 @@ protected:
         m_Application->UpdateFrame();
         CountStartedSounds();
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        if (auto* device = dynamic_cast<lv::platform::CGlDevice*>(lv::graphics::GetGraphicsDevice().GetDevice()))
+            device->SetBackBufferFillSkipped(picture == nullptr);
         ASSERT_TRUE(renderer.BeginFrame());
         renderer.Clear(CColor(0xFF000000u));
         // As the application's own frame draws, without the replay's play indicator.
@@ -977,7 +1013,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
 
     std::vector<u32> picture, beforeMenu;
-    std::string savedQuest, leftQuest;
+    std::string savedQuest, leftQuest, leftProgress;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
         PlayUntil(checkpoint.name, picture);
@@ -1049,6 +1085,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         }
         if (checkpoint.name == "candy_counted") {
             // The game as the story leaves it: the game that leaving for the main menu writes.
+            leftProgress = DescribeProgress(GameWindow());
             ASSERT_TRUE(GameWindow()->SaveState());
             const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
             leftQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
@@ -1141,6 +1178,8 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         if (checkpoint.name == "hall_restarted" || checkpoint.name == "mexicans_restored") {
             EXPECT_NE(state.find(solved), std::string::npos) << "a solved puzzle is not solved after the restart";
         }
+        // The notes, the map's visits and the candy come back with the game.
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".progress")), checkpoint.name == "menu_welcome" ? "-" : leftProgress);
         const auto mexicans = kRestartedMexicans.find(checkpoint.name);
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);
         if (checkpoint.name == "mexicans_solved") {
@@ -1274,6 +1313,7 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
         std::ofstream(output / (checkpoint.name + ".state"), std::ios::binary) << Describe();
         std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
         std::ofstream(output / (checkpoint.name + ".mexicans"), std::ios::binary) << DescribeMexicans(GameWindow());
+        std::ofstream(output / (checkpoint.name + ".progress"), std::ios::binary) << DescribeProgress(GameWindow());
         WritePicture(output / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
         if (!loaded && GameWindow()) {
             // Nothing lost on the way: the loaded game saves to the file's quest section.
