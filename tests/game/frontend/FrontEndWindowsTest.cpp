@@ -2755,7 +2755,18 @@ TEST_F(FrontEndShop, TheExtrasGameSwapsThePacksAndStartsGameModeThree)
     Values().Standart = true;
     Values().Achievements[3] = 35;
     game::CShopWindow::Ptr shop = ShowShop();
+    // The menu's music and a track of the music page are playing: the game stops them all.
+    m_Audio.Play("main_menu");
+    m_Audio.Play(game::CShopWindow::GetTrackName(2));
+    Step(*shop, 16);
+    ASSERT_EQ(m_Audio.GetPlayingCount(), 2);
     Press(*shop, 867 + 10, 578 + 10);
+    for (s32 ms = 0; ms < 600; ms += 100) {
+        m_Clock.Advance(100);
+        m_Audio.Update();
+    }
+    EXPECT_EQ(Playing("main_menu"), 0);
+    EXPECT_EQ(Playing(game::CShopWindow::GetTrackName(2)), 0);
     EXPECT_FALSE(files.IsPackMounted("game2v1.pack"));
     EXPECT_FALSE(files.IsPackMounted("game4v1.pack"));
     EXPECT_TRUE(files.IsPackMounted("game5.pack"));
