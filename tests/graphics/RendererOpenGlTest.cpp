@@ -12,6 +12,8 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererHost.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "platform/SdlWindow.h"
 
 using namespace lv::graphics;
@@ -157,6 +159,37 @@ TEST_F(RendererOpenGl, AFillOfTheWholeTargetGivesThePixelsOfTheSameFillDrawnInPa
             EXPECT_EQ(last, c.Colour & 0xFFFFFFu);
         }
     }
+    // Into a render target, whose rows the device stores the other way up, and with a colour
+    // that keeps its alpha there when drawn without blending.
+    CTexture* target = CTextureManager::Instance().CreateRenderTarget(32, 32);
+    ASSERT_NE(target, nullptr);
+    for (const u32 colour : {0xFF336699u, 0x80336699u}) {
+        std::vector<u32> drawn[2];
+        for (int parts = 1; parts <= 2; ++parts) {
+            m_Renderer->SetRenderTarget(target);
+            m_Renderer->Clear(CColor(0x00000000u));
+            m_Renderer->FillQuad(CQuad(4, 4, 10, 10), CColor(0xFFFF0000u));
+            m_Renderer->Flush();
+            m_Renderer->PushBlendMode();
+            m_Renderer->SetBlendMode(BlendNone);
+            if (parts == 1) {
+                m_Renderer->FillQuad(CQuad(0, 0, 32, 32), CColor(colour));
+            } else {
+                m_Renderer->FillQuad(CQuad(0, 0, 16, 32), CColor(colour));
+                m_Renderer->FillQuad(CQuad(16, 0, 16, 32), CColor(colour));
+            }
+            m_Renderer->PopBlendMode();
+            m_Renderer->Flush();
+            m_Renderer->SetRenderTarget(nullptr);
+            target->AllocPixelCopy();
+            target->ReadBack();
+            drawn[parts - 1].assign(target->GetPixelCopy(), target->GetPixelCopy() + 32 * 32);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]) << std::hex << colour;
+        EXPECT_EQ(drawn[0][0], colour);
+        EXPECT_EQ(drawn[0][32 * 32 - 1], colour);
+    }
+    target->ReleaseDeviceTexture();
 }
 
 TEST_F(RendererOpenGl, NearlyCoincidingRotatedClipsDrawTheirSharedArea)

@@ -746,8 +746,10 @@ bool CGlDevice::CoversTargetInOneColour(D3DPRIMITIVETYPE type, const void* verti
     const bool down = x[0] == x[1] && y[1] == y[2] && x[2] == x[5] && y[5] == y[0];
     if (!across && !down)
         return false;
-    if (std::min(x[0], x[2]) > 0 || std::min(y[0], y[2]) > 0 || std::max(x[0], x[2]) < float(width) ||
-        std::max(y[0], y[2]) < float(height))
+    // Pixel centres lie on whole coordinates; by the fill rule an edge through one covers it on
+    // the left and top sides only. The renderer's full-screen quads end half a pixel short.
+    if (std::min(x[0], x[2]) > 0 || std::min(y[0], y[2]) > 0 || std::max(x[0], x[2]) <= float(width) - 1 ||
+        std::max(y[0], y[2]) <= float(height) - 1)
         return false;
     // Which input each channel comes from, as the fixed-function program computes it: without
     // a texture the TEXTURE argument is white. A product of the diffuse colour with itself is
