@@ -132,6 +132,14 @@ void PrefetchPictureFiles(const std::vector<std::string>& paths)
     }
 }
 
+void FinishPrefetchingPictures()
+{
+    SPrefetchedPictures& prefetched = Prefetched();
+    std::lock_guard<std::mutex> lock(prefetched.Lock);
+    for (const auto& picture : prefetched.Pictures)
+        picture->Settle();
+}
+
 bool IsPictureDecodedAhead(const char* path)
 {
     SPrefetchedPictures& prefetched = Prefetched();

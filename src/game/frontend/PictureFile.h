@@ -21,6 +21,9 @@ std::unique_ptr<lv::graphics::CImageHandle> LoadPictureFile(const char* path);
 // way. Nothing is started without a running pool, and a picture the pool cannot queue is left to
 // LoadPictureFile.
 void PrefetchPictureFiles(const std::vector<std::string>& paths);
+// Returns once no worker decodes a picture asked for ahead any more, so that the file system
+// may change its packs; what was decoded stays to be taken.
+void FinishPrefetchingPictures();
 // Forgets the pictures decoded ahead and not taken, once no worker decodes them any more.
 void DropPrefetchedPictures();
 // True while a picture asked for ahead is decoded and not yet taken (tests).

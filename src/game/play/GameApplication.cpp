@@ -162,6 +162,8 @@ bool CGameApplication::Init()
     qe::CScriptData::Instance().Load();
     lv::core::MarkStartupPhase("quest loaded");
 
+    // The menu mounts and unmounts packs: no worker may still read through them.
+    FinishPrefetchingPictures();
     SetRootWidget(new CMainMenuWindow(m_ProfilesExisted, true, false, false));
     lv::core::MarkStartupPhase("main menu made");
     lv::core::CLog::Instance().Print(kAppChannel, 1, "game started (%s profiles)",

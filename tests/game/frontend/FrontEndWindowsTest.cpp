@@ -589,12 +589,10 @@ TEST_F(FrontEndMenu, SplashTakesItsLogosDecodedAheadOnceAndDroppedOnesFromTheFil
     // Every logo decoded, then the files change: the splash shows what was decoded.
     auto decodeAhead = [] {
         game::CBranch::PrefetchLogos();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        game::FinishPrefetchingPictures();
         for (int n = 1; n <= 5; ++n) {
             const std::string path = "branch/logo" + std::to_string(n) + ".jpg";
-            while (!game::IsPictureDecodedAhead(path.c_str()) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_TRUE(game::IsPictureDecodedAhead(path.c_str())) << path;
+            EXPECT_TRUE(game::IsPictureDecodedAhead(path.c_str())) << path;
         }
     };
     decodeAhead();
@@ -612,7 +610,7 @@ TEST_F(FrontEndMenu, SplashTakesItsLogosDecodedAheadOnceAndDroppedOnesFromTheFil
         EXPECT_FLOAT_EQ(branch->GetImage()->GetPosition().X, (1366 - 60) / 2.0f);
     }
     // Dropped decodings leave the files to the next splash.
-    decodeAhead(); // logo2 is missing: its decoding ends unusable, but ends
+    decodeAhead();
     WriteLogo(1, 80, 30);
     game::DropPrefetchedPictures();
     EXPECT_FALSE(game::IsPictureDecodedAhead("branch/logo3.jpg"));
@@ -1876,19 +1874,14 @@ TEST_F(FrontEndCrossPromotion, ThePictureTheFileNamesIsDecodedAheadAndTakenByThe
     const std::string good = OvkLink(60, 70, 220, 200, "https://example.org/a");
     lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Create();
     ASSERT_TRUE(pool && pool->Start());
-    auto decodedAhead = [] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!game::IsPictureDecodedAhead("promo.png") && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return game::IsPictureDecodedAhead("promo.png");
-    };
     WriteOvk(OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image></image>"));
     game::CCrossPromotion::PrefetchPicture();
     WriteOvk(OvkText(good));
     game::CCrossPromotion::PrefetchPicture("missing.xml");
     EXPECT_FALSE(game::IsPictureDecodedAhead("promo.png")) << "no picture named, or no file";
     game::CCrossPromotion::PrefetchPicture();
-    ASSERT_TRUE(decodedAhead());
+    game::FinishPrefetchingPictures();
+    ASSERT_TRUE(game::IsPictureDecodedAhead("promo.png"));
     {
         game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
         EXPECT_TRUE(menu->IsCrossPromotionAvailable());
