@@ -142,6 +142,12 @@ void CTexture::FreePixelCopy()
     m_PixelCopy = nullptr;
 }
 
+void CTexture::AdoptPixelCopy(u32* pixels)
+{
+    FreePixelCopy();
+    m_PixelCopy = pixels;
+}
+
 void CTexture::UploadPixelCopy()
 {
     GetDeviceTexture();

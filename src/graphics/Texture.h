@@ -64,6 +64,8 @@ public:
     // Replaces any copy by a zeroed one (creating the device texture when missing).
     void AllocPixelCopy();
     void FreePixelCopy();
+    // Replaces any copy by the given malloc'd pixels, which the texture then owns.
+    void AdoptPixelCopy(u32* pixels);
     // Uploads the copy (creating the device texture when missing) when there is one.
     void UploadPixelCopy();
     // Fills the copy from the device texture.

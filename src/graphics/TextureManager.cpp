@@ -7,6 +7,7 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/TimeSystem.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/ImageFiles.h"
 #include "graphics/ImageHandle.h"
 #include "graphics/ImageInfo.h"
@@ -143,6 +144,18 @@ CTexture* CTextureManager::CreateRuntime(u32 width, u32 height, u8 flags)
 CTexture* CTextureManager::CreateTexture(u32 width, u32 height)
 {
     return CreateRuntime(width, height, 0);
+}
+
+CTexture* CTextureManager::CreateTextureFromPixels(u32 width, u32 height, u32* pixels)
+{
+    const CGraphicsDevice& device = GetGraphicsDevice();
+    if (!pixels || !device.GetDevice() || width == 0 || height == 0 || width > device.GetCaps().MaxTextureWidth ||
+        height > device.GetCaps().MaxTextureHeight)
+        return nullptr;
+    CTexture* texture =
+        m_Factory->Create(static_cast<u16>(width), static_cast<u16>(height), CTexture::kReloadable);
+    texture->AdoptPixelCopy(pixels);
+    return texture;
 }
 
 CTexture* CTextureManager::CreateRenderTarget(u32 width, u32 height)

@@ -57,6 +57,11 @@ public:
     CTexture* CreateTexture(u32 width, u32 height);
     // The same as a render target (flag 0x08).
     CTexture* CreateRenderTarget(u32 width, u32 height);
+    // A reloadable run-time texture that takes the malloc'd pixels (width x height, 0xAARRGGBB)
+    // as its CPU copy. Its device texture is made and filled from them on first use, so a
+    // picture not drawn yet costs the device nothing. Null, leaving the pixels to the caller,
+    // without a device or for a size beyond the device's.
+    CTexture* CreateTextureFromPixels(u32 width, u32 height, u32* pixels);
     // A new texture of the same size holding the source's pixels; null on failure.
     CTexture* CloneTexture(CTexture* source);
     // The target becomes a copy of the source handle on a cloned texture.

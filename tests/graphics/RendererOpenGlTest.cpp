@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "graphics/BlendMode.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererHost.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "platform/SdlWindow.h"
 
 using namespace lv::graphics;
@@ -89,11 +93,104 @@ protected:
         return red;
     }
 
+    // Every back-buffer pixel, 0xAARRGGBB, rows top first.
+    std::vector<u32> Pixels()
+    {
+        m_Renderer->Flush();
+        u32* pixels = nullptr;
+        u32 w = 0, h = 0;
+        EXPECT_TRUE(m_Renderer->ReadPixels(pixels, w, h, CIntRect()));
+        std::vector<u32> out(pixels, pixels ? pixels + size_t(w) * h : pixels);
+        std::free(pixels);
+        return out;
+    }
+
     CFixedHost m_Host;
     std::unique_ptr<CRenderer> m_Renderer;
 };
 
 } // namespace
+
+TEST_F(RendererOpenGl, AFillOfTheWholeTargetGivesThePixelsOfTheSameFillDrawnInParts)
+{
+    // Each fill over a picture of two rectangles, once whole and once as two halves that each
+    // leave part of the target uncovered: the pixels agree, whichever way the device draws it.
+    const struct
+    {
+        const char* What;
+        CFloatRect Area;
+        u32 Colour;
+        s32 Blend;
+    } cases[] = {
+        {"opaque, exactly the target", {0, 0, 800, 600}, 0xFF336699u, BlendNormal},
+        {"opaque, beyond the target", {-10.5f, -3, 830, 610}, 0xFF102030u, BlendNormal},
+        {"opaque, without blending", {0, 0, 800, 600}, 0xFFC08040u, BlendNone},
+        {"one pixel short", {0, 0, 799, 600}, 0xFF336699u, BlendNormal},
+        {"translucent", {0, 0, 800, 600}, 0x80FFFFFFu, BlendNormal},
+        {"added", {0, 0, 800, 600}, 0xFF202020u, BlendAdditive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<u32> drawn[2];
+        for (int parts = 1; parts <= 2; ++parts) {
+            m_Renderer->Clear(CColor(0xFF000000u));
+            m_Renderer->FillQuad(CQuad(100, 100, 200, 150), CColor(0xFFFF0000u));
+            m_Renderer->FillQuad(CQuad(500, 300, 250, 250), CColor(0x8000FF00u));
+            // The fill goes to the device on its own, as the splash's cover does.
+            m_Renderer->Flush();
+            m_Renderer->PushBlendMode();
+            m_Renderer->SetBlendMode(c.Blend);
+            const CFloatRect& a = c.Area;
+            if (parts == 1) {
+                m_Renderer->FillQuad(CQuad(a.X, a.Y, a.Width, a.Height), CColor(c.Colour));
+            } else {
+                m_Renderer->FillQuad(CQuad(a.X, a.Y, a.Width / 2, a.Height), CColor(c.Colour));
+                m_Renderer->FillQuad(CQuad(a.X + a.Width / 2, a.Y, a.Width / 2, a.Height), CColor(c.Colour));
+            }
+            m_Renderer->PopBlendMode();
+            drawn[parts - 1] = Pixels();
+        }
+        ASSERT_EQ(drawn[0].size(), 800u * 600u);
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+        const u32 last = drawn[0][599 * 800 + 799] & 0xFFFFFFu;
+        if (std::string(c.What) == "one pixel short") {
+            EXPECT_EQ(last, 0u) << "the last column keeps the picture";
+        } else if (c.Blend != BlendAdditive && (c.Colour >> 24) == 255) {
+            EXPECT_EQ(last, c.Colour & 0xFFFFFFu);
+        }
+    }
+    // Into a render target, whose rows the device stores the other way up, and with a colour
+    // that keeps its alpha there when drawn without blending.
+    CTexture* target = CTextureManager::Instance().CreateRenderTarget(32, 32);
+    ASSERT_NE(target, nullptr);
+    for (const u32 colour : {0xFF336699u, 0x80336699u}) {
+        std::vector<u32> drawn[2];
+        for (int parts = 1; parts <= 2; ++parts) {
+            m_Renderer->SetRenderTarget(target);
+            m_Renderer->Clear(CColor(0x00000000u));
+            m_Renderer->FillQuad(CQuad(4, 4, 10, 10), CColor(0xFFFF0000u));
+            m_Renderer->Flush();
+            m_Renderer->PushBlendMode();
+            m_Renderer->SetBlendMode(BlendNone);
+            if (parts == 1) {
+                m_Renderer->FillQuad(CQuad(0, 0, 32, 32), CColor(colour));
+            } else {
+                m_Renderer->FillQuad(CQuad(0, 0, 16, 32), CColor(colour));
+                m_Renderer->FillQuad(CQuad(16, 0, 16, 32), CColor(colour));
+            }
+            m_Renderer->PopBlendMode();
+            m_Renderer->Flush();
+            m_Renderer->SetRenderTarget(nullptr);
+            target->AllocPixelCopy();
+            target->ReadBack();
+            drawn[parts - 1].assign(target->GetPixelCopy(), target->GetPixelCopy() + 32 * 32);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]) << std::hex << colour;
+        EXPECT_EQ(drawn[0][0], colour);
+        EXPECT_EQ(drawn[0][32 * 32 - 1], colour);
+    }
+    target->ReleaseDeviceTexture();
+}
 
 TEST_F(RendererOpenGl, NearlyCoincidingRotatedClipsDrawTheirSharedArea)
 {

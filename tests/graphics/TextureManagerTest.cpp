@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -306,6 +307,47 @@ TEST(TextureManagerTest, DeviceLossReleasesAndReloads)
     manager.RestoreAll();
     EXPECT_NE(target->PeekDeviceTexture(), nullptr);
     EXPECT_EQ(declared->PeekDeviceTexture(), nullptr); // evicted: back on its next use
+}
+
+TEST(TextureManagerTest, PixelsHandedToATextureReachTheDeviceOnlyOnFirstUse)
+{
+    {
+        lv::graphics::GetGraphicsDevice().Release(false);
+        CTextureManager early;
+        u32 pixel = 0;
+        EXPECT_EQ(early.CreateTextureFromPixels(1, 1, &pixel), nullptr) << "no device";
+    }
+    CRecordingDeviceScope device;
+    CTextureManager manager;
+    u32* pixels = static_cast<u32*>(std::malloc(16 * 4));
+    ASSERT_NE(pixels, nullptr);
+    for (u32 i = 0; i < 16; ++i)
+        pixels[i] = 0xFF000000u | i * 0x010203u;
+    std::vector<u8> expected(reinterpret_cast<const u8*>(pixels), reinterpret_cast<const u8*>(pixels) + 64);
+    const size_t calls = device.Log().Calls.size();
+    CTexture* texture = manager.CreateTextureFromPixels(4, 4, pixels);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixelCopy(), pixels) << "taken over, not copied";
+    EXPECT_NE(texture->GetFlags() & CTexture::kReloadable, 0);
+    EXPECT_EQ(texture->PeekDeviceTexture(), nullptr);
+    EXPECT_EQ(device.Log().Calls.size(), calls) << "the device is not touched before the first use";
+    EXPECT_EQ(manager.GetUsedBytes(), 0u);
+    ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+    EXPECT_EQ(DeviceTexels(texture, 4), expected);
+    EXPECT_EQ(manager.GetUsedBytes(), 64u);
+    // Like any reloadable run-time texture it comes back from the copy after a device loss.
+    manager.ReleaseAllDeviceTextures();
+    ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+    EXPECT_EQ(DeviceTexels(texture, 4), expected);
+
+    // Refused, the pixels stay the caller's: none, or a side beyond the device's largest.
+    u32* wide = static_cast<u32*>(std::malloc(4));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(manager.CreateTextureFromPixels(8193, 1, wide), nullptr);
+    EXPECT_EQ(manager.CreateTextureFromPixels(1, 8193, wide), nullptr);
+    EXPECT_EQ(manager.CreateTextureFromPixels(0, 1, wide), nullptr);
+    std::free(wide);
+    EXPECT_EQ(manager.CreateTextureFromPixels(1, 1, nullptr), nullptr);
 }
 
 TEST(TextureManagerTest, PreloadLoadsQueuedTexturesWithinItsTimeBudget)

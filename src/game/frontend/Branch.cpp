@@ -9,6 +9,9 @@
 #include "gui/GuiServices.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -54,6 +57,11 @@ void CBranch::AddLogo(const char* path, bool first)
     logo.Timing.Duration = first ? kFirstLogoDuration : kLogoDuration;
     logo.Timing.Fade = first ? kFirstLogoFade : kLogoFade;
     m_Logos.push_back(std::move(logo));
+}
+
+void CBranch::PrefetchLogos()
+{
+    PrefetchPictureFiles(std::vector<std::string>(std::begin(kLogoPictures), std::end(kLogoPictures)));
 }
 
 void CBranch::ShowNextLogo()

@@ -49,6 +49,8 @@ public:
     // Queues a picture; one that cannot be read or is no more than 2 pixels wide or high is
     // left out. The first logo stays 4000 ms with 2000 ms fades, the others 5000 / 1000.
     void AddLogo(const char* path, bool first);
+    // Has the logo pictures decoded on the thread pool ahead of the splash (PrefetchPictureFiles).
+    static void PrefetchLogos();
     // Shows the front of the queue at alpha 0, centred on the design screen.
     void ShowNextLogo();
 

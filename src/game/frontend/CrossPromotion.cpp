@@ -171,6 +171,16 @@ bool CCrossPromotion::LoadImage(WStringView path)
     return m_Picture != nullptr;
 }
 
+void CCrossPromotion::PrefetchPicture(const char* path)
+{
+    bool opened = false;
+    const WString text = ReadFileText(path, &opened);
+    std::string narrow;
+    if (opened && PromotionBytes(ReadElement(text, u"image"), narrow) && !narrow.empty() &&
+        narrow.size() <= kMaxPathBytes)
+        PrefetchPictureFiles({narrow});
+}
+
 bool CCrossPromotion::LoadFile(const char* path)
 {
     bool opened = false;

@@ -66,6 +66,9 @@ public:
     static bool ReadLinkEntry(WStringView& rest, CFloatRect& region, WString& target);
     // Loads the picture (more than 2 pixels wide and high) into a texture of its own.
     bool LoadImage(WStringView path);
+    // Has the picture the file names decoded on the thread pool ahead of LoadImage
+    // (PrefetchPictureFiles); nothing without a usable "image" value.
+    static void PrefetchPicture(const char* path = kFileName);
 
     lv::gui::CBaseWindow* GetOwner() const { return m_Owner; }
     lv::gui::CBaseWidget* GetButton() const { return m_Button; }

@@ -358,6 +358,12 @@ bool CMainMenuWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags,
     return !m_Starting && lv::gui::CBaseWindow::OnMouseUp(point, button, keyFlags, pass);
 }
 
+void CMainMenuWindow::PrefetchStartPictures()
+{
+    CBranch::PrefetchLogos();
+    CCrossPromotion::PrefetchPicture();
+}
+
 void CMainMenuWindow::MountStreamPacks(s32 stream)
 {
     const char* test = "game2v3.pack";

@@ -66,6 +66,9 @@ public:
     void SetButtonsAlpha(s32 alpha);
     // Mounts the two packs of the stream unless its test pack is mounted already.
     static void MountStreamPacks(s32 stream);
+    // Has the pictures of the first menu (the splash's logos, the more-games picture) decoded on
+    // the thread pool while the program goes on with its start.
+    static void PrefetchStartPictures();
     // Replaces the menu with a game window that continues or starts the game; the flags select
     // the game mode. False when nothing started (already starting, or the saved game cannot be
     // restored: a message then offers a new game).

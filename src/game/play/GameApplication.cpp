@@ -15,6 +15,7 @@
 #include "core/StringTable.h"
 #include "core/ThreadPool.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/PictureFile.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/frontend/SurveyLink.h"
 #include "game/minigames/GameMinigames.h"
@@ -135,6 +136,9 @@ bool CGameApplication::Init()
     ReportPropertyImages();
     lv::core::MarkStartupPhase("content loaded");
 
+    // The first menu's pictures decode on the workers while this thread makes the window, which
+    // takes far longer.
+    CMainMenuWindow::PrefetchStartPictures();
     CProfileManager* profiles = CProfileManager::CreateInstance(CProfileManager::Folder(savesFolder.c_str()));
     profiles->Load();
     m_ProfilesExisted = true;
@@ -158,6 +162,8 @@ bool CGameApplication::Init()
     qe::CScriptData::Instance().Load();
     lv::core::MarkStartupPhase("quest loaded");
 
+    // The menu mounts and unmounts packs: no worker may still read through them.
+    FinishPrefetchingPictures();
     SetRootWidget(new CMainMenuWindow(m_ProfilesExisted, true, false, false));
     lv::core::MarkStartupPhase("main menu made");
     lv::core::CLog::Instance().Print(kAppChannel, 1, "game started (%s profiles)",
@@ -171,6 +177,8 @@ void CGameApplication::Shutdown()
         return;
     m_GameShutDown = true;
     CApplication::Shutdown();
+    // The workers have stopped with the pool: pictures decoded for a menu that never came go.
+    DropPrefetchedPictures();
     // Exactly "true": any other spelling leaves the link closed.
     if (m_Settings && m_Settings->GetChild("settings").GetAttribute("survey") == "true")
         OpenSurveyLink();

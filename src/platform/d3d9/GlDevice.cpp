@@ -742,6 +742,67 @@ bool CGlDevice::TexelExact(const void* vertices, UINT count, UINT stride) const
     return true;
 }
 
+bool CGlDevice::CoversTargetInOneColour(D3DPRIMITIVETYPE type, const void* vertices, UINT count, UINT stride,
+                                        UINT width, UINT height, DWORD& colour) const
+{
+    // An untextured quad of one colour over the whole target, drawn without blending, leaves
+    // every pixel at the colour the program gives it: a clear does the same, without a program
+    // variant for the rasteriser to build for it (the start-up splash's black cover is one).
+    if (type != D3DPT_TRIANGLELIST || count != 6 || m_PixelShader || m_Textures[0] || !(m_Fvf & D3DFVF_DIFFUSE))
+        return false;
+    if (m_RenderStates[D3DRS_ALPHABLENDENABLE] && !BlendIsNeutral(vertices, count, stride))
+        return false;
+    const auto* bytes = static_cast<const BYTE*>(vertices);
+    float x[6], y[6];
+    DWORD diffuse[6];
+    for (UINT i = 0; i < 6; ++i) {
+        std::memcpy(&x[i], bytes + size_t(i) * stride, 4);
+        std::memcpy(&y[i], bytes + size_t(i) * stride + 4, 4);
+        std::memcpy(&diffuse[i], bytes + size_t(i) * stride + 16, 4);
+        if (diffuse[i] != diffuse[0])
+            return false;
+    }
+    // Two triangles (c0 c1 c2) and (c0 c2 c3) of an axis-aligned rectangle c0 c1 c2 c3.
+    if (x[3] != x[0] || y[3] != y[0] || x[4] != x[2] || y[4] != y[2])
+        return false;
+    const bool across = y[0] == y[1] && x[1] == x[2] && y[2] == y[5] && x[5] == x[0];
+    const bool down = x[0] == x[1] && y[1] == y[2] && x[2] == x[5] && y[5] == y[0];
+    if (!across && !down)
+        return false;
+    // Pixel centres lie on whole coordinates; by the fill rule an edge through one covers it on
+    // the left and top sides only. The renderer's full-screen quads end half a pixel short.
+    if (std::min(x[0], x[2]) > 0 || std::min(y[0], y[2]) > 0 || std::max(x[0], x[2]) <= float(width) - 1 ||
+        std::max(y[0], y[2]) <= float(height) - 1)
+        return false;
+    // Which input each channel comes from, as the fixed-function program computes it: without
+    // a texture the TEXTURE argument is white. A product of the diffuse colour with itself is
+    // left to the program, whose rounding it would have to follow.
+    auto white = [](DWORD op, DWORD arg1, DWORD arg2, bool& exact) {
+        const bool t1 = (arg1 & 15) == D3DTA_TEXTURE, t2 = (arg2 & 15) == D3DTA_TEXTURE;
+        switch (op) {
+        case D3DTOP_SELECTARG1:
+            return t1;
+        case D3DTOP_SELECTARG2:
+            return t2;
+        case D3DTOP_MODULATE:
+            exact = t1 || t2;
+            return t1 && t2;
+        default:
+            return false;
+        }
+    };
+    const DWORD* stage = m_StageStates[0];
+    bool exact = true;
+    const bool whiteColour = white(stage[D3DTSS_COLOROP], stage[D3DTSS_COLORARG1], stage[D3DTSS_COLORARG2], exact);
+    const bool whiteAlpha = stage[D3DTSS_COLOROP] != D3DTOP_DISABLE &&
+                            white(stage[D3DTSS_ALPHAOP], stage[D3DTSS_ALPHAARG1], stage[D3DTSS_ALPHAARG2], exact);
+    if (!exact)
+        return false;
+    colour = (whiteAlpha ? 0xFF000000u : diffuse[0] & 0xFF000000u) | (whiteColour ? 0x00FFFFFFu : diffuse[0] & 0x00FFFFFFu);
+    // A clear of the window keeps its alpha opaque; the draw writes the program's alpha.
+    return !m_TargetIsWindow || (colour >> 24) == 255;
+}
+
 void CGlDevice::ApplyBlend(bool neutral)
 {
     const int enabled = m_RenderStates[D3DRS_ALPHABLENDENABLE] && !neutral ? 1 : 0;
@@ -852,6 +913,9 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     SyncBindings();
     UINT width = 0, height = 0;
     BindTarget(width, height);
+    DWORD fill = 0;
+    if (CoversTargetInOneColour(type, vertices, count, stride, width, height, fill))
+        return Clear(0, nullptr, D3DCLEAR_TARGET, fill, 0, 0);
     if (m_PixelShader) {
         UseProgram(m_PixelShader->GetProgram());
         m_PixelShader->SetTargetSize(width, height);

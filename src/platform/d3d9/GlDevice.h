@@ -93,6 +93,8 @@ private:
     // (opaque texture, opaque diffuse colour of every vertex).
     bool BlendIsNeutral(const void* vertices, UINT count, UINT stride) const;
     bool TexelExact(const void* vertices, UINT count, UINT stride) const;
+    bool CoversTargetInOneColour(D3DPRIMITIVETYPE type, const void* vertices, UINT count, UINT stride, UINT width,
+                                 UINT height, DWORD& colour) const;
     void ApplyAlphaWrites(bool enabled);
     // Copies the vertices into the ring and points the attributes at them; the index of the
     // first vertex in the buffer, or -1 when the buffer cannot take them.

@@ -8,6 +8,7 @@
 #include "game/frontend/MinigamesWindow.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
+#include "game/frontend/PictureFile.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/frontend/ShopWindow.h"
 #include "game/frontend/WindowPreviewer.h"
@@ -34,6 +35,7 @@
 #include "anim/TextObject.h"
 #include "app/Application.h"
 #include "core/Log.h"
+#include "core/ThreadPool.h"
 #include "core/TimeSystem.h"
 #include "game/hud/HudClock.h"
 #include "graphics/Renderer.h"
@@ -570,6 +572,61 @@ TEST_F(FrontEndMenu, SplashShowsEachLogoWithItsFadesAndSkipsByClick)
     EXPECT_EQ(none->GetLogoCount(), 0u);
     Step(*none, 16);
     EXPECT_TRUE(none->IsFinished());
+}
+
+// The splash's pictures decoded ahead on the workers are what the splash then shows, each taken
+// once; without a pool nothing is decoded ahead, and dropped decodings are read again.
+TEST_F(FrontEndMenu, SplashTakesItsLogosDecodedAheadOnceAndDroppedOnesFromTheFiles)
+{
+    for (int n = 1; n <= 5; ++n)
+        WriteLogo(n, 40, 30);
+    ASSERT_EQ(lv::mt::CThreadPool::Instance(), nullptr);
+    game::CBranch::PrefetchLogos();
+    EXPECT_FALSE(game::IsPictureDecodedAhead("branch/logo1.jpg")) << "no pool, nothing ahead";
+
+    lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Create();
+    ASSERT_TRUE(pool && pool->Start());
+    // Every logo decoded, then the files change: the splash shows what was decoded.
+    auto decodeAhead = [] {
+        game::CBranch::PrefetchLogos();
+        game::FinishPrefetchingPictures();
+        for (int n = 1; n <= 5; ++n) {
+            const std::string path = "branch/logo" + std::to_string(n) + ".jpg";
+            EXPECT_TRUE(game::IsPictureDecodedAhead(path.c_str())) << path;
+        }
+    };
+    decodeAhead();
+    WriteLogo(1, 60, 30);
+    std::filesystem::remove(m_Folder.Path() / "branch/logo2.jpg");
+    {
+        game::CBranch::Ptr branch(new game::CBranch());
+        EXPECT_EQ(branch->GetLogoCount(), 5u);
+        EXPECT_FLOAT_EQ(branch->GetImage()->GetPosition().X, (1366 - 40) / 2.0f);
+        EXPECT_FALSE(game::IsPictureDecodedAhead("branch/logo1.jpg")) << "taken";
+    }
+    {
+        game::CBranch::Ptr branch(new game::CBranch());
+        EXPECT_EQ(branch->GetLogoCount(), 4u);
+        EXPECT_FLOAT_EQ(branch->GetImage()->GetPosition().X, (1366 - 60) / 2.0f);
+    }
+    // Dropped decodings leave the files to the next splash.
+    decodeAhead();
+    WriteLogo(1, 80, 30);
+    game::DropPrefetchedPictures();
+    EXPECT_FALSE(game::IsPictureDecodedAhead("branch/logo3.jpg"));
+    {
+        game::CBranch::Ptr branch(new game::CBranch());
+        EXPECT_EQ(branch->GetLogoCount(), 4u);
+        EXPECT_FLOAT_EQ(branch->GetImage()->GetPosition().X, (1366 - 80) / 2.0f);
+    }
+    // Decodings the pool drops unrun as it ends are done when the pictures are asked for.
+    game::CBranch::PrefetchLogos();
+    lv::mt::CThreadPool::Destroy();
+    {
+        game::CBranch::Ptr branch(new game::CBranch());
+        EXPECT_EQ(branch->GetLogoCount(), 4u);
+        EXPECT_FLOAT_EQ(branch->GetImage()->GetPosition().X, (1366 - 80) / 2.0f);
+    }
 }
 
 // The first main menu of a process shows the splash and the intro: each of these tests runs in a
@@ -1810,6 +1867,29 @@ TEST_F(FrontEndCrossPromotion, TheFileDecidesWhetherTheMenuLaysOutWithCrossPromo
     EXPECT_EQ(promotion.GetDialogTitle(), u"Games");
     EXPECT_EQ(promotion.GetImagePath(), u"promo.png");
     EXPECT_FALSE(promotion.Attach(nullptr));
+}
+
+TEST_F(FrontEndCrossPromotion, ThePictureTheFileNamesIsDecodedAheadAndTakenByTheMenu)
+{
+    const std::string good = OvkLink(60, 70, 220, 200, "https://example.org/a");
+    lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Create();
+    ASSERT_TRUE(pool && pool->Start());
+    WriteOvk(OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image></image>"));
+    game::CCrossPromotion::PrefetchPicture();
+    WriteOvk(OvkText(good));
+    game::CCrossPromotion::PrefetchPicture("missing.xml");
+    EXPECT_FALSE(game::IsPictureDecodedAhead("promo.png")) << "no picture named, or no file";
+    game::CCrossPromotion::PrefetchPicture();
+    game::FinishPrefetchingPictures();
+    ASSERT_TRUE(game::IsPictureDecodedAhead("promo.png"));
+    {
+        game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        EXPECT_TRUE(menu->IsCrossPromotionAvailable());
+        ASSERT_NE(menu->GetCrossPromotion().GetPicture(), nullptr);
+        EXPECT_EQ(menu->GetCrossPromotion().GetPicture()->GetWidth(), 40);
+        EXPECT_FALSE(game::IsPictureDecodedAhead("promo.png")) << "taken";
+    }
+    lv::mt::CThreadPool::Destroy();
 }
 
 TEST_F(FrontEndCrossPromotion, TheFileIsReadToItsFirst8191Characters)
