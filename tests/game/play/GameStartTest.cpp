@@ -244,6 +244,31 @@ TEST_F(DemoStart, FirstStartMakesTheDefaultProfileAndTheSecondReadsIt)
     }
 }
 
+// The application of a first start, noting each screen mode it is asked for and whether a window
+// existed before.
+class CModeNotingApplication : public CGameApplication
+{
+public:
+    void OnScreenModeChanging(bool fullscreen, bool flag, s32 width, s32 height) override
+    {
+        Modes.push_back(std::string(fullscreen ? "full screen" : "window") +
+                        (GetSystemIntegration()->GetWindowHandle() ? " over a window" : " made"));
+        CGameApplication::OnScreenModeChanging(fullscreen, flag, width, height);
+    }
+    std::vector<std::string> Modes;
+};
+
+TEST_F(DemoStart, AFirstStartMakesItsWindowOnceInFullScreen)
+{
+    // No settings yet: the profiles' full screen makes the window, no window is shown before.
+    CModeNotingApplication application;
+    ASSERT_TRUE(application.Init());
+    application.UpdateFrame();
+    EXPECT_EQ(application.Modes, std::vector<std::string>{"full screen made"});
+    EXPECT_TRUE(application.GetRenderer().IsFullscreen());
+    application.Shutdown();
+}
+
 TEST_F(DemoStart, AltEnterFlipsTheScreenModeExceptOverTheOptionsWindow)
 {
     StartWindowed();
