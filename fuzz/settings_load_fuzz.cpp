@@ -12,7 +12,8 @@ using namespace lv::core;
 
 namespace {
 
-volatile int g_Sink;
+// Unsigned, so that summing any values the text spells wraps instead of overflowing.
+volatile unsigned g_Sink;
 volatile float g_FloatSink;
 
 void Fail()
@@ -46,7 +47,7 @@ size_t CheckGroup(const CSettingsGroup& g)
             Fail();
         CColor c;
         g.ReadColor(name, c);
-        g_Sink = g_Sink + g.GetInt(name) + g.GetBool(name) + c.A;
+        g_Sink = g_Sink + static_cast<unsigned>(g.GetInt(name)) + g.GetBool(name) + c.A;
         // Kept as a float: any value the text spells is a valid reading, even one past int's range.
         g_FloatSink = g_FloatSink + g.GetFloat(name);
         u32 u = 0;
