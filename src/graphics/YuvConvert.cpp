@@ -144,10 +144,11 @@ bool YuvCpuHasAvx2()
     return __builtin_cpu_supports("avx2");
 }
 
-// The pair (whole, 1) in every 32-bit lane: madd of (n, part) pairs gives whole x n + part.
-__attribute__((target("avx2"))) inline __m256i YuvWholeAndOne(const CYuvSplit& k)
+// The 16-bit pair (whole, 1) as one 32-bit lane: madd of (n, part) pairs with it gives whole x n +
+// part; with sign -1, the pair (-whole, -1) gives its negation.
+constexpr s32 YuvWholeAndOne(const CYuvSplit& k, s32 sign)
 {
-    return _mm256_set1_epi32((1 << 16) | k.whole);
+    return static_cast<s32>((static_cast<u32>(sign) << 16) | (static_cast<u32>(sign * k.whole) & 0xFFFFu));
 }
 
 // sign(n) x ((|n| x fraction) >> 16) in 16-bit lanes, from |n| and n.
@@ -157,45 +158,58 @@ __attribute__((target("avx2"))) inline __m256i YuvPart(__m256i magnitude, __m256
                              n);
 }
 
-// The table value of 16 samples as two vectors of 32-bit lanes: samples 0-3 and 8-11 in low,
-// 4-7 and 12-15 in high (the order of the 16-bit unpacks).
+// The table value of 16 samples as two vectors of 32-bit lanes: the samples of 16-bit lanes 0-3 and
+// 8-11 in low, 4-7 and 12-15 in high (the order of the 16-bit unpacks).
 struct CYuvWide
 {
     __m256i low, high;
 };
 
-__attribute__((target("avx2"))) inline CYuvWide YuvScaled(__m256i n, __m256i magnitude, const CYuvSplit& k)
+__attribute__((target("avx2"))) inline CYuvWide YuvScaled(__m256i n, __m256i magnitude, const CYuvSplit& k,
+                                                          s32 sign = 1)
 {
     const __m256i part = YuvPart(magnitude, n, k.fraction);
-    const __m256i factors = YuvWholeAndOne(k);
+    const __m256i factors = _mm256_set1_epi32(YuvWholeAndOne(k, sign));
     return {_mm256_madd_epi16(_mm256_unpacklo_epi16(n, part), factors),
             _mm256_madd_epi16(_mm256_unpackhi_epi16(n, part), factors)};
 }
 
-// One channel: clamp((y + chroma) >> 13) of 16 pixels in 16-bit lanes, pixel order restored.
+// One channel: clamp((y + chroma) >> 13) of 16 pixels in 16-bit lanes, in the order of the input's lanes.
 __attribute__((target("avx2"))) inline __m256i YuvChannel(const CYuvWide& y, const CYuvWide& chroma)
 {
     return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(y.low, chroma.low), 13),
                               _mm256_srai_epi32(_mm256_add_epi32(y.high, chroma.high), 13));
 }
 
+// The 16 pixels of a step sit in the 16-bit lanes as 0-3, 8-11 | 4-7, 12-15: the packs and unpacks
+// that follow work within 128-bit halves, and this order makes them give pixels 0-7 in one register
+// and 8-15 in the other, with no shuffle across the halves. One byte shuffle puts them there.
 __attribute__((target("avx2"))) inline __m256i YuvWiden(const u8* bytes)
 {
-    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+    const __m256i both =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+    const __m256i order = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, //
+                                           4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+    return _mm256_shuffle_epi8(both, order);
 }
 
-// Eight chroma samples, each twice, as 16 signed 16-bit lanes around 128.
+// Eight chroma samples, each twice, in the pixels' lane order above, as 16 signed 16-bit lanes
+// around 128.
 __attribute__((target("avx2"))) inline __m256i YuvChromaPairs(const u8* bytes)
 {
-    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(eight, eight)), _mm256_set1_epi16(128));
+    const __m256i both = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
+    const __m256i order = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5, -1, //
+                                           2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+    return _mm256_sub_epi16(_mm256_shuffle_epi8(both, order), _mm256_set1_epi16(128));
 }
 
 // 16 pixels per step over the columns [from, to); both are multiples of 16. Each chroma step
 // serves both rows.
 template <bool WithAlpha>
-__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows, s32 from, s32 to)
+__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rowsGiven, s32 from, s32 to)
 {
+    // A copy the output's stores cannot alias, so that its pointers stay in registers.
+    const CYuvRows rows = rowsGiven;
     const __m256i sixteen = _mm256_set1_epi16(16);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (s32 c = from; c < to; c += 16) {
@@ -205,11 +219,10 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows,
         const __m256i mv = _mm256_abs_epi16(nv);
         const CYuvWide blue = YuvScaled(nu, mu, kBlueSplit);
         const CYuvWide red = YuvScaled(nv, mv, kRedSplit);
-        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit);
-        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit);
-        const CYuvWide green = {
-            _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(greenU.low, greenV.low)),
-            _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(greenU.high, greenV.high))};
+        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit, -1);
+        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit, -1);
+        const CYuvWide green = {_mm256_add_epi32(greenU.low, greenV.low),
+                                _mm256_add_epi32(greenU.high, greenV.high)};
         for (s32 k = 0; k < rows.count; ++k) {
             const __m256i n = _mm256_sub_epi16(YuvWiden(rows.y[k] + c), sixteen);
             const CYuvWide y = YuvScaled(n, _mm256_abs_epi16(n), kLumaSplit);
@@ -226,14 +239,13 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rows,
             const __m256i greenAlpha = _mm256_packus_epi16(YuvChannel(y, green), a);
             const __m256i bg = _mm256_unpacklo_epi8(blueRed, greenAlpha);
             const __m256i ra = _mm256_unpackhi_epi8(blueRed, greenAlpha);
-            const __m256i pixelsLow = _mm256_unpacklo_epi16(bg, ra);  // pixels 0-3 and 8-11
-            const __m256i pixelsHigh = _mm256_unpackhi_epi16(bg, ra); // pixels 4-7 and 12-15
-            __m256i first = _mm256_permute2x128_si256(pixelsLow, pixelsHigh, 0x20);
-            __m256i second = _mm256_permute2x128_si256(pixelsLow, pixelsHigh, 0x31);
+            __m256i first = _mm256_unpacklo_epi16(bg, ra);  // pixels 0-7
+            __m256i second = _mm256_unpackhi_epi16(bg, ra); // pixels 8-15
             __m256i* out = reinterpret_cast<__m256i*>(rows.out[k] + static_cast<size_t>(c) * 4);
             if constexpr (!WithAlpha) {
-                first = _mm256_or_si256(first, _mm256_and_si256(_mm256_loadu_si256(out), alphaBytes));
-                second = _mm256_or_si256(second, _mm256_and_si256(_mm256_loadu_si256(out + 1), alphaBytes));
+                // The fourth bytes keep what the output held.
+                first = _mm256_blendv_epi8(first, _mm256_loadu_si256(out), alphaBytes);
+                second = _mm256_blendv_epi8(second, _mm256_loadu_si256(out + 1), alphaBytes);
             }
             _mm256_storeu_si256(out, first);
             _mm256_storeu_si256(out + 1, second);
@@ -263,10 +275,10 @@ struct CYuvWide512
     __m512i low, high;
 };
 
-LV_YUV_AVX512 inline CYuvWide512 YuvScaled512(__m512i n, __m512i magnitude, const CYuvSplit& k)
+LV_YUV_AVX512 inline CYuvWide512 YuvScaled512(__m512i n, __m512i magnitude, const CYuvSplit& k, s32 sign = 1)
 {
     const __m512i part = YuvPart512(magnitude, n, k.fraction);
-    const __m512i factors = _mm512_set1_epi32((1 << 16) | k.whole);
+    const __m512i factors = _mm512_set1_epi32(YuvWholeAndOne(k, sign));
     return {_mm512_madd_epi16(_mm512_unpacklo_epi16(n, part), factors),
             _mm512_madd_epi16(_mm512_unpackhi_epi16(n, part), factors)};
 }
@@ -289,13 +301,16 @@ LV_YUV_AVX512 inline __m512i YuvWiden512(const u8* bytes)
 LV_YUV_AVX512 inline __m512i YuvChromaPairs512(const u8* bytes)
 {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m256i doubled = _mm256_set_m128i(_mm_unpackhi_epi8(sixteen, sixteen), _mm_unpacklo_epi8(sixteen, sixteen));
+    const __m256i doubled =
+        _mm256_set_m128i(_mm_unpackhi_epi8(sixteen, sixteen), _mm_unpacklo_epi8(sixteen, sixteen));
     return _mm512_sub_epi16(_mm512_cvtepu8_epi16(doubled), _mm512_set1_epi16(128));
 }
 
 // 32 pixels per step over the columns [0, to); to is a multiple of 32.
-template <bool WithAlpha> LV_YUV_AVX512 void ConvertYuvColumnsAvx512(const CYuvRows& rows, s32 to)
+template <bool WithAlpha> LV_YUV_AVX512 void ConvertYuvColumnsAvx512(const CYuvRows& rowsGiven, s32 to)
 {
+    // A copy the output's stores cannot alias, as in the 256-bit path.
+    const CYuvRows rows = rowsGiven;
     const __m512i sixteen = _mm512_set1_epi16(16);
     // Lane k of the packed pixels holds pixels 8k..8k+3 (low) and 8k+4..8k+7 (high): these put
     // them back in order, 16 pixels to a register.
@@ -310,11 +325,10 @@ template <bool WithAlpha> LV_YUV_AVX512 void ConvertYuvColumnsAvx512(const CYuvR
         const __m512i mv = _mm512_abs_epi16(nv);
         const CYuvWide512 blue = YuvScaled512(nu, mu, kBlueSplit);
         const CYuvWide512 red = YuvScaled512(nv, mv, kRedSplit);
-        const CYuvWide512 greenU = YuvScaled512(nu, mu, kGreenUSplit);
-        const CYuvWide512 greenV = YuvScaled512(nv, mv, kGreenVSplit);
-        const CYuvWide512 green = {
-            _mm512_sub_epi32(_mm512_setzero_si512(), _mm512_add_epi32(greenU.low, greenV.low)),
-            _mm512_sub_epi32(_mm512_setzero_si512(), _mm512_add_epi32(greenU.high, greenV.high))};
+        const CYuvWide512 greenU = YuvScaled512(nu, mu, kGreenUSplit, -1);
+        const CYuvWide512 greenV = YuvScaled512(nv, mv, kGreenVSplit, -1);
+        const CYuvWide512 green = {_mm512_add_epi32(greenU.low, greenV.low),
+                                   _mm512_add_epi32(greenU.high, greenV.high)};
         for (s32 k = 0; k < rows.count; ++k) {
             const __m512i n = _mm512_sub_epi16(YuvWiden512(rows.y[k] + c), sixteen);
             const CYuvWide512 y = YuvScaled512(n, _mm512_abs_epi16(n), kLumaSplit);
@@ -421,9 +435,9 @@ EYuvPath YuvBestPath()
 {
 #ifdef LV_YUV_AVX2
     static const EYuvPath s_Best = !SplitReproducesYuvTables() ? EYuvPath::Plain
-                                   : YuvCpuHasAvx512()          ? EYuvPath::Avx512
-                                   : YuvCpuHasAvx2()            ? EYuvPath::Avx2
-                                                                : EYuvPath::Plain;
+                                   : YuvCpuHasAvx512()         ? EYuvPath::Avx512
+                                   : YuvCpuHasAvx2()           ? EYuvPath::Avx2
+                                                               : EYuvPath::Plain;
     return s_Best;
 #else
     return EYuvPath::Plain;
