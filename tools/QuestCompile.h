@@ -23,15 +23,24 @@ struct SResult
     unsigned scriptBytes = 0;
 };
 
+// The lists whose entries name a block declared elsewhere: a block's inputs, a cycle's loop
+// and an or block's alternatives.
+inline bool IsInputList(const std::string& name)
+{
+    for (const char* list : {"condition_inputs", "unblock_inputs", "block_inputs", "loop_blocks", "inputs"})
+        if (name == list)
+            return true;
+    return false;
+}
+
 // A guid names one scene, object or block, and the saved game keeps each one's state under it:
 // two of them under one guid would share a state. A scene and its content share theirs on
-// purpose, and the entries of an inputs list only refer to a block. True with a message naming
+// purpose, and the entries of an input list only refer to a block. True with a message naming
 // both holders for the first guid given twice.
 inline bool FindRepeatedGuid(const lv::core::CSettingsGroup& group, std::map<std::string, std::string>& holders,
                              std::string* error)
 {
-    const std::string parent = group.GetName().GetText();
-    const bool references = parent.size() >= 7 && parent.compare(parent.size() - 7, 7, "_inputs") == 0;
+    const bool references = IsInputList(group.GetName().GetText());
     for (const lv::core::CSettingsGroup::Ptr& child : group.GetChildren()) {
         const std::string name = child->GetName().GetText();
         const std::string& guid = child->GetAttribute("guid");
