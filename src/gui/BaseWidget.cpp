@@ -1,5 +1,6 @@
 #include "gui/BaseWidget.h"
 
+#include "core/FloatToInt.h"
 #include "gui/GuiServices.h"
 #include "gui/LayoutBox.h"
 #include "gui/ToolTipHelperWidget.h"
@@ -59,11 +60,6 @@ private:
 
     std::vector<CBaseWidget::Ptr>* m_Buffer = nullptr;
 };
-
-s32 RoundHalfAway(float v)
-{
-    return static_cast<s32>(v > 0 ? v + 0.5f : v - 0.5f);
-}
 
 // Children that are not controls (windows placed in a tree) sit in layer 1.
 u32 LayerOf(const CBaseWidget* w)
@@ -508,7 +504,7 @@ CPoint2i CBaseWidget::ParentToLocal(const CPoint2i& point) const
     CMatrix3::Inverse(inverse, m_Transform);
     CVector2 v(static_cast<float>(point.X) - m_Position.X, static_cast<float>(point.Y) - m_Position.Y);
     v.Transform(inverse);
-    return CPoint2i(RoundHalfAway(v.X), RoundHalfAway(v.Y));
+    return CPoint2i(lv::core::RoundToInt(v.X), lv::core::RoundToInt(v.Y));
 }
 
 CPoint2i CBaseWidget::LocalToParent(const CPoint2i& point) const
@@ -516,7 +512,7 @@ CPoint2i CBaseWidget::LocalToParent(const CPoint2i& point) const
     CVector2 v(static_cast<float>(point.X), static_cast<float>(point.Y));
     v.Transform(m_Transform);
     v += m_Position;
-    return CPoint2i(RoundHalfAway(v.X), RoundHalfAway(v.Y));
+    return CPoint2i(lv::core::RoundToInt(v.X), lv::core::RoundToInt(v.Y));
 }
 
 void CBaseWidget::AddEffect(const CWidgetEffect::Ptr& effect)

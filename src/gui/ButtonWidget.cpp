@@ -1,5 +1,6 @@
 #include "gui/ButtonWidget.h"
 
+#include "core/FloatToInt.h"
 #include "core/SettingsGroup.h"
 #include "core/TextConvert.h"
 #include "core/TimeSystem.h"
@@ -35,8 +36,8 @@ CIntRect FirstFramePixels(const lv::graphics::CImageHandle& image)
     const float h = texture ? texture->GetHeight() : 0;
     // The frame's uv rectangle holds its two corners.
     const CFloatRect& uv = image.GetFirstFrameUv();
-    const s32 left = static_cast<s32>(uv.X * w), top = static_cast<s32>(uv.Y * h);
-    return CIntRect(left, top, static_cast<s32>(uv.Width * w) - left, static_cast<s32>(uv.Height * h) - top);
+    const s32 left = lv::core::TruncToInt(uv.X * w), top = lv::core::TruncToInt(uv.Y * h);
+    return CIntRect(left, top, lv::core::TruncToInt(uv.Width * w) - left, lv::core::TruncToInt(uv.Height * h) - top);
 }
 
 } // namespace
@@ -123,7 +124,7 @@ void CButtonWidget::SetSize(float width, float height)
     const s32 border[2] = {image->GetWidth() / 3, image->GetHeight() / 3};
     const s32 step[2] = {m_TileStep.X, m_TileStep.Y};
     const CVector2 now = GetSize();
-    s32 inner[2] = {static_cast<s32>(now.X) - 2 * border[0], static_cast<s32>(now.Y) - 2 * border[1]};
+    s32 inner[2] = {lv::core::TruncToInt(now.X) - 2 * border[0], lv::core::TruncToInt(now.Y) - 2 * border[1]};
     bool rounded = false;
     for (s32 axis = 0; axis < 2; ++axis) {
         if (step[axis] == 0)
@@ -241,7 +242,7 @@ void CButtonWidget::Update()
         otherAlpha = showShown ? 0 : 255;
         label = showShown ? from : to;
     } else {
-        const s32 fade = static_cast<s32>(m_ImageFadeTime);
+        const s32 fade = lv::core::TruncToInt(m_ImageFadeTime);
         const s32 time = std::clamp(m_FadeTimer->GetTime(), 0, std::max(fade, 0));
         m_FadeTimer->SetTime(time);
         const float d = static_cast<float>(time) / m_ImageFadeTime;

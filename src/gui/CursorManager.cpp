@@ -1,5 +1,6 @@
 #include "gui/CursorManager.h"
 
+#include "core/FloatToInt.h"
 #include "core/SystemIntegration.h"
 #include "graphics/ImageHandle.h"
 #include "graphics/Renderer.h"
@@ -139,11 +140,11 @@ void CCursorManager::Draw(lv::graphics::CRenderer& renderer)
             (x < view.X || x > view.X + view.Width || y < view.Y || y > view.Y + view.Height))
             return;
         const s32 cx =
-            static_cast<s32>(std::clamp(x, view.X, view.X + view.Width)) - static_cast<s32>(view.X);
+            lv::core::TruncToInt(std::clamp(x, view.X, view.X + view.Width)) - lv::core::TruncToInt(view.X);
         const s32 cy =
-            static_cast<s32>(std::clamp(y, view.Y, view.Y + view.Height)) - static_cast<s32>(view.Y);
-        const float dx = static_cast<float>(static_cast<s32>(static_cast<float>(cx) / scale.X));
-        const float dy = static_cast<float>(static_cast<s32>(static_cast<float>(cy) / scale.Y));
+            lv::core::TruncToInt(std::clamp(y, view.Y, view.Y + view.Height)) - lv::core::TruncToInt(view.Y);
+        const float dx = static_cast<float>(lv::core::TruncToInt(static_cast<float>(cx) / scale.X));
+        const float dy = static_cast<float>(lv::core::TruncToInt(static_cast<float>(cy) / scale.Y));
         m_SoftwareCursor->DrawInRect(renderer, CFloatRect(dx, dy, image->GetWidth(), image->GetHeight()));
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/EditWidget.h"
 
+#include "core/FloatToInt.h"
 #include "core/SettingsGroup.h"
 #include "core/TextConvert.h"
 #include "graphics/Font.h"
@@ -88,9 +89,9 @@ CIntRect CEditWidget::GetTextRect() const
     const float v = m_VerticalScroll ? m_VerticalScroll->GetValue() : 0;
     const float barWidth = m_VerticalScroll ? m_VerticalScroll->GetSize().X : 0;
     const float barHeight = m_HorizontalScroll ? m_HorizontalScroll->GetSize().Y : 0;
-    return CIntRect(static_cast<s32>(m_TextInsets.Left - h), static_cast<s32>(m_TextInsets.Top - v),
-                    static_cast<s32>(size.X - m_TextInsets.Left - m_TextInsets.Right - barWidth),
-                    static_cast<s32>(size.Y - m_TextInsets.Top - m_TextInsets.Bottom - barHeight));
+    return CIntRect(lv::core::TruncToInt(m_TextInsets.Left - h), lv::core::TruncToInt(m_TextInsets.Top - v),
+                    lv::core::TruncToInt(size.X - m_TextInsets.Left - m_TextInsets.Right - barWidth),
+                    lv::core::TruncToInt(size.Y - m_TextInsets.Top - m_TextInsets.Bottom - barHeight));
 }
 
 CIntRect CEditWidget::ReferenceRect() const
@@ -332,7 +333,7 @@ bool CEditWidget::OnKeyDown(s32 key, s32 keyFlags, s32 keyData, u8 pass)
         const s32 x = area.X + r.X + r.Width / 2;
         if (key == CInputDispatcher::KeyUp) {
             const float y = static_cast<float>(area.Y + r.Y) - gap - lineHeight / 2;
-            Move(HitIndex(CPoint2i(x, static_cast<s32>(std::floor(y)))), shift);
+            Move(HitIndex(CPoint2i(x, lv::core::FloorToInt(y))), shift);
             return true;
         }
         // The last character's line against the reference's line.
@@ -347,7 +348,7 @@ bool CEditWidget::OnKeyDown(s32 key, s32 keyFlags, s32 keyData, u8 pass)
         }
         if (below) {
             const float y = static_cast<float>(area.Y + r.Y) + lineHeight + gap + lineHeight / 2;
-            Move(HitIndex(CPoint2i(x, static_cast<s32>(std::floor(y)))), shift);
+            Move(HitIndex(CPoint2i(x, lv::core::FloorToInt(y))), shift);
         } else {
             Move(length, shift);
         }

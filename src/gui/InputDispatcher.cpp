@@ -1,5 +1,6 @@
 #include "gui/InputDispatcher.h"
 
+#include "core/FloatToInt.h"
 #include "core/SystemIntegration.h"
 #include "gui/CursorManager.h"
 #include "gui/InputReplayer.h"
@@ -15,13 +16,7 @@ namespace {
 // Truncation toward zero that saturates instead of overflowing (a zero scale gives inf).
 s32 Trunc(float v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return std::numeric_limits<s32>::max();
-    if (v <= -2147483648.0f)
-        return std::numeric_limits<s32>::min();
-    return static_cast<s32>(v);
+    return lv::core::TruncToInt(v);
 }
 
 lv::core::CSystemIntegration* Platform()

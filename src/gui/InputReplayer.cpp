@@ -3,6 +3,7 @@
 #include <loki/Singleton.h>
 
 #include "core/FileUtils.h"
+#include "core/FloatToInt.h"
 #include "core/MessageBox.h"
 #include "core/Quad.h"
 #include "core/SystemIntegration.h"
@@ -98,8 +99,8 @@ void CInputReplayer::Dispatch(CInputDispatcher& dispatcher, const lv::core::CInp
         if (lv::core::CSystemIntegration* platform = lv::core::CSystemIntegration::Current()) {
             const CVector2& k = dispatcher.GetScale();
             const CFloatRect& area = dispatcher.GetScreenArea();
-            CPoint2i screen(static_cast<s32>(std::trunc(point.X * k.X)) + static_cast<s32>(area.X),
-                            static_cast<s32>(std::trunc(point.Y * k.Y)) + static_cast<s32>(area.Y));
+            CPoint2i screen(lv::core::TruncToInt(point.X * k.X) + lv::core::TruncToInt(area.X),
+                            lv::core::TruncToInt(point.Y * k.Y) + lv::core::TruncToInt(area.Y));
             platform->ClientToScreen(screen);
             platform->SetCursorPos(screen);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/FloatToInt.h"
 #include "core/IntRect.h"
 #include "core/Matrix3.h"
 #include "core/SettingsGroup.h"
@@ -67,9 +68,9 @@ CIntRect CLabelWidget::TextRect() const
 {
     const SInsets insets = GetInsets();
     const CVector2 size = GetSize();
-    return CIntRect(static_cast<s32>(insets.Left), static_cast<s32>(insets.Top),
-                    static_cast<s32>(size.X / m_FontScale - insets.Left - insets.Right),
-                    static_cast<s32>(size.Y / m_FontScale - insets.Top - insets.Bottom));
+    return CIntRect(lv::core::TruncToInt(insets.Left), lv::core::TruncToInt(insets.Top),
+                    lv::core::TruncToInt(size.X / m_FontScale - insets.Left - insets.Right),
+                    lv::core::TruncToInt(size.Y / m_FontScale - insets.Top - insets.Bottom));
 }
 
 s32 CLabelWidget::DrawFlags() const

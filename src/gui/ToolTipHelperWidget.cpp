@@ -1,5 +1,6 @@
 #include "gui/ToolTipHelperWidget.h"
 
+#include "core/FloatToInt.h"
 #include "gui/GuiServices.h"
 #include "gui/Window.h"
 
@@ -49,8 +50,8 @@ void CToolTipHelperWidget::Update()
     CBaseWindow* top = CGuiServices::Instance().GetTopWindow();
     if (owner && owner == top)
         if (auto* window = dynamic_cast<CWindow*>(top))
-            window->ShowToolTip(CPoint2i(m_LastPoint.X + static_cast<s32>(root.X),
-                                         m_LastPoint.Y + static_cast<s32>(root.Y) + kOffsetY),
+            window->ShowToolTip(CPoint2i(m_LastPoint.X + lv::core::TruncToInt(root.X),
+                                         m_LastPoint.Y + lv::core::TruncToInt(root.Y) + kOffsetY),
                                 m_Text.GetText());
     // Requested once per hover, also when the window was not on top.
     m_HoverStart = 0;

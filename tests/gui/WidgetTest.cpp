@@ -44,6 +44,34 @@ TEST(BaseWidget, ParentToLocalRoundsHalfAwayFromZero)
     EXPECT_EQ(w.LocalToParent(CPoint2i(5, 5)), CPoint2i(13, 10)); // 12.5 -> 13
 }
 
+// A template can give a transform that sends a point past any int (a tiny scale whose inverse is
+// huge, or a zero one whose inverse is infinite): the point saturates instead of overflowing.
+TEST(BaseWidget, PointsTransformedPastTheIntRangeSaturate)
+{
+    struct SCase
+    {
+        float scale;
+        CPoint2i point;
+        CPoint2i local;
+    } cases[] = {
+        {1e-12f, CPoint2i(10, -10), CPoint2i(1 << 30, -(1 << 30))},
+        {1e30f, CPoint2i(10, 10), CPoint2i(0, 0)},
+        {0.0f, CPoint2i(10, 10), CPoint2i(0, 0)}, // a singular transform's inverse is NaN
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.scale);
+        CBaseWidget w(CFixedString("w"));
+        CMatrix3 scale;
+        CMatrix3::MakeScale(scale, c.scale, c.scale);
+        w.SetTransform(scale);
+        const CPoint2i local = w.ParentToLocal(c.point);
+        EXPECT_EQ(local, c.local);
+        // Back to the parent: a huge scale saturates there too.
+        const CPoint2i back = w.LocalToParent(CPoint2i(1 << 30, 1 << 30));
+        EXPECT_LE(std::abs(back.X), 1 << 30);
+    }
+}
+
 TEST(BaseWidget, HitTestExcludesTheFarEdges)
 {
     CBaseWidget w(CFixedString("w"));
