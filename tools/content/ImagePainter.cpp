@@ -18,6 +18,19 @@ constexpr int kPaintSubRows = 4;
 // Coordinates beyond this are refused: they only come from typing errors.
 constexpr float kPaintMaxCoordinate = 1.0e6f;
 
+// A word of the script in quotes followed by the rest of a message. Built by appending: GCC's
+// -Wrestrict misjudges a literal added to a temporary string at -O2.
+std::string Quoted(std::string_view word, std::string_view rest)
+{
+    std::string text;
+    text.reserve(word.size() + rest.size() + 2);
+    text += '\'';
+    text += word;
+    text += '\'';
+    text += rest;
+    return text;
+}
+
 bool ParsePaintNumber(std::string_view word, float& out)
 {
     const char* end = word.data() + word.size();
@@ -177,7 +190,7 @@ bool CImagePainter::Command(const std::vector<std::string_view>& words, std::str
     auto numbers = [&](size_t from, size_t n) {
         for (size_t i = 0; i < n; ++i)
             if (!ParsePaintNumber(words[from + i], v[i])) {
-                what = "'" + std::string(words[from + i]) + "' is not a number";
+                what = Quoted(words[from + i], " is not a number");
                 return false;
             }
         return true;
@@ -185,7 +198,7 @@ bool CImagePainter::Command(const std::vector<std::string_view>& words, std::str
     auto arguments = [&](size_t low, size_t high) {
         if (count >= low && count <= high)
             return true;
-        what = "'" + std::string(name) + "' takes " + std::to_string(low) +
+        what = Quoted(name, " takes ") + std::to_string(low) +
                (high == low ? std::string() : " to " + std::to_string(high)) + " arguments";
         return false;
     };
@@ -222,7 +235,7 @@ bool CImagePainter::Command(const std::vector<std::string_view>& words, std::str
             return false;
         m_Paint = SPaint();
         if (!ParsePaintColour(words[1], m_Paint.colour)) {
-            what = "'" + std::string(words[1]) + "' is not a colour";
+            what = Quoted(words[1], " is not a colour");
             return false;
         }
         return true;
@@ -242,7 +255,7 @@ bool CImagePainter::Command(const std::vector<std::string_view>& words, std::str
     }
     // Everything below paints.
     if (m_Pixels.empty()) {
-        what = "'" + std::string(name) + "' before the canvas";
+        what = Quoted(name, " before the canvas");
         return false;
     }
     if (name == "frame") {
@@ -292,7 +305,7 @@ bool CImagePainter::Command(const std::vector<std::string_view>& words, std::str
         shape.points.resize(count);
         for (size_t i = 0; i < count; ++i)
             if (!ParsePaintNumber(words[1 + i], shape.points[i])) {
-                what = "'" + std::string(words[1 + i]) + "' is not a number";
+                what = Quoted(words[1 + i], " is not a number");
                 return false;
             }
     } else {

@@ -116,12 +116,17 @@ WString CCrossPromotion::ReadFileText(const char* path, bool* opened)
 
 WString CCrossPromotion::ReadElement(WStringView text, WStringView name)
 {
-    const WString opening = u"<" + WString(name) + u">";
+    // Appended piece by piece: GCC's -Wrestrict misjudges a literal added to a temporary at -O2.
+    WString opening = u"<";
+    opening += name;
+    opening += u">";
     const size_t at = text.find(opening);
     if (at == WStringView::npos)
         return WString();
     const size_t start = at + opening.size();
-    const WString closing = u"</" + WString(name) + u">";
+    WString closing = u"</";
+    closing += name;
+    closing += u">";
     const size_t end = text.find(closing);
     // A closing marker before the opening one would give a negative length.
     if (end == WStringView::npos || end < start)
