@@ -12,6 +12,7 @@
 #include "core/SystemInfo.h"
 #include "core/TextConvert.h"
 #include "core/ThreadPool.h"
+#include "core/TimeSource.h"
 #include "core/TimeSystem.h"
 #include "core/ValueFormat.h"
 #include "graphics/DeclarationSet.h"
@@ -123,6 +124,17 @@ bool CApplication::Init()
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
     lv::core::MarkStartupPhase("app init");
+    // A process on a clock of its own (driven frame by frame, as a replay on its own time is)
+    // hears on that clock too: the sound device is rendered for the time that clock moved, so
+    // which sounds play and when each ends never depends on how fast the machine runs.
+    const bool ownClock = lv::core::CTimeSource::HasProcessClock();
+    if (!lv::sound::COpenALPool::Instance() && ownClock != lv::sound::COpenALPool::FollowsClock()) {
+        lv::sound::COpenALPool::COptions options;
+        options.m_Loopback = ownClock;
+        options.m_StartWorker = !ownClock;
+        options.m_FollowClock = ownClock;
+        lv::sound::COpenALPool::SetOptions(options);
+    }
     // The audio device takes tens of milliseconds to open; it opens while the content is read
     // and the window is made, and the audio manager takes it at its first update.
     lv::sound::COpenALPool::BeginOpen();

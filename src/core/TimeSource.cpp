@@ -22,6 +22,11 @@ void CTimeSource::SetProcessClock(Clock clock)
     ProcessClock() = std::move(clock);
 }
 
+bool CTimeSource::HasProcessClock()
+{
+    return static_cast<bool>(ProcessClock());
+}
+
 double CTimeSource::Read() const
 {
     return m_Clock ? m_Clock() : lv::platform::MonotonicMs();

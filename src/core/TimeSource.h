@@ -20,6 +20,8 @@ public:
     // (a test that drives the whole program frame by frame sets it before the process's time
     // system is first used); empty restores the monotonic clock. Sources made earlier keep theirs.
     static void SetProcessClock(Clock clock);
+    // True while such a clock is set: the process runs on time of its own, not the machine's.
+    static bool HasProcessClock();
 
     // Takes the start reading and writes which clock was chosen to the log.
     void Start();

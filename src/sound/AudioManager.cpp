@@ -112,6 +112,10 @@ bool CAudioManager::ApplyDeclaration(const CSoundDeclarationRecord& record, CSou
 void CAudioManager::Update()
 {
     TakeDevice();
+    // On a device that follows the clock, the time since the last update is played now, before
+    // the sounds look whether they ended.
+    if (COpenALPool::FollowsClock() && m_Pool && m_Pool == COpenALPool::Instance())
+        COpenALPool::Instance()->FollowClock(m_TimeSystem->GetRawTimeMs());
     for (auto it = m_Instances.begin(); it != m_Instances.end();) {
         if (it->second.IsStopped()) {
             it = m_Instances.erase(it);

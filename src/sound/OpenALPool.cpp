@@ -10,6 +10,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -82,7 +83,7 @@ SOpenResult OpenDeviceAndContext(bool loopback)
         return result;
     if (loopback) {
         const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, 44100, 0};
+                                     ALC_FREQUENCY, static_cast<ALCint>(COpenALPool::kLoopbackFrequency), 0};
         result.Context = alcCreateContext(result.Device, attributes);
     } else {
         result.Context = alcCreateContext(result.Device, nullptr);
@@ -236,6 +237,38 @@ bool COpenALPool::RenderLoopback(s16* out, s32 frames)
         return false;
     g_RenderSamples(device, out, frames);
     return true;
+}
+
+bool COpenALPool::FollowsClock()
+{
+    return g_Options.m_FollowClock && g_Options.m_Loopback;
+}
+
+void COpenALPool::FollowClock(double nowMs)
+{
+    // A jump of the clock further than this is not rendered: the sounds would have ended anyway,
+    // and rendering hours would stall the frame.
+    constexpr u64 kMaxCatchUpFrames = 60ull * kLoopbackFrequency;
+    constexpr u64 kStepFrames = kServicePeriodMs * kLoopbackFrequency / 1000;
+    if (!FollowsClock() || !g_Device.load())
+        return;
+    if (!m_ClockStarted) {
+        m_ClockStarted = true;
+        m_ClockStart = nowMs;
+        return;
+    }
+    const double elapsed = nowMs - m_ClockStart;
+    if (!(elapsed > 0.0))
+        return;
+    const u64 due = static_cast<u64>(std::min(elapsed, 1e12) * kLoopbackFrequency / 1000.0);
+    if (due > m_FramesRendered + kMaxCatchUpFrames)
+        m_FramesRendered = due - kMaxCatchUpFrames;
+    while (m_FramesRendered < due) {
+        const u64 frames = std::min(kStepFrames, due - m_FramesRendered);
+        Service();
+        RenderLoopback(m_StepOutput.data(), static_cast<s32>(frames));
+        m_FramesRendered += frames;
+    }
 }
 
 COpenALPool::COpenALPool()

@@ -27,6 +27,7 @@ class COpenALPool : public CVoicePool
 public:
     static constexpr s32 kVoiceCount = 64;
     static constexpr u32 kServicePeriodMs = 20;
+    static constexpr u32 kLoopbackFrequency = 44100;
 
     // How the next Open finds its device; the defaults are the program's.
     struct COptions
@@ -34,6 +35,10 @@ public:
         bool m_Loopback = false;      // OpenAL's loopback device, rendered by RenderLoopback
         bool m_StartWorker = true;    // without it, the test calls Service itself
         lv::core::CTimeSystem* m_TimeSystem = nullptr; // the restart's clock (the process's when null)
+        // With the loopback device and no worker: the audio manager's update renders the device
+        // for the time its clock moved (FollowClock), so a process on a clock of its own hears
+        // on that clock.
+        bool m_FollowClock = false;
     };
     static void SetOptions(const COptions& options);
 
@@ -57,6 +62,12 @@ public:
     static bool CheckAl(s32 line);
     // Renders frames of the loopback device into out (stereo, 16 bit); false without one.
     static bool RenderLoopback(s16* out, s32 frames);
+    // The options' m_FollowClock.
+    static bool FollowsClock();
+    // With m_FollowClock: renders the device up to nowMs of the clock (the first call takes the
+    // start), in the worker's 20 ms steps with its refill pass before each, exactly as far as
+    // the clock moved. What plays, and when a sound ends, then depends on that clock alone.
+    void FollowClock(double nowMs);
 
     ~COpenALPool() override;
 
@@ -79,6 +90,11 @@ private:
     lv::mt::CCriticalSection m_Lock;
     std::atomic<bool> m_StopWorker{false};
     lv::mt::CThread m_Worker;
+    // FollowClock's start on the clock and the frames rendered since, and its one step's output.
+    bool m_ClockStarted = false;
+    double m_ClockStart = 0.0;
+    u64 m_FramesRendered = 0;
+    std::array<s16, 2 * kLoopbackFrequency * kServicePeriodMs / 1000> m_StepOutput{};
 };
 
 } // namespace lv::sound

@@ -296,6 +296,48 @@ TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceOnlyWhenFirs
     m_Audio = std::make_unique<lv::sound::CAudioManager>(m_Time, m_Pool);
 }
 
+// A process on a clock of its own hears on that clock: a device that follows the clock plays a
+// sound for exactly the time the clock moved, however much or little real time passes between
+// updates, so a sound ends at the same update on an idle machine and on a loaded one.
+TEST_F(LoopbackTest, ADeviceThatFollowsTheClockPlaysExactlyAsFarAsTheClockMoved)
+{
+    WriteSound("short.ogg", MakeTone(1, 44100, 0.1, 441, 0.5f));
+    m_Audio.reset();
+    COpenALPool::Close(true);
+    COpenALPool::COptions options;
+    options.m_Loopback = true;
+    options.m_StartWorker = false;
+    options.m_FollowClock = true;
+    options.m_TimeSystem = &m_Time;
+    COpenALPool::SetOptions(options);
+    ASSERT_TRUE(COpenALPool::Open(true));
+    ASSERT_TRUE(COpenALPool::FollowsClock());
+    m_Pool = COpenALPool::Instance();
+    m_Audio = std::make_unique<lv::sound::CAudioManager>(m_Time, m_Pool);
+    Declare(R"(<sound id="short" file="short.ogg"/>)");
+    m_Audio->Update();
+    for (const u32 realMsPerFrame : {0u, 40u}) {
+        SCOPED_TRACE(realMsPerFrame);
+        const s32 id = m_Audio->Play("short");
+        ASSERT_NE(id, 0);
+        // Real time passes while the clock stands: nothing is played.
+        lv::mt::SleepMs(200);
+        m_Audio->Update();
+        EXPECT_TRUE(m_Audio->IsPlaying(id));
+        // 100 ms of sound in 16 ms frames of the clock: the seventh frame (112 ms) plays its
+        // end, and the update after it finds the voice stopped.
+        s32 frames = 0;
+        while (m_Audio->IsPlaying(id) && frames < 50) {
+            lv::mt::SleepMs(realMsPerFrame);
+            m_Now += 16.0;
+            m_Time.Tick();
+            m_Audio->Update();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 8);
+    }
+}
+
 // Ending the process leaves other threads running: the worker must be stopped and the device
 // closed before OpenAL cleans up after itself, or OpenAL reports the open device and may abort
 // on its own destroyed locks while the worker is inside a pass.

@@ -48,6 +48,7 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
 #include "sound/AudioManager.h"
+#include "sound/OpenALPool.h"
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
@@ -295,9 +296,11 @@ protected:
             ASSERT_TRUE(game::StartProgram(*m_Application, (std::filesystem::path(m_Restarted) / "program").string()));
         SeedRandom(kSeed);
         std::srand(kSeed);
-        // Frames follow the test clock, not the wall clock.
+        // Frames follow the test clock, not the wall clock; so does the sound device, which
+        // the program renders for the time its clock moved.
         lv::core::CFrameLimiter::Instance().SetLimit(0);
         Frame();
+        EXPECT_TRUE(lv::sound::COpenALPool::FollowsClock());
     }
     // Shuts the application down as the window system's quit does: the quit saves, then the
     // framework shuts down.
@@ -986,7 +989,11 @@ void ExpectSameFiles(const std::filesystem::path& ours, const std::filesystem::p
     EXPECT_FALSE(names.empty());
     EXPECT_EQ(FilesEndingIn(theirs, ""), names);
     for (const std::string& name : names) {
-        EXPECT_TRUE(ReadFile(ours / name) == ReadFile(theirs / name)) << name << " differs between the two plays";
+        const std::string a = ReadFile(ours / name), b = ReadFile(theirs / name);
+        // A short text (a state, a list of sounds) is shown, a picture is not.
+        const bool shown = a.size() < 4096 && b.size() < 4096 && name.find(".pixels") == std::string::npos;
+        EXPECT_TRUE(a == b) << name << " differs between the two plays"
+                            << (shown ? "\nours:  " + a + "\ntheirs: " + b : std::string());
     }
 }
 
