@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../core/TempFolder.h"
 #include "QuestCompile.h"
@@ -17,6 +18,37 @@ std::string ReadText(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+struct SQuestCase
+{
+    const char* name;
+    std::string text;
+    const char* refusal; // empty when the quest compiles
+};
+
+// Compiles each case's quest.xml: one that compiles writes both images; a refused one writes
+// neither and its message holds the refusal.
+void ExpectCompiled(const std::vector<SQuestCase>& cases)
+{
+    CTempFolder folder;
+    for (const SQuestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path xml = folder.Path() / (std::string(c.name) + ".xml");
+        const std::filesystem::path data = folder.Path() / (std::string(c.name) + ".bindump");
+        const std::filesystem::path scripts = folder.Path() / (std::string(c.name) + "_script.bindump");
+        std::ofstream(xml, std::ios::binary) << c.text;
+        std::string error;
+        questcompile::SResult result;
+        const bool compiles = *c.refusal == '\0';
+        EXPECT_EQ(questcompile::CompileQuestXml(xml, data, scripts, &result, &error), compiles) << error;
+        EXPECT_EQ(std::filesystem::exists(data), compiles);
+        EXPECT_EQ(std::filesystem::exists(scripts), compiles);
+        if (compiles)
+            EXPECT_GT(result.scriptBytes, 0u);
+        else
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+}
+
 // The demo's quest compiles: its scenes share their guids with their contents and its inputs
 // lists refer to blocks by theirs. The same quest with a door block given the candy's guid is
 // refused, naming both, and writes nothing.
@@ -25,31 +57,11 @@ TEST(QuestCompile, AGuidGivenTwiceIsRefusedWithItsTwoHolders)
     const std::string demo = ReadText(std::filesystem::path(GAME_TESTS_DIR) / "../demo/properties/quest.xml");
     ASSERT_NE(demo.find("guid=\"h1pb\""), std::string::npos);
     ASSERT_NE(demo.find("<image id=\"candy\" guid=\"h1y\""), std::string::npos);
-    CTempFolder folder;
-    struct SCase
-    {
-        const char* name;
-        std::string text;
-        bool compiles;
-    } cases[] = {
-        {"demo", demo, true},
-        {"repeated", std::string(demo).replace(demo.find("guid=\"h1pb\""), 11, "guid=\"h1y\""), false},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::filesystem::path xml = folder.Path() / (std::string(c.name) + ".xml");
-        const std::filesystem::path data = folder.Path() / (std::string(c.name) + ".bindump");
-        const std::filesystem::path scripts = folder.Path() / (std::string(c.name) + "_script.bindump");
-        std::ofstream(xml, std::ios::binary) << c.text;
-        std::string error;
-        EXPECT_EQ(questcompile::CompileQuestXml(xml, data, scripts, nullptr, &error), c.compiles) << error;
-        EXPECT_EQ(std::filesystem::exists(data), c.compiles);
-        if (!c.compiles) {
-            EXPECT_NE(error.find("the guid \"h1y\" names both image \"candy\" and scene_block \"door_to_puzzle_hall\""),
-                      std::string::npos)
-                << error;
-        }
-    }
+    ExpectCompiled({
+        {"demo", demo, ""},
+        {"repeated", std::string(demo).replace(demo.find("guid=\"h1pb\""), 11, "guid=\"h1y\""),
+         "the guid \"h1y\" names both image \"candy\" and scene_block \"door_to_puzzle_hall\""},
+    });
 }
 
 // Every input list refers to blocks declared elsewhere: an or block's alternatives and a cycle's
@@ -73,32 +85,10 @@ TEST(QuestCompile, InputListsOfEveryKindReferToBlocksDeclaredElsewhere)
                "<unblock_inputs><i guid=\"C\"/></unblock_inputs></action_block></column></cycle>"
                "</scripts></scene_content></quest_data>\n";
     };
-    CTempFolder folder;
-    struct SCase
-    {
-        const char* name;
-        std::string text;
-        const char* refusal; // empty when the quest compiles
-    } cases[] = {
+    ExpectCompiled({
         {"lists", quest("O"), ""},
         {"declared_twice", quest("A"), "the guid \"A\" names both action_block \"open\" and or_block \"either\""},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::filesystem::path xml = folder.Path() / (std::string(c.name) + ".xml");
-        const std::filesystem::path data = folder.Path() / (std::string(c.name) + ".bindump");
-        const std::filesystem::path scripts = folder.Path() / (std::string(c.name) + "_script.bindump");
-        std::ofstream(xml, std::ios::binary) << c.text;
-        std::string error;
-        questcompile::SResult result;
-        const bool compiles = *c.refusal == '\0';
-        EXPECT_EQ(questcompile::CompileQuestXml(xml, data, scripts, &result, &error), compiles) << error;
-        EXPECT_EQ(std::filesystem::exists(scripts), compiles);
-        if (compiles)
-            EXPECT_GT(result.scriptBytes, 0u);
-        else
-            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-    }
+    });
 }
 
 } // namespace
