@@ -169,6 +169,27 @@ TEST(ContentBuilder, RemakesOnlyWhatAChangedSourceAffects)
     EXPECT_EQ(source.Build(), Sorted({"game.pack", "sounds/beep.ogg"}));
 }
 
+// File times come from a coarse clock: an output remade in the same tick as the pack (or
+// another product of it) was last written looks no newer than it. What a build remakes still
+// reaches everything made from it: the remade strings go into the pack. The pack's time is set
+// past the new output's on purpose, as one written in the same tick would be.
+TEST(ContentBuilder, AnOutputRemadeInThePacksOwnTickStillRemakesThePack)
+{
+    CSource source;
+    source.Build();
+    const fs::path pack = source.m_Tmp.Path() / "bin/game.pack";
+    source.Touch("src/properties/strings.xml", CSource::Strings("Begin the game"));
+    fs::last_write_time(pack, fs::last_write_time(source.m_Tmp.Path() / "src/properties/strings.xml") +
+                                  std::chrono::hours(1));
+    EXPECT_EQ(source.Build(), Sorted({"game.pack", "properties/strings.bindump"}));
+    // The pack holds the remade table, byte for byte.
+    lv::core::CResourcePack packed(pack.string().c_str(), "en", false);
+    u32 size = 0;
+    const u8* data = packed.GetData("properties/strings.bindump", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), source.m_Tmp.Read("out/properties/strings.bindump"));
+}
+
 TEST(ContentBuilder, BadSourcesFailWithAMessage)
 {
     struct CCase

@@ -239,9 +239,19 @@ bool CContentBuilder::IsStale(const std::string& output, const std::vector<fs::p
     if (made < m_Options.toolTime)
         return true;
     for (const fs::path& input : inputs)
-        if (ModifiedTime(input) > made)
+        if (ModifiedTime(input) > made || IsRemade(input))
             return true;
     return ReadText(m_Options.output / kRecipeFolder / (output + ".txt")) != recipe;
+}
+
+bool CContentBuilder::IsRemade(const fs::path& file) const
+{
+    // File times come from a coarse clock: an output remade in the same tick as a product of it
+    // was last written looks no newer, so what this build remade counts by itself.
+    for (const std::string& name : m_Rebuilt)
+        if (file == m_Options.output / name)
+            return true;
+    return false;
 }
 
 void CContentBuilder::MarkBuilt(const std::string& output, const std::string& recipe)
@@ -623,7 +633,7 @@ bool CContentBuilder::BuildPack(std::string* error)
     bool stale = packTime == fs::file_time_type::min() || packTime < m_Options.toolTime ||
                  ReadText(m_Options.output / kRecipeFolder / "game.pack.txt") != list;
     for (const fs::path& input : inputs)
-        stale = stale || ModifiedTime(input) > packTime;
+        stale = stale || ModifiedTime(input) > packTime || IsRemade(input);
     if (!stale)
         return true;
     CPackWriter writer;

@@ -54,10 +54,12 @@ private:
     bool BuildMasks(std::string* error);
     bool CopyLooseFiles(std::string* error);
     bool BuildPack(std::string* error);
-    // True when the output must be made: missing, older than an input or the tool, or made
-    // from another recipe text.
+    // True when the output must be made: missing, older than an input or the tool, made from an
+    // input this build remade, or made from another recipe text.
     bool IsStale(const std::string& output, const std::vector<std::filesystem::path>& inputs,
                  const std::string& recipe = std::string()) const;
+    // True for an output that this build has made again.
+    bool IsRemade(const std::filesystem::path& file) const;
     void MarkBuilt(const std::string& output, const std::string& recipe = std::string());
 
     CContentBuildOptions m_Options;
