@@ -235,7 +235,7 @@ void CGameWindow::Update()
             m_LevelMusic->Update();
         if (m_AutosaveCountdown <= 0)
         {
-            WriteSaveFile();
+            WriteFreshSaveFile();
             m_AutosaveCountdown = kAutosaveInterval;
         }
         if (m_ScriptsPausedLastFrame)

@@ -231,6 +231,19 @@ void CGameWindow::ResetSaveImage()
 bool CGameWindow::SaveState()
 {
     ++m_SaveRequests;
+    return BuildSaveImage();
+}
+
+void CGameWindow::WriteFreshSaveFile()
+{
+    // Whatever changed since the quest last asked is kept; where no save may be built now (the
+    // scripts are paused or the level is complete) the last image is written as it stands.
+    BuildSaveImage();
+    WriteSaveFile();
+}
+
+bool CGameWindow::BuildSaveImage()
+{
     if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
         return false;
     // Built beside the last good image, which stays the one written when this build fails.
