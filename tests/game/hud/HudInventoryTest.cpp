@@ -793,6 +793,14 @@ TEST_F(HudInventorySearchTest, TheWholeHudSectionAtItsMaximumLoadsBackEqual)
     ASSERT_FALSE(buffer.HasOverflowed());
     EXPECT_EQ(buffer.GetLength(), 10942);
     EXPECT_EQ(buffer.GetLength(), m_Hud->GetSaveSize());
+    // Mode 10 is the popup of a finished search: its reward and next scene follow the HUD's
+    // mode, marker and the inventory's mode.
+    qe::CByteBuffer finished;
+    finished.Allocate(2 * game::CHudInventory::kNameRecordSize);
+    finished.WriteNameString(CFixedString("hall/box"));
+    finished.WriteNameString(CFixedString("heart"));
+    ASSERT_EQ(finished.GetLength(), 2 * game::CHudInventory::kNameRecordSize);
+    std::memcpy(buffer.GetData() + 12, finished.GetData(), static_cast<size_t>(finished.GetLength()));
 
     game::CHud loaded;
     loaded.Attach(&m_Stack);

@@ -554,3 +554,45 @@ TEST_F(InventoryCommands, ThePopupButtonOpensThePendingSceneAndAsksForTheDetecti
         EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
     }
 }
+
+// A finished search whose next scene the quest lacks (a content error): the popup's button,
+// clicked through the input dispatcher, still leaves the popup and the log names the scene; a
+// game saved with that popup comes back without it, so no click is swallowed for good.
+TEST_F(InventoryCommands, ThePopupButtonLeavesThePopupWhenItsSceneCannotOpenAndSuchAPopupIsNotLoaded)
+{
+    hudtest::DeclareHudContent();
+    CVector2 corner;
+    Hud().GetMessagePopup().Load(corner);
+    const CIntRect button = Hud().GetMessagePopup().GetButtonRect();
+    ASSERT_GT(button.Width, 0);
+    const CPoint2i onButton(button.X + button.Width / 2, button.Y + button.Height / 2);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    Window->OpenScene("hog_room", false, false);
+    Run("set_inventory_mode", {"hog_text", "hog_room"}, "hog_room");
+    Run("finish_text_hog", {"reward", "nowhere"}, "hog_room");
+    ASSERT_EQ(Hud().GetMode(), game::CHud::kModePopup);
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    {
+        CScratchLogCapture log;
+        dispatcher.DispatchMouseMove(onButton, 0, 0);
+        dispatcher.DispatchMouseDown(onButton, 0, 0, 0);
+        dispatcher.DispatchMouseUp(onButton, 0, 0, 0);
+        Frames(60, 16);
+        EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+        EXPECT_TRUE(log.Contains("'nowhere'")) << log.Text();
+    }
+    // Nothing pops a mode later on the failed opening's behalf.
+    Window->OpenScene("hall", false, false);
+    Frames(60, 16);
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    Frame(16);
+    // The saved game came back (its reward in the inventory), its popup did not.
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hog_room/reward"));
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+    EXPECT_TRUE(Inventory().GetFinishedObjectPath().IsEmpty());
+}

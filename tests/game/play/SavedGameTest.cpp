@@ -69,7 +69,7 @@ std::string SavedClownQuestXml()
 <scene id="CLOWN" guid="71" flags="1" size="1366 768" work_area="0 0 1366 768"/>
 <scene id="hall" guid="72" size="1366 768" work_area="0 0 1366 768"/>
 </quest></Structure><scene_content guid="71"><objects/></scene_content>
-<scene_content guid="72"><objects/></scene_content></quest_data>)";
+<scene_content guid="72"><objects><image id="prize" guid="73" image_id="prize" offset="10 10" size="10 10"/></objects></scene_content></quest_data>)";
 }
 
 // The running window's state as the writer's sections.
@@ -305,8 +305,9 @@ TEST_F(SavedGame, ASaveIntoTheClownSceneComesBackInNormalHudModeAndTheSavedScene
 {
     StartDemo(SavedClownQuestXml());
     ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "CLOWN");
+    // Saved while the HUD showed the message popup (mode 10) of a finished search.
+    Window->GetHud().GetInventory().FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/prize"), "hall");
     SSaveGame save = Sections();
-    // Saved while the HUD showed the message popup (mode 10).
     lv::core::WriteU32(reinterpret_cast<u8*>(save.hudState.data()), 10);
     WriteSaveBytes(SavePathText(), lv::content::WriteSaveGame(save));
     ASSERT_EQ(LoadInFreshWindow(SavePathText()), 2);
@@ -339,7 +340,9 @@ TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
             map.SetCurrentLocation(map.GetChapter(c).Names[i].GetText());
             map.SetLocationLocked(map.GetChapter(c).Names[i].GetText(), true);
         }
-    hud.PushMode(game::CHud::kModePopup);
+    // The popup of a finished search (HUD mode 10).
+    hud.GetInventory().FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/lamp"), "hall");
+    ASSERT_EQ(hud.GetMode(), game::CHud::kModePopup);
     ASSERT_TRUE(Window->SaveState());
     Window->WriteSaveFile();
 
