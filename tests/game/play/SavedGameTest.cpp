@@ -461,6 +461,57 @@ TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackTh
     ExpectSameInventory(hud, loaded, *Window->GetQuest());
 }
 
+// Mended: a file refused after its HUD section was read (here for its checksum), with no backup,
+// left that section's searches, items and popup in the HUD; its action searches' entries lay in
+// the refused file's quest, which is freed, and a new game's second search of that scene read
+// them. The refused file leaves the HUD as it was, and the new game reads nothing of it.
+TEST_F(SavedGame, ARefusedFileLeavesTheHudAsItWasAndTheNewGameReadsNothingOfIt)
+{
+    StartDemo(SavedInventoryQuestXml());
+    {
+        game::CHudInventory& inventory = Window->GetHud().GetInventory();
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_many_2");
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+        inventory.FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/box"), "room");
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text_2");
+        inventory.LandFlyingItems();
+        ASSERT_EQ(Window->GetHud().GetMode(), game::CHud::kModePopup);
+        ASSERT_EQ(inventory.GetActionSearch(0).EntryCount, 3);
+    }
+    WriteSaveBytes(SavePathText(), lv::content::WriteDamagedSaveGame(Sections(), ESaveGameDamage::ChecksumByte));
+
+    MakeWindow();
+    game::CHud& hud = Window->GetHud();
+    const s32 depth = hud.GetModeDepth();
+    const s32 mode = hud.GetMode();
+    EXPECT_FALSE(Window->StartGame(false, false, false, false));
+    EXPECT_EQ(hud.GetModeDepth(), depth);
+    EXPECT_EQ(hud.GetMode(), mode);
+    const game::CHudInventory& refused = hud.GetInventory();
+    EXPECT_EQ(refused.GetItemCount(), 0u);
+    EXPECT_TRUE(refused.GetFinishedObjectPath().IsEmpty());
+    EXPECT_EQ(refused.GetCurrentTextSearch(), -1);
+    for (s32 slot = 0; slot < game::CHudInventory::kSearchSlots; ++slot) {
+        EXPECT_TRUE(refused.GetActionSearch(slot).Scene.IsEmpty()) << slot;
+        EXPECT_EQ(refused.GetActionSearch(slot).EntryCount, 0) << slot;
+        EXPECT_EQ(refused.GetTextSearch(slot).Remaining, 0) << slot;
+    }
+
+    // The new game the message's OK starts, and two action searches at once, the second in the
+    // scene the refused file had one for: its entries are this quest's.
+    Window->StartNewGame();
+    Frame(16);
+    game::CHudInventory& inventory = Window->GetHud().GetInventory();
+    inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_many_2");
+    inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+    const s32 current = inventory.GetCurrentActionSearch();
+    ASSERT_GE(current, 0);
+    ASSERT_EQ(inventory.GetActionSearch(current).EntryCount, 3);
+    EXPECT_EQ(inventory.GetActionSearch(current).Entries[0].Object, Window->GetQuest()->FindObjectByPath("hog_action/Action_hog_1"));
+    EXPECT_EQ(inventory.GetShownCount(), 3);
+}
+
 // The largest state the inventory and the cursor item can save fills the HUD section's
 // reservation and comes back whole; saved inside a hidden scene, the action search resumes.
 TEST_F(SavedGame, TheLargestInventoryAndACarriedItemComeBackThroughTheFile)
