@@ -596,3 +596,37 @@ TEST_F(InventoryCommands, ThePopupButtonLeavesThePopupWhenItsSceneCannotOpenAndS
     EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
     EXPECT_TRUE(Inventory().GetFinishedObjectPath().IsEmpty());
 }
+
+// Mended: a saved text search's count was taken as any number, and a hint or a map click then
+// summed and looped over it (a map click froze the game). A loaded count is one an open search
+// can have, and a search scene's name cannot give more than that either.
+TEST_F(InventoryCommands, ASavedTextSearchCountIsOneASearchCanHold)
+{
+    const auto load = [this](s32 remaining) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(game::CHudInventory::kSaveSize);
+        buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(1);
+        buffer.WriteInt32(remaining);
+        buffer.WriteNameString(CFixedString("hog_room"));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(-1);
+        buffer.WriteInt32(0);
+        game::CHudInventory loaded;
+        qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+        return loaded.Load(reader, *Window->GetQuest());
+    };
+    constexpr s32 kMost = game::CHudInventory::kMaxTextSearchCount;
+    for (const s32 count : {0, -1, kMost + 1, 0x7FFFFFFF, -0x7FFFFFFF - 1})
+        EXPECT_FALSE(load(count)) << count;
+    for (const s32 count : {1, 3, kMost})
+        EXPECT_TRUE(load(count)) << count;
+
+    s32 count = 0, textId = 0;
+    EXPECT_TRUE(game::CHudInventory::ParseTextHogName("Text_hog_a_2147483647_12", &count, &textId));
+    EXPECT_EQ(count, kMost);
+    EXPECT_EQ(textId, 12);
+}
