@@ -572,3 +572,35 @@ TEST_F(ProfileStore, PathLimitsSkipTheProfileAndTheSettingsTogether)
     }
 }
 
+
+// Mended: with more than ten files the store loaded the first ten by name, and a returning player
+// whose file came later silently became another: the next save wrote that other uid as the
+// current one. The current player's file is always loaded, the files left out are logged, and
+// the save keeps the current uid.
+TEST_F(ProfileStore, TheCurrentPlayerIsLoadedAmongTenAndTheSaveKeepsHim)
+{
+    for (int i = 0; i < 12; ++i) {
+        char uid[16];
+        std::snprintf(uid, sizeof(uid), "%08d", i);
+        Write(std::string(uid) + ".prf", ProfileXml("name=\"p" + std::to_string(i) + "\" uid=\"" + std::string(uid) + "\""));
+    }
+    Write("settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameSettings screen_mode=\"0\" "
+                          "preserve_aspect_ratio=\"true\" current_profile_uid=\"00000011\" />\n");
+    {
+        CScratchLogCapture log;
+        CProfileManager& store = Make();
+        store.Load();
+        EXPECT_EQ(store.GetProfileCount(), 10);
+        ASSERT_NE(store.GetCurrentProfile(), nullptr);
+        EXPECT_STREQ(store.GetCurrentProfile()->GetUid(), "00000011");
+        EXPECT_EQ(WString(store.GetCurrentProfile()->GetName().GetText()), u"p11");
+        EXPECT_TRUE(log.Contains("00000009.prf' is left out")) << log.Text();
+        EXPECT_TRUE(log.Contains("00000010.prf' is left out")) << log.Text();
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_NE(Read("settings.xml").find("current_profile_uid=\"00000011\""), std::string::npos) << Read("settings.xml");
+    CProfileManager& store = Make();
+    store.Load();
+    ASSERT_NE(store.GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(store.GetCurrentProfile()->GetUid(), "00000011");
+}
