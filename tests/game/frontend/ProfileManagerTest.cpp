@@ -604,3 +604,31 @@ TEST_F(ProfileStore, TheCurrentPlayerIsLoadedAmongTenAndTheSaveKeepsHim)
     ASSERT_NE(store.GetCurrentProfile(), nullptr);
     EXPECT_STREQ(store.GetCurrentProfile()->GetUid(), "00000011");
 }
+
+// Mended: a hand-edited name ending in a cut UTF-8 sequence right before its closing quote made
+// the whole profile unreadable (the quote was taken into the sequence), while every other
+// malformed name loads. It loads the same way, the cut sequence replaced, and survives a save.
+TEST_F(ProfileStore, ANameEndingInACutSequenceLoadsWithItReplacedAndSurvivesASave)
+{
+    for (const std::string cut : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
+        SCOPED_TRACE(cut.size());
+        std::filesystem::remove_all(Folder.Path() / "saves");
+        Write("cutcutcu.prf", ProfileXml("name=\"Ann" + cut + "\" uid=\"cutcutcu\" sound_vol=\"33\""));
+        {
+            CProfileManager& store = Make();
+            store.Load();
+            ASSERT_EQ(store.GetProfileCount(), 1);
+            const CProfile* profile = store.GetProfile(0);
+            EXPECT_STREQ(profile->GetUid(), "cutcutcu");
+            EXPECT_EQ(WString(profile->GetName().GetText()), u"Ann\uFFFD");
+            EXPECT_EQ(profile->GetValues().SoundVolume, 33);
+            store.SetCurrentProfile(store.GetProfile(0));
+            ASSERT_TRUE(store.Save());
+        }
+        CProfileManager& store = Make();
+        store.Load();
+        ASSERT_EQ(store.GetProfileCount(), 1);
+        EXPECT_EQ(WString(store.GetProfile(0)->GetName().GetText()), u"Ann\uFFFD");
+        EXPECT_EQ(store.GetProfile(0)->GetValues().SoundVolume, 33);
+    }
+}
