@@ -45,6 +45,20 @@ inline size_t Utf8SequenceLength(char c)
     return 1;
 }
 
+// Length of the whole UTF-8 sequence at p, of which avail bytes are there: a sequence cut short
+// (a byte that continues nothing, such as the closing quote, or the end) counts as one byte, so
+// that the byte after it is read as what it is.
+inline size_t Utf8SequenceLengthAt(const char* p, size_t avail)
+{
+    const size_t length = Utf8SequenceLength(*p);
+    if (length > avail)
+        return 1;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<u8>(p[k]) & 0xC0) != 0x80)
+            return 1;
+    return length;
+}
+
 struct Entity
 {
     std::string_view pattern;
@@ -186,7 +200,7 @@ size_t CXmlWalk::Decode(const char* src, size_t n, bool stepSequences, char* out
             }
             continue;
         }
-        const size_t step = stepSequences ? std::min(Utf8SequenceLength(src[i]), n - i) : 1;
+        const size_t step = stepSequences ? Utf8SequenceLengthAt(src + i, n - i) : 1;
         std::memcpy(out + o, src + i, step);
         o += step;
         i += step;
@@ -196,7 +210,7 @@ size_t CXmlWalk::Decode(const char* src, size_t n, bool stepSequences, char* out
 
 bool CXmlWalk::HasAmpersand(const char* src, size_t n) const
 {
-    for (size_t i = 0; i < n; i += m_Utf8 ? Utf8SequenceLength(src[i]) : 1) {
+    for (size_t i = 0; i < n; i += m_Utf8 ? Utf8SequenceLengthAt(src + i, n - i) : 1) {
         if (src[i] == '&')
             return true;
     }
@@ -308,7 +322,7 @@ int CXmlWalk::Run()
             bool ampersand = false;
             while (pos < m_End && At(pos) != quote) {
                 ampersand |= At(pos) == '&';
-                pos += m_Utf8 ? Utf8SequenceLength(At(pos)) : 1;
+                pos += m_Utf8 ? Utf8SequenceLengthAt(m_Text + pos, m_End - pos) : 1;
             }
             if (pos >= m_End)
                 return 1;

@@ -13,7 +13,13 @@ const void* MapFileView(const char* path, u32& size)
 {
     if (!path)
         return nullptr;
-    const int fd = open(ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is opened: opening a FIFO without a writer, or a device, could wait
+    // for good. Should one take the file's place after the look, the open still does not wait.
+    const std::string systemPath = ToSystemPath(path);
+    struct stat before;
+    if (stat(systemPath.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return nullptr;
+    const int fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     struct stat st;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 namespace game {
@@ -62,6 +63,33 @@ s32 ParsePromotionNumber(WStringView text)
     if (value > std::numeric_limits<s32>::max())
         value = std::numeric_limits<s32>::max();
     return static_cast<s32>(value);
+}
+
+// The picture comes from the program folder only: a relative path without "..", whose file on
+// disk (links followed) is a regular file inside the folder. A path no file answers is left to
+// the packs. Nothing else, no FIFO, device or file elsewhere, is ever opened for it.
+bool IsProgramFolderPicture(const std::string& path)
+{
+    const std::filesystem::path given(path);
+    if (given.empty() || given.has_root_path())
+        return false;
+    for (const std::filesystem::path& part : given)
+        if (part == "..")
+            return false;
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(given, error).type();
+    if (type == std::filesystem::file_type::not_found)
+        return true;
+    if (error || type != std::filesystem::file_type::regular)
+        return false;
+    const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::current_path(error), error);
+    if (error)
+        return false;
+    const std::filesystem::path target = std::filesystem::canonical(given, error);
+    if (error)
+        return false;
+    const auto mismatch = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    return mismatch.first == folder.end() && mismatch.second != target.end();
 }
 
 } // namespace
@@ -172,6 +200,10 @@ bool CCrossPromotion::LoadImage(WStringView path)
     std::string narrow;
     if (!PromotionBytes(path, narrow) || narrow.size() > kMaxPathBytes)
         return false;
+    if (!IsProgramFolderPicture(narrow)) {
+        LogPromotionFailure("names a picture that is no file of the program folder");
+        return false;
+    }
     m_Picture = LoadPictureFile(narrow.c_str());
     return m_Picture != nullptr;
 }
@@ -182,7 +214,7 @@ void CCrossPromotion::PrefetchPicture(const char* path)
     const WString text = ReadFileText(path, &opened);
     std::string narrow;
     if (opened && PromotionBytes(ReadElement(text, u"image"), narrow) && !narrow.empty() &&
-        narrow.size() <= kMaxPathBytes)
+        narrow.size() <= kMaxPathBytes && IsProgramFolderPicture(narrow))
         PrefetchPictureFiles({narrow});
 }
 

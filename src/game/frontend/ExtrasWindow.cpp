@@ -370,6 +370,10 @@ bool CExtrasWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u
             // A failed start leaves the window on its empty page and the game that was running
             // (if any) the current one.
             CGameWindow* previous = CGameWindow::GetInstance();
+            // The extras game takes the running game's place: what was played since the quest
+            // last asked for a save is written first, as leaving for the main menu does.
+            if (previous)
+                previous->WriteFreshSaveFile();
             boost::intrusive_ptr<CGameWindow> extrasGame(new CGameWindow());
             if (extrasGame->StartGame(false, true, false, true)) {
                 if (lv::core::CApplication* application = lv::core::CApplication::Instance())

@@ -13,6 +13,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "sound/AudioManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -158,13 +159,36 @@ void CProfileManager::Load()
             lv::core::CLog::Instance().Print(kProfileChannel, 1,
                                              "Removed %i temporary files of interrupted writes", removed);
     }
+    // The settings name the returning player: that player's file is loaded whatever the others.
+    WChar path[256];
+    const bool haveSettingsPath = GetSettingsPath(path, 256);
+    // A first start has no settings yet: that is no error worth a log line.
+    lv::core::CSettings settings;
+    const bool haveSettings =
+        haveSettingsPath && lv::core::FileExistsW(path) && settings.LoadXml(static_cast<const WChar*>(path));
+    const std::string currentUid = haveSettings ? settings.GetFirstChild().GetAttribute("current_profile_uid") : std::string();
+
     WString mask(m_Folder.GetText(), m_Folder.GetLength());
     if (!mask.empty() && !lv::core::IsPathSeparator(mask.back()))
         mask += u'/';
     mask += u"*.prf";
     std::vector<WString> files;
     lv::core::ListFiles(files, mask.c_str());
+    if (currentUid.size() == CProfile::kUidLength) {
+        // A uid is plain ASCII (its length was checked).
+        WString currentName(currentUid.begin(), currentUid.end());
+        currentName += u".prf";
+        const auto isCurrent = [&currentName](const WString& file) {
+            return file.size() >= currentName.size() &&
+                   file.compare(file.size() - currentName.size(), currentName.size(), currentName) == 0 &&
+                   (file.size() == currentName.size() || lv::core::IsPathSeparator(file[file.size() - currentName.size() - 1]));
+        };
+        const auto current = std::find_if(files.begin(), files.end(), isCurrent);
+        if (current != files.end())
+            std::rotate(files.begin(), current, current + 1);
+    }
     lv::core::CLog& log = lv::core::CLog::Instance();
+    bool full = false;
     for (const WString& file : files) {
         SSlot* free = nullptr;
         for (SSlot& slot : m_Slots) {
@@ -174,8 +198,11 @@ void CProfileManager::Load()
             }
         }
         if (!free) {
-            log.Print(kProfileChannel, 2, "Can't load profile: maximum number of profiles reached.");
-            break;
+            if (!full)
+                log.Print(kProfileChannel, 2, "Can't load profile: maximum number of profiles reached.");
+            full = true;
+            log.Print(kProfileChannel, 2, "Profile '%s' is left out.", lv::core::PathToUtf8(file).c_str());
+            continue;
         }
         // A file that cannot be read takes no slot: it would come back as a profile without
         // a uid, saved under the name ".prf".
@@ -189,12 +216,9 @@ void CProfileManager::Load()
         ++m_Count;
     }
 
-    WChar path[256];
-    if (!GetSettingsPath(path, 256))
+    if (!haveSettingsPath)
         return;
-    // A first start has no settings yet: that is no error worth a log line.
-    lv::core::CSettings settings;
-    if (!lv::core::FileExistsW(path) || !settings.LoadXml(static_cast<const WChar*>(path))) {
+    if (!haveSettings) {
         SetScreenMode(m_ScreenMode);
         return;
     }
@@ -203,11 +227,10 @@ void CProfileManager::Load()
     SetScreenMode(static_cast<s32>(ParseProfileNumber(root.GetAttribute("screen_mode"), INT32_MAX)));
     const bool preserve = root.GetBool("preserve_aspect_ratio");
     SetPreserveAspectRatio(preserve, true);
-    const std::string& uid = root.GetAttribute("current_profile_uid");
-    if (uid.size() != CProfile::kUidLength)
+    if (currentUid.size() != CProfile::kUidLength)
         return;
     for (SSlot& slot : m_Slots) {
-        if (!slot.Free && uid == slot.Profile.GetUid()) {
+        if (!slot.Free && currentUid == slot.Profile.GetUid()) {
             slot.Profile.GetValues().PreserveAspectRatio = preserve ? 1 : 0;
             m_Current = &slot.Profile;
             break;

@@ -425,8 +425,15 @@ bool CHud::OnClick(const CVector2& point)
 void CHud::RunPopupAction()
 {
     CGameWindow* window = GetGameWindow();
-    if (window)
-        window->OpenScene(m_PendingScene.GetText(), true, true);
+    // The button always leaves the popup: a scene that cannot open (a content error, or a
+    // finished search whose scene no longer resolves) must not keep the player in it.
+    if (!window || !window->OpenScene(m_PendingScene.GetText(), true, true, "the message popup"))
+    {
+        lv::core::CLog::Instance().Print(kHudChannel, 2, "message popup: its scene '%s' cannot be opened; the popup closes",
+                                         m_PendingScene.GetText());
+        if (GetMode() == kModePopup)
+            PopMode();
+    }
     m_Hint.Reset();
     m_Inventory.Close();
     m_TaskList.CancelAutoClose();
@@ -556,14 +563,34 @@ bool CHud::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
     reader.ReadInt32();
     if (reader.HasError())
         return false;
-    if (mode == kModePopup)
-        PushMode(kModePopup);
     if (!m_Inventory.Load(reader, quest) || !m_Hint.Load(reader) || !m_Notepad.Load(reader) ||
         !m_NotebookButton.Load(reader) || !m_TaskList.Load(reader) || !m_ExtrasButton.Load(reader) ||
         !m_CursorItem.Load(reader, quest) || !m_Map.Load(reader) || !m_Guide.Load(reader))
         return false;
     reader.ReadInt32();
-    return !reader.HasError();
+    if (reader.HasError())
+        return false;
+    if (mode == kModePopup)
+    {
+        // Only the popup's button leaves the popup, by opening the finished search's scene: a
+        // popup whose reward or scene the quest no longer has would never close.
+        const CFixedString& object = m_Inventory.GetFinishedObjectPath();
+        const CFixedString& scene = m_Inventory.GetFinishedScene();
+        if (!object.IsEmpty() && !scene.IsEmpty() && quest.FindObjectByPath(object.GetText()) &&
+            quest.FindScene(scene.GetText()))
+        {
+            PushMode(kModePopup);
+        }
+        else
+        {
+            lv::core::CLog::Instance().Print(kHudChannel, 2,
+                                             "HUD: the saved message popup is not restored: its reward '%s' or scene "
+                                             "'%s' is not in the quest",
+                                             object.GetText(), scene.GetText());
+            m_Inventory.ClearFinishedSearch();
+        }
+    }
+    return true;
 }
 
 } // namespace game

@@ -49,19 +49,22 @@ void CHudCursorItem::Take(qe::CSceneObject* source, qe::CSceneObject* shown, boo
     }
     if (!IsEmpty())
         Release();
-    if (hideSource && source)
+    m_Shown = shown;
+    m_HideSource = false;
+    // Only an image or a clip is carried; anything else carries nothing, and a source hidden
+    // for it would never be shown again, since only a carried item's release shows it.
+    const bool image = shown && shown->GetType() == qe::CSceneObject::kTypeImage;
+    const bool clip = shown && shown->GetType() == qe::CSceneObject::kTypeClip;
+    if (!source || (!image && !clip))
+        return;
+    if (hideSource)
         source->AddFlags(qe::CSceneObject::kHidden);
     m_HideSource = hideSource;
-    m_Shown = shown;
-    if (!shown)
-        return;
-    if (shown->GetType() == qe::CSceneObject::kTypeImage) {
-        m_Source = source;
+    m_Source = source;
+    if (image)
         m_Image = static_cast<qe::CImageObject*>(shown)->GetImage();
-    } else if (shown->GetType() == qe::CSceneObject::kTypeClip) {
-        m_Source = source;
+    else
         m_Clip = &static_cast<qe::CClipObject*>(shown)->GetClip();
-    }
 }
 
 void CHudCursorItem::Clear()

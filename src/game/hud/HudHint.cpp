@@ -370,7 +370,7 @@ void CHudHint::PointAtCell(s32 index, qe::CSceneObject* item)
 
 bool CHudHint::FindTarget()
 {
-    m_EntryCount = m_Inventory ? m_Inventory->GetHintItemCount() : 0;
+    m_EntryCount = m_Inventory ? std::min(m_Inventory->GetHintItemCount(), m_Inventory->GetObjectSlotCount()) : 0;
     m_CloseCount = 0;
     if (m_Hud)
         m_Hud->GetTaskList().CancelAutoClose();
@@ -626,7 +626,7 @@ bool CHudHint::FindInCycle(SSearch& s, qe::CScene* scene, s32 entries)
             !std::strstr(closeUp->GetName().GetText(), "_big"))
             continue;
         qe::CSceneObject* found = HintQuery(closeUp, "", true);
-        const s32 shown = m_Inventory ? m_Inventory->GetShownCount() : 0;
+        const s32 shown = m_Inventory ? std::min(m_Inventory->GetShownCount(), m_Inventory->GetObjectSlotCount()) : 0;
         for (s32 j = 0; !found && j < shown; ++j)
             if (qe::CSceneObject* item = GetEntryObject(j))
                 found = HintQuery(closeUp, HintPathOf(item).GetText(), true);

@@ -244,7 +244,12 @@ bool CHudInventory::ParseTextHogName(const char* name, s32* count, s32* textId)
                                          "Text search group '%s' is not named Text_hog_<tag>_<count>_<text id>.", name);
         return false;
     }
-    *count = static_cast<s32>(std::strtol(first + 1, nullptr, 10));
+    const long parsed = std::strtol(first + 1, nullptr, 10);
+    if (parsed > kMaxTextSearchCount) {
+        lv::core::CLog::Instance().Print(kInventoryChannel, 2, "Text search group '%s' counts more than %d names; %d are counted.",
+                                         name, kMaxTextSearchCount, kMaxTextSearchCount);
+    }
+    *count = static_cast<s32>(std::min<long>(parsed, kMaxTextSearchCount));
     *textId = static_cast<s32>(std::strtol(last + 1, nullptr, 10));
     return true;
 }
@@ -1184,6 +1189,11 @@ s32 CHudInventory::GetHintItemCount() const
     return count;
 }
 
+s32 CHudInventory::GetObjectSlotCount() const
+{
+    return (m_CurrentAction >= 0 ? m_ActionSearches[m_CurrentAction].EntryCount : 0) + kCellCount;
+}
+
 qe::CSceneObject* CHudInventory::GetObjectAt(s32 index) const
 {
     const CCell* cell = GetCellAt(index);
@@ -1406,6 +1416,9 @@ bool CHudInventory::Load(qe::CBinaryReader& reader, qe::CQuest& quest)
     for (s32 i = 0; i < textSearches; ++i) {
         texts[i].Remaining = reader.ReadInt32();
         texts[i].Scene = reader.ReadNameString();
+        // Only open searches are saved, and none counts more than its scene's name can give.
+        if (!reader.HasError() && (texts[i].Remaining < 1 || texts[i].Remaining > kMaxTextSearchCount))
+            return RefuseSavedPiece("text search count out of range");
     }
     const s32 actionSearches = reader.ReadInt32();
     const s32 currentAction = reader.ReadInt32();

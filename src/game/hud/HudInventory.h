@@ -43,6 +43,9 @@ public:
     static constexpr s32 kStripHeight = 54;
     // Action and text searches that can be open at once.
     static constexpr s32 kSearchSlots = 3;
+    // The most names a text search counts: far beyond any search scene, and small enough that
+    // every sum and loop over the counts stays cheap and in range.
+    static constexpr s32 kMaxTextSearchCount = 1000;
     // Bytes of a saved name record.
     static constexpr s32 kNameRecordSize = static_cast<s32>(CFixedString::kRecordSize);
     // The most the saved piece can hold: mode, the finished search's two names, the text
@@ -164,6 +167,9 @@ public:
     s32 GetShownCount() const;
     s32 GetHintItemCount() const;
     qe::CSceneObject* GetObjectAt(s32 index) const;
+    // How many indices GetObjectAt can answer with an object: the loops over the shown objects
+    // end there, whatever a count says.
+    s32 GetObjectSlotCount() const;
     const CCell* GetCellAt(s32 index) const;
     u32 GetItemCount() const { return m_ItemCount; }
     void ScrollTo(s32 index);

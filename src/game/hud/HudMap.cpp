@@ -251,13 +251,13 @@ bool CHudMap::LocationHasSomethingToDo(const char* sceneName) const
         return false;
     // The carried objects' paths, each a key the quest's blocks may wait for.
     std::vector<CFixedString> paths;
-    if (m_Inventory)
-        for (s32 j = 0; j < m_Inventory->GetShownCount(); ++j)
-            if (const qe::CSceneObject* object = m_Inventory->GetObjectAt(j)) {
-                CFixedString path;
-                object->GetPath(path);
-                paths.push_back(path);
-            }
+    const s32 shown = m_Inventory ? std::min(m_Inventory->GetShownCount(), m_Inventory->GetObjectSlotCount()) : 0;
+    for (s32 j = 0; j < shown; ++j)
+        if (const qe::CSceneObject* object = m_Inventory->GetObjectAt(j)) {
+            CFixedString path;
+            object->GetPath(path);
+            paths.push_back(path);
+        }
     const auto anyObjectHint = [&paths](const qe::CScene& target) {
         return std::any_of(paths.begin(), paths.end(),
                            [&target](const CFixedString& path) { return target.FindHint(path.GetText(), true); });

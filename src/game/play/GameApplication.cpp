@@ -189,7 +189,7 @@ void CGameApplication::OnQuit()
     lv::core::CLog::Instance().Print(kAppChannel, 1, "OnQuit");
     // A game in progress is written before the profiles.
     if (auto* game = dynamic_cast<CGameWindow*>(GetRootWidget().get()))
-        game->WriteSaveFile();
+        game->WriteFreshSaveFile();
     if (CProfileManager* profiles = CProfileManager::Instance())
         profiles->Save();
     CApplication::OnQuit();

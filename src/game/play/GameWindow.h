@@ -131,6 +131,8 @@ public:
     // Saved game.
     bool SaveState() override;
     void WriteSaveFile();
+    // Builds an image of the running game when a save may be built, then writes the last image.
+    void WriteFreshSaveFile();
     s32 LoadSaveFile(const WString& path);
     s32 LoadProfileSave();
     s32 GetSaveImageSize() const;
@@ -217,6 +219,9 @@ private:
         bool Played = false;
     };
 
+    // The image of the running game, beside the last good one; false (the last stays) when no
+    // save may be built now.
+    bool BuildSaveImage();
     // Template children, null when the template lacks them.
     lv::gui::CBaseWidget* FindTemplateChild(const char* name);
     void PlaceBackButton();

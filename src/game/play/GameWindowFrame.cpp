@@ -85,9 +85,13 @@ bool CGameWindow::OpenScene(const char* sceneName, bool popHudMode, bool withFad
     if (scene != nullptr)
         ShowScene(scene, withFade);
     else
+    {
+        // Nothing opens, so no later opening may pop a mode on this one's behalf.
+        m_PopHudModeOnOpen = 0;
         lv::core::CLog::Instance().Print("game", 3, "%s: the quest '%s' has no scene '%s'; nothing opens.",
                                          requester ? requester : "OpenScene",
                                          m_Quest ? m_Quest->GetName().GetText() : "", sceneName ? sceneName : "");
+    }
     if (m_TutorialStep == 14)
         m_TutorialStep = -1;
     if (m_TutorialStep < 0)
@@ -235,7 +239,7 @@ void CGameWindow::Update()
             m_LevelMusic->Update();
         if (m_AutosaveCountdown <= 0)
         {
-            WriteSaveFile();
+            WriteFreshSaveFile();
             m_AutosaveCountdown = kAutosaveInterval;
         }
         if (m_ScriptsPausedLastFrame)

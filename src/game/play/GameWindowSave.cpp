@@ -231,6 +231,19 @@ void CGameWindow::ResetSaveImage()
 bool CGameWindow::SaveState()
 {
     ++m_SaveRequests;
+    return BuildSaveImage();
+}
+
+void CGameWindow::WriteFreshSaveFile()
+{
+    // Whatever changed since the quest last asked is kept; where no save may be built now (the
+    // scripts are paused or the level is complete) the last image is written as it stands.
+    BuildSaveImage();
+    WriteSaveFile();
+}
+
+bool CGameWindow::BuildSaveImage()
+{
     if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
         return false;
     // Built beside the last good image, which stays the one written when this build fails.
@@ -355,8 +368,13 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     }
 
     // From here on a failure takes back all the attempt changed: the minigames and HUD items
-    // it made point into the quest that goes with it.
+    // it made point into the quest that goes with it. The HUD's pieces each replace the running
+    // state as they load, before a later piece or the checksum may refuse the file: what they
+    // held before is kept here and put back whole.
     const s32 hudDepth = m_Hud->GetModeDepth();
+    qe::CByteBuffer hudBefore;
+    hudBefore.Allocate(m_Hud->GetSaveSize());
+    m_Hud->Save(hudBefore);
     const CFixedString previousLocation = m_CurrentLocation;
     std::unique_ptr<qe::CQuest> quest;
     m_Loading = 1;
@@ -366,8 +384,20 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         m_Hud->ResetForLevel();
         while (m_Hud->GetModeDepth() > hudDepth)
             m_Hud->PopMode();
-        quest.reset();
         m_CurrentLocation = previousLocation;
+        // Put back against the running quest; without one the HUD held no object of any quest,
+        // and the attempt's quest only stands in for the names.
+        if (qe::CQuest* owner = m_Quest ? m_Quest.get() : quest.get())
+        {
+            qe::CBinaryReader before(hudBefore.GetData(), hudBefore.GetLength());
+            if (!m_Hud->Load(before, *owner))
+                log.Print(kSaveChannel, 3, "saved game: the HUD as it was before '%s' does not come back",
+                          pathText.c_str());
+            m_Hud->ResetForLevel();
+            while (m_Hud->GetModeDepth() > hudDepth)
+                m_Hud->PopMode();
+        }
+        quest.reset();
         m_Loading = 0;
         return kLoadDamaged;
     };

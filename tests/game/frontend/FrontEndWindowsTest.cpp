@@ -42,6 +42,7 @@
 #include "gui/CursorManager.h"
 #include "gui/SliderWidget.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 #include "support/RecordingSystemIntegration.h"
 #include "content/WebMWriter.h"
@@ -1890,6 +1891,67 @@ TEST_F(FrontEndCrossPromotion, ThePictureTheFileNamesIsDecodedAheadAndTakenByThe
         EXPECT_FALSE(game::IsPictureDecodedAhead("promo.png")) << "taken";
     }
     lv::mt::CThreadPool::Destroy();
+}
+
+namespace {
+
+// Half a minute on, opens the FIFO for writing again and again: only a reader's open lets each
+// through, and each one that got through is marked beside it. Without a mark nobody opened the
+// FIFO; a reader that would otherwise wait for good is let go, and the test fails instead.
+s32 WriteToFifoLater(void* path)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    for (;;) {
+        std::ofstream(static_cast<const char*>(path), std::ios::binary) << "x";
+        std::ofstream(std::string(static_cast<const char*>(path)) + ".read", std::ios::binary) << "read";
+    }
+    return 0;
+}
+
+} // namespace
+
+// Mended: the picture's path went through the disk fallback, which opened whatever it named: an
+// absolute path or one through ".." reached any file, and a FIFO blocked the menu's making (and a
+// worker the start waits for) for good. Each is logged, the menu comes up without the offer, and
+// the FIFO is never opened, by the menu or by any read of the disk fallback.
+TEST_F(FrontEndCrossPromotion, APictureOutsideTheProgramFolderOrNoRegularFileIsNeverOpened)
+{
+    lv::platform::CChildProcess make;
+    ASSERT_TRUE(make.StartProgram("/usr/bin/mkfifo", {"pipe.png"}, {}));
+    lv::platform::SChildExit made;
+    ASSERT_TRUE(make.Wait(10000, made));
+    ASSERT_TRUE(made.Exited && made.Code == 0);
+    ASSERT_EQ(std::filesystem::status("pipe.png").type(), std::filesystem::file_type::fifo);
+    static char fifo[] = "pipe.png";
+    lv::platform::CChildProcess writer;
+    ASSERT_TRUE(writer.Start(&WriteToFifoLater, fifo));
+
+    const std::string good = OvkLink(60, 70, 220, 200, "https://example.org/a");
+    const std::string inside = (m_Folder.Path() / "promo.png").string();
+    const std::string up = "../" + m_Folder.Path().filename().string() + "/promo.png";
+    lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Create();
+    ASSERT_TRUE(pool && pool->Start());
+    for (const std::string& picture : {std::string("pipe.png"), inside, up}) {
+        SCOPED_TRACE(picture);
+        WriteOvk(OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>" + picture + "</image>"));
+        CScratchLogCapture log;
+        game::CCrossPromotion::PrefetchPicture();
+        game::FinishPrefetchingPictures();
+        EXPECT_FALSE(game::IsPictureDecodedAhead(picture.c_str()));
+        game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        menu->OnActivate();
+        EXPECT_FALSE(menu->IsCrossPromotionAvailable());
+        EXPECT_EQ(menu->GetCrossPromotion().GetPicture(), nullptr);
+        EXPECT_TRUE(log.Contains("no file of the program folder")) << log.Text();
+        menu->OnEvent("pressed", Child(*menu, "quit_button"));
+        EXPECT_NE(dynamic_cast<CGenericDialog*>(menu->GetModalWindow().get()), nullptr);
+    }
+    lv::mt::CThreadPool::Destroy();
+    // The disk fallback maps regular files only, without waiting for the FIFO's writer.
+    u32 size = 0;
+    EXPECT_EQ(lv::core::CFileSystem::Instance().LoadFile("pipe.png", &size), nullptr);
+    writer.Kill();
+    EXPECT_FALSE(std::filesystem::exists("pipe.png.read")) << "a reader opened the FIFO";
 }
 
 TEST_F(FrontEndCrossPromotion, TheFileIsReadToItsFirst8191Characters)

@@ -572,3 +572,63 @@ TEST_F(ProfileStore, PathLimitsSkipTheProfileAndTheSettingsTogether)
     }
 }
 
+
+// Mended: with more than ten files the store loaded the first ten by name, and a returning player
+// whose file came later silently became another: the next save wrote that other uid as the
+// current one. The current player's file is always loaded, the files left out are logged, and
+// the save keeps the current uid.
+TEST_F(ProfileStore, TheCurrentPlayerIsLoadedAmongTenAndTheSaveKeepsHim)
+{
+    for (int i = 0; i < 12; ++i) {
+        char uid[16];
+        std::snprintf(uid, sizeof(uid), "%08d", i);
+        Write(std::string(uid) + ".prf", ProfileXml("name=\"p" + std::to_string(i) + "\" uid=\"" + std::string(uid) + "\""));
+    }
+    Write("settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameSettings screen_mode=\"0\" "
+                          "preserve_aspect_ratio=\"true\" current_profile_uid=\"00000011\" />\n");
+    {
+        CScratchLogCapture log;
+        CProfileManager& store = Make();
+        store.Load();
+        EXPECT_EQ(store.GetProfileCount(), 10);
+        ASSERT_NE(store.GetCurrentProfile(), nullptr);
+        EXPECT_STREQ(store.GetCurrentProfile()->GetUid(), "00000011");
+        EXPECT_EQ(WString(store.GetCurrentProfile()->GetName().GetText()), u"p11");
+        EXPECT_TRUE(log.Contains("00000009.prf' is left out")) << log.Text();
+        EXPECT_TRUE(log.Contains("00000010.prf' is left out")) << log.Text();
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_NE(Read("settings.xml").find("current_profile_uid=\"00000011\""), std::string::npos) << Read("settings.xml");
+    CProfileManager& store = Make();
+    store.Load();
+    ASSERT_NE(store.GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(store.GetCurrentProfile()->GetUid(), "00000011");
+}
+
+// Mended: a hand-edited name ending in a cut UTF-8 sequence right before its closing quote made
+// the whole profile unreadable (the quote was taken into the sequence), while every other
+// malformed name loads. It loads the same way, the cut sequence replaced, and survives a save.
+TEST_F(ProfileStore, ANameEndingInACutSequenceLoadsWithItReplacedAndSurvivesASave)
+{
+    for (const std::string cut : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
+        SCOPED_TRACE(cut.size());
+        std::filesystem::remove_all(Folder.Path() / "saves");
+        Write("cutcutcu.prf", ProfileXml("name=\"Ann" + cut + "\" uid=\"cutcutcu\" sound_vol=\"33\""));
+        {
+            CProfileManager& store = Make();
+            store.Load();
+            ASSERT_EQ(store.GetProfileCount(), 1);
+            const CProfile* profile = store.GetProfile(0);
+            EXPECT_STREQ(profile->GetUid(), "cutcutcu");
+            EXPECT_EQ(WString(profile->GetName().GetText()), u"Ann\uFFFD");
+            EXPECT_EQ(profile->GetValues().SoundVolume, 33);
+            store.SetCurrentProfile(store.GetProfile(0));
+            ASSERT_TRUE(store.Save());
+        }
+        CProfileManager& store = Make();
+        store.Load();
+        ASSERT_EQ(store.GetProfileCount(), 1);
+        EXPECT_EQ(WString(store.GetProfile(0)->GetName().GetText()), u"Ann\uFFFD");
+        EXPECT_EQ(store.GetProfile(0)->GetValues().SoundVolume, 33);
+    }
+}

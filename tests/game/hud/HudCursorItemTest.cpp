@@ -4,6 +4,8 @@
 #include "graphics/LogCapture.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
+#include "qe/QuestData.h"
+#include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 
@@ -140,3 +142,39 @@ TEST_F(HudCursorItemTest, LoadFailsForAMissingObject)
 }
 
 } // namespace
+
+// Mended: a shown object that is neither an image nor a clip (an area, or a group's such "__inv")
+// carries nothing, yet its source was hidden first, and with nothing carried no release ever
+// showed it again; a saved cursor piece naming such a group did the same on load.
+TEST(HudCursorItemNothingCarried, TheSourceStaysShown)
+{
+    qe::CQuestData data;
+    ASSERT_TRUE(data.BuildFromXmlText(R"(<?xml version="1.0"?><quest_data><Structure><quest id="q">
+<scene id="hall" guid="1" flags="1" size="1366 768" work_area="0 0 1366 768"/></quest></Structure>
+<scene_content guid="1"><objects>
+<area id="spot" guid="a1" offset="10 10" size="20 20"><point offset="0 0"/><point offset="20 0"/><point offset="20 20"/></area>
+<group id="odd" guid="g1"><area id="__inv" guid="g2" offset="0 0" size="4 4"><point offset="0 0"/><point offset="4 0"/><point offset="4 4"/></area></group>
+</objects></scene_content></quest_data>)"));
+    std::unique_ptr<qe::CQuest> quest(data.CreateQuest("q", nullptr, nullptr));
+    ASSERT_NE(quest, nullptr);
+    for (const char* path : {"hall/spot", "hall/odd"}) {
+        SCOPED_TRACE(path);
+        qe::CSceneObject* object = quest->FindObjectByPath(path);
+        ASSERT_NE(object, nullptr);
+        game::CHudCursorItem cursor;
+        cursor.TakeObject(object, true);
+        EXPECT_TRUE(cursor.IsEmpty());
+        EXPECT_FALSE(object->HasFlags(qe::CSceneObject::kHidden));
+        cursor.Release();
+        EXPECT_FALSE(object->HasFlags(qe::CSceneObject::kHidden));
+
+        qe::CByteBuffer buffer;
+        buffer.Allocate(192);
+        buffer.WriteNameString(CFixedString(path));
+        buffer.WriteNameString(CFixedString(""));
+        game::CHudCursorItem loaded;
+        qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+        EXPECT_TRUE(loaded.Load(reader, *quest));
+        EXPECT_FALSE(object->HasFlags(qe::CSceneObject::kHidden));
+    }
+}

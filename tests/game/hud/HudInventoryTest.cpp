@@ -685,8 +685,25 @@ TEST_F(HudInventorySearchTest, BadSavedPiecesFailWithALogLineAndChangeNothing)
 
 TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflow)
 {
-    // The count left is the save's own number: the strip's scroll must not overflow on it.
-    for (const s32 remaining : {6, 0x6C660000, 0x7FFFFFFF}) {
+    // The count left is the save's own number, up to the most a text search counts: the strip's
+    // scroll must not overflow on it. A larger one is no count a search can have: refused.
+    for (const s32 remaining : {0x6C660000, 0x7FFFFFFF}) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(Inventory().GetSaveSize());
+        buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
+        buffer.WriteNameString(CFixedString("hog_text"));
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(1);
+        buffer.WriteInt32(remaining);
+        buffer.WriteNameString(CFixedString("hog_text"));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(-1);
+        buffer.WriteInt32(0);
+        qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+        EXPECT_FALSE(Inventory().Load(reader, *m_Quest)) << remaining;
+    }
+    for (const s32 remaining : {6, game::CHudInventory::kMaxTextSearchCount}) {
         qe::CByteBuffer buffer;
         buffer.Allocate(Inventory().GetSaveSize());
         buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
@@ -793,6 +810,14 @@ TEST_F(HudInventorySearchTest, TheWholeHudSectionAtItsMaximumLoadsBackEqual)
     ASSERT_FALSE(buffer.HasOverflowed());
     EXPECT_EQ(buffer.GetLength(), 10942);
     EXPECT_EQ(buffer.GetLength(), m_Hud->GetSaveSize());
+    // Mode 10 is the popup of a finished search: its reward and next scene follow the HUD's
+    // mode, marker and the inventory's mode.
+    qe::CByteBuffer finished;
+    finished.Allocate(2 * game::CHudInventory::kNameRecordSize);
+    finished.WriteNameString(CFixedString("hall/box"));
+    finished.WriteNameString(CFixedString("heart"));
+    ASSERT_EQ(finished.GetLength(), 2 * game::CHudInventory::kNameRecordSize);
+    std::memcpy(buffer.GetData() + 12, finished.GetData(), static_cast<size_t>(finished.GetLength()));
 
     game::CHud loaded;
     loaded.Attach(&m_Stack);

@@ -466,14 +466,19 @@ TEST_F(HudTest, SaveAndLoadKeepTheItemsAndOnlyModeTen)
         game::CHud hud;
         hud.Attach(nullptr);
         hud.GetInventory().AddItem(Object("hall/key"), false);
-        hud.GetInventory().AddItem(Object("hall/box"), false);
+        // Mode 10 is the popup of a finished search, whose reward is the box.
+        if (mode == 10)
+            hud.GetInventory().FinishHogMode(Object("hall/box"), "heart");
+        else
+            hud.GetInventory().AddItem(Object("hall/box"), false);
         hud.GetTaskList().AddTask(501);
         hud.GetTaskList().AddTask(502);
         hud.GetTaskList().AddTask(503);
         hud.GetGuide().SetPages(7, -3);
         hud.GetNotebookButton().SetNews(true);
-        if (mode != 1)
+        if (mode == 4)
             hud.PushMode(mode);
+        ASSERT_EQ(hud.GetMode(), mode);
         qe::CByteBuffer buffer;
         buffer.Allocate(hud.GetSaveSize());
         hud.Save(buffer);

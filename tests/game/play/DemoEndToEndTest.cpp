@@ -9,7 +9,8 @@
 // writes its checkpoints' frames and states for this one to check. Both runs are played once more
 // on fresh folders by a twin process, side by side with these: frames and saved files must agree.
 // A second road quits in the middle of the search and the restarted program finishes the round
-// (demo/e2e/restart_in_round.txt).
+// (demo/e2e/restart_in_round.txt). A third closes the window in the puzzle hall after two swaps of
+// the Mexicans, and the restarted program goes on there with them (demo/e2e/restart_mid_room.txt).
 // The whole test runs in a process of its own, so the first main menu shows the splash and intro.
 #include "core/TempFolder.h"
 
@@ -1287,6 +1288,59 @@ TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAnd
         ExpectFrame(goldens.at(checkpoint.name), picture);
     }
     // Neither run logged an error: the resumed round found its scenes and effects.
+    const std::string log = ReadFile(save.parent_path().parent_path() / "log.lvlog");
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
+
+// The player closes the window in the puzzle hall with the Mexicans open, two swaps made since
+// the quest last asked for a save: the window's close message writes the running game. The
+// program started again (demo/e2e/restart_mid_room.txt) continues in the puzzle hall, and the
+// Mexicans opened again show the dolls as the swaps left them.
+TEST_F(DemoEndToEnd, AWindowCloseInARoomIsContinuedInThatRoomWithThePuzzleMove)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartApplication();
+    PressCtrlAltP();
+    ASSERT_TRUE(lv::gui::CInputReplayer::Instance().IsPlaying());
+    std::vector<u32> atQuit;
+    PlayUntil("mexicans_two_swaps", atQuit);
+    ASSERT_EQ(Describe(), ExpectedStates().at("mexicans_two_swaps"));
+    ASSERT_EQ(DescribeMexicans(GameWindow()), "arrangement 0x24310 open placed");
+    const std::string atClose = Describe();
+    const std::string room = GameWindow()->GetSceneStack().GetMainView()->GetScene()->GetName().GetText();
+    ASSERT_NE(room, "hall");
+    lv::gui::CInputReplayer::Instance().Stop();
+    const std::filesystem::path save = SaveFilePath();
+    std::filesystem::remove(save);
+    // The window's close button: the window system's close message.
+    Send(lv::platform::ESyntheticEvent::Close, nullptr);
+    PumpMessages();
+    ASSERT_TRUE(QuitRequested()) << "the close message did not quit";
+    m_Application->Shutdown();
+    m_Application.reset();
+    game::CProfileManager::DestroyInstance();
+    ASSERT_TRUE(std::filesystem::exists(save)) << "the close wrote no game";
+
+    const std::filesystem::path output = m_Folder.Path() / "restarted_mid_room";
+    ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart_mid_room.txt", output));
+    // Back in the room, its close-up closed; the close-up opened again is the one at the close.
+    std::string inRoom = atClose;
+    inRoom.replace(inRoom.find(" top mexicans "), 14, " top " + room + " ");
+    const std::map<std::string, std::string> states = {
+        {"room_restarted", inRoom},
+        {"mexicans_reopened", atClose},
+    };
+    std::vector<u32> picture;
+    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
+        SCOPED_TRACE(checkpoint.name);
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), states.at(checkpoint.name));
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), "arrangement 0x24310 open placed");
+        u32 width = 0, height = 0;
+        ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
+        ASSERT_EQ(width, m_Width);
+        ASSERT_EQ(height, m_Height);
+        ExpectFrame(checkpoint.name, picture);
+    }
     const std::string log = ReadFile(save.parent_path().parent_path() / "log.lvlog");
     EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
 }

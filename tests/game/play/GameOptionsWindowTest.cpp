@@ -5,6 +5,9 @@
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/play/GameOptionsWindow.h"
+#include "game/play/SceneStack.h"
+#include "qe/Scene.h"
+#include "qe/SceneView.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,8 @@ TEST_F(ExtrasInGame, TheExtrasGameReplacesTheTreeOrLeavesTheWindowOnItsPageWhenI
     EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
 
     LoadQuests(gamewindowtest::QuestXml(4));
+    // The running game goes on the new quest data: the extras game writes it before it starts.
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
     ClickAt(*extras, kGameX, kGameY);
     const lv::gui::CBaseWindow::Ptr root = Root();
     auto* extrasGame = dynamic_cast<game::CGameWindow*>(root.get());
@@ -247,6 +252,40 @@ TEST_F(ExtrasInGame, HudButtonOpensTheExtrasOutsideTheTutorialAndAtItsStep)
     Frame(16);
     Click(143, 693);
     EXPECT_NE(dynamic_cast<game::CExtrasWindow*>(Window->GetModalWindow().get()), nullptr);
+}
+
+// Mended: the extras game, started from the pause menu's extras by a click, replaced the running
+// game without writing it: a walk into another room since the quest last asked for a save was
+// gone, and Play went on from an older game. The running game is written first.
+TEST_F(ExtrasInGame, TheExtrasGameStartedFromThePauseMenuWritesTheRunningGameFirst)
+{
+    LoadQuests(gamewindowtest::QuestXml(4));
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    Frame(16);
+    Window->OpenScene("room2", false, false);
+    Frames(5, 100);
+    ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "room2");
+    const s32 requests = Window->GetSaveRequestCount();
+    Press("menu_button");
+    const lv::gui::CBaseWindow::Ptr menu = Window->GetModalWindow();
+    ASSERT_NE(dynamic_cast<game::CGameOptionsWindow*>(menu.get()), nullptr);
+    PressIn(menu, "extras_btn");
+    ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get()), nullptr);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    const CPoint2i game(kGameX, kGameY);
+    dispatcher.DispatchMouseMove(game, 0, 0);
+    dispatcher.DispatchMouseDown(game, 0, 0, 0);
+    dispatcher.DispatchMouseUp(game, 0, 0, 0);
+    auto* extrasGame = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(extrasGame, nullptr);
+    ASSERT_NE(extrasGame, Window.get());
+    EXPECT_EQ(Window->GetSaveRequestCount(), requests) << "no save was asked for on the way";
+
+    // Back in the main menu, Play: the game goes on in the room it was left in.
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    EXPECT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "room2");
 }
 
 } // namespace

@@ -143,10 +143,11 @@ TEST_F(HogSearchFixture, APopupZoneRunsItsCommandsAndAnActivateObjectIsTakenOnto
     EXPECT_TRUE(Object("popup", "drawer")->HasFlags(qe::CSceneObject::kDisabled));
     Frame(16);
     EXPECT_FALSE(Hog->GetPopupRunner().IsBusy());
-    // The pin is taken onto the cursor, which hides it where it lay (a cursor shows only
-    // images and clips, so the fixture's area pin is hidden and not carried).
+    // The pin's zone takes it onto the cursor; a cursor carries only images and clips, so the
+    // fixture's area pin is not carried, and stays shown where it lay rather than vanishing.
     EXPECT_TRUE(Hog->OnMouseDown(CPoint2i(o.X + 220, o.Y + 220)));
-    EXPECT_TRUE(Object("popup", "pin")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_FALSE(Object("popup", "pin")->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_TRUE(Window->GetHud().GetCursorItem().IsEmpty());
     EXPECT_FALSE(Hog->GetPopupRunner().IsBusy());
 }
 

@@ -554,3 +554,79 @@ TEST_F(InventoryCommands, ThePopupButtonOpensThePendingSceneAndAsksForTheDetecti
         EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
     }
 }
+
+// A finished search whose next scene the quest lacks (a content error): the popup's button,
+// clicked through the input dispatcher, still leaves the popup and the log names the scene; a
+// game saved with that popup comes back without it, so no click is swallowed for good.
+TEST_F(InventoryCommands, ThePopupButtonLeavesThePopupWhenItsSceneCannotOpenAndSuchAPopupIsNotLoaded)
+{
+    hudtest::DeclareHudContent();
+    CVector2 corner;
+    Hud().GetMessagePopup().Load(corner);
+    const CIntRect button = Hud().GetMessagePopup().GetButtonRect();
+    ASSERT_GT(button.Width, 0);
+    const CPoint2i onButton(button.X + button.Width / 2, button.Y + button.Height / 2);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    Window->OpenScene("hog_room", false, false);
+    Run("set_inventory_mode", {"hog_text", "hog_room"}, "hog_room");
+    Run("finish_text_hog", {"reward", "nowhere"}, "hog_room");
+    ASSERT_EQ(Hud().GetMode(), game::CHud::kModePopup);
+    ASSERT_TRUE(Window->SaveState());
+    Window->WriteSaveFile();
+
+    {
+        CScratchLogCapture log;
+        dispatcher.DispatchMouseMove(onButton, 0, 0);
+        dispatcher.DispatchMouseDown(onButton, 0, 0, 0);
+        dispatcher.DispatchMouseUp(onButton, 0, 0, 0);
+        Frames(60, 16);
+        EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+        EXPECT_TRUE(log.Contains("'nowhere'")) << log.Text();
+    }
+    // Nothing pops a mode later on the failed opening's behalf.
+    Window->OpenScene("hall", false, false);
+    Frames(60, 16);
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    Frame(16);
+    // The saved game came back (its reward in the inventory), its popup did not.
+    EXPECT_EQ(Inventory().GetObjectAt(0), Object("hog_room/reward"));
+    EXPECT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+    EXPECT_TRUE(Inventory().GetFinishedObjectPath().IsEmpty());
+}
+
+// Mended: a saved text search's count was taken as any number, and a hint or a map click then
+// summed and looped over it (a map click froze the game). A loaded count is one an open search
+// can have, and a search scene's name cannot give more than that either.
+TEST_F(InventoryCommands, ASavedTextSearchCountIsOneASearchCanHold)
+{
+    const auto load = [this](s32 remaining) {
+        qe::CByteBuffer buffer;
+        buffer.Allocate(game::CHudInventory::kSaveSize);
+        buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteNameString(CFixedString(""));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(1);
+        buffer.WriteInt32(remaining);
+        buffer.WriteNameString(CFixedString("hog_room"));
+        buffer.WriteInt32(0);
+        buffer.WriteInt32(-1);
+        buffer.WriteInt32(0);
+        game::CHudInventory loaded;
+        qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+        return loaded.Load(reader, *Window->GetQuest());
+    };
+    constexpr s32 kMost = game::CHudInventory::kMaxTextSearchCount;
+    for (const s32 count : {0, -1, kMost + 1, 0x7FFFFFFF, -0x7FFFFFFF - 1})
+        EXPECT_FALSE(load(count)) << count;
+    for (const s32 count : {1, 3, kMost})
+        EXPECT_TRUE(load(count)) << count;
+
+    s32 count = 0, textId = 0;
+    EXPECT_TRUE(game::CHudInventory::ParseTextHogName("Text_hog_a_2147483647_12", &count, &textId));
+    EXPECT_EQ(count, kMost);
+    EXPECT_EQ(textId, 12);
+}

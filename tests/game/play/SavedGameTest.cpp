@@ -69,7 +69,7 @@ std::string SavedClownQuestXml()
 <scene id="CLOWN" guid="71" flags="1" size="1366 768" work_area="0 0 1366 768"/>
 <scene id="hall" guid="72" size="1366 768" work_area="0 0 1366 768"/>
 </quest></Structure><scene_content guid="71"><objects/></scene_content>
-<scene_content guid="72"><objects/></scene_content></quest_data>)";
+<scene_content guid="72"><objects><image id="prize" guid="73" image_id="prize" offset="10 10" size="10 10"/></objects></scene_content></quest_data>)";
 }
 
 // The running window's state as the writer's sections.
@@ -305,8 +305,9 @@ TEST_F(SavedGame, ASaveIntoTheClownSceneComesBackInNormalHudModeAndTheSavedScene
 {
     StartDemo(SavedClownQuestXml());
     ASSERT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "CLOWN");
+    // Saved while the HUD showed the message popup (mode 10) of a finished search.
+    Window->GetHud().GetInventory().FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/prize"), "hall");
     SSaveGame save = Sections();
-    // Saved while the HUD showed the message popup (mode 10).
     lv::core::WriteU32(reinterpret_cast<u8*>(save.hudState.data()), 10);
     WriteSaveBytes(SavePathText(), lv::content::WriteSaveGame(save));
     ASSERT_EQ(LoadInFreshWindow(SavePathText()), 2);
@@ -339,7 +340,9 @@ TEST_F(SavedGame, TheHudPiecesAtTheirLargestComeBackThroughTheFile)
             map.SetCurrentLocation(map.GetChapter(c).Names[i].GetText());
             map.SetLocationLocked(map.GetChapter(c).Names[i].GetText(), true);
         }
-    hud.PushMode(game::CHud::kModePopup);
+    // The popup of a finished search (HUD mode 10).
+    hud.GetInventory().FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/lamp"), "hall");
+    ASSERT_EQ(hud.GetMode(), game::CHud::kModePopup);
     ASSERT_TRUE(Window->SaveState());
     Window->WriteSaveFile();
 
@@ -456,6 +459,57 @@ TEST_F(SavedGame, TheInventoryWithItsSearchesThePopupAndTheCarriedItemComeBackTh
     EXPECT_STREQ(loaded.GetPendingScene().GetText(), "room");
     EXPECT_EQ(loaded.GetMessagePopup().GetIcon(), hud.GetMessagePopup().GetIcon());
     ExpectSameInventory(hud, loaded, *Window->GetQuest());
+}
+
+// Mended: a file refused after its HUD section was read (here for its checksum), with no backup,
+// left that section's searches, items and popup in the HUD; its action searches' entries lay in
+// the refused file's quest, which is freed, and a new game's second search of that scene read
+// them. The refused file leaves the HUD as it was, and the new game reads nothing of it.
+TEST_F(SavedGame, ARefusedFileLeavesTheHudAsItWasAndTheNewGameReadsNothingOfIt)
+{
+    StartDemo(SavedInventoryQuestXml());
+    {
+        game::CHudInventory& inventory = Window->GetHud().GetInventory();
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+        inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_many_2");
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text");
+        inventory.FinishHogMode(Window->GetQuest()->FindObjectByPath("hall/box"), "room");
+        inventory.SetMode(game::CHudInventory::kModeTextSearch, "hog_text_2");
+        inventory.LandFlyingItems();
+        ASSERT_EQ(Window->GetHud().GetMode(), game::CHud::kModePopup);
+        ASSERT_EQ(inventory.GetActionSearch(0).EntryCount, 3);
+    }
+    WriteSaveBytes(SavePathText(), lv::content::WriteDamagedSaveGame(Sections(), ESaveGameDamage::ChecksumByte));
+
+    MakeWindow();
+    game::CHud& hud = Window->GetHud();
+    const s32 depth = hud.GetModeDepth();
+    const s32 mode = hud.GetMode();
+    EXPECT_FALSE(Window->StartGame(false, false, false, false));
+    EXPECT_EQ(hud.GetModeDepth(), depth);
+    EXPECT_EQ(hud.GetMode(), mode);
+    const game::CHudInventory& refused = hud.GetInventory();
+    EXPECT_EQ(refused.GetItemCount(), 0u);
+    EXPECT_TRUE(refused.GetFinishedObjectPath().IsEmpty());
+    EXPECT_EQ(refused.GetCurrentTextSearch(), -1);
+    for (s32 slot = 0; slot < game::CHudInventory::kSearchSlots; ++slot) {
+        EXPECT_TRUE(refused.GetActionSearch(slot).Scene.IsEmpty()) << slot;
+        EXPECT_EQ(refused.GetActionSearch(slot).EntryCount, 0) << slot;
+        EXPECT_EQ(refused.GetTextSearch(slot).Remaining, 0) << slot;
+    }
+
+    // The new game the message's OK starts, and two action searches at once, the second in the
+    // scene the refused file had one for: its entries are this quest's.
+    Window->StartNewGame();
+    Frame(16);
+    game::CHudInventory& inventory = Window->GetHud().GetInventory();
+    inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_many_2");
+    inventory.SetMode(game::CHudInventory::kModeActionSearch, "hog_action");
+    const s32 current = inventory.GetCurrentActionSearch();
+    ASSERT_GE(current, 0);
+    ASSERT_EQ(inventory.GetActionSearch(current).EntryCount, 3);
+    EXPECT_EQ(inventory.GetActionSearch(current).Entries[0].Object, Window->GetQuest()->FindObjectByPath("hog_action/Action_hog_1"));
+    EXPECT_EQ(inventory.GetShownCount(), 3);
 }
 
 // The largest state the inventory and the cursor item can save fills the HUD section's
