@@ -1,13 +1,13 @@
 // One whole frame of the game as a player's machine runs it: a 1366x768 scene on the real OpenGL
-// layer (offscreen under SDL_VIDEODRIVER=offscreen) with a full-screen background, 200 sprites,
-// 3 particle systems, 2 text blocks and one translucent WebM, while 8 streaming voices play on
-// OpenAL (ALSOFT_DRIVERS=null). Everything comes from the built demo content (game.pack beside
-// the program). Prints the start-up time from main to the first drawn frame, steady-state frame
-// time p50/p99, draw calls, state changes, vertices and heap allocations per frame (counted by
-// replacing the global operator new; expected 0), and, alternating with the scene in the same
-// run, the same background and 200 sprites drawn by SDL2's own renderer. CPU time is the whole
-// process's (getrusage), so the software rasteriser's and the decoders' threads count too; the
-// ratios are of the medians over the repetitions.
+// layer (offscreen under SDL_VIDEODRIVER=offscreen) with a full-screen background, 200 sprites
+// (or as many as the program's first argument asks for), 3 particle systems, 2 text blocks and
+// one translucent WebM, while 8 streaming voices play on OpenAL (ALSOFT_DRIVERS=null). Everything
+// comes from the built demo content (game.pack beside the program). Prints the start-up time from
+// main to the first drawn frame, steady-state frame time p50/p99, draw calls, state changes,
+// vertices and heap allocations per frame (counted by replacing the global operator new; expected
+// 0), and, alternating with the scene in the same run, the same background and sprites drawn by
+// SDL2's own renderer. CPU time is the whole process's (getrusage), so the software rasteriser's
+// and the decoders' threads count too; the ratios are of the medians over the repetitions.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -51,7 +51,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr s32 kWidth = 1366, kHeight = 768, kSprites = 200;
+constexpr s32 kWidth = 1366, kHeight = 768;
+// The sprites of the scene and of SDL2's side: 200, or the program's first argument.
+s32 g_Sprites = 200;
 constexpr int kRepetitions = 5, kFramesPerRepetition = 150, kWarmUpFrames = 60;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -310,7 +312,7 @@ public:
         lv::graphics::CRenderer& r = *m_Renderer;
         r.BeginFrame();
         r.DrawImage(m_Background, 0, 0, 0, CColor());
-        for (s32 i = 0; i < kSprites; ++i) {
+        for (s32 i = 0; i < g_Sprites; ++i) {
             float x = 0, y = 0;
             SpritePosition(i, frame, x, y);
             r.DrawImage(m_Sprite, x, y, 0, CColor());
@@ -328,7 +330,7 @@ public:
         lv::graphics::CRenderer& r = *m_Renderer;
         r.BeginFrame();
         r.DrawImage(m_Background, 0, 0, 0, CColor());
-        for (s32 i = 0; i < kSprites; ++i) {
+        for (s32 i = 0; i < g_Sprites; ++i) {
             float x = 0, y = 0;
             SpritePosition(i, frame, x, y);
             r.DrawImage(m_Sprite, x, y, 0, CColor());
@@ -413,7 +415,7 @@ public:
         SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_Renderer);
         SDL_RenderCopy(m_Renderer, m_Background, nullptr, nullptr);
-        for (s32 i = 0; i < kSprites; ++i) {
+        for (s32 i = 0; i < g_Sprites; ++i) {
             float x = 0, y = 0;
             SpritePosition(i, frame, x, y);
             const SDL_FRect to{x, y, 64, 64};
@@ -482,8 +484,10 @@ template <typename Draw> CRepetition Measure(Draw draw, u64& frame, std::vector<
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        g_Sprites = std::max(1, std::min(1000000, std::atoi(argv[1])));
     const Clock::time_point started = Clock::now();
     // The program reads its content from its own folder, as the game does from its.
     if (!benchsupport::EnterProgramFolder("FrameBench"))
@@ -544,7 +548,7 @@ int main()
     const double perFrame = 1.0 / double(measured);
     std::printf("whole frame, %dx%d: background, %d sprites, 3 particle systems, 2 text blocks, translucent WebM, "
                 "8 streaming voices\n",
-                kWidth, kHeight, kSprites);
+                kWidth, kHeight, g_Sprites);
     std::printf("  start-up (main to first drawn frame): %.1f ms\n", startupMs);
     std::printf("  frame time p50 %.2f ms, p99 %.2f ms (%d repetitions of %d frames)\n", Percentile(frameMs, 0.5),
                 Percentile(frameMs, 0.99), kRepetitions, kFramesPerRepetition);
@@ -554,10 +558,10 @@ int main()
     const double fps = Median(sceneFps), cpu = Median(sceneCpu), peerFps = Median(sdlFps), peerCpu = Median(sdlCpu);
     std::printf("  whole scene on the device layer: %.1f fps, %.2f ms process CPU/frame (medians)\n", fps, cpu);
     std::printf("  background + %d sprites on SDL2's renderer: %.1f fps, %.2f ms process CPU/frame (medians)\n",
-                kSprites, peerFps, peerCpu);
+                g_Sprites, peerFps, peerCpu);
     const double spriteFps = Median(spritesFps), spriteCpu = Median(spritesCpu);
     std::printf("  background + %d sprites on the device layer: %.1f fps, %.2f ms process CPU/frame (medians)\n",
-                kSprites, spriteFps, spriteCpu);
+                g_Sprites, spriteFps, spriteCpu);
     std::printf("  ratio whole scene/SDL sprites: fps %.2f, CPU per frame %.2f\n", peerFps > 0 ? fps / peerFps : 0,
                 peerCpu > 0 ? cpu / peerCpu : 0);
     std::printf("  ratio device sprites/SDL sprites: fps %.2f, CPU per frame %.2f\n",

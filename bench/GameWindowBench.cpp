@@ -4,9 +4,9 @@
 // its update and drawing (time tick, window update, begin frame, window draw, end frame), then
 // again with a banner and the task box, and with the inventory pinned open holding 20 items, one
 // of them flying in, with the map open, and with the hint spent (its target glowing, then the
-// recharge). Prints
-// the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
-// (counted by replacing the global operator new; the goal is 0).
+// recharge). Prints the steady-state frame time p50 and p99 and the heap allocations per
+// steady-state frame (counted by replacing the global operator new over every frame of a case
+// after its first, warm-up frames included; the goal is 0).
 
 #include <algorithm>
 #include <atomic>
@@ -62,6 +62,11 @@ int main()
         } else {
             lv::graphics::CRenderer& renderer = application.GetRenderer();
             lv::core::CTimeSystem& time = lv::core::CTimeSystem::Instance();
+            // The allocations of a case are counted over every frame after its first: from the
+            // second frame after beginCount() to the end of its measure(), warm-up included.
+            bool firstOfCase = false;
+            u64 caseAllocationsFrom = 0;
+            int caseFrames = 0;
             const auto frame = [&] {
                 time.Tick();
                 window->Update();
@@ -69,30 +74,40 @@ int main()
                     window->Draw(renderer);
                     renderer.EndFrame();
                 }
+                if (firstOfCase) {
+                    firstOfCase = false;
+                    caseAllocationsFrom = benchsupport::HeapAllocations().load();
+                    caseFrames = 0;
+                    // GAMEWINDOWBENCH_TRACE=n prints the call stacks of the first n allocations counted.
+                    if (const char* trace = std::getenv("GAMEWINDOWBENCH_TRACE"))
+                        if (benchsupport::AllocationTracesLeft() == 0)
+                            benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+                } else {
+                    ++caseFrames;
+                }
             };
-            for (int i = 0; i < kWarmUpFrames; ++i)
-                frame();
+            const auto beginCount = [&] { firstOfCase = true; };
             std::vector<double> frameMs;
             frameMs.reserve(kMeasuredFrames);
-            if (const char* trace = std::getenv("GAMEWINDOWBENCH_TRACE"))
-                benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+            beginCount();
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
             // Measures the steady frames and prints their times and allocations; gives the p50.
             const auto measure = [&](const char* what) {
                 frameMs.clear();
-                const u64 allocationsBefore = benchsupport::HeapAllocations().load();
                 for (int i = 0; i < kMeasuredFrames; ++i) {
                     const Clock::time_point start = Clock::now();
                     frame();
                     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
                 // The vector was reserved: what it holds adds no allocation.
-                const u64 allocations = benchsupport::HeapAllocations().load() - allocationsBefore;
+                const u64 allocations = benchsupport::HeapAllocations().load() - caseAllocationsFrom;
                 std::printf("GameWindowBench: quest \"%s\", %d frames of the hall%s\n",
                             window->GetQuest()->GetName().GetText(), kMeasuredFrames, what);
                 std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5),
                             Percentile(frameMs, 0.99));
-                std::printf("heap allocations per steady-state frame: %.3f (goal 0)\n",
-                            double(allocations) / double(kMeasuredFrames));
+                std::printf("heap allocations per steady-state frame: %.3f over the %d frames after the first (goal 0)\n",
+                            caseFrames > 0 ? double(allocations) / double(caseFrames) : 0.0, caseFrames);
                 return Percentile(frameMs, 0.5);
             };
             const double plain = measure("");
@@ -101,6 +116,7 @@ int main()
             hud.GetSpeechBubble().Say(u"The moon is bright tonight. I should look around the house.", true);
             hud.GetTaskList().AddTask(3001);
             hud.GetTaskList().ShowBox(1 << 30);
+            beginCount();
             for (int i = 0; i < kWarmUpFrames; ++i)
                 frame();
             const double busy = measure(" with a banner and the task box");
@@ -113,6 +129,7 @@ int main()
             for (int i = 0; i < 19; ++i)
                 inventory.AddItem(quest.FindObjectByPath(items[i % 4]), false);
             inventory.Open(true);
+            beginCount();
             for (int i = 0; i < kWarmUpFrames; ++i)
                 frame();
             inventory.AddItem(quest.FindObjectByPath(items[3]), true);
@@ -123,6 +140,7 @@ int main()
             hud.GetSpeechBubble().Hide();
             hud.GetTaskList().CancelAutoClose();
             hud.GetMap().OnClick(CVector2(150, 740));
+            beginCount();
             for (int i = 0; i < kWarmUpFrames; ++i)
                 frame();
             const double map = measure(hud.GetMap().IsOpen() ? " with the map open" : " (the map did not open)");
@@ -138,7 +156,7 @@ int main()
             hint.OnClick(CVector2(static_cast<float>(button.X + button.Width / 2), static_cast<float>(button.Y + button.Height / 2)));
             std::printf("hint: HUD mode %d, phase %d, target %s\n", hud.GetMode(), hint.GetPhase(),
                         hint.GetTargetObject() ? hint.GetTargetObject()->GetNameCStr() : "none");
-            // The activation's and the recharge's first frames load their textures once.
+            beginCount();
             for (int i = 0; i < 100000 && hint.GetPhase() == 1; ++i)
                 frame();
             for (int i = 0; i < kWarmUpFrames; ++i)

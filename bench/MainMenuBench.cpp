@@ -5,7 +5,8 @@
 // 16 ms a frame. Only the first menu of a process plays the intro, so each intro is measured in
 // a process of its own (a fork made before any menu) and the runs are pooled. Prints the frame
 // time p50 and p99 and the heap allocations per steady frame (counted by replacing the global
-// operator new; the goal is 0).
+// operator new over every frame of the intro after its first, its last included, and over every
+// idle frame after the first once the intro has ended; the goal is 0).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,8 +37,8 @@ constexpr int kIntroRuns = 10;
 constexpr int kWarmUpFrames = 60;
 constexpr int kIdleFrames = 600;
 constexpr double kFrameMs = 16.0;
-// The intro's first frames load the menu's clips and open the film: not steady.
-constexpr int kIntroStartFrames = 2;
+// The intro's first frame loads the menu's clips and opens the film: not steady.
+constexpr int kIntroStartFrames = 1;
 
 double g_Now = 1000.0;
 
@@ -52,7 +53,7 @@ double Percentile(std::vector<double> values, double p)
 
 struct SMenuRun
 {
-    std::filesystem::path Result; // frame times, then the allocation count
+    std::filesystem::path Result; // frame times, then the allocation count and the frames counted
     bool Idle = false;            // measure the idle menu after the intro instead of the intro
 };
 
@@ -64,6 +65,7 @@ s32 MeasureMenu(void* context)
     std::vector<double> frameMs;
     frameMs.reserve(kIdleFrames + 200);
     u64 allocations = 0;
+    u64 countedFrames = 0;
     bool measured = false;
     {
         game::CGameApplication application;
@@ -81,17 +83,22 @@ s32 MeasureMenu(void* context)
             if (menu && menu->IsIntroRunning()) {
                 for (int i = 0; i < kIntroStartFrames; ++i)
                     frame(kFrameMs);
+                u64 before = benchsupport::HeapAllocations().load();
                 if (run.Idle) {
                     while (menu->IsIntroRunning())
                         frame(kFrameMs);
+                    // The first idle frame is the first of this case; the warm-up frames count.
+                    frame(kFrameMs);
+                    before = benchsupport::HeapAllocations().load();
                     for (int i = 0; i < kWarmUpFrames; ++i)
                         frame(kFrameMs);
+                    countedFrames = kWarmUpFrames;
                 }
-                const u64 before = benchsupport::HeapAllocations().load();
                 for (int i = 0; run.Idle ? i < kIdleFrames : menu->IsIntroRunning(); ++i) {
                     const Clock::time_point start = Clock::now();
                     frame(kFrameMs);
                     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                    ++countedFrames;
                 }
                 allocations = benchsupport::HeapAllocations().load() - before;
                 // The intro's last frame ends it (closes the film, stops its music): not steady.
@@ -107,11 +114,12 @@ s32 MeasureMenu(void* context)
     for (double ms : frameMs)
         out << ms << "\n";
     out << "allocations " << allocations << "\n";
+    out << "frames " << countedFrames << "\n";
     return measured ? 0 : 1;
 }
 
 // Runs the measurement in a new process; adds its frame times and allocations.
-bool RunMenu(SMenuRun& run, std::vector<double>& frameMs, u64& allocations)
+bool RunMenu(SMenuRun& run, std::vector<double>& frameMs, u64& allocations, u64& countedFrames)
 {
     lv::platform::CChildProcess child;
     lv::platform::SChildExit exit;
@@ -124,6 +132,10 @@ bool RunMenu(SMenuRun& run, std::vector<double>& frameMs, u64& allocations)
             u64 count = 0;
             in >> count;
             allocations += count;
+        } else if (word == "frames") {
+            u64 count = 0;
+            in >> count;
+            countedFrames += count;
         } else {
             frameMs.push_back(std::atof(word.c_str()));
         }
@@ -131,12 +143,13 @@ bool RunMenu(SMenuRun& run, std::vector<double>& frameMs, u64& allocations)
     return true;
 }
 
-void Print(const char* what, const std::vector<double>& frameMs, u64 allocations)
+void Print(const char* what, const std::vector<double>& frameMs, u64 allocations, u64 countedFrames)
 {
     std::printf("MainMenuBench: %zu frames of the main menu %s\n", frameMs.size(), what);
     std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
-    std::printf("heap allocations per steady frame: %.3f (goal 0)\n",
-                frameMs.empty() ? 0.0 : double(allocations) / double(frameMs.size()));
+    std::printf("heap allocations per steady frame: %.3f over the %llu frames after the first (goal 0)\n",
+                countedFrames == 0 ? 0.0 : double(allocations) / double(countedFrames),
+                static_cast<unsigned long long>(countedFrames));
 }
 
 } // namespace
@@ -152,21 +165,21 @@ int main()
     lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
     lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (folder / "data").c_str());
     std::vector<double> intro, idle;
-    u64 introAllocations = 0, idleAllocations = 0;
+    u64 introAllocations = 0, idleAllocations = 0, introFrames = 0, idleFrames = 0;
     bool ok = true;
     for (int i = 0; ok && i < kIntroRuns; ++i) {
         SMenuRun run{folder / ("intro" + std::to_string(i) + ".txt"), false};
-        ok = RunMenu(run, intro, introAllocations);
+        ok = RunMenu(run, intro, introAllocations, introFrames);
     }
     SMenuRun idleRun{folder / "idle.txt", true};
-    ok = ok && RunMenu(idleRun, idle, idleAllocations);
+    ok = ok && RunMenu(idleRun, idle, idleAllocations, idleFrames);
     std::filesystem::remove_all(folder, error);
     if (!ok) {
         std::fprintf(stderr, "MainMenuBench: a run failed (no menu, no intro, or the application did not start)\n");
         return 1;
     }
     Print(("during the intro film and the fade, " + std::to_string(kIntroRuns) + " starts").c_str(), intro,
-          introAllocations);
-    Print("idle after the intro", idle, idleAllocations);
+          introAllocations, introFrames);
+    Print("idle after the intro", idle, idleAllocations, idleFrames);
     return 0;
 }

@@ -3,8 +3,8 @@
 // SDL_VIDEODRIVER=offscreen, sound on ALSOFT_DRIVERS=null), the puzzle scene opened as the game
 // opens it, and frames of update and drawing measured twice: the bare scene (its minigame
 // deactivated) and the scene with its minigame active. Prints the frame time p50 and p99, the
-// heap allocations per steady frame (counted by replacing the global operator new; the goal is
-// 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
+// heap allocations per steady frame (counted by replacing the global operator new over every
+// frame of a case after its first, warm-up frames included; the goal is 0) and the main thread's CPU time per frame beside the bare scene's, as a ratio (goal <= 1.5).
 // Cases: the rotated lock with a piece always mid-turn and the hint button charging; the row and
 // column swap always mid-swap (25 parts moving, its heaviest frame); the girl with the ghosts with
 // every ghost risen and every explosion showing (its heaviest frame); the key comparison with its
@@ -94,6 +94,11 @@ int main()
     lv::graphics::CRenderer& renderer = application.GetRenderer();
     lv::core::CTimeSystem& time = lv::core::CTimeSystem::Instance();
     std::function<void()> beforeFrame;
+    // The allocations of a case are counted over every frame after its first: from the second
+    // frame after beginCount() to the end of its measure(), warm-up frames included.
+    bool firstOfCase = false;
+    u64 caseAllocationsFrom = 0;
+    int caseFrames = 0;
     const auto frame = [&] {
         time.Tick();
         if (beforeFrame)
@@ -103,7 +108,19 @@ int main()
             window->Draw(renderer);
             renderer.EndFrame();
         }
+        if (firstOfCase) {
+            firstOfCase = false;
+            caseAllocationsFrom = benchsupport::HeapAllocations().load();
+            caseFrames = 0;
+            // MINIGAME_BENCH_TRACE=n prints the call stacks of the first n allocations counted.
+            if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
+                if (benchsupport::AllocationTracesLeft() == 0)
+                    benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
+        } else {
+            ++caseFrames;
+        }
     };
+    const auto beginCount = [&] { firstOfCase = true; };
     const auto settle = [&] {
         for (int i = 0; i < kWarmUpFrames; ++i)
             frame();
@@ -112,7 +129,6 @@ int main()
     frameMs.reserve(kMeasuredFrames);
     const auto measure = [&](const char* what) {
         frameMs.clear();
-        const u64 allocationsBefore = benchsupport::HeapAllocations().load();
         const double cpuBefore = benchsupport::ThreadCpuMs();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const Clock::time_point start = Clock::now();
@@ -121,13 +137,13 @@ int main()
         }
         SMeasure result;
         result.cpuPerFrame = (benchsupport::ThreadCpuMs() - cpuBefore) / kMeasuredFrames;
-        const u64 allocations = benchsupport::HeapAllocations().load() - allocationsBefore;
+        const u64 allocations = benchsupport::HeapAllocations().load() - caseAllocationsFrom;
         result.p50 = benchsupport::Percentile(frameMs, 0.5);
         std::printf("minigame_bench: %d frames of %s\n", kMeasuredFrames, what);
         std::printf("frame time p50 %.3f ms, p99 %.3f ms, main-thread CPU %.3f ms per frame\n", result.p50,
                     benchsupport::Percentile(frameMs, 0.99), result.cpuPerFrame);
-        std::printf("heap allocations per steady-state frame: %.3f (goal 0)\n",
-                    double(allocations) / double(kMeasuredFrames));
+        std::printf("heap allocations per steady-state frame: %.3f over the %d frames after the first (goal 0)\n",
+                    caseFrames > 0 ? double(allocations) / double(caseFrames) : 0.0, caseFrames);
         return result;
     };
 
@@ -147,6 +163,7 @@ int main()
     // The bare scene: the same close-up with its minigame deactivated.
     qe::CSceneView elsewhere;
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bare = measure("the rotated lock's close-up without its minigame");
     host.OnSceneShown(top);
@@ -160,10 +177,8 @@ int main()
         if (!lock->IsTurning())
             lock->OnMouseDown(piece);
     };
+    beginCount();
     settle();
-    // MINIGAME_BENCH_TRACE=n prints the call stacks of n allocations of the measured frames.
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure active = measure("the rotated lock mid-turn with the charging hint button");
     std::printf("rotated lock: turning %d, hint button phase %d\n", lock->IsTurning() ? 1 : 0,
                 lock->GetSteps().GetHintButton() ? lock->GetSteps().GetHintButton()->GetPhase() : -1);
@@ -187,6 +202,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure clockBare = measure("the clock's close-up without its minigame");
     host.OnSceneShown(clockView);
@@ -201,10 +217,9 @@ int main()
     };
     // The wheel once round (a turn takes about a dozen frames), so that each of its pictures is
     // loaded before the measured frames.
+    beginCount();
     for (int i = 0; i < 3; ++i)
         settle();
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure clockActive = measure("the clock with a number wheel mid-turn");
     std::printf("clock: busy %d, first number %d\n", clock->IsBusy() ? 1 : 0, clock->GetNumber(0));
     std::printf("main-thread CPU per frame, clock / bare scene: %.3f (goal <= 1.5)\n",
@@ -226,6 +241,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareSwap = measure("the row and column swap's close-up without its minigame");
     host.OnSceneShown(swapView);
@@ -240,6 +256,7 @@ int main()
             swap->OnMouseDown(cellPoint(1));
         }
     };
+    beginCount();
     settle();
     const SMeasure swapping = measure("the row and column swap mid-swap");
     std::printf("row and column swap: swapping %d, solved %d\n", swap->IsSwapping() ? 1 : 0, swap->IsDone() ? 1 : 0);
@@ -263,6 +280,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareKeys = measure("the key comparison's close-up without its minigame");
     host.OnSceneShown(keysView);
@@ -276,6 +294,7 @@ int main()
         if (!keys->IsComparing())
             keys->OnMouseDown(start);
     };
+    beginCount();
     settle();
     const SMeasure running = measure("the key comparison during the chain's run");
     std::printf("key comparison: comparing %d, solved %d\n", keys->IsComparing() ? 1 : 0, keys->IsDone() ? 1 : 0);
@@ -307,9 +326,11 @@ int main()
                 boom->Play();
             }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareGhosts = measure("the girl's close-up without its minigame");
     host.OnSceneShown(ghostsView);
+    beginCount();
     settle();
     const SMeasure activeGhosts = measure("the girl with every ghost and explosion showing");
     s32 up = 0;
@@ -335,6 +356,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareLyre = measure("the lyre's close-up without its minigame");
     host.OnSceneShown(lyreView);
@@ -358,9 +380,8 @@ int main()
         frame();
         failed = failed || (lyre->IsAnimating() && lyre->GetProgress() < 0);
     }
+    beginCount();
     settle();
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure plucking = measure("the lyre with a string's clip playing");
     std::printf("lyre: animating %d, progress %d, solved %d\n", lyre->IsAnimating() ? 1 : 0, lyre->GetProgress(),
                 lyre->IsDone() ? 1 : 0);
@@ -383,6 +404,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareHexagons = measure("the hexagons' close-up without its minigame");
     host.OnSceneShown(hexagonView);
@@ -395,6 +417,7 @@ int main()
         if (!hexagons->IsTurning())
             hexagons->OnMouseDown(part);
     };
+    beginCount();
     settle();
     const SMeasure turning = measure("the hexagons with a part mid-turn");
     std::printf("hexagons: turning %d\n", hexagons->IsTurning() ? 1 : 0);
@@ -416,6 +439,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareBoard = measure("the wire board's close-up without its minigame");
     host.OnSceneShown(board);
@@ -447,6 +471,7 @@ int main()
     const CPoint2i sway[2] = {toScreen(330.0f, 330.0f), toScreen(345.0f, 320.0f)};
     int swayStep = 0;
     beforeFrame = [&] { wires->OnMouseMove(sway[swayStep++ & 1]); };
+    beginCount();
     settle();
     const SMeasure carried = measure("the wire board half filled with a piece carried");
     std::printf("wire board: held piece %d, board full %d\n", wires->GetHeld(), wires->IsBoardFull() ? 1 : 0);
@@ -470,6 +495,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareGreen = measure("the green board's close-up without its minigame");
     host.OnSceneShown(greenView);
@@ -482,6 +508,7 @@ int main()
         if (!greenBoard->IsTurning())
             greenBoard->OnMouseDown(middle);
     };
+    beginCount();
     settle();
     const SMeasure turningCell = measure("the green board with a cell mid-turn");
     std::printf("green board: turning %d, solved %d\n", greenBoard->IsTurning() ? 1 : 0, greenBoard->IsDone() ? 1 : 0);
@@ -503,6 +530,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareMachine = measure("the chain reaction's room without its minigame");
     host.OnSceneShown(machine);
@@ -519,10 +547,9 @@ int main()
     }
     const qe::CAreaObject* button = chain->GetStartArea();
     chain->OnMouseDown(onScreen(button ? button->GetPosition() : CVector2()));
+    beginCount();
     for (int i = 0; i < 10000 && chain->GetState() != game::MinigamePhysics::kChainRunning; ++i)
         frame();
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure chainRun = measure("the chain reaction during its run");
     std::printf("chain reaction: state %d, chain %d ms, parts in place %d\n", chain->GetState(),
                 chain->GetChainElapsed(), chain->IsInPlace(game::MinigamePhysics::kSwingPlank) ? 5 : 0);
@@ -547,12 +574,14 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareMaze = measure("the labyrinth's close-up without its minigame");
     host.OnSceneShown(maze);
     for (const s32 socket : {10, 16, 11, 9, 3, 4, 5})
         labyrinth->GetChip(socket - 1)->RemoveFlags(qe::CSceneObject::kHidden);
     beforeFrame = [&] { labyrinth->RecomputeLight(-1); };
+    beginCount();
     settle();
     const SMeasure lit = measure("the labyrinth with the light passing");
     std::printf("labyrinth: socket 5 lit %d, socket 13 lit %d\n",
@@ -578,6 +607,7 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareField = measure("the zombies' field without its minigame");
     host.OnSceneShown(field);
@@ -610,6 +640,7 @@ int main()
     };
     for (int i = 0; i < 100000 && walking() < Zombies::kZombieCount; ++i)
         frame();
+    beginCount();
     settle();
     const SMeasure wave = measure("the zombie defence with a wave of twelve zombies walking");
     std::printf("zombie defence: phase %d, zombies walking %d, rakes on (%d, %d) and (%d, %d)\n", zombies->GetPhase(),
@@ -631,14 +662,14 @@ int main()
         return 1;
     }
     host.OnSceneShown(&elsewhere);
+    beginCount();
     settle();
     const SMeasure bareLauncher = measure("the launcher's screen without its minigame");
     host.OnSceneShown(launcherView);
     // The first slot of the page, hovered.
     launcher->OnMouseMove(CPoint2i(383, 215));
+    beginCount();
     settle();
-    if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
-        benchsupport::AllocationTracesLeft() = std::max(1, std::atoi(trace));
     const SMeasure launcherPage = measure("the launcher's first page with a slot hovered");
     std::printf("launcher: page %d, hovered slot %d\n", game::MinigamesLaunch::GetPage(), launcher->GetHovered());
     std::printf("main-thread CPU per frame, launcher / bare scene: %.3f (goal <= 1.5)\n",

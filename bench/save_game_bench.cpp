@@ -1,11 +1,14 @@
 // The saved game's price on the main thread: SaveState (the image built) plus WriteSaveFile (a
 // temporary file beside the save, fsync, the previous save checked and copied to ".bp" the same
-// way, the rename and the folder's fsync), for the demo quest, for a generated quest of 100
-// scenes and 20,000 objects, and for the largest HUD state (three text searches, three action
-// searches of 20 entries, 20 interactive items and a carried object). In the same run the same bytes are written plainly (fopen, fwrite,
-// fclose: no temporary file, no fsync), and the ratio is the price of durability. Prints the
-// median and p99 of each; the goal is under one 16 ms frame with the fsync. The files go to a
-// folder in the system's temporary folder, so the disk under it decides the fsync's cost.
+// way, the rename and the folder's fsync), for the demo quest, for generated quests of 100
+// scenes and 20,000 objects and of 1,000 scenes and 200,000 objects, and for the largest HUD
+// state (three text searches, three action searches of 20 entries, 20 interactive items and a
+// carried object). In the same run the same bytes are written plainly (fopen, fwrite, fclose: no
+// temporary file, no fsync), and the ratio is the price of durability. Prints the median and p99
+// of each; the goal is under one 16 ms frame with the fsync. The files go to a folder in the
+// system's temporary folder, so the disk under it decides the fsync's cost. Beside it, the
+// image's checksum one table step a byte against the checksum the save uses.
+#include "core/Checksum.h"
 #include "core/Settings.h"
 #include "core/TextConvert.h"
 #include "core/TimeSystem.h"
@@ -48,12 +51,12 @@ std::string SaveBenchDemoXml()
     return text.str();
 }
 
-// 100 scenes of 200 area objects each, the first scene the start scene.
-std::string SaveBenchBigXml()
+// `scenes` scenes of 200 area objects each, the first scene the start scene.
+std::string SaveBenchBigXml(int scenes)
 {
     std::string structure = "<quest id=\"big\">";
     std::string content;
-    for (int s = 0; s < 100; ++s)
+    for (int s = 0; s < scenes; ++s)
     {
         const std::string id = std::to_string(s);
         structure += "<scene id=\"scene" + id + "\" guid=\"5" + id + "\" flags=\"" + (s == 0 ? "1" : "0") +
@@ -62,7 +65,7 @@ std::string SaveBenchBigXml()
         for (int o = 0; o < 200; ++o)
         {
             const std::string x = std::to_string(10 + (o % 20) * 60), y = std::to_string(10 + (o / 20) * 60);
-            content += "<area id=\"a" + std::to_string(o) + "\" guid=\"" + id + "0" + std::to_string(o) + "\" offset=\"" +
+            content += "<area id=\"a" + std::to_string(o) + "\" guid=\"" + id + "_" + std::to_string(o) + "\" offset=\"" +
                        x + " " + y + "\" size=\"40 40\"><point offset=\"0 0\"/><point offset=\"40 0\"/><point offset=\"40 40\"/></area>";
         }
         content += "</objects></scene_content>";
@@ -194,7 +197,7 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
         return;
     }
     constexpr int kRounds = 100;
-    std::vector<double> durable, plain;
+    std::vector<double> durable, plain, built;
     const std::string plainPath = (world.Folder / "plain.save").string();
     for (auto _ : state)
     {
@@ -204,6 +207,7 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
             auto start = std::chrono::steady_clock::now();
             if (!window.SaveState())
                 state.SkipWithError("SaveState refused");
+            built.push_back(SaveBenchMsSince(start));
             window.WriteSaveFile();
             durable.push_back(SaveBenchMsSince(start));
 
@@ -217,6 +221,23 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
             plain.push_back(SaveBenchMsSince(start));
         }
     }
+    // The checksum alone, both forms over the same image, taken in turns.
+    const qe::CByteBuffer& image = window.GetSaveImage();
+    std::vector<double> byTable, used;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(lv::core::Crc32ByTable(0, image.GetData(), static_cast<size_t>(image.GetCapacity())));
+        byTable.push_back(SaveBenchMsSince(start));
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(lv::core::Crc32(image.GetData(), static_cast<size_t>(image.GetCapacity())));
+        used.push_back(SaveBenchMsSince(start));
+    }
+    const double table50 = SaveBenchPercentile(byTable, 0.5), used50 = SaveBenchPercentile(used, 0.5);
+    std::printf("%s: checksum of the image: by table median %.3f ms, as saved %.3f ms (x%.1f faster)\n", name,
+                table50, used50, used50 > 0 ? table50 / used50 : 0.0);
+    std::printf("%s: SaveState alone median %.3f ms, p99 %.3f ms\n", name, SaveBenchPercentile(built, 0.5),
+                SaveBenchPercentile(built, 0.99));
     const double durable50 = SaveBenchPercentile(durable, 0.5), durable99 = SaveBenchPercentile(durable, 0.99);
     const double plain50 = SaveBenchPercentile(plain, 0.5), plain99 = SaveBenchPercentile(plain, 0.99);
     state.counters["bytes"] = window.GetSaveImage().GetCapacity();
@@ -239,9 +260,16 @@ BENCHMARK(BM_SaveDemo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveHundredScenesTwentyThousandObjects(benchmark::State& state)
 {
-    RunSaveBench(state, "100 scenes, 20000 objects", SaveBenchBigXml());
+    RunSaveBench(state, "100 scenes, 20000 objects", SaveBenchBigXml(100));
 }
 BENCHMARK(BM_SaveHundredScenesTwentyThousandObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The largest state: about five megabytes of image.
+void BM_SaveThousandScenesTwoHundredThousandObjects(benchmark::State& state)
+{
+    RunSaveBench(state, "1000 scenes, 200000 objects", SaveBenchBigXml(1000));
+}
+BENCHMARK(BM_SaveThousandScenesTwoHundredThousandObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargestHudState(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include <zlib.h>
+
 namespace lv::core {
 
 namespace {
@@ -32,6 +34,16 @@ u32 Crc32(const void* data, size_t length)
 }
 
 u32 Crc32Update(u32 crc, const void* data, size_t length)
+{
+    // zlib's crc32() is the same table's checksum with the running value inverted on the way in
+    // and out; inverting around it gives this form, at zlib's speed. zlib answers a null buffer
+    // with its start value whatever the running value, so no bytes leave the value as it is.
+    if (length == 0)
+        return crc;
+    return static_cast<u32>(crc32_z(static_cast<uLong>(~crc), static_cast<const Bytef*>(data), length)) ^ 0xFFFFFFFFu;
+}
+
+u32 Crc32ByTable(u32 crc, const void* data, size_t length)
 {
     const u8* p = static_cast<const u8*>(data);
     u32 c = crc;

@@ -12,6 +12,9 @@ u32 Crc32(const void* data, size_t length);
 // Continues a checksum over more bytes: Crc32Update(Crc32(a), b) == Crc32(a followed by b). A
 // checksum appended little-endian to its data makes the checksum of the whole 0.
 u32 Crc32Update(u32 crc, const void* data, size_t length);
+// The same as Crc32Update, one byte a step through the table: the definition the fast form is
+// checked against.
+u32 Crc32ByTable(u32 crc, const void* data, size_t length);
 
 // Crc32 of the whole file; 0 for an empty file, 0xFFFFFFFF when the file cannot be read.
 u32 Crc32OfFile(const WChar* path);

@@ -71,8 +71,16 @@ public:
     // since a document that ends inside a start tag never reports the end of its attributes.
     void FinishAttributes()
     {
-        if (m_Open)
+        if (m_Open) {
+            // Gathered first and stored at their exact count: a list grown one by one leaves
+            // small blocks behind that the allocator has to merge again, at a cost that grows
+            // faster than the document.
+            std::vector<CSettingsGroup::CAttribute>& attributes = m_Open->m_Attributes;
+            attributes.reserve(attributes.size() + m_Pending.size());
+            attributes.insert(attributes.end(), m_Pending.begin(), m_Pending.end());
             m_Open->SortAttributes();
+        }
+        m_Pending.clear();
         m_Open = nullptr;
     }
 
@@ -134,7 +142,11 @@ private:
     void Attribute(XmlFrame& frame, const XmlToken& name, const XmlToken& value)
     {
         if (auto* node = static_cast<CSettingsGroup*>(frame.user[0])) {
-            node->AppendAttribute(Intern(name), std::string_view(value.start, value.length));
+            if (node == m_Open)
+                m_Pending.push_back(CSettingsGroup::CAttribute{Intern(name), CSettingsRefCountedConstString(
+                                                                                 std::string_view(value.start, value.length))});
+            else
+                node->AppendAttribute(Intern(name), std::string_view(value.start, value.length));
             return;
         }
         // The value may live in the parser's scratch buffer: copied.
@@ -144,6 +156,7 @@ private:
 
     CSettingsGroup& m_Root;
     CSettingsGroup* m_Open = nullptr;
+    std::vector<CSettingsGroup::CAttribute> m_Pending; // the attributes of m_Open so far
     std::string m_ObjectNames[kXmlMaxDepth];
     XmlToken m_OpenNames[kXmlMaxDepth] = {};
     int m_OpenCount = 0;

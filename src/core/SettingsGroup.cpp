@@ -108,6 +108,10 @@ bool CSettingsGroup::AddChildRegistered(const Ptr& child, const CFixedString* po
         keep->m_Parent->RemoveChild(keep.get());
     keep->m_Parent = this;
     keep->m_IndexInParent = static_cast<u32>(m_Children.size());
+    // Most groups that have children have a few: room for four at once spares the allocator
+    // the small blocks a list grown one by one leaves behind.
+    if (m_Children.capacity() == 0)
+        m_Children.reserve(4);
     m_Children.push_back(keep);
     if (pooledName)
         m_NamedObjects.push_back({pooledName, keep});

@@ -3,32 +3,112 @@
 #include "core/Log.h"
 
 #include <cinttypes>
-#include <unordered_map>
+#include <string_view>
+#include <functional>
+#include <vector>
 
 namespace lv::core {
 
 struct CSettingsRefCountedConstString::CEntry
 {
-    const std::string* Text; // the key of the map node that holds this entry
-    u32 Count;
+    std::string Text;
+    size_t Hash = 0;
+    u32 Count = 0;
+    bool Unreferenced = false; // on the pool's list of entries whose count fell to 0
 };
 
 namespace {
 
-struct TextHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
+using CPoolEntry = CSettingsRefCountedConstString::CEntry;
 
-// Hashed, so that interning a value costs one hash and one comparison whatever the pool's
-// size; map nodes never move, so entries can be pointed at.
-using EntryMap =
-    std::unordered_map<std::string, CSettingsRefCountedConstString::CEntry, TextHash, std::equal_to<>>;
+// The pool's index: open addressing with linear probing over slots that hold each entry's hash
+// beside it, so that finding a value mostly costs one cache line of slots and one of the entry,
+// however large the pool grows (a node-based map walks a bucket and a chain of nodes, each a
+// cache miss once the pool outgrows the cache). Entries live on their own, so they never move.
+class CEntryIndex
+{
+public:
+    CEntryIndex() : m_Slots(kFirstCapacity) {}
+
+    CPoolEntry* Find(std::string_view text, size_t hash) const
+    {
+        for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+            const CSlot& slot = m_Slots[at];
+            if (!slot.Entry)
+                return nullptr;
+            if (slot.Hash == hash && std::string_view(slot.Entry->Text) == text)
+                return slot.Entry;
+        }
+    }
+
+    void Insert(CPoolEntry* entry)
+    {
+        // At most half full, so that probes stay short.
+        if ((m_Count + 1) * 2 > m_Slots.size())
+            Grow();
+        Place(m_Slots, entry);
+        ++m_Count;
+    }
+
+    // Takes the entry out (it is not freed); later slots of its run move back, so that no probe
+    // ever stops short of what it looks for.
+    void Erase(const CPoolEntry* entry)
+    {
+        size_t hole = entry->Hash & Mask();
+        while (m_Slots[hole].Entry != entry)
+            hole = (hole + 1) & Mask();
+        for (size_t at = (hole + 1) & Mask(); m_Slots[at].Entry; at = (at + 1) & Mask()) {
+            const size_t home = m_Slots[at].Hash & Mask();
+            // The slot may move to the hole when its home is not cyclically in (hole, at].
+            const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+            if (!stays) {
+                m_Slots[hole] = m_Slots[at];
+                hole = at;
+            }
+        }
+        m_Slots[hole] = CSlot{};
+        --m_Count;
+    }
+
+private:
+    struct CSlot
+    {
+        size_t Hash = 0;
+        CPoolEntry* Entry = nullptr;
+    };
+    static constexpr size_t kFirstCapacity = 1024;
+
+    size_t Mask() const { return m_Slots.size() - 1; }
+
+    static void Place(std::vector<CSlot>& slots, CPoolEntry* entry)
+    {
+        const size_t mask = slots.size() - 1;
+        size_t at = entry->Hash & mask;
+        while (slots[at].Entry)
+            at = (at + 1) & mask;
+        slots[at] = CSlot{entry->Hash, entry};
+    }
+
+    void Grow()
+    {
+        std::vector<CSlot> larger(m_Slots.size() * 2);
+        for (const CSlot& slot : m_Slots)
+            if (slot.Entry)
+                Place(larger, slot.Entry);
+        m_Slots.swap(larger);
+    }
+
+    std::vector<CSlot> m_Slots; // a power of two in size
+    size_t m_Count = 0;
+};
 
 struct StringPool
 {
-    EntryMap Map;
+    CEntryIndex Index;
+    // Every entry whose count fell to 0 since the last collection (some may be referenced
+    // again), so that a collection costs what it frees, not the size of the whole pool: a large
+    // tree dropped in a large pool would otherwise walk the pool again at every tenth of it.
+    std::vector<CPoolEntry*> Unreferenced;
     u64 TotalBytes = 0;
     u64 ReferencedBytes = 0;
 };
@@ -40,23 +120,24 @@ StringPool& Pool()
     return *pool;
 }
 
-CSettingsRefCountedConstString::CEntry* Intern(std::string_view text)
+CPoolEntry* Intern(std::string_view text)
 {
     StringPool& pool = Pool();
-    EntryMap& map = pool.Map;
-    auto it = map.find(text);
-    if (it == map.end()) {
-        it = map.emplace(std::string(text), CSettingsRefCountedConstString::CEntry{nullptr, 0}).first;
-        it->second.Text = &it->first;
-        pool.TotalBytes += text.size() + 1;
-    }
-    return &it->second;
+    const size_t hash = std::hash<std::string_view>()(text);
+    if (CPoolEntry* found = pool.Index.Find(text, hash))
+        return found;
+    auto* entry = new CPoolEntry;
+    entry->Text.assign(text.data(), text.size());
+    entry->Hash = hash;
+    pool.Index.Insert(entry);
+    pool.TotalBytes += text.size() + 1;
+    return entry;
 }
 
-void AddRef(CSettingsRefCountedConstString::CEntry* entry)
+void AddRef(CPoolEntry* entry)
 {
     if (entry->Count++ == 0)
-        Pool().ReferencedBytes += entry->Text->size() + 1;
+        Pool().ReferencedBytes += entry->Text.size() + 1;
 }
 
 } // namespace
@@ -115,14 +196,19 @@ CSettingsRefCountedConstString& CSettingsRefCountedConstString::operator=(const 
 
 const std::string& CSettingsRefCountedConstString::GetString() const
 {
-    return *m_Entry->Text;
+    return m_Entry->Text;
 }
 
 void CSettingsRefCountedConstString::Release()
 {
     StringPool& pool = Pool();
-    if (--m_Entry->Count == 0)
-        pool.ReferencedBytes -= m_Entry->Text->size() + 1;
+    if (--m_Entry->Count == 0) {
+        pool.ReferencedBytes -= m_Entry->Text.size() + 1;
+        if (!m_Entry->Unreferenced) {
+            m_Entry->Unreferenced = true;
+            pool.Unreferenced.push_back(m_Entry);
+        }
+    }
     m_Entry = nullptr;
     const u64 total = pool.TotalBytes;
     if (total > kCollectMinBytes && (total - pool.ReferencedBytes) * 100 / total > kCollectMaxWastePercent)
@@ -134,14 +220,19 @@ void CSettingsRefCountedConstString::CollectGarbage()
     StringPool& pool = Pool();
     CLog& log = CLog::Instance();
     log.Print("core", 0, "CSettingsRefCountedConstString strings gc start. bytes: %" PRIu64, pool.TotalBytes);
-    for (auto it = pool.Map.begin(); it != pool.Map.end();) {
-        if (it->second.Count == 0) {
-            pool.TotalBytes -= it->first.size() + 1;
-            it = pool.Map.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<CPoolEntry*> candidates;
+    candidates.swap(pool.Unreferenced);
+    for (CPoolEntry* entry : candidates) {
+        entry->Unreferenced = false;
+        if (entry->Count != 0)
+            continue;
+        pool.TotalBytes -= entry->Text.size() + 1;
+        pool.Index.Erase(entry);
+        delete entry;
     }
+    // The list's storage is kept for the next round.
+    candidates.clear();
+    pool.Unreferenced.swap(candidates);
     log.Print("core", 0, "CSettingsRefCountedConstString strings gc end. bytes: %" PRIu64, pool.TotalBytes);
 }
 

@@ -8,6 +8,7 @@
 #include "core/TextConvert.h"
 #include "qe/ObjectFactory.h"
 #include "qe/QuestData.h"
+#include "qe/SceneContentIndex.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +23,10 @@ namespace {
 class CImageOut : lv::core::CByteAppender
 {
 public:
-    CImageOut(const CSettingsGroup& document, std::vector<u8>& out) : CByteAppender(out), m_Document(document) {}
+    CImageOut(const CSettingsGroup& document, std::vector<u8>& out)
+        : CByteAppender(out), m_Document(document), m_Contents(document)
+    {
+    }
 
     void Quests()
     {
@@ -98,7 +102,7 @@ private:
     void Scene(const CSettingsGroup& scene)
     {
         const std::string& guidText = scene.GetAttribute("guid");
-        const CSettingsGroup* content = m_Document.FindChildByAttribute("scene_content", "guid", guidText);
+        const CSettingsGroup* content = m_Contents.Find(guidText);
         const CSettingsGroup* objects = content ? content->FindChild("objects") : nullptr;
         if (!objects)
             lv::core::CLog::Instance().Print("qe", 2, "Scene '%s' has no %s; it is built empty.",
@@ -249,6 +253,7 @@ private:
     }
 
     const CSettingsGroup& m_Document;
+    const CSceneContentIndex m_Contents;
 };
 
 } // namespace

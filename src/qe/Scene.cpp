@@ -386,16 +386,25 @@ void CScene::Save(CBinaryWriter& writer)
     if (m_DepthSorting)
         SortObjects();
     // Loading re-sorts by depth, so the states go in that order even when depths were changed
-    // with sorting off: otherwise they would no longer line up with their objects.
+    // with sorting off: otherwise they would no longer line up with their objects. The list is
+    // nearly always in that order already, and then is written as it stands, with no copy.
+    const auto write = [&writer](const std::vector<CSceneObject*>& order) {
+        for (const CSceneObject* object : order)
+        {
+            writer.WriteInt64(static_cast<s64>(object->GetGuid()));
+            writer.WriteFloat(object->GetDepth());
+        }
+        for (CSceneObject* object : order)
+            object->Save(writer);
+    };
+    if (std::is_sorted(m_Objects.begin(), m_Objects.end(), IsNearer))
+    {
+        write(m_Objects);
+        return;
+    }
     std::vector<CSceneObject*> order = m_Objects;
     std::stable_sort(order.begin(), order.end(), IsNearer);
-    for (const CSceneObject* object : order)
-    {
-        writer.WriteInt64(static_cast<s64>(object->GetGuid()));
-        writer.WriteFloat(object->GetDepth());
-    }
-    for (CSceneObject* object : order)
-        object->Save(writer);
+    write(order);
 }
 
 bool CScene::Load(CBinaryReader& reader)

@@ -6,6 +6,7 @@
 #include "core/SettingsGroup.h"
 #include "qe/ChunkWriter.h"
 #include "qe/QuestData.h"
+#include "qe/SceneContentIndex.h"
 #include "qe/ScriptImage.h"
 
 #include <cstring>
@@ -53,7 +54,9 @@ bool NameIs(const CSettingsGroup& group, const char* name)
 class CSceneCompiler
 {
 public:
-    CSceneCompiler(CChunkWriter& writer, const CSettingsGroup& root) : m_Writer(writer), m_Root(root) {}
+    CSceneCompiler(CChunkWriter& writer, const CSettingsGroup& root) : m_Writer(writer), m_Contents(root)
+    {
+    }
 
     void CompileQuest(const CSettingsGroup& quest)
     {
@@ -83,7 +86,7 @@ private:
     u32 CompileScene(const CSettingsGroup& scene)
     {
         const std::string& guid = scene.GetAttribute("guid");
-        const CSettingsGroup* content = m_Root.FindChildByAttribute("scene_content", "guid", guid);
+        const CSettingsGroup* content = m_Contents.Find(guid);
         const CSettingsGroup* scripts = content ? content->FindChild("scripts") : nullptr;
         const u64 start = m_Writer.GetTotal();
         PutU64At(m_Writer.Write(CSceneRecord::kHeadSize), CQuestData::ParseGuid(guid));
@@ -368,7 +371,7 @@ private:
     }
 
     CChunkWriter& m_Writer;
-    const CSettingsGroup& m_Root;
+    const CSceneContentIndex m_Contents;
     u64 m_Start = 0;
     const char* m_Error = nullptr;
 };

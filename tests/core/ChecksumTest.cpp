@@ -4,6 +4,8 @@
 #include "core/TextConvert.h"
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 using namespace lv::core;
 
@@ -34,4 +36,26 @@ TEST(Checksum, OfFile)
     EXPECT_EQ(Crc32OfFile(Utf8ToWide(tmp / "empty").c_str()), 0u);
     EXPECT_EQ(Crc32OfFile(Utf8ToWide(tmp / "missing").c_str()), 0xFFFFFFFFu);
     EXPECT_EQ(Crc32OfFile(Utf8ToWide(tmp.Path().string()).c_str()), 0xFFFFFFFFu);
+}
+
+// The fast form gives the table's value on any data: lengths around zlib's word and block sizes,
+// unaligned starts, and continued from running values that are not zero.
+TEST(Checksum, MatchesTheTableOnRandomData)
+{
+    std::mt19937 random(87);
+    std::vector<u8> bytes(70000);
+    for (u8& b : bytes)
+        b = static_cast<u8>(random());
+    for (size_t length : {size_t{1}, size_t{3}, size_t{7}, size_t{8}, size_t{31}, size_t{32}, size_t{33}, size_t{255},
+                          size_t{4096}, size_t{65537}})
+        for (size_t start : {size_t{0}, size_t{1}, size_t{5}})
+        {
+            const u8* data = bytes.data() + start;
+            EXPECT_EQ(Crc32(data, length), Crc32ByTable(0, data, length)) << length << " from " << start;
+            const u32 running = static_cast<u32>(random());
+            EXPECT_EQ(Crc32Update(running, data, length), Crc32ByTable(running, data, length))
+                << length << " from " << start;
+        }
+    EXPECT_EQ(Crc32(bytes.data(), bytes.size()), Crc32ByTable(0, bytes.data(), bytes.size()));
+    EXPECT_EQ(Crc32Update(0x12345678u, nullptr, 0), 0x12345678u);
 }

@@ -11,7 +11,9 @@
 #include "core/XmlWriter.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace lv::core;
 
@@ -585,6 +587,41 @@ TEST(SettingsValues, InternedAndCounted)
     // Released entries stay in the pool (far below the collection size) until a collection.
     EXPECT_EQ(Value::GetTotalBytes(), total + 17 + 6);
     EXPECT_EQ(Value::GetReferencedBytes(), total);
+}
+
+// Many values, some released and collected, one taken again after its count fell to 0: every
+// value still held keeps its one entry, a new value of its text finds that entry, and the pool's
+// byte counts match what is held.
+TEST(SettingsValues, CollectionKeepsEveryHeldValueFindable)
+{
+    using Value = CSettingsRefCountedConstString;
+    Value::CollectGarbage();
+    const u64 base = Value::GetTotalBytes();
+    std::vector<std::unique_ptr<Value>> values;
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::make_unique<Value>("pool-" + std::to_string(i)));
+    const std::string* revived = &values[7]->GetString();
+    values[7].reset();
+    Value again("pool-7");
+    EXPECT_EQ(&again.GetString(), revived) << "an entry at count 0 is taken again until a collection";
+    for (size_t i = 0; i < values.size(); i += 3)
+        values[i].reset();
+    Value::CollectGarbage();
+    u64 held = base + again.size() + 1;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (!values[i])
+            continue;
+        held += values[i]->size() + 1;
+        const Value same(values[i]->GetString());
+        ASSERT_EQ(&same.GetString(), &values[i]->GetString()) << values[i]->GetString();
+    }
+    EXPECT_EQ(again.GetString(), "pool-7");
+    EXPECT_EQ(Value::GetTotalBytes(), held);
+    EXPECT_EQ(Value::GetReferencedBytes(), held);
+    values.clear();
+    Value::CollectGarbage();
+    EXPECT_EQ(Value::GetTotalBytes(), base + again.size() + 1);
 }
 
 TEST(SettingsValues, CollectionRunsOnlyPastBothThresholds)

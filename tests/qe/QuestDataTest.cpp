@@ -373,6 +373,31 @@ TEST(QuestData, UnknownObjectsAndMissingContentAreSkipped)
     EXPECT_EQ(QuestStateOf(*quest).size(), static_cast<size_t>(quest->GetStateSize()));
 }
 
+// Each scene takes the first scene_content directly under the document root whose guid is its
+// own, wherever it stands; a second one of the same guid, and one nested deeper, are not used.
+TEST(QuestData, ScenesTakeTheFirstContentOfTheirGuid)
+{
+    qe::CQuestData data;
+    ASSERT_TRUE(data.BuildFromXmlText(
+        "<?xml version=\"1.0\"?><q><Structure><quest id=\"main\"><scene id=\"a\" guid=\"1\" flags=\"1\"/>"
+        "<scene id=\"b\" guid=\"2\"/><scene id=\"c\" guid=\"3\"/></quest></Structure>"
+        "<scene_content guid=\"2\"><objects><image id=\"b1\" guid=\"21\"/></objects></scene_content>"
+        "<scene_content guid=\"1\"><objects><image id=\"a1\" guid=\"11\"/><image id=\"a2\" guid=\"12\"/>"
+        "</objects></scene_content>"
+        "<scene_content guid=\"2\"><objects><image id=\"late\" guid=\"22\"/></objects></scene_content>"
+        "<other><scene_content guid=\"3\"><objects><image id=\"deep\" guid=\"31\"/></objects></scene_content></other>"
+        "</q>"));
+    std::unique_ptr<qe::CQuest> quest(data.CreateQuest("main", nullptr, nullptr));
+    ASSERT_TRUE(quest);
+    ASSERT_EQ(quest->GetSceneCount(), 3);
+    EXPECT_EQ(quest->GetScene(0)->GetObjectCount(), 2);
+    EXPECT_NE(quest->FindObjectByPath("a/a2"), nullptr);
+    EXPECT_EQ(quest->GetScene(1)->GetObjectCount(), 1);
+    EXPECT_NE(quest->FindObjectByPath("b/b1"), nullptr);
+    EXPECT_EQ(quest->FindObjectByPath("b/late"), nullptr);
+    EXPECT_EQ(quest->GetScene(2)->GetObjectCount(), 0);
+}
+
 namespace {
 
 class CFancyImage : public qe::CImageObject

@@ -1,0 +1,165 @@
+// Building a large quest: the quest data from the XML, the script data read from the same XML and
+// compiled, and the game window started on it, for generated quests of 100 and of 1,000 scenes of
+// 200 area objects each. Ten times the scenes should cost about ten times as much: the two sizes
+// are built in turns in one run, and the ratio of their medians is printed against its goal (at
+// most 11x).
+#include "core/Settings.h"
+#include "core/TimeSystem.h"
+#include "game/hud/Hud.h"
+#include "game/play/GameWindow.h"
+#include "gui/GuiServices.h"
+#include "gui/WidgetFactory.h"
+#include "qe/CommandBase.h"
+#include "qe/QuestData.h"
+#include "qe/ScriptData.h"
+#include "sound/AudioManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double g_BuildBenchNow = 0.0;
+
+// `scenes` scenes of 200 area objects each, the first scene the start scene.
+std::string BuildBenchXml(int scenes)
+{
+    std::string structure = "<quest id=\"big\">";
+    std::string content;
+    for (int s = 0; s < scenes; ++s)
+    {
+        const std::string id = std::to_string(s);
+        structure += "<scene id=\"scene" + id + "\" guid=\"5" + id + "\" flags=\"" + (s == 0 ? "1" : "0") +
+                     "\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+        content += "<scene_content guid=\"5" + id + "\"><objects>";
+        for (int o = 0; o < 200; ++o)
+        {
+            const std::string x = std::to_string(10 + (o % 20) * 60), y = std::to_string(10 + (o / 20) * 60);
+            content += "<area id=\"a" + std::to_string(o) + "\" guid=\"" + id + "_" + std::to_string(o) +
+                       "\" offset=\"" + x + " " + y +
+                       "\" size=\"40 40\"><point offset=\"0 0\"/><point offset=\"40 0\"/><point offset=\"40 40\"/></area>";
+        }
+        content += "</objects></scene_content>";
+    }
+    structure += "</quest>";
+    return "<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" + content + "</quest_data>";
+}
+
+struct CBuildBenchServices
+{
+    CBuildBenchServices()
+    {
+        lv::gui::CWidgetFactory::RegisterWidgetTypes();
+        Gui.LoadXmlText(R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)");
+        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
+        gui.Settings = [this] { return &Gui; };
+        gui.Time = [this] { return Clock.GetTime(); };
+        game::CGameWindow::SetClock(&Clock);
+        game::CGameWindow::SetAudio(&Audio);
+        game::CHud::SetClock(&Clock);
+        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
+        Clock.Tick();
+    }
+
+    lv::core::CTimeSystem Clock{[] { return g_BuildBenchNow; }};
+    lv::sound::CAudioManager Audio{Clock, nullptr};
+    lv::core::CSettings Gui;
+};
+
+// The phases of one build, in milliseconds: the quest data from the XML, the XML parsed for the
+// scripts, the scripts compiled, the window started.
+struct SBuildTimes
+{
+    double Phase[4] = {};
+    double Total = -1.0; // negative when the quest did not start
+};
+
+// One build, timed from the XML text to the started window; what it made is taken down after
+// the clock stops.
+SBuildTimes BuildOnce(const std::string& xml)
+{
+    SBuildTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    auto mark = start;
+    const auto lap = [&mark](double& into) {
+        const auto now = std::chrono::steady_clock::now();
+        into = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
+    bool ok = qe::CQuestData::Instance().BuildFromXmlText(xml);
+    lap(times.Phase[0]);
+    auto quests = std::make_unique<lv::core::CSettings>();
+    ok = ok && quests->LoadXmlText(xml);
+    lap(times.Phase[1]);
+    if (ok)
+        qe::CScriptData::Instance().Compile(quests->GetFirstChild());
+    lap(times.Phase[2]);
+    game::CGameWindow::Ptr window(new game::CGameWindow());
+    ok = ok && window->StartQuestByIndex(0);
+    lap(times.Phase[3]);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    window.reset();
+    quests.reset();
+    qe::CQuestData::Instance().Clear();
+    qe::CScriptData::Instance().Release();
+    times.Total = ok ? ms : -1.0;
+    return times;
+}
+
+double BuildBenchMedian(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+void BM_QuestBuildGrowth(benchmark::State& state)
+{
+    CBuildBenchServices services;
+    const std::string small = BuildBenchXml(100), large = BuildBenchXml(1000);
+    std::vector<SBuildTimes> smallRuns, largeRuns;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            smallRuns.push_back(BuildOnce(small));
+            largeRuns.push_back(BuildOnce(large));
+        }
+    }
+    // The median of one figure over the runs; -1 selects the total.
+    const auto median = [](const std::vector<SBuildTimes>& runs, int phase) {
+        std::vector<double> values;
+        for (const SBuildTimes& run : runs)
+            values.push_back(phase < 0 ? run.Total : run.Phase[phase]);
+        return BuildBenchMedian(values);
+    };
+    for (const std::vector<SBuildTimes>* runs : {&smallRuns, &largeRuns})
+        for (const SBuildTimes& run : *runs)
+            if (run.Total < 0)
+            {
+                state.SkipWithError("a quest did not start");
+                return;
+            }
+    const double small50 = median(smallRuns, -1), large50 = median(largeRuns, -1);
+    const double ratio = small50 > 0 ? large50 / small50 : 0.0;
+    state.counters["small_ms"] = small50;
+    state.counters["large_ms"] = large50;
+    state.counters["ratio"] = ratio;
+    const char* names[4] = {"quest data", "script XML", "compile", "start"};
+    for (int phase = 0; phase < 4; ++phase)
+    {
+        const double a = median(smallRuns, phase), b = median(largeRuns, phase);
+        std::printf("  %-10s 100 scenes %.1f ms, 1000 scenes %.1f ms (x%.1f)\n", names[phase], a, b, a > 0 ? b / a : 0.0);
+    }
+    std::printf("quest build (XML, script compile, start): 100 scenes median %.1f ms, 1000 scenes median %.1f ms: "
+                "x%.1f for 10x the size (goal: at most x11)\n",
+                small50, large50, ratio);
+}
+BENCHMARK(BM_QuestBuildGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
