@@ -11,6 +11,8 @@
 
 #include "game/hud/HudSpeechBubble.h"
 #include "graphics/ImageHandle.h"
+#include "anim/ClipObject.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 
 #include <numbers>
@@ -420,4 +422,29 @@ TEST_F(CodeLockRig, TheLengthComesFromTheFirstPresentWheelWhenTheLastIsMissing)
     auto* clock = dynamic_cast<game::ClockWithDataMinigame*>(Open(Cases()[0], {"number5"}));
     ASSERT_NE(clock, nullptr);
     EXPECT_EQ(clock->GetNumberLength(), 1000.0f);
+}
+
+// The lever lock and the three-wheel lock start the turning wheel's clip on a press; the wheel is
+// paused again on its new symbol when the turn ends.
+TEST_F(CodeLockRig, LeverAndThreeWheelLocksPlayTheWheelOnAPress)
+{
+    for (const auto& [index, wheel] : {std::pair{3, "code2"}, std::pair{4, "line_2"}})
+    {
+        SCOPED_TRACE(wheel);
+        auto* lock = dynamic_cast<game::MinigameCodeLock*>(Open(Cases()[static_cast<size_t>(index)]));
+        ASSERT_NE(lock, nullptr);
+        qe::CClipObject* clip = Scene("lock")->FindClipObject(wheel);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_GT(clip->GetClip().GetObjectCount(), 0u);
+        const auto state = [&] { return (*clip->GetClip().GetObjectIterator())->GetState(); };
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePaused);
+        ClickAt(At(CodePress(1)));
+        EXPECT_TRUE(lock->GetWheels().IsTurning());
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePlaying);
+        Frame(50);
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePlaying);
+        Frames(20, 50);
+        EXPECT_FALSE(lock->GetWheels().IsTurning());
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePaused);
+    }
 }
