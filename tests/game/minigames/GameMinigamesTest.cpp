@@ -406,3 +406,47 @@ TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
         EXPECT_TRUE(row.is(made.get())) << row.name << " made " << ClassNameOf(made.get());
     }
 }
+
+// Every minigame of the table that keeps no state of its own (all but the hidden-object search,
+// the Mexicans and the launcher): its state writes 0 bytes, and a state read from empty, cut,
+// random or huge bytes succeeds without reading any of them.
+TEST_F(GameMinigamesRig, MinigamesThatSaveNothingWriteAndReadNoBytes)
+{
+    game::RegisterGameMinigames();
+    std::vector<u8> random(257);
+    u32 seed = 0x9E3779B9u;
+    for (u8& byte : random)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<u8>(seed >> 24);
+    }
+    const std::vector<u8> huge(1u << 20, 0xFF);
+    const std::vector<u8> cut{0x01, 0x00, 0x00};
+    const std::vector<std::pair<const char*, const std::vector<u8>*>> inputs = {
+        {"empty", nullptr}, {"cut", &cut}, {"random", &random}, {"huge", &huge}};
+    size_t checked = 0;
+    for (const game::SGameMinigame& row : game::GetGameMinigames())
+    {
+        const std::string name = row.name;
+        if (name == "hog" || name == "s07_mexicans" || name == "minigames_launcher")
+            continue;
+        SCOPED_TRACE(name);
+        ++checked;
+        std::unique_ptr<qe::CMinigameBase> made(qe::CMinigameFactory::Instance().Create(nullptr, row.name));
+        auto* minigame = dynamic_cast<game::CMinigame*>(made.get());
+        ASSERT_NE(minigame, nullptr);
+        qe::CByteBuffer buffer;
+        buffer.Allocate(64);
+        minigame->SaveState(buffer);
+        EXPECT_EQ(buffer.GetLength(), 0);
+        for (const auto& [what, bytes] : inputs)
+        {
+            static const u8 kNone = 0;
+            qe::CBinaryReader reader(bytes ? bytes->data() : &kNone, bytes ? static_cast<s32>(bytes->size()) : 0);
+            EXPECT_TRUE(minigame->LoadState(reader)) << what;
+            EXPECT_EQ(reader.GetPosition(), 0) << what;
+            EXPECT_FALSE(reader.HasError()) << what;
+        }
+    }
+    EXPECT_EQ(checked, 46u);
+}
