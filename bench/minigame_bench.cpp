@@ -53,6 +53,7 @@
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/SceneView.h"
+#include "sound/AudioManager.h"
 #include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
 #include "support/ProgramFolder.h"
@@ -94,8 +95,11 @@ int main()
     lv::graphics::CRenderer& renderer = application.GetRenderer();
     lv::core::CTimeSystem& time = lv::core::CTimeSystem::Instance();
     std::function<void()> beforeFrame;
+    // As the application's frame: the clock, the sound instances (a finished one gives its voice
+    // back here), then the game.
     const auto frame = [&] {
         time.Tick();
+        lv::sound::GetAudioManager().Update();
         if (beforeFrame)
             beforeFrame();
         window->Update();
