@@ -448,3 +448,34 @@ TEST_F(CodeLockRig, LeverAndThreeWheelLocksPlayTheWheelOnAPress)
         EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePaused);
     }
 }
+
+// Two hundred turns of a clock's number wheel, each click played out before the next: every
+// click still plays, and no click keeps its voice.
+TEST_F(CodeLockRig, TheClocksClickStillPlaysAfterHundredsOfTurns)
+{
+    auto* clock = dynamic_cast<game::ClockWithDataMinigame*>(Open(Cases()[0]));
+    ASSERT_NE(clock, nullptr);
+    Played();
+    const s32 before = Pool.Busy();
+    size_t clicks = 0;
+    for (s32 turn = 0; turn < 200; ++turn)
+    {
+        Press(kClockRows[0]);
+        ASSERT_FALSE(clock->IsBusy()) << turn;
+        for (const auto& voice : Pool.m_Voices)
+            if (!voice->m_File.empty())
+                voice->End();
+        Frame(16);
+        clicks += CountPlayed(Played(), "locations_park_m02_park_code");
+    }
+    EXPECT_EQ(clicks, 200u);
+    // A played-out sound is let go on the frame after its end.
+    Frame(16);
+    // No click holds a voice; what else holds one (the HUD's own sounds) is not the clock's.
+    s32 clickVoices = 0;
+    for (const auto& voice : Pool.m_Voices)
+        clickVoices += voice->m_File.find("locations_park_m02_park_code") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(clickVoices, 0);
+    EXPECT_LE(Pool.Busy(), before + 1);
+    EXPECT_FALSE(clock->IsDone());
+}
