@@ -2,6 +2,7 @@
 // solved through the input dispatcher on the built demo.
 #include "SwapPuzzleRig.h"
 
+#include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "qe/ImageObject.h"
 
@@ -66,4 +67,35 @@ TEST_F(DemoPuzzleRig, HexagonsSolvedPartByPart)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("hexagon_rotate_puzzle"));
+}
+
+// The green board: each cell clicked on until it is back in state 0, one turn at a time; the
+// last turn solves it with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, GreenBoardSolvedCellByCell)
+{
+    auto* board = Open<game::ManyPartsMinigame>({"hidden_buttons_hall"}, "green_tablo");
+    ASSERT_NE(board, nullptr);
+    std::vector<CPoint2i> clicks;
+    for (s32 y = 0; y < game::ManyPartsMinigame::kSize; ++y)
+        for (s32 x = 0; x < game::ManyPartsMinigame::kSize; ++x)
+        {
+            const CVector2 corner = board->CellCorner(x, y);
+            const CPoint2i at(static_cast<s32>(corner.X) + 20, static_cast<s32>(corner.Y) + 20);
+            ASSERT_EQ(board->CellAt(at), CPoint2i(x, y));
+            for (s32 k = 0; k < (game::ManyPartsMinigame::kStates - board->GetState(x, y)) % game::ManyPartsMinigame::kStates; ++k)
+                clicks.push_back(at);
+        }
+    ASSERT_FALSE(clicks.empty());
+    const s32 turn = board->GetTurnLength();
+    for (const CPoint2i& at : clicks)
+    {
+        ASSERT_EQ(Live<game::ManyPartsMinigame>(), board);
+        ASSERT_FALSE(board->IsDone());
+        ClickOnScreen(at);
+        ASSERT_TRUE(board->IsTurning());
+        Wait(turn + 32);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("green_tablo_puzzle"));
 }
