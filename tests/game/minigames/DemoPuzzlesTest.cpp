@@ -3,9 +3,13 @@
 #include "SwapPuzzleRig.h"
 
 #include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "qe/ImageObject.h"
 
+#include <array>
+#include <map>
+#include <queue>
 #include <vector>
 
 namespace {
@@ -98,4 +102,72 @@ TEST_F(DemoPuzzleRig, GreenBoardSolvedCellByCell)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("green_tablo_puzzle"));
+}
+
+// The tower: the shortest moves under its rules (a peg's top tile to another peg, the middle peg
+// holding at most two) from the demo's start to every tile on the right peg in the left peg's
+// order, each a press on the peg's top tile, a drag and a release over the target peg's slot.
+TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
+{
+    using Tower = game::MinigameHanoyTower;
+    auto* tower = Open<Tower>({"puzzle_hall", "placing_puzzles"}, "hanoy_tower");
+    ASSERT_NE(tower, nullptr);
+    using Stacks = std::array<std::vector<s32>, 3>;
+    Stacks start;
+    for (s32 peg = 0; peg < 3; ++peg)
+        for (s32 level = 0; level < Tower::kTileCount; ++level)
+            if (tower->GetStack(peg, level) >= 0)
+                start[static_cast<size_t>(peg)].push_back(tower->GetStack(peg, level));
+    Stacks goal;
+    for (s32 tile = 0; tile < Tower::kTileCount; ++tile)
+        goal[2].push_back(tile);
+    std::map<Stacks, std::pair<Stacks, std::pair<s32, s32>>> from;
+    std::queue<Stacks> open;
+    from[start] = {start, {-1, -1}};
+    open.push(start);
+    while (!open.empty() && !from.count(goal))
+    {
+        const Stacks state = open.front();
+        open.pop();
+        for (s32 a = 0; a < 3; ++a)
+            for (s32 b = 0; b < 3; ++b)
+            {
+                if (a == b || state[static_cast<size_t>(a)].empty() || (b == 1 && state[1].size() >= 2))
+                    continue;
+                Stacks next = state;
+                next[static_cast<size_t>(b)].push_back(next[static_cast<size_t>(a)].back());
+                next[static_cast<size_t>(a)].pop_back();
+                if (from.emplace(next, std::make_pair(state, std::make_pair(a, b))).second)
+                    open.push(next);
+            }
+    }
+    ASSERT_TRUE(from.count(goal));
+    std::vector<std::pair<s32, s32>> moves;
+    for (Stacks st = goal; st != start; st = from[st].first)
+        moves.insert(moves.begin(), from[st].second);
+    ASSERT_FALSE(moves.empty());
+    for (size_t m = 0; m < moves.size(); ++m)
+    {
+        ASSERT_EQ(Live<Tower>(), tower) << m;
+        const auto [a, b] = moves[m];
+        s32 top = Tower::kTileCount - 1;
+        while (top > 0 && tower->GetStack(a, top) < 0)
+            --top;
+        const CVector2 tile = tower->GetTile(tower->GetStack(a, top))->GetPosition();
+        const CPoint2i press = ToScreen(CPoint2i(static_cast<s32>(tile.X), static_cast<s32>(tile.Y)));
+        ASSERT_EQ(tower->PegUnder(press), a) << m;
+        const CVector2 slot = tower->GetSlot(b, 0);
+        const CPoint2i release = ToScreen(CPoint2i(static_cast<s32>(slot.X), static_cast<s32>(slot.Y) - 100));
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(press, 0, 0);
+        dispatcher.DispatchMouseDown(press, 0, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseMove(release, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseUp(release, 0, 0, 0);
+        Frame(16);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("hanoy_tower_game"));
 }
