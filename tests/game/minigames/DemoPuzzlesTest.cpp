@@ -5,9 +5,11 @@
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
+#include "game/minigames/MinigameOpenEyes.h"
 #include "qe/ImageObject.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <queue>
 #include <vector>
@@ -170,4 +172,53 @@ TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("hanoy_tower_game"));
+}
+
+// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search,
+// the pairs 23-24 and 23-25 left out), each eye clicked on its own picture; the last opens the
+// puzzle with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
+{
+    using Eyes = game::MinigameOpenEyes;
+    auto* eyes = Open<Eyes>({"hidden_buttons_hall"}, "open_eyes");
+    ASSERT_NE(eyes, nullptr);
+    std::vector<s32> path;
+    bool used[Eyes::kEyes] = {};
+    const auto avoided = [](s32 a, s32 b) {
+        return (a == 23 && (b == 24 || b == 25)) || (b == 23 && (a == 24 || a == 25));
+    };
+    std::function<bool(s32)> walk = [&](s32 eye) {
+        used[eye] = true;
+        path.push_back(eye);
+        if (static_cast<s32>(path.size()) == Eyes::kEyes)
+            return true;
+        for (const s32 next : Eyes::Neighbours(eye))
+            if (!used[next] && !avoided(eye, next) && walk(next))
+                return true;
+        used[eye] = false;
+        path.pop_back();
+        return false;
+    };
+    for (s32 start = 0; start < Eyes::kEyes && path.empty(); ++start)
+        walk(start);
+    ASSERT_EQ(path.size(), static_cast<size_t>(Eyes::kEyes));
+    std::vector<CPoint2i> points;
+    for (const s32 eye : path)
+    {
+        ASSERT_NE(eyes->GetEye(eye), nullptr) << eye;
+        points.push_back(PointOf(eyes->GetEye(eye)));
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        ASSERT_EQ(Live<Eyes>(), eyes) << i;
+        ClickAt(points[i]);
+        Frame(16);
+        if (i + 1 < points.size())
+        {
+            ASSERT_EQ(eyes->GetCurrentEye(), path[i]) << i;
+        }
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("open_eyes_puzzle"));
 }
