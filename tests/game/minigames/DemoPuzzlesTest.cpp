@@ -3,6 +3,7 @@
 #include "SwapPuzzleRig.h"
 
 #include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameOpenEyes.h"
@@ -221,4 +222,36 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("open_eyes_puzzle"));
+}
+
+// The fish puzzle: each part picked up at its position, carried by whole units to its place and
+// put down there, where it is fixed; the last fixes the fish with the completion sound once and
+// the block done.
+TEST_F(DemoPuzzleRig, FishPuzzleSolvedPartByPart)
+{
+    using Fish = game::MinigameFishPuzzle;
+    auto* fish = Open<Fish>({"puzzle_hall", "placing_puzzles"}, "fish_puzzle");
+    ASSERT_NE(fish, nullptr);
+    for (s32 k = 0; k < Fish::kPartCount; ++k)
+    {
+        ASSERT_EQ(Live<Fish>(), fish) << k;
+        ASSERT_NE(fish->GetParts().GetPiece(k), nullptr) << k;
+        const CVector2 from = fish->GetParts().GetPiece(k)->GetPosition();
+        const CPoint2i press(static_cast<s32>(from.X), static_cast<s32>(from.Y));
+        ClickAt(press);
+        ASSERT_EQ(fish->GetParts().GetHeld(), k) << k;
+        const CPoint2i to = press + CPoint2i(static_cast<s32>(Fish::kTargets[k][0] - from.X),
+                                             static_cast<s32>(Fish::kTargets[k][1] - from.Y));
+        MoveTo(to);
+        Frame(16);
+        ClickAt(to);
+        Frame(16);
+        if (k + 1 < Fish::kPartCount)
+        {
+            ASSERT_TRUE(fish->IsFixed(k)) << k;
+        }
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("fish_puzzle_game"));
 }
