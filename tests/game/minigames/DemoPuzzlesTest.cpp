@@ -1,12 +1,14 @@
 // Demo puzzle scenes that no other test plays: each opened the way a player reaches it and
 // solved through the input dispatcher on the built demo.
 #include "SwapPuzzleRig.h"
+#include "WireTiling.h"
 
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
 #include "qe/ImageObject.h"
 
 #include <array>
@@ -254,4 +256,39 @@ TEST_F(DemoPuzzleRig, FishPuzzleSolvedPartByPart)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("fish_puzzle_game"));
+}
+
+// The wires: a tiling of the board by the eight pieces as they lie, each piece picked at its
+// centre in the tray and dropped with its top-left on its cell; the last drop fills the board
+// with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, WiresFillTheBoard)
+{
+    using Wires = game::ProvodaPlaceMinigame;
+    std::array<std::array<s32, 6>, 5> board;
+    for (auto& line : board)
+        line.fill(-1);
+    std::vector<wiretiling::SPlacement> tiling;
+    ASSERT_TRUE(wiretiling::SearchTiling(board, 0, tiling));
+    auto* wires = Open<Wires>({"puzzle_hall"}, "provoda_place");
+    ASSERT_NE(wires, nullptr);
+    const CVector2 origin = wires->GetOrigin();
+    for (size_t i = 0; i < tiling.size(); ++i)
+    {
+        const wiretiling::SPlacement& p = tiling[i];
+        ASSERT_EQ(Live<Wires>(), wires) << i;
+        ClickAt(PointOf(wires->GetPiece(p.piece)));
+        ASSERT_EQ(wires->GetHeld(), p.piece) << i;
+        // Picked at its centre, held by the grab offset (2, -4).
+        const CPoint2i to(static_cast<s32>(origin.X + Wires::kCell * static_cast<float>(p.column) +
+                                           Wires::kCell / 2 * static_cast<float>(Wires::kSizes[p.piece][0]) - 2.0f),
+                          static_cast<s32>(origin.Y + Wires::kCell * static_cast<float>(p.row) +
+                                           Wires::kCell / 2 * static_cast<float>(Wires::kSizes[p.piece][1]) + 4.0f));
+        MoveTo(to);
+        Frame(16);
+        ClickAt(to);
+        Frame(16);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("provoda_place_game"));
 }
