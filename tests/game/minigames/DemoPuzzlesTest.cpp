@@ -8,7 +8,9 @@
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "qe/AreaObject.h"
 #include "qe/ImageObject.h"
 
 #include <array>
@@ -291,4 +293,31 @@ TEST_F(DemoPuzzleRig, WiresFillTheBoard)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("provoda_place_game"));
+}
+
+// The chain reaction: each of the six parts taken from its shelf place and put into its place in
+// the machine, then the start pressed; the run ends in the completion sound once and the block
+// done.
+TEST_F(DemoPuzzleRig, ChainReactionRunsToTheEnd)
+{
+    using Physics = game::MinigamePhysics;
+    auto* chain = Open<Physics>({"chain_colouring_hall"}, "physics_objects");
+    ASSERT_NE(chain, nullptr);
+    const auto point = [](const CVector2& p) { return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y)); };
+    for (s32 part = 0; part <= Physics::kBucket; ++part)
+    {
+        ClickAt(point(chain->GetPlacePosition(2 * part + 1)));
+        Frame(50);
+        ClickAt(point(chain->GetPlacePosition(2 * part)));
+        Frame(50);
+        ASSERT_TRUE(chain->IsInPlace(part)) << part;
+    }
+    ASSERT_TRUE(chain->AreAllInPlace());
+    ASSERT_NE(chain->GetStartArea(), nullptr);
+    ClickAt(point(chain->GetStartArea()->GetPosition()));
+    for (s32 guard = 0; guard < 1000 && Live<Physics>() == chain && !chain->IsDone(); ++guard)
+        Frame(50);
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("physics_game"));
 }
