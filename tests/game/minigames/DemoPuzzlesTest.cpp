@@ -7,6 +7,7 @@
 #include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
+#include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameOpenEyes.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -320,4 +321,50 @@ TEST_F(DemoPuzzleRig, ChainReactionRunsToTheEnd)
     Wait(64);
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("physics_game"));
+}
+
+// The keys: on each side the keys swapped into their own slots (a key dropped on another slot of
+// its side swaps the two), then the start area pressed: the chain's run finds them arranged.
+TEST_F(DemoPuzzleRig, KeysArrangedThenCompared)
+{
+    auto* keys = Open<game::MinigameKeyCompare>({"pairs_and_keys_hall"}, "key_compare");
+    ASSERT_NE(keys, nullptr);
+    for (s32 slot = 0; slot < 10; ++slot)
+    {
+        if (keys->GetKeyIn(slot) == slot)
+            continue;
+        s32 from = -1;
+        for (s32 s = 0; s < 10; ++s)
+            if (keys->GetKeyIn(s) == slot)
+                from = s;
+        ASSERT_GE(from, 0);
+        // A point on the picture of each key (its middle may be a gap in it).
+        const auto pointOn = [&](s32 at) {
+            const CVector2& p = keys->GetSlotPosition(at);
+            for (s32 dy = -20; dy <= 20; dy += 2)
+                for (s32 dx = -60; dx <= 60; dx += 2)
+                {
+                    const CPoint2i point(static_cast<s32>(p.X) + dx, static_cast<s32>(p.Y) + dy);
+                    if (keys->SlotAt(ToScreen(point)) == at)
+                        return point;
+                }
+            return CPoint2i(-1, -1);
+        };
+        const CPoint2i press = pointOn(from);
+        const CPoint2i drop = pointOn(slot);
+        ASSERT_GE(press.X, 0) << from;
+        ASSERT_GE(drop.X, 0) << slot;
+        ClickAt(press);
+        Frame(16);
+        MoveTo(drop);
+        Frame(16);
+        ClickAt(drop);
+        Frame(16);
+        ASSERT_EQ(keys->GetKeyIn(slot), slot) << slot;
+    }
+    ASSERT_TRUE(keys->IsArranged());
+    ClickAt(CPoint2i(450, 505));
+    Wait(2000);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("key_compare_puzzle"));
 }
