@@ -368,3 +368,41 @@ TEST_F(DemoPuzzleRig, KeysArrangedThenCompared)
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_TRUE(BlockDone("key_compare_puzzle"));
 }
+
+// Refusals through the dispatcher: a click during a hexagon's turn, a click during a green board
+// cell's turn and a click on another cell then are swallowed; each part or cell turns once.
+TEST_F(DemoPuzzleRig, ClicksDuringATurnAreSwallowed)
+{
+    auto* hexagons = Open<game::MinigameHexagonRotate>({"puzzle_hall", "rotation_hall"}, "hexagon_rotate");
+    ASSERT_NE(hexagons, nullptr);
+    const CPoint2i part = PointOf(hexagons->GetPart(0));
+    const s32 before = hexagons->GetState(0);
+    ClickAt(part);
+    Frame(16);
+    ASSERT_TRUE(hexagons->IsTurning());
+    ClickAt(part);
+    ClickAt(PointOf(hexagons->GetPart(1)));
+    const s32 other = hexagons->GetState(1);
+    Wait(hexagons->GetTurnLength() + 64);
+    EXPECT_FALSE(hexagons->IsTurning());
+    EXPECT_EQ(hexagons->GetState(0), (before + 1) % hexagons->GetStateCount());
+    EXPECT_EQ(hexagons->GetState(1), other);
+
+    auto* board = Open<game::ManyPartsMinigame>({"hidden_buttons_hall"}, "green_tablo");
+    ASSERT_NE(board, nullptr);
+    const auto cell = [&](s32 x, s32 y) {
+        const CVector2 corner = board->CellCorner(x, y);
+        return CPoint2i(static_cast<s32>(corner.X) + 20, static_cast<s32>(corner.Y) + 20);
+    };
+    const s32 first = board->GetState(0, 0);
+    const s32 second = board->GetState(1, 0);
+    ClickOnScreen(cell(0, 0));
+    Frame(16);
+    ASSERT_TRUE(board->IsTurning());
+    ClickOnScreen(cell(0, 0));
+    ClickOnScreen(cell(1, 0));
+    Wait(board->GetTurnLength() + 64);
+    EXPECT_FALSE(board->IsTurning());
+    EXPECT_EQ(board->GetState(0, 0), (first + 1) % game::ManyPartsMinigame::kStates);
+    EXPECT_EQ(board->GetState(1, 0), second);
+}
