@@ -53,6 +53,7 @@
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/SceneView.h"
+#include "sound/AudioManager.h"
 #include "support/BenchStats.h"
 #include "support/CountingAllocator.h"
 #include "support/ProgramFolder.h"
@@ -99,8 +100,11 @@ int main()
     bool firstOfCase = false;
     u64 caseAllocationsFrom = 0;
     int caseFrames = 0;
+    // As the application's frame: the clock, the sound instances (a finished one gives its voice
+    // back here), then the game.
     const auto frame = [&] {
         time.Tick();
+        lv::sound::GetAudioManager().Update();
         if (beforeFrame)
             beforeFrame();
         window->Update();

@@ -8,6 +8,7 @@
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/Profile.h"
 #include "game/frontend/ProfileManager.h"
+#include "game/minigames/MinigameFullScreenSteps.h"
 #include "game/play/GameWindow.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
@@ -395,12 +396,17 @@ bool CHud::OnClick(const CVector2& point)
 {
     switch (GetMode()) {
     case kModeNormal:
-    case kModeMinigame:
+    case kModeMinigame: {
         if (GetGameMode() == 3)
             return m_SpeechBubble.OnClick(point);
+        // A puzzle that keeps the HUD hint shown over its own hint button leaves that button's
+        // presses to the puzzle.
+        const bool puzzleHint = MinigameFullScreenSteps::IsActiveHintButtonAt(
+            CPoint2i(static_cast<s32>(point.X), static_cast<s32>(point.Y)));
         return m_SpeechBubble.OnClick(point) || m_ExtrasButton.OnClick(point) || m_TaskList.OnClick(point) ||
-               m_Guide.OnClick(point) || m_Hint.OnClick(point) || m_Compass.OnClick(point) || m_Map.OnClick(point) ||
-               m_NotebookButton.OnClick(point) || m_Inventory.OnClick(point);
+               m_Guide.OnClick(point) || (!puzzleHint && m_Hint.OnClick(point)) || m_Compass.OnClick(point) ||
+               m_Map.OnClick(point) || m_NotebookButton.OnClick(point) || m_Inventory.OnClick(point);
+    }
     case kModeHog:
         if (m_SpeechBubble.OnClick(point) || m_InputBlocked)
             return true;

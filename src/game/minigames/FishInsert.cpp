@@ -1,5 +1,7 @@
 #include "game/minigames/FishInsert.h"
 
+#include "core/Log.h"
+
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/AreaObject.h"
@@ -13,16 +15,35 @@ void FishInsert::Load()
     qe::CScene* scene = GetScene();
     if (scene)
         scene->SetDepthSorting(true);
+    // The targets as the scene gives them, 1..4; taken only when they are 1..4 each once, since
+    // any other set leaves no arrangement that solves the puzzle.
+    s32 passes[kFishCount];
+    for (s32 n = 0; n < kFishCount; ++n)
+        passes[n] = kDefaultTargets[n] + 1;
     for (MinigameParamReader params(*this); params.Next();)
     {
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
         for (s32 n = 1; n <= kFishCount; ++n)
             if (params.Is(MinigameCommon::NumberedName("pass", n).GetText()))
-                m_Targets[n - 1] = params.GetInt() - 1;
+                passes[n - 1] = params.GetInt();
         if (params.Is("feedback"))
             m_Steps.SetFeedbackText(params.GetInt());
     }
+    u32 seen = 0;
+    for (const s32 pass : passes)
+        if (pass >= 1 && pass <= kFishCount)
+            seen |= 1u << (pass - 1);
+    if (seen == (1u << kFishCount) - 1)
+    {
+        for (s32 n = 0; n < kFishCount; ++n)
+            m_Targets[n] = passes[n] - 1;
+    }
+    else
+        lv::core::CLog::Instance().Print("game", 2,
+                                         "m03_fish_insert: \"pass1\"..\"pass4\" (%d %d %d %d) are not 1..4 each once; "
+                                         "the default order is used.",
+                                         passes[0], passes[1], passes[2], passes[3]);
     if (!scene)
         return;
     for (s32 n = 1; n <= kFishCount; ++n)
@@ -87,7 +108,7 @@ void FishInsert::Update()
     m_PreviousPosition = m_MousePosition;
     m_Carry.Move(scene);
     if (scene.X < 0 || scene.X > kAreaWidth || scene.Y < 0 || scene.Y > kAreaHeight)
-        OnMouseDown(m_MousePosition);
+        DropHeld(m_MousePosition);
 }
 
 bool FishInsert::OnMouseDown(const CPoint2i& point)
@@ -118,6 +139,13 @@ bool FishInsert::OnMouseDown(const CPoint2i& point)
         MinigameCommon::SetCursorHidden(true);
         return true;
     }
+    DropHeld(point);
+    return true;
+}
+
+void FishInsert::DropHeld(const CPoint2i& point)
+{
+    const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
     // The fish lands where its own position is, not where the pointer is.
     const CVector2 held = m_Carry.PieceAt(scene);
     const s32 slot = SlotAtScene(CPoint2i(static_cast<s32>(held.X), static_cast<s32>(held.Y)));
@@ -134,7 +162,6 @@ bool FishInsert::OnMouseDown(const CPoint2i& point)
     MinigameCommon::SetCursorHidden(false);
     if (IsSolved())
         Skip();
-    return true;
 }
 
 bool FishInsert::OnMouseMove(const CPoint2i& point)

@@ -53,6 +53,9 @@ public:
     const CVector2& GetHome(s32 slot) const { return m_Homes[slot]; }
 
 private:
+    // Puts the carried fish down where it is (a swap on a slot, else home); a press does it, and
+    // so does carrying it out of the area, which presses no button.
+    void DropHeld(const CPoint2i& point);
     void Arrange();
     s32 SlotAtScene(const CPoint2i& scenePoint) const;
 

@@ -96,7 +96,7 @@ void FlowerInsertMinigame::Update()
     m_Previous = m_Current;
     const CVector2 p = ToScene(m_Current);
     if (p.X < 0.0f || p.Y < 0.0f || p.X > kFieldWidth || p.Y > kFieldHeight)
-        OnMouseDown(m_Current);
+        DropHeld(m_Current);
 }
 
 void FlowerInsertMinigame::Draw(lv::graphics::CRenderer& renderer)
@@ -110,39 +110,17 @@ bool FlowerInsertMinigame::OnMouseDown(const CPoint2i& point)
         return false;
     if (m_Steps.OnMouseDown(*this, point))
         return true;
+    s32 dropped = -1;
     if (m_Held >= 0)
     {
-        const CVector2 p = ToScene(point);
-        MinigameCommon::SetCursorHidden(false);
-        const s32 spot = HitSpot(point);
-        if (p.X > 0.0f && p.Y > 0.0f && p.X < kFieldWidth && p.Y < kFieldHeight && spot >= 0)
-        {
-            if (m_Inserted[spot])
-                m_Inserted[spot]->RemoveFlags(qe::CSceneObject::kHidden);
-            if (m_Flowers[m_Held])
-                m_Flowers[m_Held]->AddFlags(qe::CSceneObject::kHidden);
-            m_Held = -1;
-            if (AllInserted())
-            {
-                // The press that fills the last spot ends the puzzle: it picks nothing up.
-                Skip();
-                return true;
-            }
-        }
-        else
-        {
-            if (spot < 0 && m_SayWrong > 0)
-                SayWrong();
-            if (qe::CImageObject* flower = m_Flowers[m_Held])
-            {
-                flower->SetPosition(m_Homes[m_Held]);
-                flower->SetDepth(kLyingDepth);
-            }
-        }
+        dropped = m_Held;
+        // The press that fills the last spot ends the puzzle: it picks nothing up.
+        if (DropHeld(point))
+            return true;
     }
     // The same press picks up a flower lying under the pointer.
     const s32 flower = HitFlower(point);
-    if (flower < 0 || flower == m_Held)
+    if (flower < 0 || flower == dropped)
     {
         m_Held = -1;
         return false;
@@ -157,6 +135,36 @@ bool FlowerInsertMinigame::OnMouseDown(const CPoint2i& point)
     const CVector2 position = object->GetPosition();
     object->SetPosition(CVector2(position.X + at.X - m_Homes[flower].X, position.Y + at.Y - m_Homes[flower].Y));
     return true;
+}
+
+bool FlowerInsertMinigame::DropHeld(const CPoint2i& point)
+{
+    const CVector2 p = ToScene(point);
+    MinigameCommon::SetCursorHidden(false);
+    const s32 spot = HitSpot(point);
+    const s32 held = m_Held;
+    m_Held = -1;
+    if (p.X > 0.0f && p.Y > 0.0f && p.X < kFieldWidth && p.Y < kFieldHeight && spot >= 0)
+    {
+        if (m_Inserted[spot])
+            m_Inserted[spot]->RemoveFlags(qe::CSceneObject::kHidden);
+        if (m_Flowers[held])
+            m_Flowers[held]->AddFlags(qe::CSceneObject::kHidden);
+        if (AllInserted())
+        {
+            Skip();
+            return true;
+        }
+        return false;
+    }
+    if (spot < 0 && m_SayWrong > 0)
+        SayWrong();
+    if (qe::CImageObject* flower = m_Flowers[held])
+    {
+        flower->SetPosition(m_Homes[held]);
+        flower->SetDepth(kLyingDepth);
+    }
+    return false;
 }
 
 bool FlowerInsertMinigame::OnMouseMove(const CPoint2i& point)

@@ -54,6 +54,10 @@ public:
     MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
+    // Puts the carried flower down: into its spot inside the field, else home. True when that
+    // filled the last spot. A press does it, and so does carrying it out of the field, which
+    // presses no button.
+    bool DropHeld(const CPoint2i& point);
     CVector2 ToScene(const CPoint2i& point) const;
     bool AllInserted() const;
     void SayWrong() const;

@@ -52,59 +52,77 @@
 
 namespace game {
 
-// The minigames register here, in the order of the game's table, as they are added.
+namespace {
+
+template <typename T> constexpr SGameMinigame Row(const char* name)
+{
+    return SGameMinigame{name, [](const char*) -> qe::CMinigameBase* { return CreateMinigame<T>(); }};
+}
+
+constexpr SGameMinigame kGameMinigames[] = {
+    Row<CHog>("hog"),
+    Row<ScrollLocationNotepad>("scroll_notepad"),
+    Row<FinalBtn>("main_menu_back"),
+    Row<FingerTrapMinigame>("s02_finger_trap"),
+    Row<FlowerCode>("s05_flower_lock"),
+    Row<FlowerInsertMinigame>("s05_flower_insert"),
+    Row<CRocetMinigame>("s05_rocket"),
+    Row<SnakePuzzleMinigame>("s06_snake_puzzle"),
+    Row<SettingTVCode>("s06_tv_setting"),
+    Row<LionPuzzleMinigame>("s09_lion_puzzle"),
+    Row<CMastyMinigame>("s11_masty"),
+    Row<PredatorCode>("s11_predator_code"),
+    Row<ManyPartsMinigame>("s11_green_tablo"),
+    Row<ProvodaPlaceMinigame>("s11_provoda_place"),
+    Row<MinigameZombieAttack>("s03_zimbie_attack"),
+    Row<FishInsert>("m03_fish_insert"),
+    Row<MinigameMahjong>("m03_mahjong"),
+    Row<MinigameRaskraska>("m04_raskraska"),
+    Row<CodeSymbolsMinigame>("m07_symols_code"),
+    Row<MinigameLabyrinthWithLight>("m09_labyrinth_with_light"),
+    Row<ClockWithDataMinigame>("m02_clock"),
+    Row<MinigameColorPuzzle>("m05_color_puzzle"),
+    Row<HeartCodeMinigame>("heart_code"),
+    Row<MinigameGearsWithChain>("m08_gears_with_chain"),
+    Row<GirlWithGhostMinigame>("m05_girl_with_ghost"),
+    Row<NotesCodeMinigame>("m11_notes_code"),
+    Row<MinigameAssociate2Blocks>("s13_associate_2_blocks"),
+    Row<MinigameTurtleMoveBlocks>("s15_turtle_with_blocks"),
+    Row<HiddenButtonsMinigame>("s19_hidden_buttons"),
+    Row<FlaskFilling>("s15_flask_filling"),
+    Row<MinigamePhysics>("m11_physics_objects"),
+    Row<MinigameRotateLeftRight>("s18_rotated_lock"),
+    Row<MinigameStonesMove>("s27_stones_move"),
+    Row<S14CodeLock>("s14_code_lock"),
+    Row<S15CodeBook>("s15_code_book"),
+    Row<MexicansMinigame>("s07_mexicans"),
+    Row<S19Lyra>("s19_lyra"),
+    Row<S26CodeLock>("s26_code_lock"),
+    Row<MinigameHanoyTower>("s22_hanoy_tower"),
+    Row<MinigameHexagonRotate>("s21_hexagon_rotate"),
+    Row<MushroomsPlace>("m05_mushrooms"),
+    Row<DadlyPuzzleMinigame>("s31_dadly_puzzle"),
+    Row<MinigameFishPuzzle>("m33_fish_puzzle"),
+    Row<MinigameColorStones>("m34_color_stones"),
+    Row<SudokuMinigame>("m34_sudoku"),
+    Row<MinigameKeyCompare>("m34_keys"),
+    Row<MinigameOpenEyes>("m34_open_eyes"),
+    Row<MinigameMoveHole>("m34_move_hole"),
+    Row<MinigamesLaunch>("minigames_launcher"),
+};
+
+} // namespace
+
+std::span<const SGameMinigame> GetGameMinigames()
+{
+    return kGameMinigames;
+}
+
 void RegisterGameMinigames()
 {
     qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
-    RegisterMinigame<CHog>(registry, "hog");
-    RegisterMinigame<SnakePuzzleMinigame>(registry, "s06_snake_puzzle");
-    RegisterMinigame<LionPuzzleMinigame>(registry, "s09_lion_puzzle");
-    RegisterMinigame<FingerTrapMinigame>(registry, "s02_finger_trap");
-    RegisterMinigame<FlowerInsertMinigame>(registry, "s05_flower_insert");
-    RegisterMinigame<ScrollLocationNotepad>(registry, "scroll_notepad");
-    RegisterMinigame<FinalBtn>(registry, "main_menu_back");
-    RegisterMinigame<SettingTVCode>(registry, "s06_tv_setting");
-    RegisterMinigame<CRocetMinigame>(registry, "s05_rocket");
-    RegisterMinigame<CMastyMinigame>(registry, "s11_masty");
-    RegisterMinigame<PredatorCode>(registry, "s11_predator_code");
-    RegisterMinigame<FishInsert>(registry, "m03_fish_insert");
-    RegisterMinigame<GirlWithGhostMinigame>(registry, "m05_girl_with_ghost");
-    RegisterMinigame<FlaskFilling>(registry, "s15_flask_filling");
-    RegisterMinigame<MinigameAssociate2Blocks>(registry, "s13_associate_2_blocks");
-    RegisterMinigame<CodeSymbolsMinigame>(registry, "m07_symols_code");
-    RegisterMinigame<NotesCodeMinigame>(registry, "m11_notes_code");
-    RegisterMinigame<MinigameRotateLeftRight>(registry, "s18_rotated_lock");
-    RegisterMinigame<DadlyPuzzleMinigame>(registry, "s31_dadly_puzzle");
-    RegisterMinigame<SudokuMinigame>(registry, "m34_sudoku");
-    RegisterMinigame<MinigameMoveHole>(registry, "m34_move_hole");
-    RegisterMinigame<MexicansMinigame>(registry, "s07_mexicans");
-    RegisterMinigame<MushroomsPlace>(registry, "m05_mushrooms");
-    RegisterMinigame<MinigameKeyCompare>(registry, "m34_keys");
-    RegisterMinigame<MinigamesLaunch>(registry, "minigames_launcher");
-    RegisterMinigame<ClockWithDataMinigame>(registry, "m02_clock");
-    RegisterMinigame<FlowerCode>(registry, "s05_flower_lock");
-    RegisterMinigame<HeartCodeMinigame>(registry, "heart_code");
-    RegisterMinigame<S14CodeLock>(registry, "s14_code_lock");
-    RegisterMinigame<S26CodeLock>(registry, "s26_code_lock");
-    RegisterMinigame<S15CodeBook>(registry, "s15_code_book");
-    RegisterMinigame<S19Lyra>(registry, "s19_lyra");
-    RegisterMinigame<MinigameStonesMove>(registry, "s27_stones_move");
-    RegisterMinigame<MinigameHexagonRotate>(registry, "s21_hexagon_rotate");
-    RegisterMinigame<MinigameColorPuzzle>(registry, "m05_color_puzzle");
-    RegisterMinigame<MinigameFishPuzzle>(registry, "m33_fish_puzzle");
-    RegisterMinigame<MinigameHanoyTower>(registry, "s22_hanoy_tower");
-    RegisterMinigame<ProvodaPlaceMinigame>(registry, "s11_provoda_place");
-    RegisterMinigame<MinigameColorStones>(registry, "m34_color_stones");
-    RegisterMinigame<HiddenButtonsMinigame>(registry, "s19_hidden_buttons");
-    RegisterMinigame<ManyPartsMinigame>(registry, "s11_green_tablo");
-    RegisterMinigame<MinigameOpenEyes>(registry, "m34_open_eyes");
-    RegisterMinigame<MinigamePhysics>(registry, "m11_physics_objects");
-    RegisterMinigame<MinigameRaskraska>(registry, "m04_raskraska");
-    RegisterMinigame<MinigameGearsWithChain>(registry, "m08_gears_with_chain");
-    RegisterMinigame<MinigameLabyrinthWithLight>(registry, "m09_labyrinth_with_light");
-    RegisterMinigame<MinigameMahjong>(registry, "m03_mahjong");
-    RegisterMinigame<MinigameTurtleMoveBlocks>(registry, "s15_turtle_with_blocks");
-    RegisterMinigame<MinigameZombieAttack>(registry, "s03_zimbie_attack");
+    for (const SGameMinigame& row : kGameMinigames)
+        registry.Register(row.name, row.factory);
 }
 
 } // namespace game

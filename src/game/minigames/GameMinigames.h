@@ -4,6 +4,7 @@
 #include "qe/MinigameFactory.h"
 
 #include <new>
+#include <span>
 
 namespace game {
 
@@ -16,11 +17,17 @@ template <typename T> CMinigame* CreateMinigame()
     return new (std::nothrow) T();
 }
 
-template <typename T> void RegisterMinigame(qe::CMinigameFactory& registry, const char* name)
+// One row of the game's table of minigames: the name the quest scripts use and what makes it.
+struct SGameMinigame
 {
-    registry.Register(name, [](const char*) -> qe::CMinigameBase* { return CreateMinigame<T>(); });
-}
+    const char* name;
+    qe::CMinigameFactory::Factory factory;
+};
 
+// The game's table, in its order.
+std::span<const SGameMinigame> GetGameMinigames();
+
+// Registers the table's rows in its order.
 void RegisterGameMinigames();
 
 } // namespace game

@@ -117,7 +117,7 @@ void MexicansMinigame::Update()
     m_Carry.Move(scene);
     const CPoint2i held(scene.X + m_GrabOffset.X, scene.Y + m_GrabOffset.Y);
     if (held.X < kDragLeft || held.X > kDragRight || held.Y < kDragTop || held.Y > kDragBottom)
-        OnMouseDown(m_MousePosition);
+        DropHeld(m_MousePosition);
 }
 
 bool MexicansMinigame::OnMouseDown(const CPoint2i& point)
@@ -146,6 +146,14 @@ bool MexicansMinigame::OnMouseDown(const CPoint2i& point)
         MinigameCommon::SetCursorHidden(true);
         return true;
     }
+    DropHeld(point);
+    return true;
+}
+
+void MexicansMinigame::DropHeld(const CPoint2i& point)
+{
+    const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
+    const s32 place = PlaceAtScene(CPoint2i(scene.X + m_GrabOffset.X, scene.Y + m_GrabOffset.Y));
     if (place >= 0 && place != m_HeldPlace)
     {
         m_MousePosition = m_PreviousPosition = point;
@@ -158,7 +166,6 @@ bool MexicansMinigame::OnMouseDown(const CPoint2i& point)
     m_HeldPlace = -1;
     Arrange();
     MinigameCommon::SetCursorHidden(false);
-    return true;
 }
 
 bool MexicansMinigame::OnMouseMove(const CPoint2i& point)

@@ -63,6 +63,9 @@ public:
     MinigameInSceneSteps& GetSteps() { return m_Steps; }
 
 private:
+    // Puts the carried doll down (a swap on another place, else back where it stood); a press does
+    // it, and so does carrying it out of the field, which presses no button.
+    void DropHeld(const CPoint2i& point);
     // Puts every doll on its place at its depth.
     void Arrange();
     // The first place under a screen point, -1 for none.

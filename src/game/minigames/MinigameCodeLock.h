@@ -59,6 +59,8 @@ protected:
     // A press started turning the wheel; the turn ended (before the solution test).
     virtual void OnTurnBegun(s32) {}
     virtual void OnTurnEnded(s32) {}
+    // Starts the clip of the wheel a press set turning.
+    void PlayTurningWheel() { m_Wheels.PlayTurning(); }
     // The first press area under a screen point, -1 for none.
     s32 AreaAt(const CPoint2i& point) const;
 

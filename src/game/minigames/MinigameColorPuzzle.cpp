@@ -1,5 +1,7 @@
 #include "game/minigames/MinigameColorPuzzle.h"
 
+#include "core/Log.h"
+
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/ImageObject.h"
@@ -22,7 +24,15 @@ void MinigameColorPuzzle::Load()
         if (params.Is("hint_obj"))
             m_HintObject = params.GetObject();
         if (params.Is("place_error"))
-            m_Pieces.SetPlaceError(params.GetFloat());
+        {
+            const float error = params.GetFloat();
+            // Kept as given; but no piece can then come near enough to its target.
+            if (!(error > 0.0f))
+                lv::core::CLog::Instance().Print("game", 2,
+                                                 "m05_color_puzzle: \"place_error\" %g is not above 0; no piece can be placed.",
+                                                 static_cast<double>(error));
+            m_Pieces.SetPlaceError(error);
+        }
     }
     m_Pieces.FindPieces(GetScene(), "object_", kPieceCount);
 }

@@ -8,6 +8,8 @@
 
 namespace game {
 
+MinigameFullScreenSteps* MinigameFullScreenSteps::s_Active = nullptr;
+
 MinigameFullScreenSteps::MinigameFullScreenSteps() : MinigameFullScreenSteps(SOptions{}) {}
 
 MinigameFullScreenSteps::MinigameFullScreenSteps(const SOptions& options) : m_Options(options)
@@ -17,7 +19,16 @@ MinigameFullScreenSteps::MinigameFullScreenSteps(const SOptions& options) : m_Op
                   static_cast<float>(screen.Y - kButtonBottom));
 }
 
-MinigameFullScreenSteps::~MinigameFullScreenSteps() = default;
+MinigameFullScreenSteps::~MinigameFullScreenSteps()
+{
+    if (s_Active == this)
+        s_Active = nullptr;
+}
+
+bool MinigameFullScreenSteps::IsActiveHintButtonAt(const CPoint2i& point)
+{
+    return s_Active && s_Active->m_HintButton && s_Active->m_HintButton->TakesPressAt(point.X, point.Y);
+}
 
 void MinigameFullScreenSteps::Activate(qe::CSceneView* view)
 {
@@ -26,6 +37,7 @@ void MinigameFullScreenSteps::Activate(qe::CSceneView* view)
     if (!m_HintButton || m_Options.newHintButton)
         m_HintButton = std::make_unique<CMinigameHintButton>();
     m_HintButton->Layout();
+    s_Active = this;
     ShowButton(true);
     ApplyOptions(true);
 }
@@ -34,6 +46,8 @@ void MinigameFullScreenSteps::Deactivate()
 {
     MinigameCommon::StopSkipTimer(m_View);
     MinigameCommon::SetHudHintVisible(true);
+    if (s_Active == this)
+        s_Active = nullptr;
     ShowButton(false);
     ApplyOptions(false);
 }
@@ -47,7 +61,7 @@ void MinigameFullScreenSteps::UpdateHintButton()
 void MinigameFullScreenSteps::HoldHud()
 {
     MinigameCommon::SetHudHintVisible(false);
-    ApplyOptions(true);
+    ApplyOptions(true, true);
 }
 
 void MinigameFullScreenSteps::Draw(lv::graphics::CRenderer& renderer)
@@ -100,6 +114,8 @@ void MinigameFullScreenSteps::Finish()
     MinigameCommon::SetHudHintVisible(true);
     MinigameCommon::StopSkipTimer(m_View);
     ApplyOptions(false);
+    if (s_Active == this)
+        s_Active = nullptr;
     ShowButton(false);
     MinigameCommon::PlaySound(MinigameCommon::kCompletedSound);
 }
@@ -115,13 +131,13 @@ void MinigameFullScreenSteps::ShowButton(bool shown)
         m_Button.Deactivate();
 }
 
-void MinigameFullScreenSteps::ApplyOptions(bool active)
+void MinigameFullScreenSteps::ApplyOptions(bool active, bool held)
 {
     if (m_Options.inventoryOff)
         MinigameCommon::SetInventoryAvailable(!active);
     if (m_Options.cursorHidden)
         MinigameCommon::SetCursorHidden(active);
-    if (m_Options.cursorShown)
+    if (m_Options.cursorShown && !held)
         MinigameCommon::SetCursorHidden(false);
 }
 

@@ -71,6 +71,10 @@ public:
     // full-screen button hidden, the completion sound.
     void Finish();
 
+    // Whether a press there belongs to the hint button of the active full-screen minigame: the
+    // HUD hint, which some puzzles keep shown over that corner, leaves such a press to it.
+    static bool IsActiveHintButtonAt(const CPoint2i& point);
+
     void SetSayHint(s32 id) { m_SayHint = id; }
     s32 GetSayHint() const { return m_SayHint; }
     qe::CSceneView* GetView() const { return m_View; }
@@ -79,7 +83,9 @@ public:
 
 private:
     void ShowButton(bool shown);
-    void ApplyOptions(bool active);
+    // `held`: re-asserted on a frame, where the cursor shown is left alone, since a piece carried
+    // between activation and completion hides it.
+    void ApplyOptions(bool active, bool held = false);
 
     SOptions m_Options;
     CMinigameFullScrBtn m_Button;
@@ -88,6 +94,8 @@ private:
     s32 m_SayHint = -1;
     // The HUD mode is pushed once and popped once, however activation and completion interleave.
     bool m_ButtonShown = false;
+    // The steps of the minigame active now, while it is unsolved.
+    static MinigameFullScreenSteps* s_Active;
 };
 
 } // namespace game

@@ -148,9 +148,14 @@ void CMinigameHintButton::Draw(lv::graphics::CRenderer& renderer)
     m_StateClips[GetStateClipIndex()].Draw(renderer);
 }
 
+bool CMinigameHintButton::TakesPressAt(s32 x, s32 y) const
+{
+    return !InReplayMode() && m_PressArea.Contains(x, y) && CHud::GetTutorialStep() < 0;
+}
+
 bool CMinigameHintButton::OnClick(s32 x, s32 y)
 {
-    if (InReplayMode() || !m_PressArea.Contains(x, y) || CHud::GetTutorialStep() >= 0)
+    if (!TakesPressAt(x, y))
         return false;
     if (m_Phase != kPhaseReady)
         return true;
@@ -199,7 +204,12 @@ void CMinigameHintButton::Layout()
         PlaceInCorner(clip);
     const SProfileValues* values = HintProfile();
     const u32 styles = values ? values->Styles : 0;
-    const CFixedString name = MinigameCommon::NumberedName("hint_back_", static_cast<s32>(((styles >> 4) & 3u) + 1));
+    // Two bits hold the variant, of which there are three: the fourth value (an edited profile)
+    // reads as the first.
+    u32 variant = (styles >> 4) & 3u;
+    if (variant == 3u)
+        variant = 0u;
+    const CFixedString name = MinigameCommon::NumberedName("hint_back_", static_cast<s32>(variant + 1));
     m_BackgroundClip.Load(name.GetText(), true);
     PlaceInCorner(m_BackgroundClip);
     const CPoint2i screen = CHud::GetScreenSize();

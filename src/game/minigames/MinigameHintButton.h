@@ -50,6 +50,9 @@ public:
     void Draw(lv::graphics::CRenderer& renderer);
     // True when the press belongs to the button (taken even while it charges).
     bool OnClick(s32 x, s32 y);
+    // Whether a press there is the button's: it is drawn, the point lies in its press area and no
+    // tutorial step holds the presses.
+    bool TakesPressAt(s32 x, s32 y) const;
     bool OnMouseMove(s32 x, s32 y);
     bool IsReady() const;
     void Layout();

@@ -100,12 +100,16 @@ void MinigameKeyCompare::Update()
     if (m_Comparing)
     {
         m_Elapsed += MinigameCommon::CappedFrameDelta();
+        // Found on the run's first frame, however short the chain's clip (or with none).
+        const bool won = IsArranged() && !m_IgnoreWin;
         if (m_Elapsed >= m_Length)
         {
             m_Comparing = 0;
             if (m_Chain)
                 MinigameCommon::ShowClipTime(m_Chain->GetClip(), 0);
             LayOut();
+            if (won)
+                Skip();
             return;
         }
         if (m_Chain)
@@ -115,8 +119,6 @@ void MinigameKeyCompare::Update()
         if (m_Elapsed < m_Length / 4)
         {
             Slide(elapsed * 4.0f / length * kSlide);
-            if (IsArranged() && !m_IgnoreWin)
-                Skip();
         }
         else if (m_Elapsed < m_Length * 3 / 4)
         {
@@ -128,6 +130,8 @@ void MinigameKeyCompare::Update()
             Slide(kSlide - (elapsed - length * 3.0f / 4.0f) * 4.0f / length * kSlide);
             ShowShines(false);
         }
+        if (won)
+            Skip();
         return;
     }
     if (m_Held < 0)

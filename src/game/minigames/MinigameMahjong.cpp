@@ -75,7 +75,10 @@ qe::CSceneObject* MinigameMahjong::GetHintObject(const char*)
 void MinigameMahjong::Deactivate()
 {
     FullScreenMinigame::Deactivate();
-    m_First = STile{};
+    // A pair that pulses keeps both its tiles: the pulse goes on when the player comes back and
+    // removes the pair as if he had stayed.
+    if (!m_Matching)
+        m_First = STile{};
     m_Resetting = 0;
     if (m_Button)
         m_Button->RemoveFlags(qe::CSceneObject::kHidden);
@@ -117,8 +120,9 @@ void MinigameMahjong::Update()
     m_Matching = 0;
     m_Elapsed = 0;
     for (const STile& t : {m_First, m_Second})
-        if (qe::CImageObject* tile = m_Tiles[t.layer][t.cell.X][t.cell.Y])
-            tile->AddFlags(qe::CSceneObject::kHidden);
+        if (t.layer >= 0)
+            if (qe::CImageObject* tile = m_Tiles[t.layer][t.cell.X][t.cell.Y])
+                tile->AddFlags(qe::CSceneObject::kHidden);
     SetPairColor(kTileWhite);
     m_First = STile{};
     m_Second = STile{};

@@ -71,6 +71,12 @@ bool MinigameWheelLock::Begin(s32 wheel)
     return true;
 }
 
+void MinigameWheelLock::PlayTurning()
+{
+    if (m_Turning && m_Wheels[static_cast<size_t>(m_Selected)].clip)
+        m_Wheels[static_cast<size_t>(m_Selected)].clip->GetClip().Play();
+}
+
 bool MinigameWheelLock::Advance(float dt)
 {
     if (!m_Turning)

@@ -34,6 +34,8 @@ public:
     // Starts turning that wheel; false while another turn runs or for a wheel that does not exist
     // or has no clip.
     bool Begin(s32 wheel);
+    // Starts the turning wheel's clip (the turn still sets its time every frame).
+    void PlayTurning();
     // Advances the turn by dt ms; true on the frame the wheel reached its next symbol.
     bool Advance(float dt);
     bool IsSolved() const;

@@ -36,6 +36,7 @@ void S14CodeLock::OnLoaded()
 
 void S14CodeLock::OnTurnBegun(s32 wheel)
 {
+    PlayTurningWheel();
     ShowLever(wheel, true);
 }
 

@@ -17,4 +17,9 @@ const SCodeLockLayout kS26CodeLockLayout = {"s26_code_lock",
 
 S26CodeLock::S26CodeLock() : MinigameCodeLock(kS26CodeLockLayout) {}
 
+void S26CodeLock::OnTurnBegun(s32)
+{
+    PlayTurningWheel();
+}
+
 } // namespace game

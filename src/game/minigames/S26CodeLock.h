@@ -15,6 +15,9 @@ public:
 
     S26CodeLock();
     ~S26CodeLock() override = default;
+
+protected:
+    void OnTurnBegun(s32 wheel) override;
 };
 
 } // namespace game

@@ -12,6 +12,11 @@ namespace game {
 void SettingTVCode::Load()
 {
     ReadParams([this](const MinigameParamReader& params) { ReadParam(params); });
+    // Kept as given; but a dial never stops on a position outside its nine.
+    for (s32 n = 0; n < kDialCount; ++n)
+        if (m_Targets[n] < 0 || m_Targets[n] >= kPositions)
+            lv::core::CLog::Instance().Print("game", 2, "%s: \"pass%d\" %d is not 0..%d; the dials can never match.",
+                                             kName, n + 1, m_Targets[n], kPositions - 1);
     m_Dials.Reset(kPositions);
     for (s32 n = 1; n <= kDialCount; ++n)
     {

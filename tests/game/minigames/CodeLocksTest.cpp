@@ -11,6 +11,8 @@
 
 #include "game/hud/HudSpeechBubble.h"
 #include "graphics/ImageHandle.h"
+#include "anim/ClipObject.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 
 #include <numbers>
@@ -420,4 +422,60 @@ TEST_F(CodeLockRig, TheLengthComesFromTheFirstPresentWheelWhenTheLastIsMissing)
     auto* clock = dynamic_cast<game::ClockWithDataMinigame*>(Open(Cases()[0], {"number5"}));
     ASSERT_NE(clock, nullptr);
     EXPECT_EQ(clock->GetNumberLength(), 1000.0f);
+}
+
+// The lever lock and the three-wheel lock start the turning wheel's clip on a press; the wheel is
+// paused again on its new symbol when the turn ends.
+TEST_F(CodeLockRig, LeverAndThreeWheelLocksPlayTheWheelOnAPress)
+{
+    for (const auto& [index, wheel] : {std::pair{3, "code2"}, std::pair{4, "line_2"}})
+    {
+        SCOPED_TRACE(wheel);
+        auto* lock = dynamic_cast<game::MinigameCodeLock*>(Open(Cases()[static_cast<size_t>(index)]));
+        ASSERT_NE(lock, nullptr);
+        qe::CClipObject* clip = Scene("lock")->FindClipObject(wheel);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_GT(clip->GetClip().GetObjectCount(), 0u);
+        const auto state = [&] { return (*clip->GetClip().GetObjectIterator())->GetState(); };
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePaused);
+        ClickAt(At(CodePress(1)));
+        EXPECT_TRUE(lock->GetWheels().IsTurning());
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePlaying);
+        Frame(50);
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePlaying);
+        Frames(20, 50);
+        EXPECT_FALSE(lock->GetWheels().IsTurning());
+        EXPECT_EQ(state(), lv::misc::anim::CClipObject::StatePaused);
+    }
+}
+
+// Two hundred turns of a clock's number wheel, each click played out before the next: every
+// click still plays, and no click keeps its voice.
+TEST_F(CodeLockRig, TheClocksClickStillPlaysAfterHundredsOfTurns)
+{
+    auto* clock = dynamic_cast<game::ClockWithDataMinigame*>(Open(Cases()[0]));
+    ASSERT_NE(clock, nullptr);
+    Played();
+    const s32 before = Pool.Busy();
+    size_t clicks = 0;
+    for (s32 turn = 0; turn < 200; ++turn)
+    {
+        Press(kClockRows[0]);
+        ASSERT_FALSE(clock->IsBusy()) << turn;
+        for (const auto& voice : Pool.m_Voices)
+            if (!voice->m_File.empty())
+                voice->End();
+        Frame(16);
+        clicks += CountPlayed(Played(), "locations_park_m02_park_code");
+    }
+    EXPECT_EQ(clicks, 200u);
+    // A played-out sound is let go on the frame after its end.
+    Frame(16);
+    // No click holds a voice; what else holds one (the HUD's own sounds) is not the clock's.
+    s32 clickVoices = 0;
+    for (const auto& voice : Pool.m_Voices)
+        clickVoices += voice->m_File.find("locations_park_m02_park_code") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(clickVoices, 0);
+    EXPECT_LE(Pool.Busy(), before + 1);
+    EXPECT_FALSE(clock->IsDone());
 }

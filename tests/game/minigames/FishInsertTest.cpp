@@ -2,6 +2,9 @@
 
 #include "MinigameRig.h"
 
+#include "core/ContentTestSupport.h"
+#include "game/hud/HudSpeechBubble.h"
+
 #include "gui/CursorManager.h"
 #include "qe/ImageObject.h"
 
@@ -106,6 +109,34 @@ TEST_F(FishRig, PassArgumentsMakeOneSwapTheSolution)
     EXPECT_TRUE(BlockOf("pond", "k1")->IsDone());
 }
 
+// Bad input: a "pass" set that is not 1..4 each once (int's extremes, a repeat, 0 and 5) is
+// refused with a line naming the minigame; the default order stands and the default swaps solve it.
+TEST_F(FishRig, PassSetsThatAreNotAnOrderAreRefusedAndTheDefaultSolves)
+{
+    const CLogCapture log(Folder);
+    const std::vector<std::vector<std::pair<std::string, std::string>>> sets = {
+        {{"pass1", "-2147483648"}, {"pass2", "4"}, {"pass3", "1"}, {"pass4", "3"}},
+        {{"pass1", "2147483647"}, {"pass2", "4"}, {"pass3", "1"}, {"pass4", "3"}},
+        {{"pass1", "2"}, {"pass2", "2"}, {"pass3", "1"}, {"pass4", "3"}},
+        {{"pass1", "0"}, {"pass2", "1"}, {"pass3", "2"}, {"pass4", "3"}},
+        {{"pass3", "5"}},
+    };
+    size_t lines = 0;
+    for (const auto& set : sets)
+    {
+        SCOPED_TRACE(set.front().second);
+        auto* game = OpenPond(set);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(log.Count("m03_fish_insert: \"pass1\"..\"pass4\""), ++lines);
+        for (s32 s = 0; s < 4; ++s)
+            EXPECT_EQ(game->GetTarget(s), FishInsert::kDefaultTargets[s]) << s;
+        Swap(1, 2);
+        Swap(2, 4);
+        Swap(3, 4);
+        EXPECT_TRUE(BlockOf("pond", "k1")->IsDone());
+    }
+}
+
 // A lifted fish rises 2, -2, hides its shadow and the cursor and follows the pointer; dropped on
 // no slot or carried out of the 700 x 512 area it goes home; Deactivate shows the cursor again.
 TEST_F(FishRig, ALiftedFishFollowsAndGoesHomeWhenDroppedNowhereOrCarriedOut)
@@ -153,4 +184,25 @@ TEST_F(FishRig, ALiftedFishFollowsAndGoesHomeWhenDroppedNowhereOrCarriedOut)
     EXPECT_FALSE(cursor.IsHidden());
     EXPECT_FALSE(Hud().GetHint().IsLocked());
     EXPECT_EQ(game->GetHintObject(""), Scene("pond")->FindObject("area_fish_1"));
+}
+
+// A fish carried out of the pond over the feedback corner is only dropped: the corner's text is
+// not toggled, the fish goes home and the cursor shows again.
+TEST_F(FishRig, AFishCarriedOverTheFeedbackCornerIsOnlyDropped)
+{
+    auto* game = OpenPond({{"feedback", "902"}});
+    ASSERT_NE(game, nullptr);
+    ClickAt(Screen(Home(1)));
+    ASSERT_EQ(game->GetHeldSlot(), 1);
+    Frame(16);
+    // The HUD hint, shown over the corner, takes the pointer's moves there: hidden (as a script
+    // can hide it), it lets them through to the puzzle.
+    Hud().GetHint().SetVisible(false);
+    MoveTo(CPoint2i(1300, 700));
+    Frame(16);
+    Frame(16);
+    EXPECT_EQ(game->GetHeldSlot(), -1);
+    EXPECT_FALSE(Hud().GetSpeechBubble().IsActive());
+    EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
+    ExpectArranged(*game);
 }

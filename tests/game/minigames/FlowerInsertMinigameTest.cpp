@@ -3,6 +3,7 @@
 #include "MinigameRig.h"
 
 #include "game/hud/HudSpeechBubble.h"
+#include "game/minigames/MinigameHintButton.h"
 #include "gui/CursorManager.h"
 #include "qe/ImageObject.h"
 
@@ -147,4 +148,41 @@ TEST_F(FlowerInsertRig, EmptyGroundAndLeavingTheFieldDropTheFlower)
     EXPECT_EQ(flowers->GetHeld(), -1);
     EXPECT_EQ(flowers->GetFlower(2)->GetPosition(), flowers->GetHome(2));
     EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
+}
+
+// A flower carried out of the field over the ready hint button, or over the full-screen button,
+// is only dropped: the puzzle is not skipped, no hint is spent, the "say_hint" text is not
+// toggled, the flower goes home and the cursor shows again. A press on the button still skips.
+TEST_F(FlowerInsertRig, AFlowerCarriedOverTheButtonsIsOnlyDropped)
+{
+    auto* flowers = OpenFlowers({{"say_hint", "901"}});
+    ASSERT_NE(flowers, nullptr);
+    for (s32 i = 0; i < 460; ++i)
+        Frame(100);
+    game::CMinigameHintButton* hint = flowers->GetSteps().GetHintButton();
+    ASSERT_TRUE(hint->IsReady());
+    const CIntRect area = hint->GetPressArea();
+    const CPoint2i overHint(area.X + area.Width / 2, area.Y + area.Height / 2);
+    const CIntRect full = flowers->GetSteps().GetButton().GetRect();
+    const CPoint2i overFull(full.X + full.Width / 2, full.Y + full.Height / 2);
+    for (const CPoint2i& over : {overHint, overFull})
+    {
+        ClickAt(FlowerHome(1));
+        ASSERT_EQ(flowers->GetHeld(), 0);
+        Frame(16);
+        MoveTo(over);
+        Frame(16);
+        Frame(16);
+        EXPECT_EQ(flowers->GetHeld(), -1);
+        EXPECT_FALSE(flowers->IsDone());
+        EXPECT_TRUE(hint->IsReady());
+        EXPECT_FALSE(Hud().GetSpeechBubble().IsActive());
+        EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
+        EXPECT_EQ(flowers->GetFlower(0)->GetPosition(), flowers->GetHome(0));
+        MoveTo(CPoint2i(260, 300));
+        Frame(16);
+    }
+    ClickAt(overHint);
+    Frames(3, 16);
+    EXPECT_TRUE(BlockOf("puzzle_room", "i65_fl")->IsDone());
 }

@@ -325,8 +325,8 @@ std::string ClassNameOf(qe::CMinigameBase* made)
 
 } // namespace
 
-// The game's whole table of 49 minigames: one registration run registers each name exactly once
-// and each name makes its own class.
+// The game's whole table of 49 minigames, in its order: one registration run registers each name
+// exactly once and each name makes its own class.
 TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
 {
     struct SRow
@@ -347,18 +347,25 @@ TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
         {"s09_lion_puzzle", MadeExactly<game::LionPuzzleMinigame>},
         {"s11_masty", MadeExactly<game::CMastyMinigame>},
         {"s11_predator_code", MadeExactly<game::PredatorCode>},
+        {"s11_green_tablo", MadeExactly<game::ManyPartsMinigame>},
         {"s11_provoda_place", MadeExactly<game::ProvodaPlaceMinigame>},
         {"s03_zimbie_attack", MadeExactly<game::MinigameZombieAttack>},
         {"m03_fish_insert", MadeExactly<game::FishInsert>},
+        {"m03_mahjong", MadeExactly<game::MinigameMahjong>},
+        {"m04_raskraska", MadeExactly<game::MinigameRaskraska>},
         {"m07_symols_code", MadeExactly<game::CodeSymbolsMinigame>},
+        {"m09_labyrinth_with_light", MadeExactly<game::MinigameLabyrinthWithLight>},
         {"m02_clock", MadeExactly<game::ClockWithDataMinigame>},
         {"m05_color_puzzle", MadeExactly<game::MinigameColorPuzzle>},
         {"heart_code", MadeExactly<game::HeartCodeMinigame>},
+        {"m08_gears_with_chain", MadeExactly<game::MinigameGearsWithChain>},
         {"m05_girl_with_ghost", MadeExactly<game::GirlWithGhostMinigame>},
         {"m11_notes_code", MadeExactly<game::NotesCodeMinigame>},
         {"s13_associate_2_blocks", MadeExactly<game::MinigameAssociate2Blocks>},
         {"s15_turtle_with_blocks", MadeExactly<game::MinigameTurtleMoveBlocks>},
+        {"s19_hidden_buttons", MadeExactly<game::HiddenButtonsMinigame>},
         {"s15_flask_filling", MadeExactly<game::FlaskFilling>},
+        {"m11_physics_objects", MadeExactly<game::MinigamePhysics>},
         {"s18_rotated_lock", MadeExactly<game::MinigameRotateLeftRight>},
         {"s27_stones_move", MadeExactly<game::MinigameStonesMove>},
         {"s14_code_lock", MadeExactly<game::S14CodeLock>},
@@ -371,21 +378,19 @@ TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
         {"m05_mushrooms", MadeExactly<game::MushroomsPlace>},
         {"s31_dadly_puzzle", MadeExactly<game::DadlyPuzzleMinigame>},
         {"m33_fish_puzzle", MadeExactly<game::MinigameFishPuzzle>},
+        {"m34_color_stones", MadeExactly<game::MinigameColorStones>},
         {"m34_sudoku", MadeExactly<game::SudokuMinigame>},
         {"m34_keys", MadeExactly<game::MinigameKeyCompare>},
+        {"m34_open_eyes", MadeExactly<game::MinigameOpenEyes>},
         {"m34_move_hole", MadeExactly<game::MinigameMoveHole>},
         {"minigames_launcher", MadeExactly<game::MinigamesLaunch>},
-        {"s11_green_tablo", MadeExactly<game::ManyPartsMinigame>},
-        {"m03_mahjong", MadeExactly<game::MinigameMahjong>},
-        {"m04_raskraska", MadeExactly<game::MinigameRaskraska>},
-        {"m09_labyrinth_with_light", MadeExactly<game::MinigameLabyrinthWithLight>},
-        {"m08_gears_with_chain", MadeExactly<game::MinigameGearsWithChain>},
-        {"s19_hidden_buttons", MadeExactly<game::HiddenButtonsMinigame>},
-        {"m11_physics_objects", MadeExactly<game::MinigamePhysics>},
-        {"m34_color_stones", MadeExactly<game::MinigameColorStones>},
-        {"m34_open_eyes", MadeExactly<game::MinigameOpenEyes>},
     };
     EXPECT_EQ(std::size(rows), 49u);
+    // The table's rows in the table's order.
+    const std::span<const game::SGameMinigame> table = game::GetGameMinigames();
+    ASSERT_EQ(table.size(), std::size(rows));
+    for (size_t i = 0; i < table.size(); ++i)
+        EXPECT_STREQ(table[i].name, rows[i].name) << i;
 
     qe::CMinigameFactory& registry = qe::CMinigameFactory::Instance();
     std::map<std::string, unsigned> before;
@@ -400,4 +405,48 @@ TEST_F(GameMinigamesRig, TheRegistryHoldsTheWholeTableOnce)
         ASSERT_NE(made, nullptr) << row.name;
         EXPECT_TRUE(row.is(made.get())) << row.name << " made " << ClassNameOf(made.get());
     }
+}
+
+// Every minigame of the table that keeps no state of its own (all but the hidden-object search,
+// the Mexicans and the launcher): its state writes 0 bytes, and a state read from empty, cut,
+// random or huge bytes succeeds without reading any of them.
+TEST_F(GameMinigamesRig, MinigamesThatSaveNothingWriteAndReadNoBytes)
+{
+    game::RegisterGameMinigames();
+    std::vector<u8> random(257);
+    u32 seed = 0x9E3779B9u;
+    for (u8& byte : random)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<u8>(seed >> 24);
+    }
+    const std::vector<u8> huge(1u << 20, 0xFF);
+    const std::vector<u8> cut{0x01, 0x00, 0x00};
+    const std::vector<std::pair<const char*, const std::vector<u8>*>> inputs = {
+        {"empty", nullptr}, {"cut", &cut}, {"random", &random}, {"huge", &huge}};
+    size_t checked = 0;
+    for (const game::SGameMinigame& row : game::GetGameMinigames())
+    {
+        const std::string name = row.name;
+        if (name == "hog" || name == "s07_mexicans" || name == "minigames_launcher")
+            continue;
+        SCOPED_TRACE(name);
+        ++checked;
+        std::unique_ptr<qe::CMinigameBase> made(qe::CMinigameFactory::Instance().Create(nullptr, row.name));
+        auto* minigame = dynamic_cast<game::CMinigame*>(made.get());
+        ASSERT_NE(minigame, nullptr);
+        qe::CByteBuffer buffer;
+        buffer.Allocate(64);
+        minigame->SaveState(buffer);
+        EXPECT_EQ(buffer.GetLength(), 0);
+        for (const auto& [what, bytes] : inputs)
+        {
+            static const u8 kNone = 0;
+            qe::CBinaryReader reader(bytes ? bytes->data() : &kNone, bytes ? static_cast<s32>(bytes->size()) : 0);
+            EXPECT_TRUE(minigame->LoadState(reader)) << what;
+            EXPECT_EQ(reader.GetPosition(), 0) << what;
+            EXPECT_FALSE(reader.HasError()) << what;
+        }
+    }
+    EXPECT_EQ(checked, 46u);
 }

@@ -3,6 +3,7 @@
 #include "MinigameRig.h"
 
 #include "core/Checksum.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "graphics/LogCapture.h"
 #include "gui/CursorManager.h"
 #include "qe/ByteBuffer.h"
@@ -383,4 +384,26 @@ TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesFallBack)
     Frames(2, 16);
     EXPECT_EQ(LiveOf<MexicansMinigame>(), nullptr);
     EXPECT_TRUE(BlockOf("mexicans", "e1")->IsDone());
+}
+
+// A doll carried out of the box over the feedback corner is only dropped: the corner's text is
+// not toggled, the doll goes back and the cursor shows again.
+TEST_F(MexicansRig, ADollCarriedOverTheFeedbackCornerIsOnlyDropped)
+{
+    auto* game = OpenMexicans();
+    ASSERT_NE(game, nullptr);
+    ClickAt(DollPoint(*game, 1));
+    ASSERT_EQ(game->GetHeldPlace(), 1);
+    Frame(16);
+    // The HUD hint, shown over the corner, takes the pointer's moves there: hidden (as a script
+    // can hide it), it lets them through to the puzzle.
+    Hud().GetHint().SetVisible(false);
+    MoveTo(CPoint2i(1300, 700));
+    Frame(16);
+    Frame(16);
+    EXPECT_EQ(game->GetHeldPlace(), -1);
+    EXPECT_FALSE(Hud().GetSpeechBubble().IsActive());
+    EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
+    EXPECT_EQ(Arrangement(*game), (std::vector<s32>{3, 2, 0, 4, 1}));
+    ExpectArranged(*game);
 }

@@ -2,6 +2,8 @@
 
 #include "PlacingPuzzlesRig.h"
 
+#include "graphics/LogCapture.h"
+
 using namespace placingrig;
 
 namespace {
@@ -171,4 +173,42 @@ TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
     puzzle->Skip();
     EXPECT_TRUE(puzzle->IsDone());
     EXPECT_FALSE(puzzle->OnMouseDown(Screen(ColourStart(0))));
+}
+
+// The cursor stays hidden while a piece is carried, frame after frame, and shows on the drop.
+TEST_F(ColourPuzzleRig, TheCursorStaysHiddenWhileAPieceIsCarried)
+{
+    auto* puzzle = Open();
+    ASSERT_NE(puzzle, nullptr);
+    const CVector2 from = Piece(puzzle, 0)->GetPosition();
+    ClickAt(Screen(from));
+    ASSERT_TRUE(puzzle->GetPieces().IsHolding());
+    for (s32 i = 1; i <= 6; ++i)
+    {
+        DragTo(Screen(from.X + static_cast<float>(4 * i), from.Y - static_cast<float>(4 * i)));
+        EXPECT_TRUE(CursorHidden()) << i;
+    }
+    ClickAt(Screen(from.X + 24.0f, from.Y - 24.0f));
+    EXPECT_FALSE(CursorHidden());
+}
+
+// Bad input: a "place_error" of 0 or less is logged when the puzzle loads; a piece carried onto
+// its target then stays where it is dropped, unplaced.
+TEST_F(ColourPuzzleRig, APlaceErrorOfZeroOrLessIsLogged)
+{
+    for (const char* error : {"0", "-5"})
+    {
+        SCOPED_TRACE(error);
+        CScratchLogCapture log;
+        auto* puzzle = Open({{"place_error", error}});
+        ASSERT_NE(puzzle, nullptr);
+        EXPECT_TRUE(log.Contains(std::string("m05_color_puzzle: \"place_error\" ") + error + " is not above 0"));
+        const CVector2 from = Piece(puzzle, 0)->GetPosition();
+        Carry(puzzle, 0, static_cast<float>(static_cast<s32>(Target(0).X - from.X)),
+              static_cast<float>(static_cast<s32>(Target(0).Y - from.Y)));
+        EXPECT_FALSE(puzzle->IsDone());
+    }
+    CScratchLogCapture log;
+    ASSERT_NE(Open({{"place_error", "0.5"}}), nullptr);
+    EXPECT_FALSE(log.Contains("place_error"));
 }

@@ -113,3 +113,20 @@ TEST_F(FishPuzzleRig, ALoosePartUnderAFixedOneIsPickedThroughIt)
     EXPECT_FALSE(fish->IsFixed(1));
     EXPECT_EQ(fish->GetHintObject(""), nullptr);
 }
+
+// The cursor stays hidden while a part is carried, frame after frame, and shows on the drop.
+TEST_F(FishPuzzleRig, TheCursorStaysHiddenWhileAPartIsCarried)
+{
+    auto* fish = Open();
+    ASSERT_NE(fish, nullptr);
+    const CVector2 from = Part(fish, 0)->GetPosition();
+    ClickAt(Screen(from));
+    ASSERT_TRUE(fish->GetParts().IsHolding());
+    for (s32 i = 1; i <= 6; ++i)
+    {
+        DragTo(Screen(from.X + static_cast<float>(4 * i), from.Y - static_cast<float>(4 * i)));
+        EXPECT_TRUE(CursorHidden()) << i;
+    }
+    ClickAt(Screen(from.X + 24.0f, from.Y - 24.0f));
+    EXPECT_FALSE(CursorHidden());
+}

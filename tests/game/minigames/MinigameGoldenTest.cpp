@@ -50,6 +50,7 @@
 #include "graphics/Renderer.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
+#include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
 

@@ -184,3 +184,13 @@ TEST_F(TowerRig, ShinesAndTheHintObject)
     ExpectShines(tower);
     EXPECT_TRUE(tower->GetShine(0)->HasFlags(qe::CSceneObject::kHidden));
 }
+
+// The HUD hint stays shown over the tower's own hint button: a press on the ready button is the
+// tower's, which it takes as a skip.
+TEST_F(TowerRig, TheReadyHintButtonUnderTheHudHintSkips)
+{
+    auto* tower = Open();
+    ASSERT_NE(tower, nullptr);
+    PressChargedHintButton(tower->GetSteps());
+    EXPECT_TRUE(BlockOf("tower_room", "b1")->IsDone());
+}

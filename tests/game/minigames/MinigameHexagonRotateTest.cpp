@@ -135,3 +135,13 @@ TEST_F(HexagonRig, TheHintObjectDependsOnActivity)
     EXPECT_EQ(hexagons->GetHintObject(""), hexagons->GetPart(0));
     hexagons->Activate(game::CHud::GetTopView(&Window->GetSceneStack()));
 }
+
+// The HUD hint stays shown over the hexagons' own hint button: a press on the ready button is the
+// puzzle's, which it takes as a skip.
+TEST_F(HexagonRig, TheReadyHintButtonUnderTheHudHintSkips)
+{
+    auto* hexagons = Open();
+    ASSERT_NE(hexagons, nullptr);
+    PressChargedHintButton(hexagons->GetSteps());
+    EXPECT_TRUE(BlockOf("puzzle_room", "m1")->IsDone());
+}

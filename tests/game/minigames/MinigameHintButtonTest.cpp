@@ -148,7 +148,8 @@ TEST_F(HintButtonRig, AReadyPressSkipsTheMinigame)
     EXPECT_EQ(LiveOf<game::MinigameRotateLeftRight>(), nullptr);
 }
 
-// The profile's look bits 4-5 choose the background clip.
+// The profile's look bits 4-5 choose the background clip; their fourth value (an edited
+// profile) reads as the first.
 TEST_F(HintButtonRig, TheBackgroundFollowsTheProfileLook)
 {
     StartPuzzles("");
@@ -156,7 +157,8 @@ TEST_F(HintButtonRig, TheBackgroundFollowsTheProfileLook)
     {
         u16 styles;
         const char* clip;
-    } cases[] = {{0x00, "hint_back_1"}, {0x10, "hint_back_2"}, {0x20, "hint_back_3"}, {0x2F, "hint_back_3"}};
+    } cases[] = {{0x00, "hint_back_1"}, {0x10, "hint_back_2"}, {0x20, "hint_back_3"}, {0x2F, "hint_back_3"},
+                 {0x30, "hint_back_1"}, {0x3F, "hint_back_1"}};
     for (const auto& c : cases)
     {
         Values().Styles = c.styles;

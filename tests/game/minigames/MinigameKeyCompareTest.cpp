@@ -2,6 +2,8 @@
 
 #include "MinigameRig.h"
 
+#include "core/ContentTestSupport.h"
+
 #include "gui/CursorManager.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
@@ -21,7 +23,9 @@ const CPoint2i kStartCentre(683, 600);
 class KeyCompareRig : public MinigameRig
 {
 protected:
-    game::MinigameKeyCompare* OpenKeys(const std::vector<std::pair<std::string, std::string>>& args = {})
+    // `chain`: the chain's clip, none for a scene without the chain.
+    game::MinigameKeyCompare* OpenKeys(const std::vector<std::pair<std::string, std::string>>& args = {},
+                                       const char* chain = "chain_run")
     {
         std::string objects;
         for (s32 s = 0; s < 10; ++s)
@@ -33,7 +37,8 @@ protected:
             objects += Clip("key_" + nn + "_shine", "fh" + nn, "tile_turn", slot, "40 40");
         }
         objects += Area("area_start", "fs", kStartCentre.X, kStartCentre.Y, 30);
-        objects += Clip("anim_chain", "fc", "chain_run", CPoint2i(683, 60), "40 40");
+        if (chain)
+            objects += Clip("anim_chain", "fc", chain, CPoint2i(683, 60), "40 40");
         objects += SolidImage("front", "ff", CPoint2i(683, 700));
         StartQuestXml(PuzzleRoomQuestXml(objects, minigametest::Block("i65_k", "m34_keys", args)));
         OpenPuzzleScene("puzzle_room");
@@ -148,5 +153,28 @@ TEST_F(KeyCompareRig, TheRunSlidesShinesAndReturns)
         EXPECT_FALSE(keys->IsDone());
         EXPECT_EQ(keys->GetKey(left)->GetPosition(), keys->GetSlotPosition(0));
         EXPECT_EQ(keys->GetPart(0)->GetPosition().X, 400.0f);
+    }
+}
+
+// Whatever the chain's length, frames of 100 ms find the win: a chain of 400 ms, one of 100 ms,
+// and none at all (reported when the puzzle loads, the keys compared at once) all solve it.
+TEST_F(KeyCompareRig, AnyChainLengthOrNoChainFindsTheWin)
+{
+    LoadClipsWith(R"(<?xml version="1.0" encoding="utf-8"?><clips>
+<Clip id="chain_400" w="40" h="40"><image id="c" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0"/><kp t="400" p="0 40"/></image></Clip>
+<Clip id="chain_100" w="40" h="40"><image id="c" i_id="solid_tile" p="0 0" vis="true"><kp t="0" p="0 0"/><kp t="100" p="0 40"/></image></Clip>
+</clips>)");
+    const CLogCapture log(Folder);
+    for (const char* chain : {"chain_400", "chain_100", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(chain ? chain : "no chain");
+        auto* keys = OpenKeys({}, chain);
+        ASSERT_NE(keys, nullptr);
+        // The scene's lookup reports the missing chain (and gives a stand-in of no length).
+        EXPECT_EQ(log.Contains("anim_chain"), chain == nullptr);
+        Arrange();
+        ClickAt(kStartCentre);
+        Frames(6, 100);
+        EXPECT_TRUE(BlockOf("puzzle_room", "i65_k")->IsDone());
     }
 }

@@ -205,3 +205,19 @@ TEST(LabyrinthBands, WhereACarriedChipMayNotGo)
         EXPECT_EQ(MinigameLabyrinthWithLight::InForbiddenBand(c.point, c.width), c.forbidden)
             << c.point.X << "," << c.point.Y << " " << c.width;
 }
+
+// The cursor stays hidden while a chip is carried, frame after frame, and shows on the drop.
+TEST_F(LabyrinthRig, TheCursorStaysHiddenWhileAChipIsCarried)
+{
+    auto* labyrinth = Open();
+    ASSERT_NE(labyrinth, nullptr);
+    lv::gui::CCursorManager& cursor = lv::gui::CCursorManager::Instance();
+    ClickAt(TrayCentre(1));
+    for (s32 i = 1; i <= 6; ++i) {
+        MoveTo(TrayCentre(1) + CPoint2i(5 * i, -20 * i));
+        Frame(16);
+        EXPECT_TRUE(cursor.IsHidden()) << i;
+    }
+    ClickAt(SocketCentre(10));
+    EXPECT_FALSE(cursor.IsHidden());
+}

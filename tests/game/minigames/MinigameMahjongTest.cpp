@@ -196,3 +196,30 @@ TEST_F(MahjongFixtureRig, TilesOffTheBoardAreLoggedAndTheRestPlays)
     EXPECT_EQ(CountPlayed(Played(), "gui_mini_game_completed"), 1u);
     EXPECT_TRUE(BlockOf("puzzle_room", "i68_mj")->IsDone());
 }
+
+// The view changes while a matched pair pulses (the player goes back to the alcove and returns):
+// the pulse goes on when he is back and removes that pair as if he had stayed; the rest plays.
+TEST_F(MahjongDemoRig, LeavingWhileAPairPulsesRemovesThatPairOnReturn)
+{
+    auto* mahjong = Open();
+    ASSERT_NE(mahjong, nullptr);
+    ClickAt(kTopTiger);
+    ClickAt(kSideTiger);
+    ASSERT_TRUE(mahjong->IsMatching());
+    Wait(200);
+    ASSERT_TRUE(m_Window->OpenScene("mahjong_hall", false, false));
+    Wait(480);
+    ASSERT_TRUE(m_Window->OpenScene("mahjong", false, false));
+    Wait(1100);
+    ASSERT_EQ(Live<MinigameMahjong>(), mahjong);
+    EXPECT_FALSE(mahjong->IsMatching());
+    EXPECT_TRUE(Tile(*mahjong, 0)->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_TRUE(Tile(*mahjong, 3)->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_FALSE(Tile(*mahjong, 1)->HasFlags(qe::CSceneObject::kHidden));
+    EXPECT_EQ(Tile(*mahjong, 0)->GetColor().A, 255);
+    EXPECT_EQ(Free(*mahjong, kMiddleDragon), (MinigameMahjong::STile{1, CPoint2i(6, 3)}));
+    ClickAt(kMiddleDragon);
+    ClickAt(kCoveredDragon);
+    Wait(1100);
+    EXPECT_TRUE(BlockDone("mahjong_game"));
+}

@@ -217,3 +217,13 @@ TEST_F(OpenEyesRig, ResetClosesEverythingAfterItsDelay)
     eyes->Deactivate();
     EXPECT_EQ(eyes->GetHintObject(""), eyes->GetEye(0));
 }
+
+// The HUD hint stays shown over the eyes' own hint button: a press on the ready button is the
+// puzzle's, which it takes as a skip.
+TEST_F(OpenEyesRig, TheReadyHintButtonUnderTheHudHintSkips)
+{
+    auto* eyes = Open();
+    ASSERT_NE(eyes, nullptr);
+    PressChargedHintButton(eyes->GetSteps());
+    EXPECT_TRUE(BlockOf("puzzle_room", "i67_e")->IsDone());
+}

@@ -13,6 +13,8 @@
 #include "core/StringTable.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/GameMinigames.h"
+#include "game/minigames/MinigameFullScreenSteps.h"
+#include "game/minigames/MinigameHintButton.h"
 #include "game/play/MinisceneView.h"
 #include "graphics/ImageHandle.h"
 #include "graphics/TextureManager.h"
@@ -300,6 +302,20 @@ protected:
         return nullptr;
     }
     game::CHud& Hud() { return Window->GetHud(); }
+    // Lets the active puzzle's hint button charge (frames of 100 ms), then presses the middle of
+    // its press area through the dispatcher, with the HUD hint shown over that corner.
+    void PressChargedHintButton(game::MinigameFullScreenSteps& steps)
+    {
+        game::CMinigameHintButton* hint = steps.GetHintButton();
+        ASSERT_NE(hint, nullptr);
+        for (s32 i = 0; i < 1000 && !hint->IsReady(); ++i)
+            Frame(100);
+        ASSERT_TRUE(hint->IsReady());
+        ASSERT_TRUE(Hud().GetHint().IsVisible());
+        const CIntRect& area = hint->GetPressArea();
+        ClickAt(CPoint2i(area.X + area.Width / 2, area.Y + area.Height / 2));
+        Frames(3, 16);
+    }
     // The minigame block of that guid in a scene ("mg_" + guid is its id).
     qe::scripts::CMinigameBlock* BlockOf(const char* scene, const std::string& guid)
     {

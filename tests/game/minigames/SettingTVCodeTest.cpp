@@ -87,3 +87,22 @@ TEST_F(TvRig, AMissingObjectIsLoggedOnceAndItsDialCannotTurn)
         EXPECT_EQ(text.find(line, first + 1), std::string::npos);
     }
 }
+
+// Bad input: a "pass" outside 0..8 is logged with the lock when the puzzle loads; the dial still
+// turns through its nine positions and the set cannot be tuned.
+TEST_F(TvRig, ATargetOutsideTheNinePositionsIsLogged)
+{
+    for (const char* pass : {"9", "-1", "2147483647"})
+    {
+        SCOPED_TRACE(pass);
+        CScratchLogCapture log;
+        auto* tv = Open({{"pass2", pass}});
+        ASSERT_NE(tv, nullptr);
+        EXPECT_TRUE(log.Contains(std::string("s06_tv_setting: \"pass2\" ") + pass + " is not 0..8"));
+        EXPECT_FALSE(log.Contains("\"pass1\""));
+        for (s32 i = 0; i < 9; ++i)
+            Turn(2);
+        EXPECT_EQ(tv->GetPosition(1), 0);
+        EXPECT_FALSE(tv->IsDone());
+    }
+}

@@ -1,0 +1,408 @@
+// Demo puzzle scenes that no other test plays: each opened the way a player reaches it and
+// solved through the input dispatcher on the built demo.
+#include "SwapPuzzleRig.h"
+#include "WireTiling.h"
+
+#include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameHanoyTower.h"
+#include "game/minigames/MinigameHexagonRotate.h"
+#include "game/minigames/MinigameKeyCompare.h"
+#include "game/minigames/MinigameOpenEyes.h"
+#include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/ProvodaPlaceMinigame.h"
+#include "qe/AreaObject.h"
+#include "qe/ImageObject.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <queue>
+#include <vector>
+
+namespace {
+
+class DemoPuzzleRig : public swappuzzlerig::SwapPuzzleRig
+{
+protected:
+    // The hall, then the rooms of the route, then the puzzle's scene; the fades are over.
+    template <typename T> T* Open(const std::vector<const char*>& route, const char* scene)
+    {
+        StartHall();
+        for (const char* room : route)
+        {
+            EXPECT_TRUE(m_Window->OpenScene(room, false, false)) << room;
+            Wait(480);
+        }
+        EXPECT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
+        Wait(480);
+        m_Scene = scene;
+        return Live<T>();
+    }
+    // A scene point of an object of the open scene.
+    static CPoint2i PointOf(const qe::CSceneObject* object)
+    {
+        const CVector2 p = object->GetPosition();
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }
+};
+
+} // namespace
+
+// The hexagons: each part clicked on until it is back in state 0, one turn at a time; the last
+// turn solves it with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, HexagonsSolvedPartByPart)
+{
+    auto* hexagons = Open<game::MinigameHexagonRotate>({"puzzle_hall", "rotation_hall"}, "hexagon_rotate");
+    ASSERT_NE(hexagons, nullptr);
+    const s32 states = hexagons->GetStateCount();
+    // The points and clicks first: the minigame goes once its block is done.
+    std::vector<CPoint2i> clicks;
+    for (s32 part = 0; part < game::MinigameHexagonRotate::kPartCount; ++part)
+    {
+        ASSERT_NE(hexagons->GetPart(part), nullptr) << part;
+        const CPoint2i at = PointOf(hexagons->GetPart(part));
+        ASSERT_EQ(hexagons->HitPart(ToScreen(at)), part) << part;
+        for (s32 k = 0; k < (states - hexagons->GetState(part)) % states; ++k)
+            clicks.push_back(at);
+    }
+    const s32 turn = hexagons->GetTurnLength();
+    for (const CPoint2i& at : clicks)
+    {
+        ASSERT_EQ(Live<game::MinigameHexagonRotate>(), hexagons);
+        ASSERT_FALSE(hexagons->IsDone());
+        ClickAt(at);
+        ASSERT_TRUE(hexagons->IsTurning());
+        Wait(turn + 32);
+    }
+    EXPECT_FALSE(clicks.empty());
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("hexagon_rotate_puzzle"));
+}
+
+// The green board: each cell clicked on until it is back in state 0, one turn at a time; the
+// last turn solves it with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, GreenBoardSolvedCellByCell)
+{
+    auto* board = Open<game::ManyPartsMinigame>({"hidden_buttons_hall"}, "green_tablo");
+    ASSERT_NE(board, nullptr);
+    std::vector<CPoint2i> clicks;
+    for (s32 y = 0; y < game::ManyPartsMinigame::kSize; ++y)
+        for (s32 x = 0; x < game::ManyPartsMinigame::kSize; ++x)
+        {
+            const CVector2 corner = board->CellCorner(x, y);
+            const CPoint2i at(static_cast<s32>(corner.X) + 20, static_cast<s32>(corner.Y) + 20);
+            ASSERT_EQ(board->CellAt(at), CPoint2i(x, y));
+            for (s32 k = 0; k < (game::ManyPartsMinigame::kStates - board->GetState(x, y)) % game::ManyPartsMinigame::kStates; ++k)
+                clicks.push_back(at);
+        }
+    ASSERT_FALSE(clicks.empty());
+    const s32 turn = board->GetTurnLength();
+    for (const CPoint2i& at : clicks)
+    {
+        ASSERT_EQ(Live<game::ManyPartsMinigame>(), board);
+        ASSERT_FALSE(board->IsDone());
+        ClickOnScreen(at);
+        ASSERT_TRUE(board->IsTurning());
+        Wait(turn + 32);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("green_tablo_puzzle"));
+}
+
+// The tower: the shortest moves under its rules (a peg's top tile to another peg, the middle peg
+// holding at most two) from the demo's start to every tile on the right peg in the left peg's
+// order, each a press on the peg's top tile, a drag and a release over the target peg's slot.
+TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
+{
+    using Tower = game::MinigameHanoyTower;
+    auto* tower = Open<Tower>({"puzzle_hall", "placing_puzzles"}, "hanoy_tower");
+    ASSERT_NE(tower, nullptr);
+    using Stacks = std::array<std::vector<s32>, 3>;
+    Stacks start;
+    for (s32 peg = 0; peg < 3; ++peg)
+        for (s32 level = 0; level < Tower::kTileCount; ++level)
+            if (tower->GetStack(peg, level) >= 0)
+                start[static_cast<size_t>(peg)].push_back(tower->GetStack(peg, level));
+    Stacks goal;
+    for (s32 tile = 0; tile < Tower::kTileCount; ++tile)
+        goal[2].push_back(tile);
+    std::map<Stacks, std::pair<Stacks, std::pair<s32, s32>>> from;
+    std::queue<Stacks> open;
+    from[start] = {start, {-1, -1}};
+    open.push(start);
+    while (!open.empty() && !from.count(goal))
+    {
+        const Stacks state = open.front();
+        open.pop();
+        for (s32 a = 0; a < 3; ++a)
+            for (s32 b = 0; b < 3; ++b)
+            {
+                if (a == b || state[static_cast<size_t>(a)].empty() || (b == 1 && state[1].size() >= 2))
+                    continue;
+                Stacks next = state;
+                next[static_cast<size_t>(b)].push_back(next[static_cast<size_t>(a)].back());
+                next[static_cast<size_t>(a)].pop_back();
+                if (from.emplace(next, std::make_pair(state, std::make_pair(a, b))).second)
+                    open.push(next);
+            }
+    }
+    ASSERT_TRUE(from.count(goal));
+    std::vector<std::pair<s32, s32>> moves;
+    for (Stacks st = goal; st != start; st = from[st].first)
+        moves.insert(moves.begin(), from[st].second);
+    ASSERT_FALSE(moves.empty());
+    for (size_t m = 0; m < moves.size(); ++m)
+    {
+        ASSERT_EQ(Live<Tower>(), tower) << m;
+        const auto [a, b] = moves[m];
+        s32 top = Tower::kTileCount - 1;
+        while (top > 0 && tower->GetStack(a, top) < 0)
+            --top;
+        const CVector2 tile = tower->GetTile(tower->GetStack(a, top))->GetPosition();
+        const CPoint2i press = ToScreen(CPoint2i(static_cast<s32>(tile.X), static_cast<s32>(tile.Y)));
+        ASSERT_EQ(tower->PegUnder(press), a) << m;
+        const CVector2 slot = tower->GetSlot(b, 0);
+        const CPoint2i release = ToScreen(CPoint2i(static_cast<s32>(slot.X), static_cast<s32>(slot.Y) - 100));
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(press, 0, 0);
+        dispatcher.DispatchMouseDown(press, 0, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseMove(release, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseUp(release, 0, 0, 0);
+        Frame(16);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("hanoy_tower_game"));
+}
+
+// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search,
+// the pairs 23-24 and 23-25 left out), each eye clicked on its own picture; the last opens the
+// puzzle with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
+{
+    using Eyes = game::MinigameOpenEyes;
+    auto* eyes = Open<Eyes>({"hidden_buttons_hall"}, "open_eyes");
+    ASSERT_NE(eyes, nullptr);
+    std::vector<s32> path;
+    bool used[Eyes::kEyes] = {};
+    const auto avoided = [](s32 a, s32 b) {
+        return (a == 23 && (b == 24 || b == 25)) || (b == 23 && (a == 24 || a == 25));
+    };
+    std::function<bool(s32)> walk = [&](s32 eye) {
+        used[eye] = true;
+        path.push_back(eye);
+        if (static_cast<s32>(path.size()) == Eyes::kEyes)
+            return true;
+        for (const s32 next : Eyes::Neighbours(eye))
+            if (!used[next] && !avoided(eye, next) && walk(next))
+                return true;
+        used[eye] = false;
+        path.pop_back();
+        return false;
+    };
+    for (s32 start = 0; start < Eyes::kEyes && path.empty(); ++start)
+        walk(start);
+    ASSERT_EQ(path.size(), static_cast<size_t>(Eyes::kEyes));
+    std::vector<CPoint2i> points;
+    for (const s32 eye : path)
+    {
+        ASSERT_NE(eyes->GetEye(eye), nullptr) << eye;
+        points.push_back(PointOf(eyes->GetEye(eye)));
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        ASSERT_EQ(Live<Eyes>(), eyes) << i;
+        ClickAt(points[i]);
+        Frame(16);
+        if (i + 1 < points.size())
+        {
+            ASSERT_EQ(eyes->GetCurrentEye(), path[i]) << i;
+        }
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("open_eyes_puzzle"));
+}
+
+// The fish puzzle: each part picked up at its position, carried by whole units to its place and
+// put down there, where it is fixed; the last fixes the fish with the completion sound once and
+// the block done.
+TEST_F(DemoPuzzleRig, FishPuzzleSolvedPartByPart)
+{
+    using Fish = game::MinigameFishPuzzle;
+    auto* fish = Open<Fish>({"puzzle_hall", "placing_puzzles"}, "fish_puzzle");
+    ASSERT_NE(fish, nullptr);
+    for (s32 k = 0; k < Fish::kPartCount; ++k)
+    {
+        ASSERT_EQ(Live<Fish>(), fish) << k;
+        ASSERT_NE(fish->GetParts().GetPiece(k), nullptr) << k;
+        const CVector2 from = fish->GetParts().GetPiece(k)->GetPosition();
+        const CPoint2i press(static_cast<s32>(from.X), static_cast<s32>(from.Y));
+        ClickAt(press);
+        ASSERT_EQ(fish->GetParts().GetHeld(), k) << k;
+        const CPoint2i to = press + CPoint2i(static_cast<s32>(Fish::kTargets[k][0] - from.X),
+                                             static_cast<s32>(Fish::kTargets[k][1] - from.Y));
+        MoveTo(to);
+        Frame(16);
+        ClickAt(to);
+        Frame(16);
+        if (k + 1 < Fish::kPartCount)
+        {
+            ASSERT_TRUE(fish->IsFixed(k)) << k;
+        }
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("fish_puzzle_game"));
+}
+
+// The wires: a tiling of the board by the eight pieces as they lie, each piece picked at its
+// centre in the tray and dropped with its top-left on its cell; the last drop fills the board
+// with the completion sound once and the block done.
+TEST_F(DemoPuzzleRig, WiresFillTheBoard)
+{
+    using Wires = game::ProvodaPlaceMinigame;
+    std::array<std::array<s32, 6>, 5> board;
+    for (auto& line : board)
+        line.fill(-1);
+    std::vector<wiretiling::SPlacement> tiling;
+    ASSERT_TRUE(wiretiling::SearchTiling(board, 0, tiling));
+    auto* wires = Open<Wires>({"puzzle_hall"}, "provoda_place");
+    ASSERT_NE(wires, nullptr);
+    const CVector2 origin = wires->GetOrigin();
+    for (size_t i = 0; i < tiling.size(); ++i)
+    {
+        const wiretiling::SPlacement& p = tiling[i];
+        ASSERT_EQ(Live<Wires>(), wires) << i;
+        ClickAt(PointOf(wires->GetPiece(p.piece)));
+        ASSERT_EQ(wires->GetHeld(), p.piece) << i;
+        // Picked at its centre, held by the grab offset (2, -4).
+        const CPoint2i to(static_cast<s32>(origin.X + Wires::kCell * static_cast<float>(p.column) +
+                                           Wires::kCell / 2 * static_cast<float>(Wires::kSizes[p.piece][0]) - 2.0f),
+                          static_cast<s32>(origin.Y + Wires::kCell * static_cast<float>(p.row) +
+                                           Wires::kCell / 2 * static_cast<float>(Wires::kSizes[p.piece][1]) + 4.0f));
+        MoveTo(to);
+        Frame(16);
+        ClickAt(to);
+        Frame(16);
+    }
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("provoda_place_game"));
+}
+
+// The chain reaction: each of the six parts taken from its shelf place and put into its place in
+// the machine, then the start pressed; the run ends in the completion sound once and the block
+// done.
+TEST_F(DemoPuzzleRig, ChainReactionRunsToTheEnd)
+{
+    using Physics = game::MinigamePhysics;
+    auto* chain = Open<Physics>({"chain_colouring_hall"}, "physics_objects");
+    ASSERT_NE(chain, nullptr);
+    const auto point = [](const CVector2& p) { return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y)); };
+    for (s32 part = 0; part <= Physics::kBucket; ++part)
+    {
+        ClickAt(point(chain->GetPlacePosition(2 * part + 1)));
+        Frame(50);
+        ClickAt(point(chain->GetPlacePosition(2 * part)));
+        Frame(50);
+        ASSERT_TRUE(chain->IsInPlace(part)) << part;
+    }
+    ASSERT_TRUE(chain->AreAllInPlace());
+    ASSERT_NE(chain->GetStartArea(), nullptr);
+    ClickAt(point(chain->GetStartArea()->GetPosition()));
+    for (s32 guard = 0; guard < 1000 && Live<Physics>() == chain && !chain->IsDone(); ++guard)
+        Frame(50);
+    Wait(64);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("physics_game"));
+}
+
+// The keys: on each side the keys swapped into their own slots (a key dropped on another slot of
+// its side swaps the two), then the start area pressed: the chain's run finds them arranged.
+TEST_F(DemoPuzzleRig, KeysArrangedThenCompared)
+{
+    auto* keys = Open<game::MinigameKeyCompare>({"pairs_and_keys_hall"}, "key_compare");
+    ASSERT_NE(keys, nullptr);
+    for (s32 slot = 0; slot < 10; ++slot)
+    {
+        if (keys->GetKeyIn(slot) == slot)
+            continue;
+        s32 from = -1;
+        for (s32 s = 0; s < 10; ++s)
+            if (keys->GetKeyIn(s) == slot)
+                from = s;
+        ASSERT_GE(from, 0);
+        // A point on the picture of each key (its middle may be a gap in it).
+        const auto pointOn = [&](s32 at) {
+            const CVector2& p = keys->GetSlotPosition(at);
+            for (s32 dy = -20; dy <= 20; dy += 2)
+                for (s32 dx = -60; dx <= 60; dx += 2)
+                {
+                    const CPoint2i point(static_cast<s32>(p.X) + dx, static_cast<s32>(p.Y) + dy);
+                    if (keys->SlotAt(ToScreen(point)) == at)
+                        return point;
+                }
+            return CPoint2i(-1, -1);
+        };
+        const CPoint2i press = pointOn(from);
+        const CPoint2i drop = pointOn(slot);
+        ASSERT_GE(press.X, 0) << from;
+        ASSERT_GE(drop.X, 0) << slot;
+        ClickAt(press);
+        Frame(16);
+        MoveTo(drop);
+        Frame(16);
+        ClickAt(drop);
+        Frame(16);
+        ASSERT_EQ(keys->GetKeyIn(slot), slot) << slot;
+    }
+    ASSERT_TRUE(keys->IsArranged());
+    ClickAt(CPoint2i(450, 505));
+    Wait(2000);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("key_compare_puzzle"));
+}
+
+// Refusals through the dispatcher: a click during a hexagon's turn, a click during a green board
+// cell's turn and a click on another cell then are swallowed; each part or cell turns once.
+TEST_F(DemoPuzzleRig, ClicksDuringATurnAreSwallowed)
+{
+    auto* hexagons = Open<game::MinigameHexagonRotate>({"puzzle_hall", "rotation_hall"}, "hexagon_rotate");
+    ASSERT_NE(hexagons, nullptr);
+    const CPoint2i part = PointOf(hexagons->GetPart(0));
+    const s32 before = hexagons->GetState(0);
+    ClickAt(part);
+    Frame(16);
+    ASSERT_TRUE(hexagons->IsTurning());
+    ClickAt(part);
+    ClickAt(PointOf(hexagons->GetPart(1)));
+    const s32 other = hexagons->GetState(1);
+    Wait(hexagons->GetTurnLength() + 64);
+    EXPECT_FALSE(hexagons->IsTurning());
+    EXPECT_EQ(hexagons->GetState(0), (before + 1) % hexagons->GetStateCount());
+    EXPECT_EQ(hexagons->GetState(1), other);
+
+    auto* board = Open<game::ManyPartsMinigame>({"hidden_buttons_hall"}, "green_tablo");
+    ASSERT_NE(board, nullptr);
+    const auto cell = [&](s32 x, s32 y) {
+        const CVector2 corner = board->CellCorner(x, y);
+        return CPoint2i(static_cast<s32>(corner.X) + 20, static_cast<s32>(corner.Y) + 20);
+    };
+    const s32 first = board->GetState(0, 0);
+    const s32 second = board->GetState(1, 0);
+    ClickOnScreen(cell(0, 0));
+    Frame(16);
+    ASSERT_TRUE(board->IsTurning());
+    ClickOnScreen(cell(0, 0));
+    ClickOnScreen(cell(1, 0));
+    Wait(board->GetTurnLength() + 64);
+    EXPECT_FALSE(board->IsTurning());
+    EXPECT_EQ(board->GetState(0, 0), (first + 1) % game::ManyPartsMinigame::kStates);
+    EXPECT_EQ(board->GetState(1, 0), second);
+}
