@@ -588,7 +588,7 @@ const char kButtonLocksSolved[] =
 // areas and the rocket's pieces are left to their minigames, the stones' glows start dark.
 std::string RotationPuzzles(const char* rulersBlock)
 {
-    return std::string("\nrotation_hall: | open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
+    return std::string("\nrotation_hall: rulers_seal=2 | rulers_solved=0 open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
                        "back_to_puzzle_hall=4\nhexagon_rotate: | hexagon_rotate_puzzle=0"
                        "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=") +
            rulersBlock +
@@ -600,7 +600,7 @@ std::string RotationPuzzles(const char* rulersBlock)
 // The placing puzzles' alcove and close-ups, with the colour puzzle's block flags.
 std::string PlacingPuzzles(const char* colourBlock)
 {
-    return std::string("\nplacing_puzzles: | open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
+    return std::string("\nplacing_puzzles: colour_puzzle_seal=2 | colour_puzzle_solved=0 open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
                        "open_provoda_place=4 back_to_puzzle_hall=4\ncolour_puzzle: | colour_puzzle_game=") +
            colourBlock +
            "\nfish_puzzle: | fish_puzzle_game=0\nhanoy_tower: shine_6=2 shine_5=2 shine_4=2 shine_3=2 "
@@ -630,7 +630,7 @@ const char kGreenBoardAndEyes[] =
     "open_eyes_puzzle=0";
 std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
 {
-    return std::string("\nhidden_buttons_hall: | open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
+    return std::string("\nhidden_buttons_hall: hidden_buttons_seal=2 | hidden_buttons_solved=0 open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
                        "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
                        "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
                        "\nhidden_buttons:") +
@@ -688,7 +688,7 @@ const char kLabyrinthWithLightHidden[] =
     " chip_cursor=2";
 std::string MahjongHall(bool cleared)
 {
-    return std::string("\nmahjong_hall: | open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
+    return std::string("\nmahjong_hall: mahjong_seal=2 | mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
                        "back_to_puzzle_hall=4") +
            kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
            " | labyrinth_with_light_game=0" +
@@ -716,7 +716,7 @@ std::string ZombieField(bool sorted)
 std::string TurtleAndZombies(bool turtleSolved)
 {
     const std::string field = ZombieField(true);
-    return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+    return std::string("\nturtle_zombie_hall: turtle_seal=2 | turtle_solved=0 open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
            (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
                          : "\nturtle_with_blocks: | turtle_game=0") +
            field;
@@ -799,6 +799,11 @@ const SAnswer kAnswers[] = {
     {"finger_trap_solved", "finger_trap_seal", "finger_trap_solved", "open_finger_trap"},
     {"three_wheel_lock_solved", "three_wheel_lock_seal", "three_wheel_lock_solved", "open_three_wheel_lock"},
     {"code_symbols_solved", "code_symbols_seal", "code_symbols_solved", "open_code_symbols"},
+    {"rulers_solved", "rulers_seal", "rulers_solved", "open_rulers"},
+    {"colour_puzzle_solved", "colour_puzzle_seal", "colour_puzzle_solved", "open_colour_puzzle"},
+    {"hidden_buttons_solved", "hidden_buttons_seal", "hidden_buttons_solved", "open_hidden_buttons"},
+    {"mahjong_solved", "mahjong_seal", "mahjong_solved", "open_mahjong"},
+    {"turtle_solved", "turtle_seal", "turtle_solved", "open_turtle"},
 };
 
 void ReplaceOnce(std::string& state, const std::string& from, const std::string& to)
@@ -910,12 +915,12 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"three_wheel_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"code_symbols_solved", Expected("hud 1 top button_locks_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"rulers_solved", Expected("hud 1 top rotation_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colour_puzzle_solved", Expected("hud 1 top placing_puzzles inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"turtle_solved", Expected("hud 1 top turtle_with_blocks inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mahjong_solved", Expected("hud 1 top mahjong_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"turtle_solved", Expected("hud 1 top turtle_zombie_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
