@@ -729,7 +729,8 @@ const char* const kStoryOrder[] = {
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
-    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
+    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open", "task_list_open",
+    "map_from_hall", "panels_closed"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
 // in the quest's order: each group as the dump shows it before the story's step for it, at that
@@ -930,6 +931,11 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        // The notebook, the task list and the map, each closed by its own control.
+        {"notebook_open", Expected("hud 4 top hall inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"task_list_open", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"map_from_hall", Expected("hud 5 top hall inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"panels_closed", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
