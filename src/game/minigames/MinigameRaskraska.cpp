@@ -62,6 +62,8 @@ void MinigameRaskraska::Load()
     if (scene)
     {
         m_Brush = scene->FindClipObject("brush_color_select");
+        if (m_Brush)
+            m_BrushHome = m_Brush->GetPosition();
         m_Back = scene->FindAreaObject("area_back");
         for (s32 c = 0; c < kColourCount; ++c)
         {
@@ -96,6 +98,12 @@ void MinigameRaskraska::Skip()
         return;
     m_Solved = 1;
     m_Painting = 0;
+    // The finished picture is not left with a brush frozen over it.
+    if (m_Brush)
+    {
+        m_Brush->GetClip().RemoveFlags(kUpsideDown);
+        m_Brush->SetPosition(m_BrushHome);
+    }
     GetSteps().Finish();
     Complete();
 }

@@ -5,6 +5,7 @@
 // "usher_bike"; every region painted solves it. A full-screen minigame.
 #include "core/Point2i.h"
 #include "core/Types.h"
+#include "core/Vector2.h"
 #include "game/minigames/MinigameFullScreenSteps.h"
 #include "game/play/Minigame.h"
 
@@ -82,6 +83,8 @@ private:
     u8 m_Solved = 0;
     u8 m_SetUp = 0;
     qe::CClipObject* m_Brush = nullptr;
+    // Where the scene puts the brush, beside the pots: it goes back there once the picture is done.
+    CVector2 m_BrushHome;
     qe::CImageObject* m_Labels[kColourCount] = {};
     qe::CAreaObject* m_Pots[kColourCount] = {};
     qe::CImageObject* m_Regions[kColourCount][kRegionCount] = {};

@@ -13,6 +13,7 @@
 #include "game/play/BackgroundSounds.h"
 #include "game/play/CursorChoice.h"
 #include "game/play/CutscenePlayer.h"
+#include "game/play/Hog.h"
 #include "game/play/GameOptionsWindow.h"
 #include "game/play/HogPopupCommands.h"
 #include "game/play/LevelMusic.h"
@@ -516,6 +517,31 @@ void CGameWindow::RefreshMenuButtons()
     m_Hud->Layout();
     m_Hud->Update();
     PlaceBackButton();
+    HoldMenuButtonsForPopup();
+}
+
+bool CGameWindow::IsModalMessageShown() const
+{
+    const s32 mode = m_Hud->GetMode();
+    if (mode == CHud::kModePopup)
+        return true;
+    const CHog* hog = CHog::GetInstance();
+    return mode == CHud::kModeHog && hog && hog->IsInputBlocked();
+}
+
+void CGameWindow::HoldMenuButtonsForPopup()
+{
+    const bool popup = IsModalMessageShown();
+    if (popup == (m_MenuHeldForPopup != 0))
+        return;
+    m_MenuHeldForPopup = popup ? 1 : 0;
+    SetMenuButtonsDisabled(popup);
+    if (m_BackButton == nullptr)
+        return;
+    if (popup)
+        m_BackButton->AddFlags(lv::gui::CBaseWidget::Disabled);
+    else
+        m_BackButton->RemoveFlags(lv::gui::CBaseWidget::Disabled);
 }
 
 void CGameWindow::SetMenuButtonsHidden(bool hidden)

@@ -110,6 +110,11 @@ public:
     void RefreshMenuButtons();
     void SetMenuButtonsHidden(bool hidden);
     void SetMenuButtonsDisabled(bool disabled);
+    // A modal message is shown: the HUD's popup after a search, or a hidden-object search's
+    // completion message waiting for its button.
+    bool IsModalMessageShown() const;
+    // While a modal message is shown, the menu and back buttons take no presses.
+    void HoldMenuButtonsForPopup();
     s32 GetMenuBackgroundIndex() const { return m_MenuBackgroundIndex; }
 
     // Synchronised animations.
@@ -254,6 +259,8 @@ private:
     std::unique_ptr<CCursorChoice> m_CursorChoice;
     std::unique_ptr<CHud> m_Hud;
     u8 m_PauseMenuOpen = 0;
+    // The menu and back buttons were disabled because the HUD's message popup is shown.
+    u8 m_MenuHeldForPopup = 0;
     s32 m_OpenCountdown = 0;
     s32 m_FadeOutStart = -1;
     s32 m_FadeInStart = -1;

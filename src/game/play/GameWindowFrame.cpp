@@ -247,6 +247,7 @@ void CGameWindow::Update()
     }
     m_ScriptsPausedLastFrame = paused ? 1 : 0;
 
+    HoldMenuButtonsForPopup();
     CBaseWindow::Update();
     UpdateTransition(now, delta);
     if (m_TutorialEndDelay > 0)
@@ -404,7 +405,10 @@ bool CGameWindow::HandleClick(const CPoint2i& point)
     }
     if (!m_Quest->IsScriptPaused())
     {
-        if (m_Hud->OnClick(ToVector(point)))
+        // A search's completion message is modal: its button, which the search handles, is the
+        // only control; the HUD's buttons take nothing meanwhile.
+        const bool hogMessage = m_Hud->GetMode() == CHud::kModeHog && IsModalMessageShown();
+        if (!hogMessage && m_Hud->OnClick(ToVector(point)))
             return true;
         const CFixedString itemName = cursorItem.GetObjectName();
         if (m_Hud->GetMode() == CHud::kModeHog)

@@ -158,6 +158,8 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
     EXPECT_EQ(puzzle->GetHintObject(""), Scene("puzzle_room")->FindObject("hint_target"));
     for (const SRegion& r : kRegions)
         EXPECT_FALSE(IsShown(Region(puzzle, r))) << RegionName(r);
+    qe::CClipObject* brush = puzzle->GetBrush();
+    const CVector2 home = brush->GetPosition();
 
     Tap(kRegions[0].at);
     EXPECT_TRUE(Hud().GetSpeechBubble().IsActive());
@@ -215,6 +217,10 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
     EXPECT_EQ(CountPlayed(played, "gui_mini_game_completed"), 1u);
     EXPECT_TRUE(BlockOf("puzzle_room", "b1")->IsDone());
     EXPECT_EQ(LiveOf<Raskraska>(), nullptr);
+    // The brush went back beside the pots, upright, instead of staying over the last stroke.
+    EXPECT_FLOAT_EQ(brush->GetPosition().X, home.X);
+    EXPECT_FLOAT_EQ(brush->GetPosition().Y, home.Y);
+    EXPECT_EQ(brush->GetClip().GetFlags() & Raskraska::kUpsideDown, 0);
     EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
     EXPECT_TRUE(Hud().GetInventory().GetState() != game::CHudInventory::kUnavailable);
 }

@@ -505,22 +505,24 @@ private:
     " open_chain_colouring_hall=4 open_mahjong_hall=4 open_turtle_zombie_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 | rotated_lock_solved=0"
+    " finger_trap_solved=0 three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 const char kPuzzlesSolved[] =
-    "\npuzzle_hall: | open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 | rotated_lock_solved=0"
+    " finger_trap_solved=0 three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=5"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 #undef LATER_PUZZLE_DOORS
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
-const char kLocationScenes[] = "\nHOME_ENTER: | knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
+const char kLocationScenes[] = "\nHOME_ENTER: | open_mailbox=0 knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
 
 // The swap puzzles' room and close-ups, with the row and column swap's block flags.
 std::string SwapPuzzles(const char* swapBlock)
 {
-    return std::string("\nswap_puzzle_hall: | open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
+    return std::string("\nswap_puzzle_hall: dadly_puzzle_seal=2 | dadly_puzzle_solved=0 open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
                        " open_sudoku=4 back_to_puzzle_hall=4\ndadly_puzzle: light=2 | dadly_puzzle_block=") +
            swapBlock +
            "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 08_copy1=2"
@@ -573,14 +575,14 @@ const char kWheelLockGallery[] =
     "lever_pushed_3=2 | lever_code_puzzle=0";
 // The button locks' side hall and close-ups; the symbol panel is solved in the story.
 const char kButtonLocksUnsolved[] =
-    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    "\nbutton_locks_hall: code_symbols_seal=2 | code_symbols_solved=0 open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
     " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02_pushed=2 btn_03_pushed=2 btn_04_pushed=2"
     " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08_pushed=2 btn_09_pushed=2 btn_10_pushed=2"
     " | code_symbols_puzzle=0\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
     "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
     " | tv_setting_puzzle=0";
 const char kButtonLocksSolved[] =
-    "\nbutton_locks_hall: | open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    "\nbutton_locks_hall: code_symbols_seal=2 | code_symbols_solved=0 open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
     " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02=2 btn_03_pushed=2 btn_04=2"
     " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08=2 btn_09_pushed=2 btn_10=2"
     " | code_symbols_puzzle=5\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
@@ -590,7 +592,7 @@ const char kButtonLocksSolved[] =
 // areas and the rocket's pieces are left to their minigames, the stones' glows start dark.
 std::string RotationPuzzles(const char* rulersBlock)
 {
-    return std::string("\nrotation_hall: | open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
+    return std::string("\nrotation_hall: rulers_seal=2 | rulers_solved=0 open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
                        "back_to_puzzle_hall=4\nhexagon_rotate: | hexagon_rotate_puzzle=0"
                        "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=") +
            rulersBlock +
@@ -602,7 +604,7 @@ std::string RotationPuzzles(const char* rulersBlock)
 // The placing puzzles' alcove and close-ups, with the colour puzzle's block flags.
 std::string PlacingPuzzles(const char* colourBlock)
 {
-    return std::string("\nplacing_puzzles: | open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
+    return std::string("\nplacing_puzzles: colour_puzzle_seal=2 | colour_puzzle_solved=0 open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
                        "open_provoda_place=4 back_to_puzzle_hall=4\ncolour_puzzle: | colour_puzzle_game=") +
            colourBlock +
            "\nfish_puzzle: | fish_puzzle_game=0\nhanoy_tower: shine_6=2 shine_5=2 shine_4=2 shine_3=2 "
@@ -632,7 +634,7 @@ const char kGreenBoardAndEyes[] =
     "open_eyes_puzzle=0";
 std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
 {
-    return std::string("\nhidden_buttons_hall: | open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
+    return std::string("\nhidden_buttons_hall: hidden_buttons_seal=2 | hidden_buttons_solved=0 open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
                        "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
                        "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
                        "\nhidden_buttons:") +
@@ -690,7 +692,7 @@ const char kLabyrinthWithLightHidden[] =
     " chip_cursor=2";
 std::string MahjongHall(bool cleared)
 {
-    return std::string("\nmahjong_hall: | open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
+    return std::string("\nmahjong_hall: mahjong_seal=2 | mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
                        "back_to_puzzle_hall=4") +
            kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
            " | labyrinth_with_light_game=0" +
@@ -718,7 +720,7 @@ std::string ZombieField(bool sorted)
 std::string TurtleAndZombies(bool turtleSolved)
 {
     const std::string field = ZombieField(true);
-    return std::string("\nturtle_zombie_hall: | open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+    return std::string("\nturtle_zombie_hall: turtle_seal=2 | turtle_solved=0 open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
            (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
                          : "\nturtle_with_blocks: | turtle_game=0") +
            field;
@@ -731,7 +733,8 @@ const char* const kStoryOrder[] = {
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
-    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted"};
+    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open", "task_list_open",
+    "map_from_hall", "panels_closed"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
 // in the quest's order: each group as the dump shows it before the story's step for it, at that
@@ -785,6 +788,55 @@ std::string LaterPuzzles(const std::string& checkpoint)
     return scenes;
 }
 
+// The story's puzzles whose solve the quest answers: from the checkpoint of its step on, the
+// plaque's seal shows, the answer has run and the plaque's door leads to the close-up no more.
+// The task of the search gives way to the next once the search is done.
+struct SAnswer
+{
+    const char* Step;
+    const char* Seal;
+    const char* Answer;
+    const char* Door;
+};
+const SAnswer kAnswers[] = {
+    {"rotated_lock_solved", "rotated_lock_seal", "rotated_lock_solved", "open_rotated_lock"},
+    {"row_column_swap_solved", "dadly_puzzle_seal", "dadly_puzzle_solved", "open_dadly_puzzle"},
+    {"finger_trap_solved", "finger_trap_seal", "finger_trap_solved", "open_finger_trap"},
+    {"three_wheel_lock_solved", "three_wheel_lock_seal", "three_wheel_lock_solved", "open_three_wheel_lock"},
+    {"code_symbols_solved", "code_symbols_seal", "code_symbols_solved", "open_code_symbols"},
+    {"rulers_solved", "rulers_seal", "rulers_solved", "open_rulers"},
+    {"colour_puzzle_solved", "colour_puzzle_seal", "colour_puzzle_solved", "open_colour_puzzle"},
+    {"hidden_buttons_solved", "hidden_buttons_seal", "hidden_buttons_solved", "open_hidden_buttons"},
+    {"mahjong_solved", "mahjong_seal", "mahjong_solved", "open_mahjong"},
+    {"turtle_solved", "turtle_seal", "turtle_solved", "open_turtle"},
+};
+
+void ReplaceOnce(std::string& state, const std::string& from, const std::string& to)
+{
+    const size_t at = state.find(from);
+    if (at != std::string::npos)
+        state.replace(at, from.size(), to);
+}
+
+std::string WithAnswers(const std::string& checkpoint, std::string state)
+{
+    const auto position = [](const std::string& name) {
+        const auto at = std::find(std::begin(kStoryOrder), std::end(kStoryOrder), name);
+        return at == std::end(kStoryOrder) ? -1 : static_cast<int>(at - std::begin(kStoryOrder));
+    };
+    const int here = position(checkpoint);
+    for (const SAnswer& answer : kAnswers)
+        if (here >= 0 && here >= position(answer.Step))
+        {
+            ReplaceOnce(state, std::string(" ") + answer.Seal + "=2", "");
+            ReplaceOnce(state, std::string(" ") + answer.Answer + "=0", std::string(" ") + answer.Answer + "=1");
+            ReplaceOnce(state, std::string(" ") + answer.Door + "=4", std::string(" ") + answer.Door + "=5");
+        }
+    if (state.find(" hog_room_search=5") != std::string::npos)
+        ReplaceOnce(state, " task 3001", " task 3003");
+    return state;
+}
+
 // Whether the checkpoint comes at or after the colouring's step (other runs' checkpoints come before).
 bool IsColouringPainted(const std::string& checkpoint)
 {
@@ -796,7 +848,7 @@ bool IsColouringPainted(const std::string& checkpoint)
 std::string WithLocations(const std::string& hall, const char* notice)
 {
     const size_t doors = hall.find(" door_to_hog_room=");
-    return hall.substr(0, doors) + " read_notice=" + notice + hall.substr(doors) +
+    return hall.substr(0, doors) + " read_notice=" + notice + " start_tutorial=1" + hall.substr(doors) +
            " door_to_home=4 door_to_pond=4 door_to_usher=4";
 }
 
@@ -816,6 +868,7 @@ std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::s
         {
             state += LaterPuzzles(name);
             state = WithUsherColours(state, IsColouringPainted(name));
+            state = WithAnswers(name, state);
         }
     return states;
 }
@@ -836,10 +889,11 @@ const std::map<std::string, std::string>& ExpectedStates()
     // Back from the study the candy is taken.
     const std::string counted = " key=2 chest_closed=2 candy=7 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=1 "
                                 "door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
-    const std::string searching = " | back_to_hall=5 hog_room_search=0";
-    const std::string cupFound = " hog1_cup=4 | back_to_hall=5 hog_room_search=0";
-    const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=5 hog_room_search=0";
-    const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | back_to_hall=4 hog_room_search=5";
+    const std::string searching = " | next_task=0 back_to_hall=5 hog_room_search=0";
+    const std::string cupFound = " hog1_cup=4 | next_task=0 back_to_hall=5 hog_room_search=0";
+    const std::string found = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | next_task=0 back_to_hall=5 hog_room_search=0";
+    // The search done, its task gives way to the next one.
+    const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | next_task=1 back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
     static const std::map<std::string, std::string> states = WithLaterPuzzles({
@@ -859,19 +913,19 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"completion_hover", Expected(search, opened, found)},
         {"back_in_hall", Expected(hall, passed, done)},
         {"hall_before_menu", Expected(hall, passed, done)},
-        {"rotated_lock_solved", Expected("hud 1 top rotated_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"row_column_swap_solved", Expected("hud 1 top dadly_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"rotated_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"row_column_swap_solved", Expected("hud 1 top swap_puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"mexicans_two_swaps", Expected("hud 1 top mexicans inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"finger_trap_solved", Expected("hud 1 top finger_trap inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"finger_trap_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"three_wheel_lock_solved", Expected("hud 1 top three_wheel_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"code_symbols_solved", Expected("hud 1 top code_symbols inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"rulers_solved", Expected("hud 1 top rulers inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"colour_puzzle_solved", Expected("hud 1 top colour_puzzle inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"three_wheel_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"code_symbols_solved", Expected("hud 1 top button_locks_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"rulers_solved", Expected("hud 1 top rotation_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"colour_puzzle_solved", Expected("hud 1 top placing_puzzles inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"hidden_buttons_solved", Expected("hud 1 top hidden_buttons_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colouring_solved", Expected("hud 1 top raskraska inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"mahjong_solved", Expected("hud 1 top mahjong inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
-        {"turtle_solved", Expected("hud 1 top turtle_with_blocks inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"mahjong_solved", Expected("hud 1 top mahjong_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"turtle_solved", Expected("hud 1 top turtle_zombie_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"pause_menu", Expected(hall, passed, done, kPuzzlesSolved)},
         {"main_menu_again", "main menu"},
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
@@ -881,6 +935,11 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"candy_counted", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        // The notebook, the task list and the map, each closed by its own control.
+        {"notebook_open", Expected("hud 4 top hall inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"task_list_open", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        {"map_from_hall", Expected("hud 5 top hall inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"panels_closed", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -1161,8 +1220,11 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(saved.data()), saved.size()));
     EXPECT_TRUE(QuestSection(saved) == leftQuest);
     lv::core::CLog::Instance().Flush();
-    EXPECT_EQ(ReadFile(saves.parent_path() / "log.lvlog").find("caption: Error"), std::string::npos)
-        << ReadFile(saves.parent_path() / "log.lvlog");
+    const std::string firstLog = ReadFile(saves.parent_path() / "log.lvlog");
+    EXPECT_EQ(firstLog.find("caption: Error"), std::string::npos) << firstLog;
+    // No error line either (level 3 and above) in the whole replay.
+    for (const char* level : {"][3]: ", "][4]: ", "][5]: "})
+        EXPECT_EQ(firstLog.find(level), std::string::npos) << firstLog;
     CopySavedFiles(saves, RunOutput() / "saves_run1");
     // The state the story leaves, the state the restarted program finds.
     const std::string leftState = ExpectedStates().at("candy_counted");
@@ -1178,7 +1240,8 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
     // Every puzzle the story solved is still solved: each group of the later puzzles as after its
     // step, the first puzzles solved, the doors of the puzzle hall as they were.
-    const std::string solved = std::string(kPuzzlesSolved) + kLocationScenes + LaterPuzzles("candy_counted");
+    const std::string solved =
+        WithAnswers("candy_counted", std::string(kPuzzlesSolved) + kLocationScenes + LaterPuzzles("candy_counted"));
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
         const std::string state = ReadFile(output / (checkpoint.name + ".state"));

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -288,6 +289,53 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
     profiles->ShowModal(plain);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(sounds, (std::vector<std::string>{"gui_window_open_close", "gui_window_open_close"}));
+}
+
+// The demo's hint lamps: from the first frame of its recharge a lamp does not look like the lamp
+// that is ready, for each look; the recharge then fills it.
+TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
+{
+    StartHall();
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const auto drawn = [&renderer](const char* name, s32 time) {
+        CClip clip;
+        EXPECT_TRUE(clip.Load(name, true)) << name;
+        clip.SetSize(clip.GetRectSize());
+        clip.SetPosition(CVector2(683, 384));
+        clip.Stop();
+        clip.SetTime(time);
+        std::vector<u32> pixels;
+        if (!renderer.BeginFrame())
+            return pixels;
+        renderer.Clear(CColor(0xFF000000u));
+        clip.Draw(renderer);
+        renderer.Flush();
+        u32* read = nullptr;
+        u32 width = 0, height = 0;
+        if (renderer.ReadPixels(read, width, height, CIntRect()))
+            pixels.assign(read, read + width * height);
+        std::free(read);
+        renderer.EndFrame();
+        return pixels;
+    };
+    const auto differing = [](const std::vector<u32>& a, const std::vector<u32>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count;
+    };
+    const std::pair<const char*, const char*> lamps[] = {{"hint_normal_1", "hint_resume_1"},
+                                                         {"hint_normal_2", "hint_resume_2"},
+                                                         {"hint_normal_3", "hint_resume_3"}};
+    for (const auto& [ready, charging] : lamps) {
+        const std::vector<u32> readyPixels = drawn(ready, 0);
+        ASSERT_FALSE(readyPixels.empty());
+        // Most of the lantern's face differs at the start of the recharge, and more than that
+        // once the fill has risen.
+        const size_t atStart = differing(readyPixels, drawn(charging, 0));
+        EXPECT_GT(atStart, 3000u) << charging;
+        EXPECT_GT(differing(drawn(charging, 0), drawn(charging, 30300)), 1000u) << charging;
+    }
 }
 
 } // namespace

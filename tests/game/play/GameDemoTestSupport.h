@@ -70,14 +70,18 @@ protected:
             std::filesystem::current_path(m_SavedDirectory);
     }
 
-    // A new game window in the demo's hall as the application's root.
-    void StartHall()
+    // A new game window in the demo's hall as the application's root. A first game that is not
+    // hard starts the tutorial, whose tour holds the scene's clicks: unless asked for, it is
+    // skipped at once, as the player may.
+    void StartHall(bool withTutorial = false)
     {
         m_Window.reset(new game::CGameWindow());
         ASSERT_TRUE(m_Window->StartGame(false, false, false, false));
         m_Application->SetRootWidget(m_Window);
         m_Application->GetInputDispatcher().Update();
         Frame(16);
+        if (!withTutorial && m_Window->GetTutorialStep() >= 0)
+            m_Window->AnswerSkipTutorial(true);
     }
     // The game window's update after the clock moved on by ms.
     void Frame(s32 ms)

@@ -10,6 +10,7 @@
 #include "game/play/BackgroundSounds.h"
 #include "game/play/SceneStack.h"
 #include "gui/CursorManager.h"
+#include "gui/InputDispatcher.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
@@ -285,6 +286,39 @@ TEST_F(GameWindow, MenuButtonPausesTheGameUntilResume)
     Frame(100);
     EXPECT_EQ(Window->GetModalWindow(), nullptr);
     EXPECT_EQ(Window->GetAutosaveCountdown(), countdown - 100);
+}
+
+// The message popup after a finished search is modal: a click on the menu button, made through
+// the dispatcher as a player makes it, opens no pause menu over it until the popup is gone.
+TEST_F(GameWindow, TheMenuButtonTakesNoPressWhileTheMessagePopupIsShown)
+{
+    MakeWindow();
+    Window->StartGame(false, false, false, false);
+    Frame(16);
+    lv::gui::CBaseWidget* button = Child("menu_button");
+    ASSERT_NE(button, nullptr);
+    const CVector2 at = button->GetPosition(true) + button->GetSize() * 0.5f;
+    const CPoint2i point(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    const auto pressMenu = [&] {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frame(16);
+    };
+
+    Window->GetHud().PushMode(game::CHud::kModePopup);
+    Frame(16);
+    pressMenu();
+    EXPECT_FALSE(Window->IsPauseMenuOpen());
+    EXPECT_EQ(Window->GetModalWindow(), nullptr);
+    EXPECT_EQ(Window->GetHud().GetMode(), game::CHud::kModePopup);
+
+    // Once the popup has led on, the button works again.
+    Window->GetHud().PopMode();
+    Frame(16);
+    pressMenu();
+    EXPECT_TRUE(Window->IsPauseMenuOpen());
 }
 
 TEST_F(GameWindow, BackButtonLeavesWithoutSavingAndReturnToMenuSaves)

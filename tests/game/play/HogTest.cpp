@@ -3,6 +3,7 @@
 #include "HogSearchTestSupport.h"
 
 #include "graphics/LogCapture.h"
+#include "gui/InputDispatcher.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
 #include "qe/ByteBuffer.h"
@@ -195,6 +196,37 @@ INSTANTIATE_TEST_SUITE_P(Holds, HogHoldsSceneClicks,
                                     : info.param == EHogHold::PopupOpen ? std::string("PopupOpen")
                                                                         : std::string("CompletionPending");
                          });
+
+// The completion message is modal: presses made through the dispatcher on the menu button and on
+// the HUD's hint open no pause menu and spend no hint while it waits; the message's button still
+// takes its click.
+TEST_F(HogSearchFixture, WhileTheCompletionMessageWaitsTheMenuAndHudButtonsTakeNoPress)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(kPlain));
+    for (s32 x : {120, 320, 520})
+        ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
+    ASSERT_TRUE(Hog->IsInputBlocked());
+    Frames(2, 16);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    const auto press = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frames(2, 16);
+    };
+    lv::gui::CBaseWidget* menu = Child("menu_button");
+    ASSERT_NE(menu, nullptr);
+    const CVector2 menuAt = menu->GetPosition(true) + menu->GetSize() * 0.5f;
+    press(CPoint2i(static_cast<s32>(menuAt.X), static_cast<s32>(menuAt.Y)));
+    EXPECT_FALSE(Window->IsPauseMenuOpen());
+    EXPECT_EQ(Window->GetModalWindow(), nullptr);
+
+    game::CHudHint& hint = Window->GetHud().GetHint();
+    const CIntRect lamp = hint.GetButtonRect();
+    press(CPoint2i(lamp.X + lamp.Width / 2, lamp.Y + lamp.Height / 2));
+    EXPECT_EQ(hint.GetPhase(), 0);
+    EXPECT_TRUE(Hog->IsInputBlocked());
+}
 
 // Mended: the carried object was named by its scene path ("popup/pin"), which no entry's
 // activate object matches, so an object taken in the popup was never used on its zone.
