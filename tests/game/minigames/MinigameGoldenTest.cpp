@@ -791,3 +791,67 @@ TEST_F(PuzzleHallGolden, TheZombieDefenceWithZombiesWalking)
     Frame(50);
     Compare("minigame_zombie_attack");
 }
+
+// The replay list as the player meets it, through the input dispatcher: the three pages turned by
+// their arrows both ways, and on each every slot pressed: a slot with a puzzle opens its scene with
+// its puzzle live, an empty one does nothing.
+TEST_F(ExtrasGame, EveryPageOfTheReplayListAndEachOfItsPuzzlesOpenThroughTheDispatcher)
+{
+    StartExtras();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (int i = 0; i < 60; ++i)
+            Frame(16);
+    };
+    const auto livePuzzles = [&] {
+        s32 count = 0;
+        for (s32 i = 0; i < m_Window->GetMinigameHost().GetLiveCount(); ++i) {
+            game::CMinigame* live = m_Window->GetMinigameHost().GetLive(i);
+            if (!dynamic_cast<game::MinigamesLaunch*>(live) && live->IsActive())
+                ++count;
+        }
+        return count;
+    };
+    const CPoint2i left(200, 384), right(1166, 384);
+    s32 opened = 0;
+    for (s32 page = 0; page < game::MinigamesLaunch::kPageCount; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(game::MinigamesLaunch::GetPage(), page);
+        // The first page has its golden above; the pointer rests on the right arrow.
+        if (page > 0)
+            Compare(("minigame_launcher_page_" + std::to_string(page + 1)).c_str());
+        for (s32 slot = 0; slot < game::MinigamesLaunch::kSlotCount; ++slot) {
+            const char* id = game::MinigamesLaunch::kPuzzleIds[page * game::MinigamesLaunch::kSlotCount + slot];
+            SCOPED_TRACE(id);
+            click(CPoint2i(383 + 200 * (slot % 4), 215 + 165 * (slot / 4)));
+            if (*id == '\0') {
+                EXPECT_STREQ(TopScene(), "extras_launcher");
+                continue;
+            }
+            EXPECT_STREQ(TopScene(), id);
+            EXPECT_EQ(livePuzzles(), 1);
+            ++opened;
+            // A replayed puzzle has no way out of its frame before it is solved: the test closes
+            // it as the quest's close command does.
+            m_Window->GetSceneStack().CloseScene(id);
+            m_Window->OnTopViewChanged();
+            for (int i = 0; i < 30; ++i)
+                Frame(16);
+            ASSERT_STREQ(TopScene(), "extras_launcher");
+        }
+        if (page + 1 < game::MinigamesLaunch::kPageCount)
+            click(right);
+    }
+    EXPECT_EQ(opened, 27);
+    // The last page's right arrow leads nowhere; its left arrow back to the first page.
+    click(right);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 2);
+    click(left);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    click(left);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+}
