@@ -38,6 +38,7 @@
 #include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/MinigameTurtleMoveBlocks.h"
 #include "game/minigames/MinigameZombieAttack.h"
+#include "game/frontend/MainMenuWindow.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -835,8 +836,8 @@ TEST_F(ExtrasGame, EveryPageOfTheReplayListAndEachOfItsPuzzlesOpenThroughTheDisp
             EXPECT_STREQ(TopScene(), id);
             EXPECT_EQ(livePuzzles(), 1);
             ++opened;
-            // A replayed puzzle has no way out of its frame before it is solved: the test closes
-            // it as the quest's close command does.
+            // Closed as the quest's close command does, to go on with the next slot (the way a
+            // player leaves an unsolved replay is tested below).
             m_Window->GetSceneStack().CloseScene(id);
             m_Window->OnTopViewChanged();
             for (int i = 0; i < 30; ++i)
@@ -854,4 +855,53 @@ TEST_F(ExtrasGame, EveryPageOfTheReplayListAndEachOfItsPuzzlesOpenThroughTheDisp
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
     click(left);
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+}
+
+// Every replayed puzzle left unsolved, through the input dispatcher, by the button in the top-right
+// corner: a full-screen puzzle's own extras button ends the level, and the extras game starts it
+// again on the replay list, on the page the puzzle was opened from; over a puzzle in its close-up
+// the game's back button leads to the main menu's extras.
+TEST_F(ExtrasGame, EveryUnsolvedReplayIsLeftByTheButtonInTheTopRightCorner)
+{
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (int i = 0; i < 90; ++i)
+            Frame(16);
+        dispatcher.Update();
+    };
+    s32 toList = 0, toMenu = 0;
+    for (s32 entry = 0; entry < game::MinigamesLaunch::kEntryCount; ++entry) {
+        const char* id = game::MinigamesLaunch::kPuzzleIds[entry];
+        if (*id == '\0')
+            continue;
+        SCOPED_TRACE(id);
+        StartExtras();
+        const s32 page = entry / game::MinigamesLaunch::kSlotCount;
+        const s32 slot = entry % game::MinigamesLaunch::kSlotCount;
+        for (s32 p = 0; p < page; ++p)
+            click(CPoint2i(1166, 384));
+        click(CPoint2i(383 + 200 * (slot % 4), 215 + 165 * (slot / 4)));
+        ASSERT_STREQ(TopScene(), id);
+        const bool fullScreen = m_Window->GetHud().GetMode() == game::CHud::kModeMinigame;
+        click(CPoint2i(1306, 26));
+        if (fullScreen) {
+            ++toList;
+            EXPECT_EQ(m_Application->GetRootWidget().get(), m_Window.get());
+            EXPECT_STREQ(TopScene(), "extras_launcher");
+            EXPECT_EQ(game::MinigamesLaunch::GetPage(), page);
+            auto* launcher = Live<game::MinigamesLaunch>();
+            ASSERT_NE(launcher, nullptr);
+            EXPECT_TRUE(launcher->IsActive());
+        } else {
+            ++toMenu;
+            EXPECT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
+        }
+    }
+    EXPECT_EQ(toList + toMenu, 27);
+    EXPECT_GT(toList, 0);
+    EXPECT_GT(toMenu, 0);
 }
