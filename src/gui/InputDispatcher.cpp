@@ -24,6 +24,23 @@ lv::core::CSystemIntegration* Platform()
     return lv::core::CSystemIntegration::Current();
 }
 
+// The window at the top of the root's modal chain: the one that takes the pointer.
+CBaseWindow::Ptr TopWindow(const CBaseWindow::Ptr& root)
+{
+    CBaseWindow::Ptr window = root;
+    while (window && window->GetModalWindow())
+        window = window->GetModalWindow();
+    return window;
+}
+
+bool InModalChain(const CBaseWindow::Ptr& root, const CBaseWindow* window)
+{
+    for (CBaseWindow::Ptr w = root; w; w = w->GetModalWindow())
+        if (w.get() == window)
+            return true;
+    return false;
+}
+
 bool KeyHeld(s32 virtualKey)
 {
     lv::core::CSystemIntegration* platform = Platform();
@@ -116,15 +133,40 @@ void CInputDispatcher::Update()
         root->OnActivate();
     }
     const CBaseWindow::Ptr root = m_Root;
-    if (!root)
-        return;
-    if (root->GetFlags() & CBaseWidget::Closed) {
+    if (root && (root->GetFlags() & CBaseWidget::Closed)) {
         if (m_Root == root)
             m_Root.reset();
+    }
+    if (!root || (root->GetFlags() & CBaseWidget::Closed)) {
+        m_LastRoot.reset();
+        m_LastTopWindow.reset();
         return;
     }
     if (!(root->GetFlags() & CBaseWidget::Disabled))
         root->UpdateAll();
+    RefreshPointerAfterModalClosed();
+}
+
+void CInputDispatcher::RefreshPointerAfterModalClosed()
+{
+    const CBaseWindow::Ptr root = m_Root;
+    const CBaseWindow::Ptr top = TopWindow(root);
+    const CBaseWindow::Ptr lastRoot = std::move(m_LastRoot);
+    const CBaseWindow::Ptr lastTop = std::move(m_LastTopWindow);
+    m_LastRoot = root;
+    m_LastTopWindow = top;
+    // Only a window that left the chain of the same root uncovers what lies under the pointer; a
+    // window opened over it, or a new root, leaves the pointer alone.
+    if (!root || root != lastRoot || !lastTop || lastTop == top || InModalChain(root, lastTop.get()))
+        return;
+    if (!m_HasPointer || !IsRootActive())
+        return;
+    // As a move of the pointer does: the cursor back to the arrow unless a widget asks otherwise.
+    CCursorManager& cursors = CCursorManager::Instance();
+    cursors.SetMousePosition(cursors.GetMousePosition());
+    const CPoint2i point = m_PointerPoint;
+    DispatchPointer([&](CBaseWindow& w, u8 pass) { return w.OnMouseMove(point, 0, pass); });
+    cursors.Update();
 }
 
 void CInputDispatcher::Render(lv::graphics::CRenderer& renderer)
@@ -138,6 +180,8 @@ void CInputDispatcher::Release()
 {
     m_Root.reset();
     m_PendingRoot.reset();
+    m_LastRoot.reset();
+    m_LastTopWindow.reset();
 }
 
 CPoint2i CInputDispatcher::ClampToScreenArea(const CPoint2i& point) const
@@ -358,6 +402,8 @@ bool CInputDispatcher::IsRootActive() const
 
 s32 CInputDispatcher::DispatchMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, s32 time)
 {
+    m_PointerPoint = point;
+    m_HasPointer = true;
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesBegan({RootToScreen(point)}, time);
     return DispatchPointer(
@@ -366,6 +412,8 @@ s32 CInputDispatcher::DispatchMouseDown(const CPoint2i& point, s32 button, s32 k
 
 s32 CInputDispatcher::DispatchMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, s32 time)
 {
+    m_PointerPoint = point;
+    m_HasPointer = true;
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesEnded({RootToScreen(point)}, time);
     return DispatchPointer(
@@ -374,6 +422,8 @@ s32 CInputDispatcher::DispatchMouseUp(const CPoint2i& point, s32 button, s32 key
 
 s32 CInputDispatcher::DispatchMouseMove(const CPoint2i& point, s32 keyFlags, s32 time)
 {
+    m_PointerPoint = point;
+    m_HasPointer = true;
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesMoved({RootToScreen(point)}, time);
     return DispatchPointer(

@@ -116,7 +116,9 @@ public:
     CBaseWindow::Ptr GetRoot() const { return m_Root; }
 
     // Once per frame: switches in a pending root (the old root is deactivated, the new one
-    // activated), drops a closed root, updates a root that is not disabled.
+    // activated), drops a closed root, updates a root that is not disabled. When a modal window
+    // of the same root has gone since the last frame, the pointer moves once more at its last
+    // point, so the widget under it (and the cursor) answer for the window now uncovered.
     void Update();
     // Draws the root and its subtree unless it is disabled or closed.
     void Render(lv::graphics::CRenderer& renderer);
@@ -170,6 +172,8 @@ private:
     bool IsRootActive() const;
     void Press();
     void Unpress();
+    // The mouse move at the pointer's last point after a modal window of the root went away.
+    void RefreshPointerAfterModalClosed();
 
     CBaseWindow::Ptr m_PendingRoot;
     CBaseWindow::Ptr m_Root;
@@ -178,6 +182,13 @@ private:
     s32 m_CaptureCount = 0;
     CGestureRecognizerList m_GestureRecognizers;
     bool m_Fullscreen = false;
+    // The pointer's last point in the root's coordinates, once any event carried one.
+    CPoint2i m_PointerPoint;
+    bool m_HasPointer = false;
+    // The root and the top window of its modal chain at the end of the last update (held, so
+    // a window that went is never mistaken for a new one made at its address).
+    CBaseWindow::Ptr m_LastRoot;
+    CBaseWindow::Ptr m_LastTopWindow;
 };
 
 } // namespace lv::gui

@@ -242,3 +242,84 @@ TEST_F(ButtonWidget, UseAlphaRefusesTransparentPixels)
     Down(125, 105);
     EXPECT_EQ(button->GetState(), CButtonWidget::StatePressed);
 }
+
+namespace {
+
+// A window shown modally that closes itself when its button is pressed.
+class CClosingWindow : public lv::gui::CBaseWindow
+{
+public:
+    CClosingWindow() : CBaseWindow(CFixedString("closing")) { SetSize(300, 200); }
+    void OnEvent(const char* name, CBaseWidget* sender) override
+    {
+        if (std::string(name) == "pressed" && sender && sender->GetName().CompareText("close") == 0)
+            AddFlags(Closed);
+    }
+};
+
+} // namespace
+
+// The button that opened a window stays lit under it; when the window closes the pointer is
+// asked again where it stands, as a desktop's toolkit does: off the button it goes dark and the
+// hand gives way to the arrow; over it, it lights again.
+TEST_F(ButtonWidget, AModalWindowThatClosesLeavesTheWidgetUnderThePointerAskedAgain)
+{
+    lv::gui::CWidgetFactory::RegisterWidgetTypes();
+    auto opener = Load("image=\"strip4\"");
+    auto& cursors = lv::gui::CCursorManager::Instance();
+    cursors.SetHidden(false);
+    const auto openWindow = [&](s32 x, s32 y) {
+        const boost::intrusive_ptr<CClosingWindow> window(new CClosingWindow());
+        window->SetPosition(static_cast<float>(x), static_cast<float>(y));
+        const CTemplateXml xml("<button_template id=\"t\" image=\"strip4\"/>",
+                               "<button_widget id=\"close\" button_template=\"t\" x=\"10\" y=\"10\"/>");
+        CButtonWidget::Ptr close(
+            static_cast<CButtonWidget*>(lv::gui::CWidgetFactory::Instance().CreateWidget("button_widget")));
+        close->LoadFromTemplate(xml.Node(), xml.Templates());
+        window->AddChild(close);
+        Root->ShowModal(window);
+        Dispatcher.Update();
+        return window;
+    };
+    const auto clickClose = [&](s32 x, s32 y) {
+        Move(x, y);
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+        Down(x, y);
+        Up(x, y);
+        Dispatcher.Update();
+    };
+
+    // Away from the opener.
+    Move(110, 110);
+    Down(110, 110);
+    Up(110, 110);
+    openWindow(400, 300);
+    clickClose(415, 315);
+    EXPECT_EQ(Root->GetModalWindow(), nullptr);
+    EXPECT_EQ(opener->GetState(), CButtonWidget::StateNormal);
+    EXPECT_EQ(Events.back(), "lost_over btn");
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer);
+
+    // The window's close button over the opener: the opener lights again once uncovered.
+    Events.clear();
+    openWindow(95, 95);
+    clickClose(110, 110);
+    EXPECT_EQ(opener->GetState(), CButtonWidget::StateOver);
+    EXPECT_EQ(Events, std::vector<std::string>{"overed btn"});
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+
+    // A window opened over another, and one closed by its owner, count the same way.
+    Move(600, 500);
+    Events.clear();
+    openWindow(400, 300);
+    const lv::gui::CBaseWindow::Ptr inner(new CClosingWindow());
+    Root->GetModalWindow()->ShowModal(inner);
+    Dispatcher.Update();
+    Move(110, 110);
+    EXPECT_TRUE(Events.empty());
+    Root->CloseModal();
+    Dispatcher.Update();
+    EXPECT_EQ(opener->GetState(), CButtonWidget::StateOver);
+    EXPECT_EQ(Events, std::vector<std::string>{"overed btn"});
+    cursors.SetCursor(lv::gui::CCursorManager::kPointer);
+}

@@ -16,6 +16,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
+#include "gui/ClipWidget.h"
 #include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "sound/AudioManager.h"
@@ -200,6 +201,8 @@ CExtrasWindow::CExtrasWindow(bool openedFromGame, bool skipUpdate)
     }
 
     RefreshShop();
+    AddPageChildren();
+    ShowPageChildren();
     if (const CGameWindow* game = CGameWindow::GetInstance(); game && game->GetTutorialStep() == extraswin::kStepExtrasOpened) {
         m_TutorialClip = std::make_unique<CClip>();
         m_TutorialClip->Load("tutorial_16", true);
@@ -366,6 +369,7 @@ bool CExtrasWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u
         }
         m_Page = m_HoveredArea;
         m_HoveredArea = -1;
+        ShowPageChildren();
         if (m_Page == kPageGame) {
             // A failed start leaves the window on its empty page and the game that was running
             // (if any) the current one.
@@ -628,6 +632,7 @@ void CExtrasWindow::PressBack()
     }
     if (m_Page != kMainPage) {
         m_Page = kMainPage;
+        ShowPageChildren();
         return;
     }
     StoreAndRelease();
@@ -635,6 +640,45 @@ void CExtrasWindow::PressBack()
     extraswin::SaveProfiles();
     if (CGameWindow* game = CGameWindow::GetInstance())
         game->RefreshMenuButtons();
+}
+
+void CExtrasWindow::AddPageChildren()
+{
+    // Over the window's other children (the title among them), under the back button.
+    // The back button, or the box of the window's that holds it.
+    const lv::gui::CBaseWidget::Ptr back = FindChild(CFixedString("back_btn"), true);
+    lv::gui::CBaseWidget* top = back.get();
+    while (top && top->GetListener() && top->GetListener() != this)
+        top = top->GetListener();
+    auto* backButton = dynamic_cast<lv::gui::CWidget*>(top);
+    u32 layer = 1;
+    for (const lv::gui::CBaseWidget::Ptr& child : GetChildren())
+        if (auto* widget = dynamic_cast<lv::gui::CWidget*>(child.get()))
+            layer = std::max(layer, widget->GetLayer());
+    for (const auto& [page, clip] : {std::pair{kPageWallpapers, "extras_page_wallpapers"}, std::pair{kPageGallery, "extras_page_gallery"}}) {
+        const std::string name = "page_" + std::to_string(page);
+        const lv::gui::CClipWidget::Ptr child(new lv::gui::CClipWidget(CFixedString(name.c_str()), layer, 0));
+        if (!child->GetClip().Load(clip, true))
+            continue;
+        const CVector2 size = child->GetPreferredSize();
+        child->SetSize(size.X, size.Y);
+        AddChild(child);
+    }
+    if (backButton)
+        backButton->SetLayer(layer + 1);
+}
+
+void CExtrasWindow::ShowPageChildren()
+{
+    for (const s32 page : {kPageWallpapers, kPageGallery}) {
+        const std::string name = "page_" + std::to_string(page);
+        if (const lv::gui::CBaseWidget::Ptr child = FindChild(CFixedString(name.c_str()), false)) {
+            if (page == m_Page)
+                child->RemoveFlags(extraswin::kHiddenDisabled);
+            else
+                child->AddFlags(extraswin::kHiddenDisabled);
+        }
+    }
 }
 
 void CExtrasWindow::OnEvent(const char* eventName, lv::gui::CBaseWidget* sender)

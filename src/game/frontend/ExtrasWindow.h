@@ -43,8 +43,10 @@ public:
     {
         kPageGame = 0,
         kPageAchievements = 1,
+        kPageWallpapers = 2,
         kPageMusic = 3,
         kPageShop = 4,
+        kPageGallery = 5,
     };
 
     // openedFromGame: shown from the pause menu or the HUD rather than the main menu (kept, not
@@ -115,6 +117,11 @@ private:
     // Loads a tutorial tip into the tip clip (made when missing) and lays the window out again.
     void ShowTutorialTip(const char* name);
     void PressBack();
+    // The pages without clips of their own (wallpapers and gallery) are children made from the
+    // clips "extras_page_wallpapers" and "extras_page_gallery", named "page_" and the page's
+    // number, shown only while their page is.
+    void AddPageChildren();
+    void ShowPageChildren();
     void PlayTrack(s32 track);
     void OpenShopDialog(s32 column);
     void DrawTooltip(lv::graphics::CRenderer& renderer, s32 h);

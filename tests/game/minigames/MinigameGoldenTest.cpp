@@ -38,6 +38,7 @@
 #include "game/minigames/MinigameStonesMove.h"
 #include "game/minigames/MinigameTurtleMoveBlocks.h"
 #include "game/minigames/MinigameZombieAttack.h"
+#include "game/frontend/MainMenuWindow.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
@@ -791,4 +792,117 @@ TEST_F(PuzzleHallGolden, TheZombieDefenceWithZombiesWalking)
     ASSERT_EQ(zombies->GetSchedule()[0].state, Zombies::kWalking);
     Frame(50);
     Compare("minigame_zombie_attack");
+}
+
+// The replay list as the player meets it, through the input dispatcher: the three pages turned by
+// their arrows both ways, and on each every slot pressed: a slot with a puzzle opens its scene with
+// its puzzle live, an empty one does nothing.
+TEST_F(ExtrasGame, EveryPageOfTheReplayListAndEachOfItsPuzzlesOpenThroughTheDispatcher)
+{
+    StartExtras();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (int i = 0; i < 60; ++i)
+            Frame(16);
+    };
+    const auto livePuzzles = [&] {
+        s32 count = 0;
+        for (s32 i = 0; i < m_Window->GetMinigameHost().GetLiveCount(); ++i) {
+            game::CMinigame* live = m_Window->GetMinigameHost().GetLive(i);
+            if (!dynamic_cast<game::MinigamesLaunch*>(live) && live->IsActive())
+                ++count;
+        }
+        return count;
+    };
+    const CPoint2i left(200, 384), right(1166, 384);
+    s32 opened = 0;
+    for (s32 page = 0; page < game::MinigamesLaunch::kPageCount; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(game::MinigamesLaunch::GetPage(), page);
+        // The first page has its golden above; the pointer rests on the right arrow.
+        if (page > 0)
+            Compare(("minigame_launcher_page_" + std::to_string(page + 1)).c_str());
+        for (s32 slot = 0; slot < game::MinigamesLaunch::kSlotCount; ++slot) {
+            const char* id = game::MinigamesLaunch::kPuzzleIds[page * game::MinigamesLaunch::kSlotCount + slot];
+            SCOPED_TRACE(id);
+            click(CPoint2i(383 + 200 * (slot % 4), 215 + 165 * (slot / 4)));
+            if (*id == '\0') {
+                EXPECT_STREQ(TopScene(), "extras_launcher");
+                continue;
+            }
+            EXPECT_STREQ(TopScene(), id);
+            EXPECT_EQ(livePuzzles(), 1);
+            ++opened;
+            // Closed as the quest's close command does, to go on with the next slot (the way a
+            // player leaves an unsolved replay is tested below).
+            m_Window->GetSceneStack().CloseScene(id);
+            m_Window->OnTopViewChanged();
+            for (int i = 0; i < 30; ++i)
+                Frame(16);
+            ASSERT_STREQ(TopScene(), "extras_launcher");
+        }
+        if (page + 1 < game::MinigamesLaunch::kPageCount)
+            click(right);
+    }
+    EXPECT_EQ(opened, 27);
+    // The last page's right arrow leads nowhere; its left arrow back to the first page.
+    click(right);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 2);
+    click(left);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    click(left);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+}
+
+// Every replayed puzzle left unsolved, through the input dispatcher, by the button in the top-right
+// corner: a full-screen puzzle's own extras button ends the level, and the extras game starts it
+// again on the replay list, on the page the puzzle was opened from; over a puzzle in its close-up
+// the game's back button leads to the main menu's extras.
+TEST_F(ExtrasGame, EveryUnsolvedReplayIsLeftByTheButtonInTheTopRightCorner)
+{
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (int i = 0; i < 90; ++i)
+            Frame(16);
+        dispatcher.Update();
+    };
+    s32 toList = 0, toMenu = 0;
+    for (s32 entry = 0; entry < game::MinigamesLaunch::kEntryCount; ++entry) {
+        const char* id = game::MinigamesLaunch::kPuzzleIds[entry];
+        if (*id == '\0')
+            continue;
+        SCOPED_TRACE(id);
+        StartExtras();
+        const s32 page = entry / game::MinigamesLaunch::kSlotCount;
+        const s32 slot = entry % game::MinigamesLaunch::kSlotCount;
+        for (s32 p = 0; p < page; ++p)
+            click(CPoint2i(1166, 384));
+        click(CPoint2i(383 + 200 * (slot % 4), 215 + 165 * (slot / 4)));
+        ASSERT_STREQ(TopScene(), id);
+        const bool fullScreen = m_Window->GetHud().GetMode() == game::CHud::kModeMinigame;
+        click(CPoint2i(1306, 26));
+        if (fullScreen) {
+            ++toList;
+            EXPECT_EQ(m_Application->GetRootWidget().get(), m_Window.get());
+            EXPECT_STREQ(TopScene(), "extras_launcher");
+            EXPECT_EQ(game::MinigamesLaunch::GetPage(), page);
+            auto* launcher = Live<game::MinigamesLaunch>();
+            ASSERT_NE(launcher, nullptr);
+            EXPECT_TRUE(launcher->IsActive());
+        } else {
+            ++toMenu;
+            EXPECT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
+        }
+    }
+    EXPECT_EQ(toList + toMenu, 27);
+    EXPECT_GT(toList, 0);
+    EXPECT_GT(toMenu, 0);
 }

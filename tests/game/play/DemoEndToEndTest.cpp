@@ -25,7 +25,13 @@
 #include "qe/ByteBuffer.h"
 #include "core/TimeSource.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/CreditsWindow.h"
+#include "game/frontend/ExtrasWindow.h"
+#include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/MoreGamesDialog.h"
+#include "game/frontend/OptionsWindow.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/hud/Hud.h"
@@ -50,6 +56,7 @@
 #include "graphics/Renderer.h"
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
+#include "gui/ButtonWidget.h"
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
@@ -473,6 +480,66 @@ protected:
             return "main menu";
         return "other";
     }
+    // The window the front-end road's checkpoint sees over the main menu, and what the player did
+    // there (see demo/e2e/play.txt).
+    void ExpectFrontEnd(const std::string& name)
+    {
+        auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+        const lv::gui::CBaseWindow::Ptr modal = menu ? menu->GetModalWindow() : nullptr;
+        const auto extrasPage = [&modal] {
+            auto* extras = dynamic_cast<game::CExtrasWindow*>(modal.get());
+            return extras ? extras->GetPage() : -1;
+        };
+        game::CProfileManager* profiles = game::CProfileManager::Instance();
+        if (name == "options_changed") {
+            // The ticked box shows at once; Cancel restores what the window found.
+            auto* options = dynamic_cast<game::COptionsWindow*>(modal.get());
+            ASSERT_NE(options, nullptr);
+            m_CustomCursorBefore = options->GetSavedCustomCursors();
+            EXPECT_NE(profiles->GetCustomCursors(), m_CustomCursorBefore);
+        } else if (name == "options_cancelled") {
+            EXPECT_EQ(modal, nullptr);
+            EXPECT_EQ(profiles->GetCustomCursors(), m_CustomCursorBefore) << "Cancel kept the ticked box";
+        } else if (name == "options_kept_shown") {
+            auto* options = dynamic_cast<game::COptionsWindow*>(modal.get());
+            ASSERT_NE(options, nullptr);
+            m_MusicVolumeBefore = options->GetSavedMusicVolume();
+            EXPECT_LT(profiles->GetMusicVolume(), m_MusicVolumeBefore);
+        } else if (name == "options_kept") {
+            EXPECT_EQ(modal, nullptr);
+            EXPECT_LT(profiles->GetMusicVolume(), m_MusicVolumeBefore) << "OK did not keep the lower music volume";
+        } else if (name == "credits") {
+            EXPECT_NE(dynamic_cast<game::CCreditsWindow*>(modal.get()), nullptr);
+        } else if (name == "credits_closed") {
+            // The credits button the credits opened from is not lit once they close.
+            EXPECT_EQ(modal, nullptr);
+            auto* credits = dynamic_cast<lv::gui::CButtonWidget*>(menu->FindChild(CFixedString("credits_btn"), true).get());
+            ASSERT_NE(credits, nullptr);
+            EXPECT_EQ(credits->GetState(), lv::gui::CButtonWidget::StateNormal);
+        } else if (name == "extras" || name == "extras_from_replays") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kMainPage);
+        } else if (name == "extras_achievements") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageAchievements);
+        } else if (name == "extras_wallpapers") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageWallpapers);
+        } else if (name == "extras_music") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageMusic);
+        } else if (name == "extras_shop" || name == "extras_shop_refused") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageShop);
+            // One candy buys nothing: the shop says so and takes none.
+            EXPECT_EQ(modal->GetModalWindow() != nullptr, name == "extras_shop_refused");
+            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Candies, 1);
+        } else if (name == "extras_gallery") {
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageGallery);
+        } else if (name == "more_games") {
+            EXPECT_NE(dynamic_cast<game::CMoreGamesDialog*>(modal.get()), nullptr);
+        } else if (name == "quit_no_question") {
+            EXPECT_NE(dynamic_cast<game::CGenericDialog*>(modal.get()), nullptr);
+        } else if (name == "quit_kept") {
+            EXPECT_EQ(modal, nullptr);
+            EXPECT_FALSE(QuitRequested());
+        }
+    }
     void ExpectFrame(const std::string& name, const std::vector<u32>& picture)
     {
         testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), "e2e_" + name, m_Width, m_Height, picture);
@@ -488,6 +555,9 @@ protected:
     // The sounds started so far (their files' names), and the newest id seen playing.
     std::string m_SoundsStarted;
     s32 m_LastSoundId = 0;
+    // What the front-end road's options saw before the player changed them.
+    bool m_CustomCursorBefore = false;
+    u16 m_MusicVolumeBefore = 0;
     u32 m_Width = 0;
     u32 m_Height = 0;
 
@@ -726,6 +796,45 @@ std::string TurtleAndZombies(bool turtleSolved)
            field;
 }
 
+// The extras game's checkpoints on the front-end road: the top line of the game's state (its HUD
+// mode, top scene, inventory and cursor); the replay list's page (0 to 2).
+struct SExtrasGameCheckpoint
+{
+    const char* Top;
+    s32 Page;
+};
+const std::map<std::string, SExtrasGameCheckpoint>& ExtrasGameCheckpoints()
+{
+    static const std::map<std::string, SExtrasGameCheckpoint> checkpoints = {
+        {"replays_page_1", {"hud 9 top extras_launcher inventory [] cursor -", 0}},
+        {"replays_page_2", {"hud 9 top extras_launcher inventory [] cursor -", 1}},
+        {"replays_page_3", {"hud 9 top extras_launcher inventory [] cursor -", 2}},
+        {"replay_opened", {"hud 2 top puzzle_dog_hidden_minigame inventory [] cursor -", 0}},
+        {"replay_solved", {"hud 9 top puzzle_dog_hidden_minigame inventory [] cursor -", 0}},
+        {"replays_again", {"hud 9 top extras_launcher inventory [] cursor -", 0}},
+    };
+    return checkpoints;
+}
+
+// The log's lines that report an error: an error box's report (caption "Error"), or a line at level
+// 3 or above ("[time][channel][level]: "); a report's message line goes with it.
+std::string ErrorLines(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string line, errors;
+    bool report = false;
+    while (std::getline(in, line)) {
+        const size_t level = line.find("]: ");
+        const bool prefixed = line.rfind("[", 0) == 0 && level != std::string::npos && level >= 2;
+        const bool error = prefixed && line[level - 1] >= '3' && line[level - 1] <= '9' && line[level - 2] == '[';
+        const bool box = line.find("caption: Error") != std::string::npos;
+        if (error || box || (report && !prefixed))
+            errors += line + "\n";
+        report = box || (report && !prefixed);
+    }
+    return errors;
+}
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
     "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
@@ -947,6 +1056,25 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"round_finished", Expected(search, opened, found)},
         {"hall_after_round", Expected(hall, passed, done)},
         {"hall_rested", Expected(hall, passed, done)},
+        // The front end after the story: the options, the credits, every extras page (the extras
+        // game's checkpoints see only its top line, below), more games, the quit refused.
+        {"options_changed", "main menu"},
+        {"options_cancelled", "main menu"},
+        {"options_kept_shown", "main menu"},
+        {"options_kept", "main menu"},
+        {"credits", "main menu"},
+        {"credits_closed", "main menu"},
+        {"extras", "main menu"},
+        {"extras_achievements", "main menu"},
+        {"extras_wallpapers", "main menu"},
+        {"extras_music", "main menu"},
+        {"extras_shop", "main menu"},
+        {"extras_shop_refused", "main menu"},
+        {"extras_gallery", "main menu"},
+        {"extras_from_replays", "main menu"},
+        {"more_games", "main menu"},
+        {"quit_no_question", "main menu"},
+        {"quit_kept", "main menu"},
         // The first run's end, the main menu's quit asked for; the restarted program's menu.
         {"quit_question", "main menu"},
         {"menu_welcome", "main menu"},
@@ -1085,9 +1213,17 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         SCOPED_TRACE(checkpoint.name);
         PlayUntil(checkpoint.name, picture);
         WritePicture(frames / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
-        const auto expected = ExpectedStates().find(checkpoint.name);
-        ASSERT_NE(expected, ExpectedStates().end()) << "a checkpoint the test does not know";
-        EXPECT_EQ(Describe(), expected->second);
+        if (const auto extrasGame = ExtrasGameCheckpoints().find(checkpoint.name); extrasGame != ExtrasGameCheckpoints().end()) {
+            const std::string state = Describe();
+            EXPECT_EQ(state.substr(0, state.find('\n')), extrasGame->second.Top);
+            EXPECT_STREQ(GameWindow()->GetQuest()->GetName().GetText(), "demo_extras");
+            EXPECT_EQ(game::MinigamesLaunch::GetPage(), extrasGame->second.Page);
+        } else {
+            const auto expected = ExpectedStates().find(checkpoint.name);
+            ASSERT_NE(expected, ExpectedStates().end()) << "a checkpoint the test does not know";
+            EXPECT_EQ(Describe(), expected->second);
+        }
+        ExpectFrontEnd(checkpoint.name);
         // The reloaded hall is the hall before leaving: one reference for both.
         ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
         if (checkpoint.name == "main_menu") {
@@ -1219,12 +1355,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     const std::string saved = ReadFile(save);
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(saved.data()), saved.size()));
     EXPECT_TRUE(QuestSection(saved) == leftQuest);
+    // The whole replay, the front end's road with it, reported no error: no error box and no
+    // line at the error level.
     lv::core::CLog::Instance().Flush();
-    const std::string firstLog = ReadFile(saves.parent_path() / "log.lvlog");
-    EXPECT_EQ(firstLog.find("caption: Error"), std::string::npos) << firstLog;
-    // No error line either (level 3 and above) in the whole replay.
-    for (const char* level : {"][3]: ", "][4]: ", "][5]: "})
-        EXPECT_EQ(firstLog.find(level), std::string::npos) << firstLog;
+    EXPECT_EQ(ErrorLines(ReadFile(saves.parent_path() / "log.lvlog")), "");
     CopySavedFiles(saves, RunOutput() / "saves_run1");
     // The state the story leaves, the state the restarted program finds.
     const std::string leftState = ExpectedStates().at("candy_counted");

@@ -5,6 +5,7 @@
 
 #include "anim/Clip.h"
 
+#include "game/frontend/CreditsWindow.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/MainMenuWindow.h"
@@ -20,7 +21,12 @@
 #include "gui/Window.h"
 #include "gui/ListWidget.h"
 #include "gui/ButtonWidget.h"
+#include "gui/CheckboxWidget.h"
+#include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
+#include "graphics/LogCapture.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +250,179 @@ TEST_F(DemoWindows, EveryWindowAndItsWayOutLieOnTheDesignScreen)
     ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
     game::CHud::ShowOkMessage(1);
     ExpectClosableOnScreen(m_Window->GetModalWindow(), "ok_button", "the HUD's message");
+}
+
+// Every check box the main menu's windows show has its box and its mark: the difficulty's two and
+// the options' three.
+TEST_F(DemoWindows, EveryCheckBoxShowsItsBoxAndItsMark)
+{
+    const std::function<void(const CBaseWidget&, std::vector<const lv::gui::CCheckboxWidget*>&)> collect =
+        [&collect](const CBaseWidget& widget, std::vector<const lv::gui::CCheckboxWidget*>& found) {
+            for (const CBaseWidget::Ptr& child : widget.GetChildren()) {
+                if (const auto* box = dynamic_cast<const lv::gui::CCheckboxWidget*>(child.get()))
+                    found.push_back(box);
+                else if (child)
+                    collect(*child, found);
+            }
+        };
+    for (const auto& [button, count] : {std::pair{"play_button", 2u}, std::pair{"options_button", 3u}}) {
+        const CBaseWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        const CBaseWindow::Ptr window = Press(menu, button);
+        ASSERT_TRUE(window) << button;
+        std::vector<const lv::gui::CCheckboxWidget*> boxes;
+        collect(*window, boxes);
+        ASSERT_EQ(boxes.size(), count) << button;
+        for (const lv::gui::CCheckboxWidget* box : boxes) {
+            const std::string what = std::string(button) + ": " + box->GetName().GetText();
+            for (lv::gui::CImageWidget* part : {box->GetBox(), box->GetCheck()}) {
+                ASSERT_NE(part, nullptr) << what;
+                EXPECT_TRUE(part->GetImage().GetImage()) << what << " has no picture";
+                EXPECT_GT(part->GetSize().X, 8.0f) << what;
+                EXPECT_GT(part->GetSize().Y, 8.0f) << what;
+            }
+            // The box a click reaches is the box the player sees.
+            EXPECT_GE(box->GetSize().X, box->GetBox()->GetSize().X) << what;
+            EXPECT_GE(box->GetSize().Y, box->GetBox()->GetSize().Y) << what;
+        }
+    }
+}
+
+// The credits' lines rise inside the menu's panel only: at every moment of the clip the screen
+// around the panel is the bare backdrop, as the main menu shows it.
+TEST_F(DemoWindows, TheCreditsStayInsideTheirPanel)
+{
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    u32 width = 0, height = 0;
+    const auto draw = [&](const std::function<void()>& paint) {
+        std::vector<u32> pixels;
+        EXPECT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF000000u));
+        paint();
+        renderer.Flush();
+        u32* read = nullptr;
+        EXPECT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+        if (read)
+            pixels.assign(read, read + width * height);
+        std::free(read);
+        renderer.EndFrame();
+        return pixels;
+    };
+    CClip backdrop;
+    ASSERT_TRUE(backdrop.Load("main_menu", true));
+    backdrop.SetPosition(CVector2(683, 384));
+    const std::vector<u32> bare = draw([&] { backdrop.Draw(renderer); });
+    ASSERT_FALSE(bare.empty());
+    const game::CCreditsWindow::Ptr credits(new game::CCreditsWindow());
+    credits->OnActivate();
+    ASSERT_NE(credits->GetClip(), nullptr);
+    // The picture shows the design screen scaled; the panel behind the menu (and the lines) spans
+    // x 433 to 933, y 150 to 670 of it: its edges with a margin for the scaling's blur, and the
+    // back button in the corner, are left out.
+    const float scale = std::min(width / 1366.0f, height / 768.0f);
+    const auto outside = [&](u32 x, u32 y) {
+        const float dx = (x - (width - 1366 * scale) / 2) / scale, dy = (y - (height - 768 * scale) / 2) / scale;
+        return (dy < 146 || dy > 674 || dx < 429 || dx > 937) && dx < 1200;
+    };
+    for (s32 ms = 0; ms <= 30000; ms += 1000) {
+        credits->GetClip()->SetTime(ms);
+        const std::vector<u32> shown = draw([&] { credits->Draw(renderer); });
+        ASSERT_EQ(shown.size(), bare.size());
+        s32 differing = 0;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if (outside(x, y) && shown[y * width + x] != bare[y * width + x])
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "pixels outside the panel at " << ms << " ms";
+    }
+}
+
+// Every page of the extras, reached from the main menu through the input dispatcher: nothing of the
+// menu beneath shows through (the page drawn over black and over white is the same picture), each
+// page matches its golden frame, and the back button leads to the main page and then out.
+TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    const auto click = [&](s32 x, s32 y) {
+        dispatcher.DispatchMouseMove(CPoint2i(x, y), 0, 0);
+        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.Update();
+    };
+    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
+    ASSERT_TRUE(extrasButton);
+    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
+    click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const auto draw = [&](u32 clear) {
+        std::vector<u32> pixels;
+        EXPECT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(clear));
+        extras->Draw(renderer);
+        renderer.Flush();
+        u32* read = nullptr;
+        u32 width = 0, height = 0;
+        EXPECT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+        if (read)
+            pixels.assign(read, read + width * height);
+        std::free(read);
+        renderer.EndFrame();
+        return pixels;
+    };
+    // The areas' centres (the main page's hot rectangles); area 0 starts the extras game.
+    struct SPage
+    {
+        s32 Page, X, Y;
+        const char* Golden;
+    };
+    for (const SPage& page : {SPage{game::CExtrasWindow::kMainPage, 0, 0, "extras_main_page"},
+                              SPage{1, 735, 210, "extras_achievements_page"}, SPage{2, 557, 412, "extras_wallpapers_page"},
+                              SPage{3, 797, 362, "extras_music_page"}, SPage{4, 622, 565, "extras_shop_page"},
+                              SPage{5, 865, 525, "extras_gallery_page"}}) {
+        SCOPED_TRACE(page.Golden);
+        if (page.Page != game::CExtrasWindow::kMainPage) {
+            click(page.X, page.Y);
+            ASSERT_EQ(extras->GetPage(), page.Page);
+        }
+        dispatcher.DispatchMouseMove(CPoint2i(20, 740), 0, 0);
+        dispatcher.Update();
+        const std::vector<u32> overBlack = draw(0xFF000000u);
+        const std::vector<u32> overWhite = draw(0xFFFFFFFFu);
+        ASSERT_EQ(overBlack.size(), overWhite.size());
+        size_t through = 0;
+        for (size_t i = 0; i < overBlack.size(); ++i)
+            through += overBlack[i] != overWhite[i];
+        EXPECT_EQ(through, 0u) << "pixels of what lies beneath show through";
+        Compare(page.Golden, false, menu.get());
+        if (page.Page != game::CExtrasWindow::kMainPage) {
+            click(1282, 26);
+            EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
+        }
+    }
+    click(1282, 26);
+    EXPECT_EQ(menu->GetModalWindow(), nullptr);
+}
+
+// Every game the game window starts (the story, its closing screen, the bonus part and the extras)
+// finds its level in the music, ambient sound and popup lists: no error box greets the player.
+TEST_F(DemoWindows, EveryGameTheDemoStartsFindsItsLevelInTheLevelLists)
+{
+    StartHall();
+    const s32 count = qe::CQuestData::Instance().GetQuestCount();
+    ASSERT_GE(count, 4);
+    for (s32 index = 0; index < count; ++index) {
+        CScratchLogCapture log;
+        ASSERT_TRUE(m_Window->StartQuestByIndex(index)) << index;
+        const std::string name = m_Window->GetQuest()->GetName().GetText();
+        // The minigames window shows its quest's scene itself, without the level's media.
+        if (name == "minigames")
+            continue;
+        EXPECT_FALSE(log.Contains("Can't find level")) << name << ":\n" << log.Text();
+    }
 }
 
 TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
