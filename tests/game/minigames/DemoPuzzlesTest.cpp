@@ -14,6 +14,7 @@
 #include "qe/AreaObject.h"
 #include "qe/ImageObject.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -405,4 +406,55 @@ TEST_F(DemoPuzzleRig, ClicksDuringATurnAreSwallowed)
     EXPECT_FALSE(board->IsTurning());
     EXPECT_EQ(board->GetState(0, 0), (first + 1) % game::ManyPartsMinigame::kStates);
     EXPECT_EQ(board->GetState(1, 0), second);
+}
+
+// Refusals through the dispatcher: with an eye open, a click on an eye that is not its neighbour
+// opens nothing; a key dropped on a slot of the other side goes back without a swap.
+TEST_F(DemoPuzzleRig, AFarEyeAndAKeyOfTheOtherSideAreRefused)
+{
+    using Eyes = game::MinigameOpenEyes;
+    auto* eyes = Open<Eyes>({"hidden_buttons_hall"}, "open_eyes");
+    ASSERT_NE(eyes, nullptr);
+    ClickAt(PointOf(eyes->GetEye(0)));
+    Frame(16);
+    ASSERT_EQ(eyes->GetCurrentEye(), 0);
+    const std::vector<s32>& near = Eyes::Neighbours(0);
+    s32 far = -1;
+    for (s32 e = 1; e < Eyes::kEyes && far < 0; ++e)
+        if (std::find(near.begin(), near.end(), e) == near.end())
+            far = e;
+    ASSERT_GE(far, 0);
+    ClickAt(PointOf(eyes->GetEye(far)));
+    Frame(16);
+    EXPECT_EQ(eyes->GetCurrentEye(), 0);
+    EXPECT_TRUE(eyes->GetEye(far)->HasFlags(qe::CSceneObject::kHidden));
+
+    auto* keys = Open<game::MinigameKeyCompare>({"pairs_and_keys_hall"}, "key_compare");
+    ASSERT_NE(keys, nullptr);
+    const auto pointOn = [&](s32 at) {
+        const CVector2& p = keys->GetSlotPosition(at);
+        for (s32 dy = -20; dy <= 20; dy += 2)
+            for (s32 dx = -60; dx <= 60; dx += 2)
+            {
+                const CPoint2i point(static_cast<s32>(p.X) + dx, static_cast<s32>(p.Y) + dy);
+                if (keys->SlotAt(ToScreen(point)) == at)
+                    return point;
+            }
+        return CPoint2i(-1, -1);
+    };
+    std::vector<s32> before;
+    for (s32 slot = 0; slot < 10; ++slot)
+        before.push_back(keys->GetKeyIn(slot));
+    const CPoint2i left = pointOn(0);
+    const CPoint2i right = pointOn(5);
+    ASSERT_GE(left.X, 0);
+    ASSERT_GE(right.X, 0);
+    ClickAt(left);
+    Frame(16);
+    MoveTo(right);
+    Frame(16);
+    ClickAt(right);
+    Frame(16);
+    for (s32 slot = 0; slot < 10; ++slot)
+        EXPECT_EQ(keys->GetKeyIn(slot), before[static_cast<size_t>(slot)]) << slot;
 }
