@@ -472,6 +472,51 @@ TEST_F(DemoWindows, EveryShopLookHasANameAndTheHoveredOneItsGlowAndLine)
     Compare("extras_shop_hovered", false, menu.get());
 }
 
+// A page of the extras turned under a still pointer: what now lies under it answers at once, as
+// after a move. The shop opened by a click on its plaque lights the look under the pointer and
+// shows the hand, and a second click there without a move asks for that look.
+TEST_F(DemoWindows, AnExtrasPageTurnedUnderAStillPointerAnswersForWhatLiesUnderIt)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    const auto press = [&](s32 x, s32 y) {
+        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.Update();
+        dispatcher.Update();
+    };
+    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
+    ASSERT_TRUE(extrasButton);
+    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
+    dispatcher.DispatchMouseMove(CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)), 0, 0);
+    press(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    // The shop's plaque; under it, on the shop's page, the rose panels (column 2, row 3).
+    dispatcher.DispatchMouseMove(CPoint2i(622, 565), 0, 0);
+    dispatcher.Update();
+    press(622, 565);
+    ASSERT_EQ(extras->GetPage(), 4);
+    const CClip* items = extras->GetShopItemsClip();
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->FindObject("over_2_3")->IsVisible());
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+    press(622, 565);
+    auto* question = dynamic_cast<game::CGenericDialog*>(extras->GetModalWindow().get());
+    EXPECT_NE(question, nullptr) << "a second click without a move asks for the look";
+    if (question) {
+        const CBaseWidget::Ptr ok = question->FindChild(CFixedString("ok_button"), true);
+        ASSERT_TRUE(ok);
+        const CVector2 okAt = ok->GetPosition(true) + ok->GetSize() * 0.5f;
+        dispatcher.DispatchMouseMove(CPoint2i(static_cast<s32>(okAt.X), static_cast<s32>(okAt.Y)), 0, 0);
+        press(static_cast<s32>(okAt.X), static_cast<s32>(okAt.Y));
+        EXPECT_EQ(extras->GetModalWindow(), nullptr);
+    }
+}
+
 // Every game the game window starts (the story, its closing screen, the bonus part and the extras)
 // finds its level in the music, ambient sound and popup lists: no error box greets the player.
 TEST_F(DemoWindows, EveryGameTheDemoStartsFindsItsLevelInTheLevelLists)
