@@ -155,9 +155,13 @@ void CInputDispatcher::RefreshPointerAfterModalClosed()
     const CBaseWindow::Ptr lastTop = std::move(m_LastTopWindow);
     m_LastRoot = root;
     m_LastTopWindow = top;
+    const bool requested = m_PointerRefreshRequested;
+    m_PointerRefreshRequested = false;
     // Only a window that left the chain of the same root uncovers what lies under the pointer; a
     // window opened over it, or a new root, leaves the pointer alone.
-    if (!root || root != lastRoot || !lastTop || lastTop == top || InModalChain(root, lastTop.get()))
+    const bool uncovered =
+        root && root == lastRoot && lastTop && lastTop != top && !InModalChain(root, lastTop.get());
+    if (!root || !(uncovered || requested))
         return;
     if (!m_HasPointer || !IsRootActive())
         return;
@@ -182,6 +186,7 @@ void CInputDispatcher::Release()
     m_PendingRoot.reset();
     m_LastRoot.reset();
     m_LastTopWindow.reset();
+    m_PointerRefreshRequested = false;
 }
 
 CPoint2i CInputDispatcher::ClampToScreenArea(const CPoint2i& point) const

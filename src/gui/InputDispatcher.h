@@ -120,6 +120,9 @@ public:
     // of the same root has gone since the last frame, the pointer moves once more at its last
     // point, so the widget under it (and the cursor) answer for the window now uncovered.
     void Update();
+    // A window that changed what lies under the pointer without a move (a page turned) asks for
+    // the same: after the next update the pointer moves once more at its last point.
+    void RequestPointerRefresh() { m_PointerRefreshRequested = true; }
     // Draws the root and its subtree unless it is disabled or closed.
     void Render(lv::graphics::CRenderer& renderer);
     // Drops the current and the pending root (at shutdown).
@@ -172,7 +175,8 @@ private:
     bool IsRootActive() const;
     void Press();
     void Unpress();
-    // The mouse move at the pointer's last point after a modal window of the root went away.
+    // The mouse move at the pointer's last point after a modal window of the root went away, or
+    // when a window asked for it.
     void RefreshPointerAfterModalClosed();
 
     CBaseWindow::Ptr m_PendingRoot;
@@ -185,6 +189,7 @@ private:
     // The pointer's last point in the root's coordinates, once any event carried one.
     CPoint2i m_PointerPoint;
     bool m_HasPointer = false;
+    bool m_PointerRefreshRequested = false;
     // The root and the top window of its modal chain at the end of the last update (held, so
     // a window that went is never mistaken for a new one made at its address).
     CBaseWindow::Ptr m_LastRoot;

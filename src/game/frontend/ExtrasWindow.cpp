@@ -90,6 +90,13 @@ void SaveProfiles()
         profiles->Save();
 }
 
+// A page turned under a still pointer: what lies under it is asked anew, as after a move.
+void RefreshPointer()
+{
+    if (lv::core::CApplication* application = lv::core::CApplication::Instance())
+        application->GetInputDispatcher().RequestPointerRefresh();
+}
+
 std::unique_ptr<CClip> LoadClip(const char* name)
 {
     auto clip = std::make_unique<CClip>();
@@ -370,6 +377,8 @@ bool CExtrasWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u
         m_Page = m_HoveredArea;
         m_HoveredArea = -1;
         ShowPageChildren();
+        if (m_Page != kPageGame)
+            extraswin::RefreshPointer();
         if (m_Page == kPageGame) {
             // A failed start leaves the window on its empty page and the game that was running
             // (if any) the current one.
@@ -633,6 +642,7 @@ void CExtrasWindow::PressBack()
     if (m_Page != kMainPage) {
         m_Page = kMainPage;
         ShowPageChildren();
+        extraswin::RefreshPointer();
         return;
     }
     StoreAndRelease();

@@ -2,6 +2,8 @@
 
 #include "anim/Clip.h"
 #include "anim/ClipObject.h"
+#include "app/Application.h"
+#include "gui/InputDispatcher.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/MinigameCommon.h"
 #include "game/play/GameWindow.h"
@@ -55,6 +57,14 @@ const char* const MinigamesLaunch::kPuzzleIds[kEntryCount] = {
 s32 MinigamesLaunch::s_Page = 0;
 
 namespace {
+
+// A page turned under a still pointer (an arrow that goes away under it): what lies under the
+// pointer is asked anew, as after a move.
+void RefreshLaunchPointer()
+{
+    if (lv::core::CApplication* application = lv::core::CApplication::Instance())
+        application->GetInputDispatcher().RequestPointerRefresh();
+}
 
 void SetLaunchItemActive(qe::CClipObject* back, const char* name, bool active)
 {
@@ -144,11 +154,13 @@ bool MinigamesLaunch::OnMouseDown(const CPoint2i& point)
     if (CanPageLeft() && MinigameCommon::HitTest(m_Left, scenePoint))
     {
         ShowPage(s_Page - 1);
+        RefreshLaunchPointer();
         return true;
     }
     if (CanPageRight() && MinigameCommon::HitTest(m_Right, scenePoint))
     {
         ShowPage(s_Page + 1);
+        RefreshLaunchPointer();
         return true;
     }
     if (m_Hovered >= 0)

@@ -906,3 +906,36 @@ TEST_F(ExtrasGame, EveryUnsolvedReplayIsLeftByTheButtonInTheTopRightCorner)
     EXPECT_GT(toList, 0);
     EXPECT_GT(toMenu, 0);
 }
+
+// The replay list's last page reached by the right arrow under a still pointer: the arrow goes
+// and so does the hand, as after a move; back on the first page by the left arrow, the same.
+TEST_F(ExtrasGame, APageTurnedUnderAStillPointerDropsTheHandOfTheArrowThatWent)
+{
+    StartExtras();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    const auto press = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (int i = 0; i < 10; ++i) {
+            Frame(16);
+            dispatcher.Update();
+        }
+    };
+    const CPoint2i right(1166, 384), left(200, 384);
+    dispatcher.DispatchMouseMove(right, 0, 0);
+    Frame(16);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+    press(right);
+    ASSERT_EQ(game::MinigamesLaunch::GetPage(), 1);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+    press(right);
+    ASSERT_EQ(game::MinigamesLaunch::GetPage(), 2);
+    EXPECT_NE(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the right arrow is gone";
+    dispatcher.DispatchMouseMove(left, 0, 0);
+    Frame(16);
+    press(left);
+    press(left);
+    ASSERT_EQ(game::MinigamesLaunch::GetPage(), 0);
+    EXPECT_NE(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the left arrow is gone";
+}

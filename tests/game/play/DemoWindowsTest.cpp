@@ -4,6 +4,7 @@
 #include "GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
+#include "anim/TextObject.h"
 
 #include "game/frontend/CreditsWindow.h"
 #include "game/frontend/ExtrasWindow.h"
@@ -405,6 +406,115 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
     }
     click(1282, 26);
     EXPECT_EQ(menu->GetModalWindow(), nullptr);
+}
+
+// The candy shop as a player meets it, through the input dispatcher: every one of the nine
+// looks has its name in its cell, and the pointer over a look not chosen lights that cell alone
+// and shows under the grid the one line saying what the look changes.
+TEST_F(DemoWindows, EveryShopLookHasANameAndTheHoveredOneItsGlowAndLine)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    const auto click = [&](s32 x, s32 y) {
+        dispatcher.DispatchMouseMove(CPoint2i(x, y), 0, 0);
+        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.Update();
+    };
+    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
+    ASSERT_TRUE(extrasButton);
+    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
+    click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    click(622, 565);
+    ASSERT_EQ(extras->GetPage(), 4);
+    const CClip* items = extras->GetShopItemsClip();
+    ASSERT_NE(items, nullptr);
+    const auto object = [&](const std::string& name) { return items->FindObject(name.c_str()); };
+    // The cell's name text, and whether its glow and its line are shown.
+    const auto cell = [](s32 k, s32 r) { return std::to_string(k + 1) + "_" + std::to_string(r + 1); };
+    std::vector<std::string> names;
+    for (s32 k = 0; k < 3; ++k)
+        for (s32 r = 0; r < 3; ++r) {
+            SCOPED_TRACE(cell(k, r));
+            const auto* name = dynamic_cast<const lv::misc::anim::CTextObject*>(object("name_" + cell(k, r)));
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(name->IsVisible());
+            EXPECT_FALSE(name->GetText().empty());
+            names.push_back(WideToUtf8(name->GetText()));
+            ASSERT_NE(object("over_" + cell(k, r)), nullptr);
+            ASSERT_NE(object("over_" + cell(k, r) + "_tip"), nullptr);
+        }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "two looks share a name";
+    for (s32 k = 0; k < 3; ++k)
+        for (s32 r = 0; r < 3; ++r) {
+            SCOPED_TRACE(cell(k, r));
+            // The cell's centre on the design screen: the grid starts at (240, 135), cells of
+            // 275 x 155 with gaps of 30.
+            dispatcher.DispatchMouseMove(CPoint2i(240 + 305 * k + 137, 135 + 185 * r + 77), 0, 0);
+            extras->Update();
+            // Row 0 is the chosen look of every column in a new profile: no glow over it.
+            const bool lit = r != 0;
+            for (s32 k2 = 0; k2 < 3; ++k2)
+                for (s32 r2 = 0; r2 < 3; ++r2) {
+                    const bool here = lit && k2 == k && r2 == r;
+                    EXPECT_EQ(object("over_" + cell(k2, r2))->IsVisible(), here) << cell(k2, r2);
+                    EXPECT_EQ(object("over_" + cell(k2, r2) + "_tip")->IsVisible(), here) << cell(k2, r2);
+                }
+        }
+    // The pointer on the rose panels: the golden frame of the hovered shop.
+    dispatcher.DispatchMouseMove(CPoint2i(622, 565), 0, 0);
+    extras->Update();
+    Compare("extras_shop_hovered", false, menu.get());
+}
+
+// A page of the extras turned under a still pointer: what now lies under it answers at once, as
+// after a move. The shop opened by a click on its plaque lights the look under the pointer and
+// shows the hand, and a second click there without a move asks for that look.
+TEST_F(DemoWindows, AnExtrasPageTurnedUnderAStillPointerAnswersForWhatLiesUnderIt)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    const auto press = [&](s32 x, s32 y) {
+        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.Update();
+        dispatcher.Update();
+    };
+    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
+    ASSERT_TRUE(extrasButton);
+    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
+    dispatcher.DispatchMouseMove(CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)), 0, 0);
+    press(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    // The shop's plaque; under it, on the shop's page, the rose panels (column 2, row 3).
+    dispatcher.DispatchMouseMove(CPoint2i(622, 565), 0, 0);
+    dispatcher.Update();
+    press(622, 565);
+    ASSERT_EQ(extras->GetPage(), 4);
+    const CClip* items = extras->GetShopItemsClip();
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->FindObject("over_2_3")->IsVisible());
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+    press(622, 565);
+    auto* question = dynamic_cast<game::CGenericDialog*>(extras->GetModalWindow().get());
+    EXPECT_NE(question, nullptr) << "a second click without a move asks for the look";
+    if (question) {
+        const CBaseWidget::Ptr ok = question->FindChild(CFixedString("ok_button"), true);
+        ASSERT_TRUE(ok);
+        const CVector2 okAt = ok->GetPosition(true) + ok->GetSize() * 0.5f;
+        dispatcher.DispatchMouseMove(CPoint2i(static_cast<s32>(okAt.X), static_cast<s32>(okAt.Y)), 0, 0);
+        press(static_cast<s32>(okAt.X), static_cast<s32>(okAt.Y));
+        EXPECT_EQ(extras->GetModalWindow(), nullptr);
+    }
 }
 
 // Every game the game window starts (the story, its closing screen, the bonus part and the extras)
