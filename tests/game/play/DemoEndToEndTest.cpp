@@ -227,7 +227,7 @@ protected:
         if (m_Restarted.empty()) {
             // The program folder: a copy of the built program's content.
             std::filesystem::create_directories(m_Folder.Path() / "program");
-            for (const char* name : {"game.pack", "game.xml", "replay"})
+            for (const char* name : {"game.pack", "game.xml", "guide.html", "replay"})
                 std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
             // The more-games offer beside the program: the menu lays out with it.
             std::filesystem::create_directories(m_Folder.Path() / "program/ovk");

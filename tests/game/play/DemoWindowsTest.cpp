@@ -4,6 +4,7 @@
 #include "GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
+#include "core/StringTable.h"
 
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
@@ -21,6 +22,7 @@
 #include "gui/ListWidget.h"
 #include "gui/ButtonWidget.h"
 #include "gui/LabelWidget.h"
+#include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +338,32 @@ TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
         EXPECT_GT(atStart, 3000u) << charging;
         EXPECT_GT(differing(drawn(charging, 0), drawn(charging, 30300)), 1000u) << charging;
     }
+}
+
+// The guide button beside the hint lamp, clicked as the player clicks it, hands the strategy guide
+// the demo ships beside the program to the desktop's opener.
+TEST_F(DemoWindows, TheHudsGuideButtonOpensTheDemosGuide)
+{
+    StartHall();
+    std::vector<std::string> opened;
+    lv::platform::SetDesktopOpenRecorder([&opened](const std::string& target) { opened.push_back(target); });
+    struct SStopRecording
+    {
+        ~SStopRecording() { lv::platform::SetDesktopOpenRecorder({}); }
+    } stop;
+    const CIntRect rect = m_Window->GetHud().GetGuide().GetRect();
+    const CPoint2i point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.DispatchMouseMove(point, 0, 0);
+    Frame(16);
+    EXPECT_TRUE(opened.empty());
+    dispatcher.DispatchMouseDown(point, 0, 0, 0);
+    dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    Frame(16);
+    const std::filesystem::path guide = std::filesystem::current_path() / "guide.html";
+    ASSERT_TRUE(std::filesystem::is_regular_file(guide));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]), std::filesystem::canonical(guide));
 }
 
 } // namespace
