@@ -366,6 +366,34 @@ TEST_F(DemoWindows, TheHudsGuideButtonOpensTheDemosGuide)
     EXPECT_EQ(std::filesystem::path(opened[0]), std::filesystem::canonical(guide));
 }
 
+// On the map opened from the compass, a click on a place the player has not been to yet is
+// answered by the hero instead of being ignored; the map stays open.
+TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frame(16);
+    };
+    game::CHud& hud = m_Window->GetHud();
+    const CIntRect compass = hud.GetCompass().GetRect();
+    click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
+    const game::CHudMap& map = hud.GetMap();
+    ASSERT_TRUE(map.IsOpen());
+    ASSERT_EQ(map.GetChapter(0).Visited[1], 0) << "the pond";
+    hud.GetSpeechBubble().Hide();
+    click(CPoint2i(636, 240));
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
+    EXPECT_EQ(std::u16string(hud.GetSpeechBubble().GetText().GetText()),
+              std::u16string(lv::core::CStringTable::Instance().GetString(game::CHudMap::kFarAwayTextId)));
+    EXPECT_NE(std::u16string(hud.GetSpeechBubble().GetText().GetText()), u"");
+}
+
 } // namespace
 
 namespace {
