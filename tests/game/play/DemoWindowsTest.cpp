@@ -394,6 +394,28 @@ TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
     EXPECT_NE(std::u16string(hud.GetSpeechBubble().GetText().GetText()), u"");
 }
 
+// The notebook opened from its button before any note lies open on its first spread: its pages
+// numbered and its first page saying what the book is for.
+TEST_F(DemoWindows, TheNotebookBeforeAnyNoteIsNotABlankBook)
+{
+    StartHall();
+    game::CHud& hud = m_Window->GetHud();
+    ASSERT_LT(hud.GetNotepad().GetCurrentSpread(), 0);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const CIntRect rect = hud.GetNotebookButton().GetRect();
+    const CPoint2i point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    dispatcher.DispatchMouseMove(point, 0, 0);
+    Frame(16);
+    dispatcher.DispatchMouseDown(point, 0, 0, 0);
+    dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    Frame(16);
+    const game::CHudNotepad& notepad = hud.GetNotepad();
+    ASSERT_TRUE(notepad.IsOpen());
+    ASSERT_NE(notepad.GetNoteClip(), nullptr);
+    EXPECT_GT(notepad.GetNoteClip()->GetObjectCount(), 0u);
+    Compare("notebook_before_any_note");
+}
+
 } // namespace
 
 namespace {
