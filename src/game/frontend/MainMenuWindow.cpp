@@ -448,6 +448,14 @@ bool CMainMenuWindow::OpenGuide(const std::string& value)
     return lv::platform::OpenWithDesktop(target.c_str());
 }
 
+bool CMainMenuWindow::OpenGuideSetting()
+{
+    // The application's own settings group, wherever the files put it.
+    const lv::core::CSettings* settings = lv::gui::CGuiServices::Instance().GetSettings();
+    const lv::core::CSettingsGroup* group = settings ? settings->FindChild("settings", true) : nullptr;
+    return OpenGuide(group ? group->GetAttribute("sg") : std::string());
+}
+
 void CMainMenuWindow::OnPressed(const CFixedString& name)
 {
     if (m_Countdown > kButtonFadeEndMs) {
@@ -490,10 +498,7 @@ void CMainMenuWindow::OnPressed(const CFixedString& name)
     } else if (name.CompareText("skip_btn") == 0) {
         m_Countdown = -1;
     } else if (name.CompareText("guide_button") == 0) {
-        // The application's own settings group, wherever the files put it.
-        const lv::core::CSettings* settings = lv::gui::CGuiServices::Instance().GetSettings();
-        const lv::core::CSettingsGroup* group = settings ? settings->FindChild("settings", true) : nullptr;
-        OpenGuide(group ? group->GetAttribute("sg") : std::string());
+        OpenGuideSetting();
     }
 }
 

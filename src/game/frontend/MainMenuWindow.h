@@ -77,6 +77,9 @@ public:
     // Opens the file a setting names with the desktop's opener, only when it is an existing
     // file inside the program folder (the current folder); anything else is logged and skipped.
     static bool OpenGuide(const std::string& value);
+    // Opens the guide the application's setting "sg" names (the main menu's and the HUD's guide
+    // buttons).
+    static bool OpenGuideSetting();
 
     bool GetProfilesExisted() const { return m_ProfilesExisted; }
     bool GetIntro() const { return m_Intro; }

@@ -2,6 +2,7 @@
 
 #include "anim/Clip.h"
 #include "core/MessageBox.h"
+#include "game/frontend/MainMenuWindow.h"
 #include "game/hud/Hud.h"
 #include "graphics/FontManager.h"
 #include "graphics/TextureManager.h"
@@ -74,6 +75,13 @@ bool CHudGuide::OnMouseMove(const CVector2& point)
         LoadButtonClip();
     }
     return false;
+}
+
+bool CHudGuide::OnClick(const CVector2& point)
+{
+    if (!m_Rect.Contains(static_cast<s32>(point.X), static_cast<s32>(point.Y)))
+        return false;
+    return CMainMenuWindow::OpenGuideSetting();
 }
 
 void CHudGuide::Save(qe::CBinaryWriter& writer)

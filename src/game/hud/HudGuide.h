@@ -1,7 +1,8 @@
 #pragma once
 // The strategy guide's button at the bottom right. It is drawn and answers the pointer (its
-// look changes and the hand cursor shows), and keeps its two page indices in the saved game,
-// but it declines every click: the guide itself never opens.
+// look changes and the hand cursor shows), and keeps its two page indices in the saved game.
+// A click on it opens the guide file the game ships (as the main menu's guide button does);
+// without one it declines the click, which goes on to the next panel.
 #include "core/IntRect.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
@@ -40,7 +41,7 @@ public:
     void Update();
     void Draw(lv::graphics::CRenderer& renderer);
     bool OnMouseMove(const CVector2& point);
-    bool OnClick(const CVector2&) { return false; }
+    bool OnClick(const CVector2& point);
 
     const CIntRect& GetRect() const { return m_Rect; }
     bool IsHovered() const { return m_Hovered; }

@@ -350,6 +350,22 @@ s32 CHudMap::HitLocation(const CVector2& point) const
     return -1;
 }
 
+bool CHudMap::HitsUnvisitedLocation(const CVector2& point) const
+{
+    if (!m_ChapterClip)
+        return false;
+    const CVector2 shifted(point.X + static_cast<float>(MapShift()), point.Y);
+    const SChapter& chapter = m_Chapters[m_ShownChapter];
+    for (s32 i = 0; i < chapter.LocationCount; ++i) {
+        if (chapter.Visited[i])
+            continue;
+        const lv::misc::anim::CClipObject* object = m_ChapterClip->FindObject(chapter.Names[i].GetText());
+        if (object && object->HitTest(shifted))
+            return true;
+    }
+    return false;
+}
+
 CPoint2i CHudMap::GetSymbolPoint(s32 chapter, s32 location) const
 {
     const SChapter& data = m_Chapters[chapter];
@@ -518,16 +534,19 @@ bool CHudMap::OnClick(const CVector2& point)
         }
         return true;
     }
-    for (s32 k = 0; k < 3; ++k) {
+    // A place not yet reached cannot be travelled to: it answers as the far-away parts of the map
+    // do rather than leaving the player without a word.
+    bool farAway = HitsUnvisitedLocation(point);
+    for (s32 k = 0; k < 3 && !farAway; ++k) {
         if ((k == 0 && m_ShownChapter <= 1) || (k == 1 && m_ShownChapter == 2))
             continue;
-        if (m_Zones[k].Contains(x, y)) {
-            if (m_Hud)
-                m_Hud->GetSpeechBubble().Say(lv::core::CStringTable::Instance().GetString(kFarAwayTextId), false);
-            return true;
-        }
+        farAway = m_Zones[k].Contains(x, y);
     }
-    return false;
+    if (!farAway)
+        return false;
+    if (m_Hud)
+        m_Hud->GetSpeechBubble().Say(lv::core::CStringTable::Instance().GetString(kFarAwayTextId), false);
+    return true;
 }
 
 // Saved piece.

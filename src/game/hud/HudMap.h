@@ -89,6 +89,8 @@ public:
     void RefreshActionFlags();
     void Close();
     s32 HitLocation(const CVector2& point) const;
+    // True when the point lies on a place of the shown chapter the player has not been to.
+    bool HitsUnvisitedLocation(const CVector2& point) const;
     bool CanGoNext() const;
     bool CanGoPrevious() const;
 

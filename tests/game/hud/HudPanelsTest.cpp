@@ -380,6 +380,13 @@ TEST_F(HudPanelsTest, MapOpensShowsItsChapterAndAnswersClicks)
     EXPECT_TRUE(map.OnClick(CVector2(1050, 650)));
     EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
     EXPECT_EQ(said(hud), u"Too far");
+    // A place not yet visited answers as the far-away parts do; the map stays open.
+    hud.GetSpeechBubble().Hide();
+    EXPECT_TRUE(hud.OnClick(CVector2(893, 358)));
+    EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
+    EXPECT_EQ(said(hud), u"Too far");
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_EQ(hud.GetMode(), 5);
     // The arrows never turn with these chapters, but their clicks are taken.
     EXPECT_FALSE(map.CanGoNext());
     EXPECT_FALSE(map.CanGoPrevious());

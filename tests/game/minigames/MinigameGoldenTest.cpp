@@ -41,6 +41,7 @@
 #include "game/frontend/MainMenuWindow.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
+#include "gui/CursorManager.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S14CodeLock.h"
 #include "game/minigames/S15CodeBook.h"

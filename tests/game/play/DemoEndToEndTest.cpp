@@ -236,7 +236,7 @@ protected:
         if (m_Restarted.empty()) {
             // The program folder: a copy of the built program's content.
             std::filesystem::create_directories(m_Folder.Path() / "program");
-            for (const char* name : {"game.pack", "game.xml", "replay"})
+            for (const char* name : {"game.pack", "game.xml", "guide.html", "replay"})
                 std::filesystem::copy_file(built / name, m_Folder.Path() / "program" / name);
             // The more-games offer beside the program: the menu lays out with it.
             std::filesystem::create_directories(m_Folder.Path() / "program/ovk");
@@ -575,13 +575,15 @@ private:
     " open_chain_colouring_hall=4 open_mahjong_hall=4 open_turtle_zombie_hall=4"
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
-    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 | rotated_lock_solved=0"
-    " finger_trap_solved=0 three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
+    " scroll_notepad_seal=2 | rotated_lock_solved=0 mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 const char kPuzzlesSolved[] =
-    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 | rotated_lock_solved=0"
-    " finger_trap_solved=0 three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
+    " scroll_notepad_seal=2 | rotated_lock_solved=0 mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=5"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 #undef LATER_PUZZLE_DOORS
@@ -719,7 +721,7 @@ const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 b
 // bicycle shed; painted, the last colour's label stays.
 std::string ChainAndColouring(bool painted)
 {
-    return std::string("\nchain_colouring_hall: | open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
+    return std::string("\nchain_colouring_hall: raskraska_seal=2 | raskraska_solved=0 open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
            (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
                     : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
                       " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
@@ -918,6 +920,7 @@ const SAnswer kAnswers[] = {
     {"hidden_buttons_solved", "hidden_buttons_seal", "hidden_buttons_solved", "open_hidden_buttons"},
     {"mahjong_solved", "mahjong_seal", "mahjong_solved", "open_mahjong"},
     {"turtle_solved", "turtle_seal", "turtle_solved", "open_turtle"},
+    {"colouring_solved", "raskraska_seal", "raskraska_solved", "open_raskraska"},
 };
 
 void ReplaceOnce(std::string& state, const std::string& from, const std::string& to)
@@ -1133,11 +1136,16 @@ std::string RestartedState(const std::string& checkpoint, std::string state)
 {
     if (checkpoint == "menu_welcome")
         return "main menu";
-    if (checkpoint == "mexicans_restored" || checkpoint == "mexicans_solved")
+    if (checkpoint == "mexicans_restored")
         state.replace(state.find(" top hall "), 10, " top mexicans ");
+    // Solved, the close-up has closed over the puzzle hall, whose plaque bears its seal.
     if (checkpoint == "mexicans_solved") {
+        state.replace(state.find(" top hall "), 10, " top puzzle_hall ");
         const std::string open = "\nmexicans: | mexicans_puzzle=0";
         state.replace(state.find(open), open.size(), "\nmexicans: | mexicans_puzzle=5");
+        ReplaceOnce(state, " mexicans_seal=2", "");
+        ReplaceOnce(state, " mexicans_solved=0", " mexicans_solved=1");
+        ReplaceOnce(state, " open_mexicans=4", " open_mexicans=5");
     }
     return state;
 }

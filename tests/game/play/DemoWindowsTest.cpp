@@ -5,6 +5,7 @@
 
 #include "anim/Clip.h"
 #include "anim/TextObject.h"
+#include "core/StringTable.h"
 
 #include "game/frontend/CreditsWindow.h"
 #include "game/frontend/ExtrasWindow.h"
@@ -28,6 +29,7 @@
 #include "graphics/LogCapture.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
+#include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -625,6 +627,82 @@ TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
         EXPECT_GT(atStart, 3000u) << charging;
         EXPECT_GT(differing(drawn(charging, 0), drawn(charging, 30300)), 1000u) << charging;
     }
+}
+
+// The guide button beside the hint lamp, clicked as the player clicks it, hands the strategy guide
+// the demo ships beside the program to the desktop's opener.
+TEST_F(DemoWindows, TheHudsGuideButtonOpensTheDemosGuide)
+{
+    StartHall();
+    std::vector<std::string> opened;
+    lv::platform::SetDesktopOpenRecorder([&opened](const std::string& target) { opened.push_back(target); });
+    struct SStopRecording
+    {
+        ~SStopRecording() { lv::platform::SetDesktopOpenRecorder({}); }
+    } stop;
+    const CIntRect rect = m_Window->GetHud().GetGuide().GetRect();
+    const CPoint2i point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.DispatchMouseMove(point, 0, 0);
+    Frame(16);
+    EXPECT_TRUE(opened.empty());
+    dispatcher.DispatchMouseDown(point, 0, 0, 0);
+    dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    Frame(16);
+    const std::filesystem::path guide = std::filesystem::current_path() / "guide.html";
+    ASSERT_TRUE(std::filesystem::is_regular_file(guide));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]), std::filesystem::canonical(guide));
+}
+
+// On the map opened from the compass, a click on a place the player has not been to yet is
+// answered by the hero instead of being ignored; the map stays open.
+TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frame(16);
+    };
+    game::CHud& hud = m_Window->GetHud();
+    const CIntRect compass = hud.GetCompass().GetRect();
+    click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
+    const game::CHudMap& map = hud.GetMap();
+    ASSERT_TRUE(map.IsOpen());
+    ASSERT_EQ(map.GetChapter(0).Visited[1], 0) << "the pond";
+    hud.GetSpeechBubble().Hide();
+    click(CPoint2i(636, 240));
+    EXPECT_TRUE(map.IsOpen());
+    EXPECT_TRUE(hud.GetSpeechBubble().IsActive());
+    EXPECT_EQ(std::u16string(hud.GetSpeechBubble().GetText().GetText()),
+              std::u16string(lv::core::CStringTable::Instance().GetString(game::CHudMap::kFarAwayTextId)));
+    EXPECT_NE(std::u16string(hud.GetSpeechBubble().GetText().GetText()), u"");
+}
+
+// The notebook opened from its button before any note lies open on its first spread: its pages
+// numbered and its first page saying what the book is for.
+TEST_F(DemoWindows, TheNotebookBeforeAnyNoteIsNotABlankBook)
+{
+    StartHall();
+    game::CHud& hud = m_Window->GetHud();
+    ASSERT_LT(hud.GetNotepad().GetCurrentSpread(), 0);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const CIntRect rect = hud.GetNotebookButton().GetRect();
+    const CPoint2i point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    dispatcher.DispatchMouseMove(point, 0, 0);
+    Frame(16);
+    dispatcher.DispatchMouseDown(point, 0, 0, 0);
+    dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    Frame(16);
+    const game::CHudNotepad& notepad = hud.GetNotepad();
+    ASSERT_TRUE(notepad.IsOpen());
+    ASSERT_NE(notepad.GetNoteClip(), nullptr);
+    EXPECT_GT(notepad.GetNoteClip()->GetObjectCount(), 0u);
+    Compare("notebook_before_any_note");
 }
 
 } // namespace
