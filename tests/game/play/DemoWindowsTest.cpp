@@ -127,6 +127,29 @@ protected:
         EXPECT_NE(dynamic_cast<game::CGameOptionsWindow*>(menu.get()), nullptr);
         return menu;
     }
+    // A press and release at the point through the input dispatcher, after a move there.
+    void Click(s32 x, s32 y)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(CPoint2i(x, y), 0, 0);
+        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
+        dispatcher.Update();
+    }
+    // A first main menu made the root and its extras button clicked: the extras window it opens.
+    game::CExtrasWindow* OpenExtrasFromTheMenu(game::CMainMenuWindow::Ptr& menu)
+    {
+        menu = game::CMainMenuWindow::Ptr(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Application->GetInputDispatcher().Update();
+        const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
+        EXPECT_TRUE(extrasButton);
+        if (!extrasButton)
+            return nullptr;
+        const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
+        Click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+        return dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    }
     static CBaseWindow::Ptr Press(const CBaseWindow::Ptr& window, const char* name)
     {
         const CBaseWidget::Ptr button = window->FindChild(CFixedString(name), true);
@@ -344,22 +367,10 @@ TEST_F(DemoWindows, TheCreditsStayInsideTheirPanel)
 // page matches its golden frame, and the back button leads to the main page and then out.
 TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
 {
-    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
-    m_Application->SetRootWidget(menu);
-    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-    dispatcher.Update();
-    const auto click = [&](s32 x, s32 y) {
-        dispatcher.DispatchMouseMove(CPoint2i(x, y), 0, 0);
-        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
-        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
-        dispatcher.Update();
-    };
-    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
-    ASSERT_TRUE(extrasButton);
-    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
-    click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
-    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    game::CMainMenuWindow::Ptr menu;
+    game::CExtrasWindow* extras = OpenExtrasFromTheMenu(menu);
     ASSERT_NE(extras, nullptr);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
     const auto draw = [&](u32 clear) {
         std::vector<u32> pixels;
@@ -388,7 +399,7 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
                               SPage{5, 865, 525, "extras_gallery_page"}}) {
         SCOPED_TRACE(page.Golden);
         if (page.Page != game::CExtrasWindow::kMainPage) {
-            click(page.X, page.Y);
+            Click(page.X, page.Y);
             ASSERT_EQ(extras->GetPage(), page.Page);
         }
         dispatcher.DispatchMouseMove(CPoint2i(20, 740), 0, 0);
@@ -402,11 +413,11 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
         EXPECT_EQ(through, 0u) << "pixels of what lies beneath show through";
         Compare(page.Golden, false, menu.get());
         if (page.Page != game::CExtrasWindow::kMainPage) {
-            click(1282, 26);
+            Click(1282, 26);
             EXPECT_EQ(extras->GetPage(), game::CExtrasWindow::kMainPage);
         }
     }
-    click(1282, 26);
+    Click(1282, 26);
     EXPECT_EQ(menu->GetModalWindow(), nullptr);
 }
 
@@ -415,23 +426,11 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
 // and shows under the grid the one line saying what the look changes.
 TEST_F(DemoWindows, EveryShopLookHasANameAndTheHoveredOneItsGlowAndLine)
 {
-    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
-    m_Application->SetRootWidget(menu);
-    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-    dispatcher.Update();
-    const auto click = [&](s32 x, s32 y) {
-        dispatcher.DispatchMouseMove(CPoint2i(x, y), 0, 0);
-        dispatcher.DispatchMouseDown(CPoint2i(x, y), 0, 0, 0);
-        dispatcher.DispatchMouseUp(CPoint2i(x, y), 0, 0, 0);
-        dispatcher.Update();
-    };
-    const CBaseWidget::Ptr extrasButton = menu->FindChild(CFixedString("extras_button"), true);
-    ASSERT_TRUE(extrasButton);
-    const CVector2 at = extrasButton->GetPosition(true) + extrasButton->GetSize() * 0.5f;
-    click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
-    auto* extras = dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get());
+    game::CMainMenuWindow::Ptr menu;
+    game::CExtrasWindow* extras = OpenExtrasFromTheMenu(menu);
     ASSERT_NE(extras, nullptr);
-    click(622, 565);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    Click(622, 565);
     ASSERT_EQ(extras->GetPage(), 4);
     const CClip* items = extras->GetShopItemsClip();
     ASSERT_NE(items, nullptr);
