@@ -40,6 +40,13 @@ protected:
         m_Scene = scene;
         return Live<T>();
     }
+    // After the last move has played out for waitMs: the completion sound once and the block done.
+    void ExpectSolved(const char* block, s32 waitMs = 64)
+    {
+        Wait(waitMs);
+        EXPECT_EQ(CompletionSounds(), 1);
+        EXPECT_TRUE(BlockDone(block));
+    }
     // A scene point of an object of the open scene.
     static CPoint2i PointOf(const qe::CSceneObject* object)
     {
@@ -77,9 +84,7 @@ TEST_F(DemoPuzzleRig, HexagonsSolvedPartByPart)
         Wait(turn + 32);
     }
     EXPECT_FALSE(clicks.empty());
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("hexagon_rotate_puzzle"));
+    ExpectSolved("hexagon_rotate_puzzle");
 }
 
 // The green board: each cell clicked on until it is back in state 0, one turn at a time; the
@@ -108,9 +113,7 @@ TEST_F(DemoPuzzleRig, GreenBoardSolvedCellByCell)
         ASSERT_TRUE(board->IsTurning());
         Wait(turn + 32);
     }
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("green_tablo_puzzle"));
+    ExpectSolved("green_tablo_puzzle");
 }
 
 // The tower: the shortest moves under its rules (a peg's top tile to another peg, the middle peg
@@ -176,9 +179,7 @@ TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
         dispatcher.DispatchMouseUp(release, 0, 0, 0);
         Frame(16);
     }
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("hanoy_tower_game"));
+    ExpectSolved("hanoy_tower_game");
 }
 
 // The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search,
@@ -225,9 +226,7 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
             ASSERT_EQ(eyes->GetCurrentEye(), path[i]) << i;
         }
     }
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("open_eyes_puzzle"));
+    ExpectSolved("open_eyes_puzzle");
 }
 
 // The fish puzzle: each part picked up at its position, carried by whole units to its place and
@@ -257,9 +256,7 @@ TEST_F(DemoPuzzleRig, FishPuzzleSolvedPartByPart)
             ASSERT_TRUE(fish->IsFixed(k)) << k;
         }
     }
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("fish_puzzle_game"));
+    ExpectSolved("fish_puzzle_game");
 }
 
 // The wires: a tiling of the board by the eight pieces as they lie, each piece picked at its
@@ -292,9 +289,7 @@ TEST_F(DemoPuzzleRig, WiresFillTheBoard)
         ClickAt(to);
         Frame(16);
     }
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("provoda_place_game"));
+    ExpectSolved("provoda_place_game");
 }
 
 // The chain reaction: each of the six parts taken from its shelf place and put into its place in
@@ -319,9 +314,7 @@ TEST_F(DemoPuzzleRig, ChainReactionRunsToTheEnd)
     ClickAt(point(chain->GetStartArea()->GetPosition()));
     for (s32 guard = 0; guard < 1000 && Live<Physics>() == chain && !chain->IsDone(); ++guard)
         Frame(50);
-    Wait(64);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("physics_game"));
+    ExpectSolved("physics_game");
 }
 
 // The keys: on each side the keys swapped into their own slots (a key dropped on another slot of
@@ -365,9 +358,7 @@ TEST_F(DemoPuzzleRig, KeysArrangedThenCompared)
     }
     ASSERT_TRUE(keys->IsArranged());
     ClickAt(CPoint2i(450, 505));
-    Wait(2000);
-    EXPECT_EQ(CompletionSounds(), 1);
-    EXPECT_TRUE(BlockDone("key_compare_puzzle"));
+    ExpectSolved("key_compare_puzzle", 2000);
 }
 
 // Refusals through the dispatcher: a click during a hexagon's turn, a click during a green board
