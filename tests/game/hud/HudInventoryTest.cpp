@@ -687,8 +687,7 @@ TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflo
 {
     // The count left is the save's own number, up to the most a text search counts: the strip's
     // scroll must not overflow on it. A larger one is no count a search can have: refused.
-    for (const s32 remaining : {0x6C660000, 0x7FFFFFFF}) {
-        qe::CByteBuffer buffer;
+    const auto writeTextSearch = [this](qe::CByteBuffer& buffer, s32 remaining) {
         buffer.Allocate(Inventory().GetSaveSize());
         buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
         buffer.WriteNameString(CFixedString("hog_text"));
@@ -700,22 +699,16 @@ TEST_F(HudInventorySearchTest, ASavedTextSearchWithAHugeCountPlaysWithoutOverflo
         buffer.WriteInt32(0);
         buffer.WriteInt32(-1);
         buffer.WriteInt32(0);
+    };
+    for (const s32 remaining : {0x6C660000, 0x7FFFFFFF}) {
+        qe::CByteBuffer buffer;
+        writeTextSearch(buffer, remaining);
         qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
         EXPECT_FALSE(Inventory().Load(reader, *m_Quest)) << remaining;
     }
     for (const s32 remaining : {6, game::CHudInventory::kMaxTextSearchCount}) {
         qe::CByteBuffer buffer;
-        buffer.Allocate(Inventory().GetSaveSize());
-        buffer.WriteInt32(game::CHudInventory::kModeTextSearch);
-        buffer.WriteNameString(CFixedString("hog_text"));
-        buffer.WriteNameString(CFixedString(""));
-        buffer.WriteInt32(0);
-        buffer.WriteInt32(1);
-        buffer.WriteInt32(remaining);
-        buffer.WriteNameString(CFixedString("hog_text"));
-        buffer.WriteInt32(0);
-        buffer.WriteInt32(-1);
-        buffer.WriteInt32(0);
+        writeTextSearch(buffer, remaining);
         qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
         ASSERT_TRUE(Inventory().Load(reader, *m_Quest)) << remaining;
         EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, remaining);
