@@ -25,6 +25,7 @@
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
 #include "sound/AudioManager.h"
+#include "support/BigQuestXml.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,29 +50,6 @@ std::string SaveBenchDemoXml()
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// `scenes` scenes of 200 area objects each, the first scene the start scene.
-std::string SaveBenchBigXml(int scenes)
-{
-    std::string structure = "<quest id=\"big\">";
-    std::string content;
-    for (int s = 0; s < scenes; ++s)
-    {
-        const std::string id = std::to_string(s);
-        structure += "<scene id=\"scene" + id + "\" guid=\"5" + id + "\" flags=\"" + (s == 0 ? "1" : "0") +
-                     "\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
-        content += "<scene_content guid=\"5" + id + "\"><objects>";
-        for (int o = 0; o < 200; ++o)
-        {
-            const std::string x = std::to_string(10 + (o % 20) * 60), y = std::to_string(10 + (o / 20) * 60);
-            content += "<area id=\"a" + std::to_string(o) + "\" guid=\"" + id + "_" + std::to_string(o) + "\" offset=\"" +
-                       x + " " + y + "\" size=\"40 40\"><point offset=\"0 0\"/><point offset=\"40 0\"/><point offset=\"40 40\"/></area>";
-        }
-        content += "</objects></scene_content>";
-    }
-    structure += "</quest>";
-    return "<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" + content + "</quest_data>";
 }
 
 // A hall (the start scene) with a key and 20 items, and three search scenes of a "Text_hog_" group
@@ -260,14 +238,14 @@ BENCHMARK(BM_SaveDemo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveHundredScenesTwentyThousandObjects(benchmark::State& state)
 {
-    RunSaveBench(state, "100 scenes, 20000 objects", SaveBenchBigXml(100));
+    RunSaveBench(state, "100 scenes, 20000 objects", benchsupport::BigQuestXml(100));
 }
 BENCHMARK(BM_SaveHundredScenesTwentyThousandObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The largest state: about five megabytes of image.
 void BM_SaveThousandScenesTwoHundredThousandObjects(benchmark::State& state)
 {
-    RunSaveBench(state, "1000 scenes, 200000 objects", SaveBenchBigXml(1000));
+    RunSaveBench(state, "1000 scenes, 200000 objects", benchsupport::BigQuestXml(1000));
 }
 BENCHMARK(BM_SaveThousandScenesTwoHundredThousandObjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 
