@@ -124,7 +124,7 @@ bool CApplication::Init()
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
     lv::core::MarkStartupPhase("app init");
-    // A process on a clock of its own (driven frame by frame, as a replay on its own time is)
+    // A process on a clock of its own (a harness that drives the program frame by frame)
     // hears on that clock too: the sound device is rendered for the time that clock moved, so
     // which sounds play and when each ends never depends on how fast the machine runs.
     const bool ownClock = lv::core::CTimeSource::HasProcessClock();
