@@ -73,10 +73,9 @@ void CHudNotepad::LoadNoteClip()
 {
     if (!m_NoteClip)
         m_NoteClip = std::make_unique<CClip>();
-    // Before the first note there is no spread to name: the book opens on its first spread, with
-    // the game's own words for an empty notebook when it has them ("note_empty"), else blank.
+    // Before the first note there is no spread to name: the book opens on an empty page.
     if (m_Current < 0) {
-        CHud::PlayClipAtCentre(m_NoteClip, "note_empty");
+        m_NoteClip->Clear();
         return;
     }
     const s32 note = m_Notes[m_Current];
@@ -152,7 +151,7 @@ void CHudNotepad::Draw(lv::graphics::CRenderer& renderer)
         renderer.DrawImage(m_LeftCornerImage, m_LeftCorner.X + shift, m_LeftCorner.Y, 0, white);
     if (m_RightHover && m_RightCornerImage)
         renderer.DrawImage(m_RightCornerImage, m_RightCorner.X + shift, m_RightCorner.Y, 0, white);
-    if (m_PageFont) {
+    if (m_Current >= 0 && m_PageFont) {
         const CColor ink = CColor::CColorArgb(200, 0, 0, 0);
         const CColor none = CColor::CColorArgb(0, 0, 0, 0);
         char page[32];
@@ -161,10 +160,8 @@ void CHudNotepad::Draw(lv::graphics::CRenderer& renderer)
             const std::u16string text(page, page + std::char_traits<char>::length(page));
             renderer.DrawTextAt(m_PageFont, text.c_str(), at.X + shift, at.Y, 0, 0, 1.0f, ink, none);
         };
-        // Before the first note the book lies open on its first spread.
-        const s32 spread = m_Current < 0 ? 0 : m_Current;
-        drawPage(2 * spread + 1, m_LeftPage);
-        drawPage(2 * spread + 2, m_RightPage);
+        drawPage(2 * m_Current + 1, m_LeftPage);
+        drawPage(2 * m_Current + 2, m_RightPage);
     }
     if (m_CoverClip)
         m_CoverClip->Draw(renderer);

@@ -684,7 +684,8 @@ TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
 
 // The notebook opened from its button before any note lies open on its first spread: its pages
 // numbered and its first page saying what the book is for.
-TEST_F(DemoWindows, TheNotebookBeforeAnyNoteIsNotABlankBook)
+// Before its first note the notebook opens on its book and cover alone: no note, no page numbers.
+TEST_F(DemoWindows, TheNotebookBeforeAnyNoteOpensOnItsBookAlone)
 {
     StartHall();
     game::CHud& hud = m_Window->GetHud();
@@ -700,7 +701,7 @@ TEST_F(DemoWindows, TheNotebookBeforeAnyNoteIsNotABlankBook)
     const game::CHudNotepad& notepad = hud.GetNotepad();
     ASSERT_TRUE(notepad.IsOpen());
     ASSERT_NE(notepad.GetNoteClip(), nullptr);
-    EXPECT_GT(notepad.GetNoteClip()->GetObjectCount(), 0u);
+    EXPECT_EQ(notepad.GetNoteClip()->GetObjectCount(), 0u);
     Compare("notebook_before_any_note");
 }
 
