@@ -421,6 +421,21 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
     EXPECT_EQ(menu->GetModalWindow(), nullptr);
 }
 
+// Every notebook look the candy shop sells has its pictures: the HUD's notebook in each of its
+// states and the open notepad's book, for the white, the pearl grey and the silver notepad (a
+// bought look without them left the corner without its notebook).
+TEST_F(DemoWindows, EveryNotebookLookOfTheShopHasItsPictures)
+{
+    for (s32 look = 1; look <= game::CExtrasWindow::kShopSize; ++look)
+        for (const char* base : {"notebook_normal_", "notebook_cursor_", "notebook_news_", "notebook_news_cursor_",
+                                 "notebook_new_message_", "book_main_"}) {
+            const std::string name = base + std::to_string(look);
+            CClip clip;
+            EXPECT_TRUE(clip.Load(name.c_str(), true)) << name;
+            EXPECT_NE(clip.FindObject("book"), nullptr) << name;
+        }
+}
+
 // The candy shop as a player meets it, through the input dispatcher: every one of the nine
 // looks has its name in its cell, and the pointer over a look not chosen lights that cell alone
 // and shows under the grid the one line saying what the look changes.
