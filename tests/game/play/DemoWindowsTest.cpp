@@ -497,18 +497,29 @@ TEST_F(DemoWindows, TheExtrasPlaquesShareOneSizeAndEachGlowCoversItsArea)
     }
 }
 
-// Every notebook look the candy shop sells has its pictures: the HUD's notebook in each of its
-// states and the open notepad's book, for the white, the pearl grey and the silver notepad (a
-// bought look without them left the corner without its notebook).
-TEST_F(DemoWindows, EveryNotebookLookOfTheShopHasItsPictures)
+// Every notebook and panel look the candy shop sells has its pictures: the HUD's notebook in each
+// of its states and the open notepad's book for the white, pearl grey and silver notepads; the
+// corner's trim, the notepad's cover edges and the inventory's panels in each of its modes for
+// the sky, copper and rose panels (a bought look without them left its part of the HUD blank).
+TEST_F(DemoWindows, EveryNotebookAndPanelLookOfTheShopHasItsPictures)
 {
+    struct SPicture
+    {
+        const char* Clip;
+        const char* Object;
+    };
+    const SPicture pictures[] = {
+        {"notebook_normal_", "book"},  {"notebook_cursor_", "book"}, {"notebook_news_", "book"},
+        {"notebook_news_cursor_", "book"}, {"notebook_new_message_", "book"}, {"book_main_", "book"},
+        {"hud_left_front_", "trim"},   {"book_front_", "edges"},     {"game_inventory_", "panel"},
+        {"game_inventory_action_hog_", "panel"}, {"game_inventory_text_hog_", "panel"},
+    };
     for (s32 look = 1; look <= game::CExtrasWindow::kShopSize; ++look)
-        for (const char* base : {"notebook_normal_", "notebook_cursor_", "notebook_news_", "notebook_news_cursor_",
-                                 "notebook_new_message_", "book_main_"}) {
-            const std::string name = base + std::to_string(look);
+        for (const SPicture& picture : pictures) {
+            const std::string name = picture.Clip + std::to_string(look);
             CClip clip;
             EXPECT_TRUE(clip.Load(name.c_str(), true)) << name;
-            EXPECT_NE(clip.FindObject("book"), nullptr) << name;
+            EXPECT_NE(clip.FindObject(picture.Object), nullptr) << name;
         }
 }
 
