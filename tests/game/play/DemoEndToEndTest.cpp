@@ -526,9 +526,21 @@ protected:
             EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageMusic);
         } else if (name == "extras_shop" || name == "extras_shop_refused") {
             EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageShop);
-            // One candy buys nothing: the shop says so and takes none.
+            // Three candies do not buy a look of seven: the shop says so and takes none.
             EXPECT_EQ(modal->GetModalWindow() != nullptr, name == "extras_shop_refused");
-            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Candies, 1);
+            auto* extras = dynamic_cast<game::CExtrasWindow*>(modal.get());
+            ASSERT_NE(extras, nullptr);
+            EXPECT_EQ(extras->GetCandies(), 3);
+            EXPECT_EQ(extras->GetShopState(), 0);
+        } else if (name == "extras_shop_bought") {
+            // The notepad's pearl look (the first column's second row) bought for its three
+            // candies and chosen; the question is gone.
+            EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageShop);
+            EXPECT_EQ(modal->GetModalWindow(), nullptr);
+            auto* extras = dynamic_cast<game::CExtrasWindow*>(modal.get());
+            ASSERT_NE(extras, nullptr);
+            EXPECT_EQ(extras->GetCandies(), 0);
+            EXPECT_EQ(extras->GetShopState(), 0x5);
         } else if (name == "extras_gallery") {
             EXPECT_EQ(extrasPage(), game::CExtrasWindow::kPageGallery);
         } else if (name == "more_games") {
@@ -1073,6 +1085,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"extras_music", "main menu"},
         {"extras_shop", "main menu"},
         {"extras_shop_refused", "main menu"},
+        {"extras_shop_bought", "main menu"},
         {"extras_gallery", "main menu"},
         {"extras_from_replays", "main menu"},
         {"more_games", "main menu"},
@@ -1279,11 +1292,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
                                                  static_cast<size_t>(image.GetCapacity()))) == savedQuest);
         } else if (checkpoint.name == "candy_counted") {
-            // The first collectible: a1 and c are one, its message was shown and closed.
+            // The first collectibles, a bunch of three taken by one click: a1 and c are three, the
+            // message of the first was shown and closed.
             const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
-            EXPECT_EQ(values->Achievements[0], 1);
-            EXPECT_EQ(values->Candies, 1);
-            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetShownCount(), 1);
+            EXPECT_EQ(values->Achievements[0], 3);
+            EXPECT_EQ(values->Candies, 3);
+            EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetShownCount(), 3);
             EXPECT_TRUE(GameWindow()->GetHud().GetSymbolCounter().IsBusy());
             EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetMessageId(), 0);
         } else if (checkpoint.name == "hint_glow") {
@@ -1293,6 +1307,13 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(hint.GetLastResult(), game::CHudHint::kResultSpent);
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
+        }
+        if (checkpoint.name == "extras_shop_bought") {
+            // The restarted program finds the candies the shop left: none of the three.
+            const std::string bunch = " candies 3 ";
+            const size_t at = leftProgress.find(bunch);
+            ASSERT_NE(at, std::string::npos) << leftProgress;
+            leftProgress.replace(at, bunch.size(), " candies 0 ");
         }
         if (checkpoint.name == "candy_counted") {
             // The game as the story leaves it: the game that leaving for the main menu writes.
@@ -1391,7 +1412,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
         if (checkpoint.name == "hall_restarted" || checkpoint.name == "mexicans_restored") {
             EXPECT_NE(state.find(solved), std::string::npos) << "a solved puzzle is not solved after the restart";
         }
-        // The notes, the map's visits and the candy come back with the game.
+        // The notes, the map's visits and the candies (as the shop left them) come back with the game.
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".progress")), checkpoint.name == "menu_welcome" ? "-" : leftProgress);
         const auto mexicans = kRestartedMexicans.find(checkpoint.name);
         EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);

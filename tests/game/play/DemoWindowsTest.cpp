@@ -421,6 +421,108 @@ TEST_F(DemoWindows, EveryExtrasPageCoversTheMenuBeneathIt)
     EXPECT_EQ(menu->GetModalWindow(), nullptr);
 }
 
+// The extras' main page as one designed screen: its six plaques share one size, each centred on
+// its clickable area with its label's box centred on it, and no two overlap; the pointer moved
+// through the dispatcher to each corner of an area is taken by the window, and the area's glow
+// covers the corner.
+TEST_F(DemoWindows, TheExtrasPlaquesShareOneSizeAndEachGlowCoversItsArea)
+{
+    game::CMainMenuWindow::Ptr menu;
+    game::CExtrasWindow* extras = OpenExtrasFromTheMenu(menu);
+    ASSERT_NE(extras, nullptr);
+    const CClip* clip = extras->GetMainClip();
+    ASSERT_NE(clip, nullptr);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    // The window's fixed clickable areas (x, y, width, height).
+    const CIntRect areas[game::CExtrasWindow::kAreaCount] = {
+        {380, 210, 235, 100}, {620, 160, 230, 100}, {445, 365, 225, 95},
+        {685, 325, 225, 75},  {500, 510, 245, 110}, {740, 480, 250, 90},
+    };
+    // An object's extent on the screen: left, top, right, bottom.
+    struct SExtent
+    {
+        float Left, Top, Right, Bottom;
+    };
+    const auto extent = [clip](const std::string& name) {
+        const lv::misc::anim::CClipObject* object = clip->FindObject(name.c_str());
+        EXPECT_NE(object, nullptr) << name;
+        SExtent e{1e9f, 1e9f, -1e9f, -1e9f};
+        if (!object)
+            return e;
+        const CVector2 at = clip->GetPosition() + object->GetPosition();
+        for (const CVector2& corner : object->GetCorners().Corners) {
+            e.Left = std::min(e.Left, at.X + corner.X);
+            e.Top = std::min(e.Top, at.Y + corner.Y);
+            e.Right = std::max(e.Right, at.X + corner.X);
+            e.Bottom = std::max(e.Bottom, at.Y + corner.Y);
+        }
+        return e;
+    };
+    const SExtent first = extent("plaque_0");
+    std::vector<SExtent> plaques;
+    for (s32 i = 0; i < game::CExtrasWindow::kAreaCount; ++i) {
+        SCOPED_TRACE("area " + std::to_string(i));
+        const CIntRect& area = areas[i];
+        const float centreX = static_cast<float>(area.X) + static_cast<float>(area.Width) / 2;
+        const float centreY = static_cast<float>(area.Y) + static_cast<float>(area.Height) / 2;
+        const SExtent plaque = extent("plaque_" + std::to_string(i));
+        EXPECT_FLOAT_EQ(plaque.Right - plaque.Left, first.Right - first.Left);
+        EXPECT_FLOAT_EQ(plaque.Bottom - plaque.Top, first.Bottom - first.Top);
+        EXPECT_FLOAT_EQ((plaque.Left + plaque.Right) / 2, centreX);
+        EXPECT_FLOAT_EQ((plaque.Top + plaque.Bottom) / 2, centreY);
+        const SExtent label = extent("label_" + std::to_string(i));
+        EXPECT_FLOAT_EQ((label.Left + label.Right) / 2, centreX);
+        EXPECT_FLOAT_EQ((label.Top + label.Bottom) / 2, centreY);
+        for (const SExtent& other : plaques)
+            EXPECT_TRUE(plaque.Right <= other.Left || other.Right <= plaque.Left || plaque.Bottom <= other.Top ||
+                        other.Bottom <= plaque.Top)
+                << "the plaque overlaps another";
+        plaques.push_back(plaque);
+        const SExtent glow = extent("glow_" + std::to_string(i));
+        for (const CPoint2i corner : {CPoint2i(area.X, area.Y), CPoint2i(area.X + area.Width - 1, area.Y),
+                                      CPoint2i(area.X, area.Y + area.Height - 1),
+                                      CPoint2i(area.X + area.Width - 1, area.Y + area.Height - 1)}) {
+            dispatcher.DispatchMouseMove(corner, 0, 0);
+            dispatcher.Update();
+            // Where two areas overlap the later one takes the pointer.
+            s32 hovered = -1;
+            for (s32 j = 0; j < game::CExtrasWindow::kAreaCount; ++j)
+                if (areas[j].Contains(corner.X, corner.Y))
+                    hovered = j;
+            EXPECT_EQ(extras->GetHoveredArea(), hovered) << corner.X << "," << corner.Y;
+            const float x = static_cast<float>(corner.X), y = static_cast<float>(corner.Y);
+            EXPECT_TRUE(x >= glow.Left && x + 1 <= glow.Right && y >= glow.Top && y + 1 <= glow.Bottom)
+                << "the glow leaves out " << corner.X << "," << corner.Y;
+        }
+    }
+}
+
+// Every notebook and panel look the candy shop sells has its pictures: the HUD's notebook in each
+// of its states and the open notepad's book for the white, pearl grey and silver notepads; the
+// corner's trim, the notepad's cover edges and the inventory's panels in each of its modes for
+// the sky, copper and rose panels (a bought look without them left its part of the HUD blank).
+TEST_F(DemoWindows, EveryNotebookAndPanelLookOfTheShopHasItsPictures)
+{
+    struct SPicture
+    {
+        const char* Clip;
+        const char* Object;
+    };
+    const SPicture pictures[] = {
+        {"notebook_normal_", "book"},  {"notebook_cursor_", "book"}, {"notebook_news_", "book"},
+        {"notebook_news_cursor_", "book"}, {"notebook_new_message_", "book"}, {"book_main_", "book"},
+        {"hud_left_front_", "trim"},   {"book_front_", "edges"},     {"game_inventory_", "panel"},
+        {"game_inventory_action_hog_", "panel"}, {"game_inventory_text_hog_", "panel"},
+    };
+    for (s32 look = 1; look <= game::CExtrasWindow::kShopSize; ++look)
+        for (const SPicture& picture : pictures) {
+            const std::string name = picture.Clip + std::to_string(look);
+            CClip clip;
+            EXPECT_TRUE(clip.Load(name.c_str(), true)) << name;
+            EXPECT_NE(clip.FindObject(picture.Object), nullptr) << name;
+        }
+}
+
 // The candy shop as a player meets it, through the input dispatcher: every one of the nine
 // looks has its name in its cell, and the pointer over a look not chosen lights that cell alone
 // and shows under the grid the one line saying what the look changes.
