@@ -48,7 +48,7 @@ struct SLeaveCase
     s32 settle = 0;                    // ms the puzzle runs before it takes a move (a countdown)
     s32 runs = 2000;                   // ms after coming back in which a move finishes
     bool kept = false;                 // the carried piece is still carried on coming back
-    std::vector<CPoint2i> finish = {}; // the presses that put a kept piece down
+    std::vector<CPoint2i> finish = {}; // the presses that put a carried piece down
     std::vector<CPoint2i> again = {};  // the presses of the next move; empty: the first move's
     CPoint2i carry{0, 0};              // the mouse moves this far with a piece picked up
     bool drag = false; // the piece is held while the button is down (the last press is only a press)
@@ -98,9 +98,11 @@ protected:
         }
     }
     bool CursorHidden() const { return lv::gui::CCursorManager::Instance().IsHidden(); }
+    void LeaveAndComeBack(s32 awayMs);
 };
 
-TEST_P(LeaveMidMoveRig, LeavingInTheMiddleOfAMoveAndComingBack)
+// Away for that long (the view's fade takes 480 ms; one frame comes back in the middle of it).
+void LeaveMidMoveRig::LeaveAndComeBack(s32 awayMs)
 {
     const SLeaveCase& c = GetParam();
     StartHall();
@@ -118,7 +120,7 @@ TEST_P(LeaveMidMoveRig, LeavingInTheMiddleOfAMoveAndComingBack)
     Frame(16);
     ASSERT_TRUE(c.moving(minigame));
     ASSERT_TRUE(m_Window->OpenScene(c.route.back(), false, false));
-    Wait(480);
+    Wait(awayMs);
     EXPECT_FALSE(minigame->IsActive());
     EXPECT_FALSE(CursorHidden()) << "the room left to is played with no cursor";
     ASSERT_TRUE(m_Window->OpenScene(c.scene, false, false));
@@ -140,6 +142,26 @@ TEST_P(LeaveMidMoveRig, LeavingInTheMiddleOfAMoveAndComingBack)
     EXPECT_TRUE(c.moving(minigame)) << "the next move does not start";
     Wait(c.runs);
     EXPECT_EQ(LiveOfScene(c.scene), minigame);
+    // A piece carried again is put down as well: the puzzle plays on, and the cursor comes back.
+    if (c.moving(minigame)) {
+        for (const CPoint2i& press : c.finish) {
+            ClickAt(press);
+            Frame(16);
+        }
+        Wait(c.runs);
+    }
+    EXPECT_FALSE(c.moving(minigame));
+    EXPECT_FALSE(CursorHidden());
+}
+
+TEST_P(LeaveMidMoveRig, LeavingInTheMiddleOfAMoveAndComingBack)
+{
+    LeaveAndComeBack(480);
+}
+
+TEST_P(LeaveMidMoveRig, LeavingForOneFrameInTheMiddleOfAMove)
+{
+    LeaveAndComeBack(16);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return zombies && zombies->GetCarried() >= 0;
                        },
                    .settle = 1600,
+                   .finish = {{874, 600}},
                    .carry = {0, -40}},
         // Carried pieces: the flower insert lets go of its flower when shown again; the
         // others still carry theirs, and the next press puts it down.
@@ -285,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                            auto* flowers = dynamic_cast<game::FlowerInsertMinigame*>(m);
                            return flowers && flowers->GetHeld() >= 0;
                        },
+                   .finish = {{285, 250}},
                    .again = {{285, 350}},
                    .carry = {25, -40}},
         SLeaveCase{.name = "SnakePieceCarried",
