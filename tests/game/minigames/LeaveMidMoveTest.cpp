@@ -52,7 +52,14 @@ struct SLeaveCase
     std::vector<CPoint2i> again = {};  // the presses of the next move; empty: the first move's
     CPoint2i carry{0, 0};              // the mouse moves this far with a piece picked up
     bool drag = false; // the piece is held while the button is down (the last press is only a press)
+    // On coming back: the move has finished (or been dropped) the way the puzzle's rules say.
+    bool (*after)(game::CMinigame*) = nullptr;
 };
+
+template <typename T> T* As(game::CMinigame* minigame)
+{
+    return dynamic_cast<T*>(minigame);
+}
 
 template <typename T, bool (T::*Busy)() const> bool Moving(game::CMinigame* minigame)
 {
@@ -128,6 +135,9 @@ void LeaveMidMoveRig::LeaveAndComeBack(s32 awayMs)
     ASSERT_EQ(LiveOfScene(c.scene), minigame);
     EXPECT_TRUE(minigame->IsActive());
     EXPECT_EQ(c.moving(minigame), c.kept);
+    if (c.after) {
+        EXPECT_TRUE(c.after(minigame)) << "the move left behind is neither finished nor dropped";
+    }
     if (c.kept) {
         for (const CPoint2i& press : c.finish) {
             ClickAt(press);
@@ -194,85 +204,119 @@ INSTANTIATE_TEST_SUITE_P(
                    .presses = {{450, 505}},
                    .moving = Moving<game::MinigameKeyCompare, &game::MinigameKeyCompare::IsComparing>},
         // Timed moves that go on where they stood when the puzzle is shown again.
-        SLeaveCase{.name = "FingerTrapPress",
-                   .route = {"puzzle_hall"},
-                   .scene = "finger_trap",
-                   .presses = {{460, 200}},
-                   .moving = Moving<game::FingerTrapMinigame, &game::FingerTrapMinigame::IsBusy>,
-                   .again = {{220, 200}}},
+        SLeaveCase{
+            .name = "FingerTrapPress",
+            .route = {"puzzle_hall"},
+            .scene = "finger_trap",
+            .presses = {{460, 200}},
+            .moving = Moving<game::FingerTrapMinigame, &game::FingerTrapMinigame::IsBusy>,
+            .again = {{220, 200}},
+            .after = [](game::CMinigame* m) { return As<game::FingerTrapMinigame>(m)->GetProgress() == 1; }},
         SLeaveCase{.name = "LionRowShift",
                    .route = {"puzzle_hall", "swap_puzzle_hall"},
                    .scene = "lion_puzzle",
                    .presses = {{100, 140}},
-                   .moving = Moving<game::LionPuzzleMinigame, &game::LionPuzzleMinigame::IsShifting>},
+                   .moving = Moving<game::LionPuzzleMinigame, &game::LionPuzzleMinigame::IsShifting>,
+                   .after =
+                       [](game::CMinigame* m) {
+                           return As<game::LionPuzzleMinigame>(m)->GetCell(3) == CPoint2i(1, 0);
+                       }},
         SLeaveCase{.name = "EightTileSlide",
                    .route = {"puzzle_hall", "swap_puzzle_hall"},
                    .scene = "move_hole",
                    .presses = {{393, 196}},
                    .moving = Moving<game::MinigameMoveHole, &game::MinigameMoveHole::IsSliding>,
-                   .again = {{393, 296}}},
+                   .again = {{393, 296}},
+                   .after = [](game::CMinigame* m) { return As<game::MinigameMoveHole>(m)->GetHole() == 1; }},
         SLeaveCase{.name = "SudokuSymbolTurn",
                    .route = {"puzzle_hall", "swap_puzzle_hall"},
                    .scene = "sudoku",
                    .presses = {{210, 56}},
-                   .moving = Moving<game::SudokuMinigame, &game::SudokuMinigame::IsChanging>},
+                   .moving = Moving<game::SudokuMinigame, &game::SudokuMinigame::IsChanging>,
+                   .after = [](game::CMinigame* m) { return As<game::SudokuMinigame>(m)->GetValue(0) == 1; }},
         SLeaveCase{.name = "RocketQuarterTurn",
                    .route = {"puzzle_hall", "rotation_hall"},
                    .scene = "rocket",
                    .presses = {{150, 200}},
-                   .moving = Moving<game::CRocetMinigame, &game::CRocetMinigame::IsMoving>},
-        SLeaveCase{.name = "RulersTurn",
-                   .route = {"puzzle_hall", "rotation_hall"},
-                   .scene = "rulers",
-                   .presses = {{105, 340}},
-                   .moving = Moving<game::CMastyMinigame, &game::CMastyMinigame::IsTurning>},
-        SLeaveCase{.name = "StonesRingMove",
-                   .route = {"puzzle_hall", "rotation_hall"},
-                   .scene = "stones_on_rings",
-                   .presses = {{70, 350}},
-                   .moving = Moving<game::MinigameStonesMove, &game::MinigameStonesMove::IsMoving>},
-        SLeaveCase{.name = "MemoryTileTurn",
-                   .route = {"pairs_and_keys_hall"},
-                   .scene = "memory_pairs",
-                   .presses = {{90, 90}},
-                   .moving = Moving<game::MinigameAssociate2Blocks, &game::MinigameAssociate2Blocks::IsBusy>,
-                   .again = {{390, 290}}},
-        SLeaveCase{.name = "HiddenButtonsStripSlide",
-                   .route = {"hidden_buttons_hall"},
-                   .scene = "hidden_buttons",
-                   .presses = {{250, 20}},
-                   .moving = Moving<game::HiddenButtonsMinigame, &game::HiddenButtonsMinigame::IsSliding>},
-        SLeaveCase{.name = "ColourStoneFlip",
-                   .route = {"hidden_buttons_hall"},
-                   .scene = "color_stones",
-                   .presses = {{150, 110}},
-                   .moving =
-                       [](game::CMinigame* m) {
-                           auto* stones = dynamic_cast<game::MinigameColorStones*>(m);
-                           return stones && (stones->IsFlipping() || stones->IsAnimating());
-                       }},
-        SLeaveCase{.name = "OpenEyesReset",
-                   .route = {"hidden_buttons_hall"},
-                   .scene = "open_eyes",
-                   .presses = {{610, 475}},
-                   .moving = Moving<game::MinigameOpenEyes, &game::MinigameOpenEyes::IsResetting>},
-        SLeaveCase{.name = "GearsLeverMove",
-                   .route = {"puzzle_hall", "mahjong_hall"},
-                   .scene = "gears_with_chain",
-                   .presses = {{200, 200}, {255, 160}},
-                   .moving = Moving<game::MinigameGearsWithChain, &game::MinigameGearsWithChain::IsMoving>,
-                   .again = {{535, 160}}},
+                   .moving = Moving<game::CRocetMinigame, &game::CRocetMinigame::IsMoving>,
+                   .after = [](game::CMinigame* m) { return As<game::CRocetMinigame>(m)->GetCell(7) == 1; }},
+        SLeaveCase{
+            .name = "RulersTurn",
+            .route = {"puzzle_hall", "rotation_hall"},
+            .scene = "rulers",
+            .presses = {{105, 340}},
+            .moving = Moving<game::CMastyMinigame, &game::CMastyMinigame::IsTurning>,
+            .after = [](game::CMinigame* m) { return As<game::CMastyMinigame>(m)->GetPosition(0) == 2; }},
+        SLeaveCase{
+            .name = "StonesRingMove",
+            .route = {"puzzle_hall", "rotation_hall"},
+            .scene = "stones_on_rings",
+            .presses = {{70, 350}},
+            .moving = Moving<game::MinigameStonesMove, &game::MinigameStonesMove::IsMoving>,
+            .after = [](game::CMinigame* m) { return As<game::MinigameStonesMove>(m)->GetStoneOn(1) == 0; }},
+        SLeaveCase{
+            .name = "MemoryTileTurn",
+            .route = {"pairs_and_keys_hall"},
+            .scene = "memory_pairs",
+            .presses = {{90, 90}},
+            .moving = Moving<game::MinigameAssociate2Blocks, &game::MinigameAssociate2Blocks::IsBusy>,
+            .again = {{390, 290}},
+            .after = [](game::CMinigame* m) { return As<game::MinigameAssociate2Blocks>(m)->IsOpen(0); }},
+        SLeaveCase{
+            .name = "HiddenButtonsStripSlide",
+            .route = {"hidden_buttons_hall"},
+            .scene = "hidden_buttons",
+            .presses = {{250, 20}},
+            .moving = Moving<game::HiddenButtonsMinigame, &game::HiddenButtonsMinigame::IsSliding>,
+            .after =
+                [](game::CMinigame* m) { return As<game::HiddenButtonsMinigame>(m)->GetOffset(0, 0) == 0; }},
+        SLeaveCase{
+            .name = "ColourStoneFlip",
+            .route = {"hidden_buttons_hall"},
+            .scene = "color_stones",
+            .presses = {{150, 110}},
+            .moving =
+                [](game::CMinigame* m) {
+                    auto* stones = dynamic_cast<game::MinigameColorStones*>(m);
+                    return stones && (stones->IsFlipping() || stones->IsAnimating());
+                },
+            .after = [](game::CMinigame* m) { return As<game::MinigameColorStones>(m)->GetSide(0) == 0; }},
+        SLeaveCase{
+            .name = "OpenEyesReset",
+            .route = {"hidden_buttons_hall"},
+            .scene = "open_eyes",
+            .presses = {{610, 475}},
+            .moving = Moving<game::MinigameOpenEyes, &game::MinigameOpenEyes::IsResetting>,
+            .after = [](game::CMinigame* m) { return As<game::MinigameOpenEyes>(m)->GetCurrentEye() == -1; }},
+        SLeaveCase{
+            .name = "GearsLeverMove",
+            .route = {"puzzle_hall", "mahjong_hall"},
+            .scene = "gears_with_chain",
+            .presses = {{200, 200}, {255, 160}},
+            .moving = Moving<game::MinigameGearsWithChain, &game::MinigameGearsWithChain::IsMoving>,
+            .again = {{535, 160}},
+            .after =
+                [](game::CMinigame* m) { return As<game::MinigameGearsWithChain>(m)->GetBlueState(0) == 3; }},
         SLeaveCase{.name = "TurtleStep",
                    .route = {"turtle_zombie_hall"},
                    .scene = "turtle_with_blocks",
                    .presses = {{860, 320}},
-                   .moving = Moving<game::MinigameTurtleMoveBlocks, &game::MinigameTurtleMoveBlocks::IsBusy>},
-        SLeaveCase{.name = "ColouringBrushStroke",
-                   .route = {"chain_colouring_hall"},
-                   .scene = "raskraska",
-                   .presses = {{433, 655}, {430, 170}},
-                   .moving = Moving<game::MinigameRaskraska, &game::MinigameRaskraska::IsPainting>,
-                   .again = {{558, 655}, {480, 450}}},
+                   .moving = Moving<game::MinigameTurtleMoveBlocks, &game::MinigameTurtleMoveBlocks::IsBusy>,
+                   .after =
+                       [](game::CMinigame* m) {
+                           return As<game::MinigameTurtleMoveBlocks>(m)->GetTurtleCell() == CPoint2i(2, 7);
+                       }},
+        SLeaveCase{
+            .name = "ColouringBrushStroke",
+            .route = {"chain_colouring_hall"},
+            .scene = "raskraska",
+            .presses = {{433, 655}, {430, 170}},
+            .moving = Moving<game::MinigameRaskraska, &game::MinigameRaskraska::IsPainting>,
+            .again = {{558, 655}, {480, 450}},
+            .after =
+                [](game::CMinigame* m) {
+                    return !m->GetScene()->FindObject("yellow_01")->HasFlags(qe::CSceneObject::kHidden);
+                }},
         SLeaveCase{.name = "ChainReactionRun",
                    .route = {"chain_colouring_hall"},
                    .scene = "physics_objects",
@@ -282,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                            auto* machine = dynamic_cast<game::MinigamePhysics*>(m);
                            return machine && machine->GetState() != 0 && machine->GetState() != 5;
                        },
-                   .runs = 4500},
+                   .runs = 4500,
+                   .after = [](game::CMinigame* m) { return As<game::MinigamePhysics>(m)->GetState() == 5; }},
         // A rake carried when the view changes: every showing starts the defence over with
         // the countdown, and the rake goes back to its cell.
         SLeaveCase{.name = "ZombieRakeCarried",
@@ -296,7 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                    .settle = 1600,
                    .finish = {{874, 600}},
-                   .carry = {0, -40}},
+                   .carry = {0, -40},
+                   .after =
+                       [](game::CMinigame* m) {
+                           return As<game::MinigameZombieAttack>(m)->GetPhase() ==
+                                  game::MinigameZombieAttack::kPlaying;
+                       }},
         // Carried pieces: the flower insert lets go of its flower when shown again; the
         // others still carry theirs, and the next press puts it down.
         SLeaveCase{.name = "FlowerCarried",
