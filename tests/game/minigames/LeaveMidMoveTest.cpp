@@ -328,6 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                    .runs = 4500,
                    .after = [](game::CMinigame* m) { return As<game::MinigamePhysics>(m)->GetState() == 5; }},
+        SLeaveCase{
+            .name = "TurtleBoardBlink",
+            .route = {"turtle_zombie_hall"},
+            .scene = "turtle_with_blocks",
+            .presses = {{860, 560}},
+            .moving = Moving<game::MinigameTurtleMoveBlocks, &game::MinigameTurtleMoveBlocks::IsBlinking>,
+            .after =
+                [](game::CMinigame* m) {
+                    return As<game::MinigameTurtleMoveBlocks>(m)->GetTurtleCell() == CPoint2i(2, 8);
+                }},
+        SLeaveCase{.name = "LabyrinthLightDelay",
+                   .route = {"puzzle_hall", "mahjong_hall"},
+                   .scene = "labyrinth_with_light",
+                   .presses = {{250, 560}, {610, 215}},
+                   .moving = Moving<game::MinigameLabyrinthWithLight,
+                                    &game::MinigameLabyrinthWithLight::IsLightDelayRunning>,
+                   .again = {{338, 560}, {610, 320}}},
         // A rake carried when the view changes: every showing starts the defence over with
         // the countdown, and the rake goes back to its cell.
         SLeaveCase{.name = "ZombieRakeCarried",
@@ -423,6 +440,16 @@ INSTANTIATE_TEST_SUITE_P(
                    .finish = {{370, 480}},
                    .carry = {0, -60},
                    .drag = true},
+        SLeaveCase{
+            .name = "ChainReactionPartCarried",
+            .route = {"chain_colouring_hall"},
+            .scene = "physics_objects",
+            .presses = {{333, 630}},
+            .moving = [](game::CMinigame* m) { return As<game::MinigamePhysics>(m)->GetSourcePlace() >= 0; },
+            .kept = true,
+            .finish = {{360, 330}},
+            .again = {{360, 330}},
+            .carry = {40, -60}},
         SLeaveCase{.name = "LabyrinthChipCarried",
                    .route = {"puzzle_hall", "mahjong_hall"},
                    .scene = "labyrinth_with_light",
