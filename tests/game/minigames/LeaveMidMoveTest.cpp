@@ -108,7 +108,7 @@ protected:
     void LeaveAndComeBack(s32 awayMs);
 };
 
-// Away for that long (the view's fade takes 480 ms; one frame comes back in the middle of it).
+// Away for that long: 480 ms lets the other room settle, one frame comes back at once.
 void LeaveMidMoveRig::LeaveAndComeBack(s32 awayMs)
 {
     const SLeaveCase& c = GetParam();
