@@ -163,7 +163,7 @@ TEST_F(ColourPuzzleRig, OverlapsAndPiecesAlreadyInPlace)
     EXPECT_EQ(Scene("colour_room")->FindImageObject("object_02")->GetPosition(), Target(1) + CVector2(6.0f, -8.0f));
 }
 
-// Solved it ignores presses; the hint object is never returned.
+// Solved it ignores presses, the player's clicks included; the hint object is never returned.
 TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
 {
     auto* puzzle = Open({{"hint_obj", "object_03"}});
@@ -173,6 +173,15 @@ TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
     puzzle->Skip();
     EXPECT_TRUE(puzzle->IsDone());
     EXPECT_FALSE(puzzle->OnMouseDown(Screen(ColourStart(0))));
+    // The player's click on a piece takes nothing: no take sound, the cursor shown, the piece still.
+    Played();
+    ClickAt(Screen(ColourStart(0)));
+    EXPECT_FALSE(puzzle->GetPieces().IsHolding());
+    EXPECT_EQ(CountPlayed(Played(), Colour::kTakeSound), 0u);
+    EXPECT_FALSE(CursorHidden());
+    // The minigame is gone after this frame; its piece stays in the scene where it lay.
+    DragTo(Screen(ColourStart(0).X + 30.0f, ColourStart(0).Y - 30.0f));
+    EXPECT_EQ(Scene("colour_room")->FindImageObject("object_01")->GetPosition(), ColourStart(0));
 }
 
 // The cursor stays hidden while a piece is carried, frame after frame, and shows on the drop.
