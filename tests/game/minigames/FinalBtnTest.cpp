@@ -80,6 +80,10 @@ TEST_F(FinalBtnRig, HoverAndPressesOfTheCornerButton)
     EXPECT_TRUE(button->OnMouseDown(PieceCentre(0)));
     Frame(16);
     EXPECT_EQ(RootMenu(), nullptr);
+    // The player's click off the button leaves the game on screen as well.
+    ClickAt(PieceCentre(0));
+    Frame(16);
+    EXPECT_EQ(RootMenu(), nullptr);
     ClickAt(CPoint2i(1366 - 60, 20));
     EXPECT_NE(RootMenu(), nullptr);
 }

@@ -226,8 +226,8 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
 }
 
 // The fade: a 250 ms frame advances it by 100 ms only, the alpha is the elapsed share of 255
-// and reaches 255 exactly when the brush ends; clicks while painting and on a painted region
-// paint nothing.
+// and reaches 255 exactly when the brush ends; clicks while painting and on a painted region,
+// direct or the player's, paint nothing and play no sound.
 TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
 {
     Raskraska* puzzle = Open();
@@ -241,6 +241,10 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_TRUE(IsShown(Region(puzzle, green)));
     EXPECT_TRUE(puzzle->OnMouseDown(ToScreen("puzzle_room", PotAt(2))));
     EXPECT_EQ(puzzle->GetSelectedColour(), 1);
+    Played();
+    ClickAt(ToScreen("puzzle_room", PotAt(2)));
+    EXPECT_EQ(puzzle->GetSelectedColour(), 1);
+    EXPECT_EQ(CountPlayed(Played(), Raskraska::kSelectSound), 0u);
     for (s32 step = 1; step <= 9; ++step)
     {
         Frame(250);
@@ -253,6 +257,9 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_EQ(puzzle->RegionAt(ToScreen("puzzle_room", green.at), 1), -1);
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", green.at)));
     EXPECT_FALSE(puzzle->IsPainting());
+    ClickAt(ToScreen("puzzle_room", green.at));
+    EXPECT_FALSE(puzzle->IsPainting());
+    EXPECT_EQ(CountPlayed(Played(), Raskraska::kDrawSound), 0u);
 }
 
 // Over a pot the brush hangs upside down 40 units higher than elsewhere, its left edge 68 units

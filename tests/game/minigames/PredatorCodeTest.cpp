@@ -53,7 +53,8 @@ TEST_F(WheelLockRig, SolvedByItsClicks)
     EXPECT_EQ(LiveOf<game::PredatorCode>(), nullptr);
 }
 
-// A click during a turn is swallowed; the clip follows the turn; Skip completes silently.
+// A click during a turn, direct or the player's, is swallowed without a sound; the clip follows the
+// turn; Skip completes silently.
 TEST_F(WheelLockRig, TurnsSwallowClicksAndSkipIsSilent)
 {
     auto* lock = OpenLock();
@@ -63,6 +64,10 @@ TEST_F(WheelLockRig, TurnsSwallowClicksAndSkipIsSilent)
     Frame(100);
     EXPECT_TRUE(lock->OnMouseDown(Press(1)));
     EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
+    Played();
+    ClickAt(Press(1));
+    EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
+    EXPECT_TRUE(Played().empty());
     Frames(10, 16);
     EXPECT_FALSE(lock->GetWheels().IsTurning());
     EXPECT_EQ(lock->GetWheels().GetValue(4), 1);

@@ -77,6 +77,12 @@ TEST_F(NotepadRig, TurnsThroughThreeNotes)
     EXPECT_FALSE(notepad->OnMouseDown(kRightArrow));
     EXPECT_EQ(notepad->GetPage(), 2);
     EXPECT_TRUE(Played().empty());
+    // The player's click on the last page's right arrow turns nothing either.
+    ClickAt(kRightArrow);
+    Frame(16);
+    EXPECT_EQ(notepad->GetPage(), 2);
+    EXPECT_EQ(Showing(), "10110");
+    EXPECT_TRUE(Played().empty());
 
     ClickAt(kLeftArrow);
     Frame(16);
