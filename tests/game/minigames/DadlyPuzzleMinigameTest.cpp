@@ -104,7 +104,10 @@ TEST_F(DadlyPuzzleRig, SelectionsNeighboursAndTheSwap)
     EXPECT_FLOAT_EQ(puzzle->GetPart(partA)->GetPosition().X, (4 - 0.25f) * 78 + 149 + 39);
     EXPECT_FLOAT_EQ(puzzle->GetPart(partB)->GetPosition().X, (3 + 0.25f) * 78 + 149 + 39);
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen(CellCentre(0))));
-    ClickAt(CellCentre(0));
+    // The player's click on the other neighbour of the cell still selected starts no second swap.
+    ClickAt(CellCentre(14));
+    EXPECT_EQ(puzzle->GetElapsed(), 100);
+    EXPECT_EQ(puzzle->GetLineA(), CPoint2i(-1, 4));
     EXPECT_TRUE(puzzle->GetLight()->HasFlags(qe::CSceneObject::kHidden));
     Wait(320);
     EXPECT_FALSE(puzzle->IsSwapping());
