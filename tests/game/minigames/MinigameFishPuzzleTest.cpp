@@ -85,13 +85,13 @@ TEST_F(FishPuzzleRig, FixedUnderTheErrorBackToTheStartAtIt)
         // A fixed part cannot be picked up again.
         if (fish->IsFixed(1))
         {
-            EXPECT_FALSE(fish->OnMouseDown(Screen(target)));
-            EXPECT_FALSE(fish->GetParts().IsHolding());
             ClickAt(Screen(target));
             EXPECT_FALSE(fish->GetParts().IsHolding());
             EXPECT_FALSE(CursorHidden());
             DragTo(Screen(200.0f, 100.0f));
             EXPECT_EQ(Part(fish, 1)->GetPosition(), target);
+            EXPECT_FALSE(fish->OnMouseDown(Screen(target)));
+            EXPECT_FALSE(fish->GetParts().IsHolding());
         }
     }
 }
