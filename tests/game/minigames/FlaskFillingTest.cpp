@@ -195,8 +195,8 @@ TEST_F(FlaskRig, OtherSpotsSayTheTextAndThreeTurnsComeBack)
         EXPECT_FALSE(game->OnMouseDown(Screen(FlaskCentre(game->GetFront()))));
         ASSERT_TRUE(game->IsBusy());
         // A press during the turn is swallowed.
-        EXPECT_TRUE(game->OnMouseDown(Screen(SpotCentre(game->GetFront()))));
         ClickAt(Screen(SpotCentre(game->GetFront())));
+        EXPECT_TRUE(game->OnMouseDown(Screen(SpotCentre(game->GetFront()))));
         Frames(39, 16);
         EXPECT_EQ(game->GetFront(), (turn + 1) % 3);
         EXPECT_TRUE(game->GetTurn(turn)->HasFlags(qe::CSceneObject::kHidden));

@@ -65,15 +65,15 @@ TEST_F(MemoryPairsRig, APairStaysOpenAWrongPairTurnsBack)
     ClickAt(TileCentre(3));
     Frame(16);
     // Mid-turn: a press is not handled and chooses nothing.
-    EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     ClickAt(TileCentre(5));
+    EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     Frames(25, 16);
     EXPECT_TRUE(tiles->IsOpen(1));
     EXPECT_TRUE(tiles->IsOpen(2));
     EXPECT_TRUE(tiles->IsBusy());
     Frames(31, 16);
-    EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     ClickAt(TileCentre(5));
+    EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     EXPECT_FALSE(tiles->IsClosing());
     EXPECT_GT(tiles->GetPause(), 0);
     Frame(16);

@@ -172,16 +172,19 @@ TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
     EXPECT_EQ(puzzle->GetHintObject(""), nullptr);
     puzzle->Skip();
     EXPECT_TRUE(puzzle->IsDone());
-    EXPECT_FALSE(puzzle->OnMouseDown(Screen(ColourStart(0))));
     // The player's click on a piece takes nothing: no take sound, the cursor shown, the piece still.
+    // The piece is laid mid-room first.
+    const CVector2 at(700.0f, 300.0f);
+    Piece(puzzle, 0)->SetPosition(at);
     Played();
-    ClickAt(Screen(ColourStart(0)));
+    ClickAt(Screen(at));
     EXPECT_FALSE(puzzle->GetPieces().IsHolding());
     EXPECT_EQ(CountPlayed(Played(), Colour::kTakeSound), 0u);
     EXPECT_FALSE(CursorHidden());
+    EXPECT_FALSE(puzzle->OnMouseDown(Screen(at)));
     // The minigame is gone after this frame; its piece stays in the scene where it lay.
-    DragTo(Screen(ColourStart(0).X + 30.0f, ColourStart(0).Y - 30.0f));
-    EXPECT_EQ(Scene("colour_room")->FindImageObject("object_01")->GetPosition(), ColourStart(0));
+    DragTo(Screen(at.X + 30.0f, at.Y - 30.0f));
+    EXPECT_EQ(Scene("colour_room")->FindImageObject("object_01")->GetPosition(), at);
 }
 
 // The cursor stays hidden while a piece is carried, frame after frame, and shows on the drop.

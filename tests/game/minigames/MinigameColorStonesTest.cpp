@@ -165,8 +165,8 @@ TEST_F(ColorStonesRig, FlipStepsAndBusyClicks)
     Frame(300);
     EXPECT_EQ(stones->GetElapsed(), 100);
     EXPECT_EQ(first->GetSize(), CVector2(40.0f, 20.0f));
-    EXPECT_FALSE(stones->OnMouseDown(At(StoneCentre(11))));
     ClickAt(At(StoneCentre(11)));
+    EXPECT_FALSE(stones->OnMouseDown(At(StoneCentre(11))));
     Frame(100);
     EXPECT_TRUE(first->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_FALSE(second->HasFlags(qe::CSceneObject::kHidden));

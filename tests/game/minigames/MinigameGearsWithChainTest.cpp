@@ -171,12 +171,12 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(ArrowCentre(1, 1, 1))));
     ASSERT_TRUE(gears->IsMoving());
     EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
-    EXPECT_FALSE(gears->OnMouseDown(ToScreen(LeverCentre(2, 1))));
-    EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
-    // The player's click on another lever mid-move selects nothing either.
+    // The player's click on another lever mid-move selects nothing, nor does a direct press.
     ClickAt(LeverCentre(2, 1));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
     EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(1, 0, 1)));
+    EXPECT_FALSE(gears->OnMouseDown(ToScreen(LeverCentre(2, 1))));
+    EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
     s32 most = 0;
     while (gears->IsMoving()) {
         Frame(16);

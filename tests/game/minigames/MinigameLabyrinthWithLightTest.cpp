@@ -150,11 +150,11 @@ TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
     ASSERT_EQ(labyrinth->GetLight(9), MinigameLabyrinthWithLight::kLit);
     ASSERT_TRUE(labyrinth->IsLightDelayRunning());
     // Swallowed: handled, nothing taken.
-    EXPECT_TRUE(labyrinth->OnMouseDown(ToScreen(TrayCentre(2))));
-    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
     ClickAt(TrayCentre(2));
     EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
     EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(1)));
+    EXPECT_TRUE(labyrinth->OnMouseDown(ToScreen(TrayCentre(2))));
+    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
     Wait(112);
     ASSERT_FALSE(labyrinth->IsLightDelayRunning());
 

@@ -154,8 +154,8 @@ TEST_F(MoveHoleRig, OnlyThePartsBesideTheHoleMove)
     Frame(250);
     EXPECT_EQ(puzzle->GetElapsed(), 100);
     EXPECT_EQ(puzzle->GetPart(4)->GetPosition(), CVector2(393, 196 + 20));
-    EXPECT_TRUE(puzzle->OnMouseDown(ToScreen(CentreOf(*puzzle, 3))));
     ClickAt(CentreOf(*puzzle, 3));
+    EXPECT_TRUE(puzzle->OnMouseDown(ToScreen(CentreOf(*puzzle, 3))));
     Wait(420);
     EXPECT_FALSE(puzzle->IsSliding());
     EXPECT_EQ(puzzle->GetHole(), 1);

@@ -355,8 +355,8 @@ TEST_F(PhysicsRig, ResetStopsTheSoundsAndReturnsTheParts)
     ASSERT_EQ(puzzle->GetState(), Physics::kRunFinished);
     EXPECT_GT(puzzle->LookObject(3)->GetPosition().Y, puzzle->GetPlacePosition(3).Y + 400.0f);
     // Parts stay put while the run is finished.
-    EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", StartAt(1))));
     ClickAt(ToScreen("puzzle_room", StartAt(1)));
+    EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", StartAt(1))));
     EXPECT_EQ(puzzle->GetHeldCode(), -1);
     EXPECT_EQ(puzzle->GetHeldImage(), nullptr);
     EXPECT_EQ(puzzle->GetHeldClip(), nullptr);

@@ -239,12 +239,12 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_EQ(puzzle->GetPaintLength(), 1000);
     EXPECT_EQ(Region(puzzle, green)->GetColor().A, 0);
     EXPECT_TRUE(IsShown(Region(puzzle, green)));
-    EXPECT_TRUE(puzzle->OnMouseDown(ToScreen("puzzle_room", PotAt(2))));
-    EXPECT_EQ(puzzle->GetSelectedColour(), 1);
     Played();
     ClickAt(ToScreen("puzzle_room", PotAt(2)));
     EXPECT_EQ(puzzle->GetSelectedColour(), 1);
     EXPECT_EQ(CountPlayed(Played(), Raskraska::kSelectSound), 0u);
+    EXPECT_TRUE(puzzle->OnMouseDown(ToScreen("puzzle_room", PotAt(2))));
+    EXPECT_EQ(puzzle->GetSelectedColour(), 1);
     for (s32 step = 1; step <= 9; ++step)
     {
         Frame(250);
@@ -255,11 +255,11 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_FALSE(puzzle->IsPainting());
     EXPECT_EQ(Region(puzzle, green)->GetColor().A, 255);
     EXPECT_EQ(puzzle->RegionAt(ToScreen("puzzle_room", green.at), 1), -1);
-    EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", green.at)));
-    EXPECT_FALSE(puzzle->IsPainting());
     ClickAt(ToScreen("puzzle_room", green.at));
     EXPECT_FALSE(puzzle->IsPainting());
     EXPECT_EQ(CountPlayed(Played(), Raskraska::kDrawSound), 0u);
+    EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", green.at)));
+    EXPECT_FALSE(puzzle->IsPainting());
 }
 
 // Over a pot the brush hangs upside down 40 units higher than elsewhere, its left edge 68 units

@@ -339,8 +339,8 @@ TEST_F(TurtleRig, SettlingAndTheResetBlink)
     EXPECT_TRUE(Hidden(turtle->GetReset()));
     // Presses wait while the board blinks, the player's clicks too: no button goes down, the turtle
 // stands at the start after the blink.
-    EXPECT_TRUE(turtle->OnMouseDown(kTurtleButtons[0]));
     ClickAt(kTurtleButtons[0]);
+    EXPECT_TRUE(turtle->OnMouseDown(kTurtleButtons[0]));
     EXPECT_FALSE(Hidden(turtle->GetButton(0)));
     const struct
     {

@@ -89,8 +89,8 @@ TEST_F(MushroomRig, SpotsUncoverAndSixPicksFillThePlaces)
         ClickAt(Screen(SpotAt(spot)));
         EXPECT_TRUE(game->IsBusy());
         // A press while it plays is swallowed.
-        EXPECT_TRUE(game->OnMouseDown(Screen(MushroomAt(1))));
         ClickAt(Screen(MushroomAt(1)));
+        EXPECT_TRUE(game->OnMouseDown(Screen(MushroomAt(1))));
         Frames(58, 16);
         EXPECT_FALSE(game->IsBusy());
         EXPECT_EQ(game->HitTakeArea(Screen(MushroomAt(spot))), spot);

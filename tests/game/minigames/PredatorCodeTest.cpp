@@ -62,12 +62,12 @@ TEST_F(WheelLockRig, TurnsSwallowClicksAndSkipIsSilent)
     ClickAt(Press(4));
     EXPECT_TRUE(lock->GetWheels().IsTurning());
     Frame(100);
-    EXPECT_TRUE(lock->OnMouseDown(Press(1)));
-    EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
     Played();
     ClickAt(Press(1));
     EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
     EXPECT_TRUE(Played().empty());
+    EXPECT_TRUE(lock->OnMouseDown(Press(1)));
+    EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
     Frames(10, 16);
     EXPECT_FALSE(lock->GetWheels().IsTurning());
     EXPECT_EQ(lock->GetWheels().GetValue(4), 1);

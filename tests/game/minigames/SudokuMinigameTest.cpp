@@ -85,8 +85,8 @@ TEST_F(SudokuRig, AChangeAndItsClip)
     ASSERT_TRUE(sudoku->IsChanging());
     Frame(150);
     EXPECT_TRUE(sudoku->IsChanging());
-    EXPECT_FALSE(sudoku->OnMouseDown(ToScreen(CellCentre(12))));
     ClickAt(CellCentre(12));
+    EXPECT_FALSE(sudoku->OnMouseDown(ToScreen(CellCentre(12))));
     Frame(400);
     EXPECT_FALSE(sudoku->IsChanging());
     EXPECT_EQ(sudoku->GetValue(11), 3);
