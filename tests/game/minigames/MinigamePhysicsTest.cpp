@@ -355,7 +355,9 @@ TEST_F(PhysicsRig, ResetStopsTheSoundsAndReturnsTheParts)
     ASSERT_EQ(puzzle->GetState(), Physics::kRunFinished);
     EXPECT_GT(puzzle->LookObject(3)->GetPosition().Y, puzzle->GetPlacePosition(3).Y + 400.0f);
     // Parts stay put while the run is finished.
-    ClickAt(ToScreen("puzzle_room", StartAt(1)));
+    // The player's click on a part still standing in its machine place takes nothing.
+    ClickAt(ToScreen("puzzle_room", MachineAt(0)));
+    EXPECT_TRUE(puzzle->IsInPlace(0));
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", StartAt(1))));
     EXPECT_EQ(puzzle->GetHeldCode(), -1);
     EXPECT_EQ(puzzle->GetHeldImage(), nullptr);
