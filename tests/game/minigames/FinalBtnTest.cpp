@@ -77,11 +77,11 @@ TEST_F(FinalBtnRig, HoverAndPressesOfTheCornerButton)
     EXPECT_EQ(button->GetHovered(), 0);
 
     // Off the button: swallowed, the rotated lock's piece under it untouched.
-    EXPECT_TRUE(button->OnMouseDown(PieceCentre(0)));
+    // The player's click off the button leaves the game on screen, as does a direct press.
+    ClickAt(PieceCentre(0));
     Frame(16);
     EXPECT_EQ(RootMenu(), nullptr);
-    // The player's click off the button leaves the game on screen as well.
-    ClickAt(PieceCentre(0));
+    EXPECT_TRUE(button->OnMouseDown(PieceCentre(0)));
     Frame(16);
     EXPECT_EQ(RootMenu(), nullptr);
     ClickAt(CPoint2i(1366 - 60, 20));

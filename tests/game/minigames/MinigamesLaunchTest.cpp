@@ -104,16 +104,16 @@ TEST_F(LauncherRig, TheFirstPageAndItsInactiveLeftArrow)
     EXPECT_TRUE(Scene("extras")->FindObject("front")->HasFlags(qe::CSceneObject::kHidden));
 
     const s32 saves = Window->GetSaveRequestCount();
-    EXPECT_FALSE(HoverAndPress(*launcher, kLeft));
-    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
-    EXPECT_EQ(Window->GetSaveRequestCount(), saves);
-    // The player's click on it turns nothing either.
+    // The player's click on it turns nothing, nor does a direct press.
     ClickAt(kLeft);
     Frame(16);
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
     EXPECT_EQ(Items(*launcher), "10001");
     EXPECT_EQ(Window->GetSaveRequestCount(), saves);
     EXPECT_STREQ(TopScene(), "extras");
+    EXPECT_FALSE(HoverAndPress(*launcher, kLeft));
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves);
 
     MoveTo(LauncherSlotCentre(5));
     Frame(16);
