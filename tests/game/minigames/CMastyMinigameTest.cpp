@@ -89,7 +89,8 @@ TEST_F(RulersRig, AClickTurnsItsRulerAndItsNeighbours)
 
 // Ruler 2 stands at 0: turned back by a click on area 1 its clip runs from 900 down to 675 while
 // ruler 1 runs forward from 225; clicks during the turn are not handled; the hand shows over a
-// press area only while no turn runs; after the solution clicks are not handled.
+// press area only while no turn runs; after the solution clicks are not handled. The refused
+// clicks are a player's, through the dispatcher, as well as direct presses.
 TEST_F(RulersRig, ANeighbourAtZeroTurnsBackFromTheClipsEnd)
 {
     auto* rulers = Open();
@@ -109,6 +110,10 @@ TEST_F(RulersRig, ANeighbourAtZeroTurnsBackFromTheClipsEnd)
     EXPECT_EQ(ClipTime(*rulers, 1), 900 - 116);
     EXPECT_EQ(ClipTime(*rulers, 2), 225);
     EXPECT_NE(cursor.GetCursor(), 101);
+    // A player's click on another area during the turn is refused: ruler 4 stays where it was.
+    ClickAt(AreaCentre(3));
+    EXPECT_EQ(rulers->GetTurningRuler(), 0);
+    EXPECT_EQ(ClipTime(*rulers, 3), 450);
     EXPECT_FALSE(rulers->OnMouseDown(AreaCentre(3)));
     EXPECT_EQ(rulers->GetTurningRuler(), 0);
     // One long frame (not capped) ends the turn.
@@ -121,6 +126,10 @@ TEST_F(RulersRig, ANeighbourAtZeroTurnsBackFromTheClipsEnd)
     rulers->Skip();
     EXPECT_FALSE(rulers->OnMouseDown(AreaCentre(0)));
     EXPECT_FALSE(rulers->IsTurning());
+    // Nor does a click after the solution turn anything.
+    ClickAt(AreaCentre(0));
+    EXPECT_FALSE(rulers->IsTurning());
+    EXPECT_EQ(Positions(*rulers), (std::vector<s32>{2, 3, 1, 2}));
 }
 
 // The hint points at the first ruler while inactive and at the "hint_obj" object while active;

@@ -126,6 +126,10 @@ TEST_F(RocketRig, TheButtonHidesForExactlyOneMove)
     // Cell 1 (the group's first) holds piece 4.
     Frame(500);
     EXPECT_EQ(rocket->GetPiece(4)->GetPosition(), CVector2(274.0f + 75.0f, 177.0f));
+    // A player's click on another button mid-move is refused as well.
+    ClickAt(CPoint2i(199, 252));
+    EXPECT_EQ(rocket->GetPressedButton(), 1);
+    EXPECT_FALSE(Hidden(rocket->GetButton(0)));
     EXPECT_FALSE(rocket->OnMouseDown(CPoint2i(199, 252)));
     EXPECT_EQ(rocket->GetPressedButton(), 1);
     Frame(499);

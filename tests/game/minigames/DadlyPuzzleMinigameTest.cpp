@@ -57,7 +57,7 @@ TEST_F(DadlyPuzzleRig, ThreeSwapsSolveIt)
 
 // A selection lights its cell; the last cell of a row then the first of the next is no move; the
 // selected cell itself is no move; the grid's edge line is in no cell; a swap runs 100 ms per
-// long frame, ignores clicks and animates the two columns towards each other.
+// long frame, ignores clicks (the player's too) and animates the two columns towards each other.
 TEST_F(DadlyPuzzleRig, SelectionsNeighboursAndTheSwap)
 {
     auto* puzzle = Open();
@@ -83,6 +83,12 @@ TEST_F(DadlyPuzzleRig, SelectionsNeighboursAndTheSwap)
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen(CellCentre(2))));
     EXPECT_EQ(puzzle->GetSelected(), 9);
     EXPECT_FALSE(puzzle->IsSwapping());
+    // The player's click on a cell that is no neighbour is refused as well.
+    const s32 atTwo = puzzle->GetPartAt(2);
+    ClickAt(CellCentre(2));
+    EXPECT_EQ(puzzle->GetSelected(), 9);
+    EXPECT_FALSE(puzzle->IsSwapping());
+    EXPECT_EQ(puzzle->GetPartAt(2), atTwo);
 
     // The left neighbour: columns 3 and 4, line A the right one.
     ClickAt(CellCentre(8));
@@ -98,6 +104,11 @@ TEST_F(DadlyPuzzleRig, SelectionsNeighboursAndTheSwap)
     EXPECT_FLOAT_EQ(puzzle->GetPart(partA)->GetPosition().X, (4 - 0.25f) * 78 + 149 + 39);
     EXPECT_FLOAT_EQ(puzzle->GetPart(partB)->GetPosition().X, (3 + 0.25f) * 78 + 149 + 39);
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen(CellCentre(0))));
+    // The player's click on the other neighbour of the cell still selected starts no second swap.
+    ClickAt(CellCentre(14));
+    EXPECT_EQ(puzzle->GetElapsed(), 100);
+    EXPECT_EQ(puzzle->GetLineA(), CPoint2i(-1, 4));
+    EXPECT_TRUE(puzzle->GetLight()->HasFlags(qe::CSceneObject::kHidden));
     Wait(320);
     EXPECT_FALSE(puzzle->IsSwapping());
     EXPECT_EQ(puzzle->GetSelected(), -1);

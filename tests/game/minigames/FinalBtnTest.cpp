@@ -77,6 +77,10 @@ TEST_F(FinalBtnRig, HoverAndPressesOfTheCornerButton)
     EXPECT_EQ(button->GetHovered(), 0);
 
     // Off the button: swallowed, the rotated lock's piece under it untouched.
+    // The player's click off the button leaves the game on screen, as does a direct press.
+    ClickAt(PieceCentre(0));
+    Frame(16);
+    EXPECT_EQ(RootMenu(), nullptr);
     EXPECT_TRUE(button->OnMouseDown(PieceCentre(0)));
     Frame(16);
     EXPECT_EQ(RootMenu(), nullptr);

@@ -176,7 +176,8 @@ TEST_F(FlaskRig, OneMeasureTooManySpoilsTheMix)
 }
 
 // Another colour's spot says text 342 and pours nothing; three turns bring flask 1 back; a press
-// on a flask not in front does nothing, one on the front flask turns; both reach the scene.
+// on a flask not in front does nothing, one on the front flask turns; both reach the scene. The
+// player's clicks are refused the same way.
 TEST_F(FlaskRig, OtherSpotsSayTheTextAndThreeTurnsComeBack)
 {
     auto* game = OpenLab();
@@ -194,13 +195,22 @@ TEST_F(FlaskRig, OtherSpotsSayTheTextAndThreeTurnsComeBack)
         EXPECT_FALSE(game->OnMouseDown(Screen(FlaskCentre(game->GetFront()))));
         ASSERT_TRUE(game->IsBusy());
         // A press during the turn is swallowed.
+        ClickAt(Screen(SpotCentre(game->GetFront())));
         EXPECT_TRUE(game->OnMouseDown(Screen(SpotCentre(game->GetFront()))));
         Frames(39, 16);
         EXPECT_EQ(game->GetFront(), (turn + 1) % 3);
         EXPECT_TRUE(game->GetTurn(turn)->HasFlags(qe::CSceneObject::kHidden));
         EXPECT_FALSE(game->GetTurn((turn + 1) % 3)->HasFlags(qe::CSceneObject::kHidden));
     }
-    EXPECT_EQ(game->GetMeasures(0), 0);
+    for (s32 flask = 0; flask < 3; ++flask)
+        EXPECT_EQ(game->GetMeasures(flask), 0) << flask;
+    // The player's click on another colour's spot: the text, nothing poured.
+    bubble.Hide();
+    ClickAt(Screen(SpotCentre(1)));
+    EXPECT_TRUE(bubble.IsActive());
+    EXPECT_EQ(WString(bubble.GetText().GetText()), WString(u"Not this colour"));
+    EXPECT_EQ(game->GetMeasures(1), 0);
+    EXPECT_FALSE(game->IsBusy());
     game->Deactivate();
     EXPECT_EQ(game->GetHintObject(""), Scene("lab")->FindObject("anim_false_1"));
 }

@@ -137,6 +137,12 @@ TEST_F(HiddenButtonsRig, WrongButtonsAndBusySlides)
     EXPECT_FALSE(puzzle->GetButton(2)->HasFlags(qe::CSceneObject::kHidden));
     // Button 01 is gone: its place takes no click.
     EXPECT_FALSE(Press(puzzle, 0));
+    // The player's click on the wrong button: the bubble again, button 03 stays.
+    bubble.Hide();
+    ClickAt(At(kButtonCentres[2]));
+    EXPECT_TRUE(bubble.IsActive());
+    EXPECT_EQ(puzzle->GetNextButton(), 1);
+    EXPECT_FALSE(puzzle->GetButton(2)->HasFlags(qe::CSceneObject::kHidden));
 
     ClickAt(At(ArrowCentre("butt_down_1")));
     EXPECT_TRUE(puzzle->IsSliding());
@@ -145,6 +151,9 @@ TEST_F(HiddenButtonsRig, WrongButtonsAndBusySlides)
     EXPECT_NEAR(puzzle->GetStrip(0, 0)->GetPosition().Y, 291.0f + 91.0f * 200.0f / 400.0f, 0.01f);
     EXPECT_FALSE(puzzle->OnMouseDown(At(ArrowCentre("butt_up_4"))));
     EXPECT_FALSE(Press(puzzle, 3));
+    // Nor does the player's click on another arrow start a slide.
+    ClickAt(At(ArrowCentre("butt_up_4")));
+    EXPECT_FALSE(puzzle->GetArrow(HiddenButtonsMinigame::kUp, 2)->HasFlags(qe::CSceneObject::kHidden));
     Frames(11, 20);
     EXPECT_FALSE(puzzle->IsSliding());
     EXPECT_EQ(puzzle->GetOffset(0, 0), 2);

@@ -33,7 +33,8 @@ protected:
 } // namespace
 
 // 1 and 12 stay open; 1 cannot be chosen again; 2 and 3 stay open for the 500 ms pause after the
-// second opened, then both turn back; presses during a turn or the pause are not handled.
+// second opened, then both turn back; presses during a turn or the pause are not handled. The
+// refused presses are given directly and as the player's clicks.
 TEST_F(MemoryPairsRig, APairStaysOpenAWrongPairTurnsBack)
 {
     auto* tiles = OpenTiles();
@@ -48,23 +49,30 @@ TEST_F(MemoryPairsRig, APairStaysOpenAWrongPairTurnsBack)
     EXPECT_EQ(tiles->HitTest(TileCentre(1)), -1);
     EXPECT_FALSE(tiles->OnMouseDown(TileCentre(1)));
     EXPECT_FALSE(tiles->IsBusy());
+    // The player's click on the open tile is refused too: no turn, no sound.
+    ClickAt(TileCentre(1));
+    EXPECT_FALSE(tiles->IsBusy());
+    EXPECT_EQ(tiles->GetFirst(), 0);
+    EXPECT_EQ(CountPlayed(Played(), game::MinigameAssociate2Blocks::kTurnSound), 1u);
     Open(12);
     EXPECT_TRUE(tiles->IsOpen(0));
     EXPECT_TRUE(tiles->IsOpen(11));
     EXPECT_EQ(tiles->GetFirst(), -1);
     EXPECT_EQ(tiles->GetSecond(), -1);
-    EXPECT_EQ(CountPlayed(Played(), game::MinigameAssociate2Blocks::kTurnSound), 2u);
+    EXPECT_EQ(CountPlayed(Played(), game::MinigameAssociate2Blocks::kTurnSound), 1u);
 
     Open(2);
     ClickAt(TileCentre(3));
     Frame(16);
     // Mid-turn: a press is not handled and chooses nothing.
+    ClickAt(TileCentre(5));
     EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     Frames(25, 16);
     EXPECT_TRUE(tiles->IsOpen(1));
     EXPECT_TRUE(tiles->IsOpen(2));
     EXPECT_TRUE(tiles->IsBusy());
     Frames(31, 16);
+    ClickAt(TileCentre(5));
     EXPECT_FALSE(tiles->OnMouseDown(TileCentre(5)));
     EXPECT_FALSE(tiles->IsClosing());
     EXPECT_GT(tiles->GetPause(), 0);

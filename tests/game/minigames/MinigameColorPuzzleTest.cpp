@@ -163,7 +163,7 @@ TEST_F(ColourPuzzleRig, OverlapsAndPiecesAlreadyInPlace)
     EXPECT_EQ(Scene("colour_room")->FindImageObject("object_02")->GetPosition(), Target(1) + CVector2(6.0f, -8.0f));
 }
 
-// Solved it ignores presses; the hint object is never returned.
+// Solved it ignores presses, the player's clicks included; the hint object is never returned.
 TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
 {
     auto* puzzle = Open({{"hint_obj", "object_03"}});
@@ -172,7 +172,19 @@ TEST_F(ColourPuzzleRig, SolvedIgnoresPressesAndPointsNoHint)
     EXPECT_EQ(puzzle->GetHintObject(""), nullptr);
     puzzle->Skip();
     EXPECT_TRUE(puzzle->IsDone());
-    EXPECT_FALSE(puzzle->OnMouseDown(Screen(ColourStart(0))));
+    // The player's click on a piece takes nothing: no take sound, the cursor shown, the piece still.
+    // The piece is laid mid-room first.
+    const CVector2 at(700.0f, 300.0f);
+    Piece(puzzle, 0)->SetPosition(at);
+    Played();
+    ClickAt(Screen(at));
+    EXPECT_FALSE(puzzle->GetPieces().IsHolding());
+    EXPECT_EQ(CountPlayed(Played(), Colour::kTakeSound), 0u);
+    EXPECT_FALSE(CursorHidden());
+    EXPECT_FALSE(puzzle->OnMouseDown(Screen(at)));
+    // The minigame is gone after this frame; its piece stays in the scene where it lay.
+    DragTo(Screen(at.X + 30.0f, at.Y - 30.0f));
+    EXPECT_EQ(Scene("colour_room")->FindImageObject("object_01")->GetPosition(), at);
 }
 
 // The cursor stays hidden while a piece is carried, frame after frame, and shows on the drop.

@@ -151,7 +151,8 @@ TEST_F(ColorStonesRig, OnePictureOfFourAndFiveAndOnePicturePerFlip)
 }
 
 // A flip shrinks the showing side to nothing over 200 ms, then grows the other side; a frame
-// over 100 ms counts 100 ms. Clicks during a flip or a picture animation are not handled.
+// over 100 ms counts 100 ms. Clicks during a flip or a picture animation, direct or the player's,
+// are not handled.
 TEST_F(ColorStonesRig, FlipStepsAndBusyClicks)
 {
     auto* stones = Open();
@@ -164,6 +165,7 @@ TEST_F(ColorStonesRig, FlipStepsAndBusyClicks)
     Frame(300);
     EXPECT_EQ(stones->GetElapsed(), 100);
     EXPECT_EQ(first->GetSize(), CVector2(40.0f, 20.0f));
+    ClickAt(At(StoneCentre(11)));
     EXPECT_FALSE(stones->OnMouseDown(At(StoneCentre(11))));
     Frame(100);
     EXPECT_TRUE(first->HasFlags(qe::CSceneObject::kHidden));
@@ -191,9 +193,13 @@ TEST_F(ColorStonesRig, FlipStepsAndBusyClicks)
     EXPECT_FALSE(Shown("purple_shine"));
     EXPECT_FALSE(stones->OnMouseDown(At(StoneCentre(5))));
     EXPECT_FALSE(stones->IsFlipping());
+    const s32 side = stones->GetSide(5);
+    ClickAt(At(StoneCentre(5)));
+    EXPECT_FALSE(stones->IsFlipping());
     Frames(30, 16);
     EXPECT_FALSE(stones->IsAnimating());
     EXPECT_TRUE(Shown("purple_shine"));
+    EXPECT_EQ(stones->GetSide(5), side);
     EXPECT_EQ(stones->GetHintObject(""), nullptr);
     lv::gui::CCursorManager::Instance().SetCursor(0);
     MoveTo(At(StoneCentre(5)));

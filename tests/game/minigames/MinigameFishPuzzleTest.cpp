@@ -59,7 +59,8 @@ TEST_F(FishPuzzleRig, SolvedByCarryingEachPartToItsPlace)
 }
 
 // One unit short of the place error snaps and fixes the part for good; at exactly the error the
-// part flies back to its start. The pick is not handled, the drop is, wherever it lands.
+// part flies back to its start. The pick is not handled, the drop is, wherever it lands. A fixed
+// part is not picked up again, by a direct press nor by the player's click.
 TEST_F(FishPuzzleRig, FixedUnderTheErrorBackToTheStartAtIt)
 {
     for (const float offset : {9.0f, 10.0f})
@@ -84,6 +85,11 @@ TEST_F(FishPuzzleRig, FixedUnderTheErrorBackToTheStartAtIt)
         // A fixed part cannot be picked up again.
         if (fish->IsFixed(1))
         {
+            ClickAt(Screen(target));
+            EXPECT_FALSE(fish->GetParts().IsHolding());
+            EXPECT_FALSE(CursorHidden());
+            DragTo(Screen(200.0f, 100.0f));
+            EXPECT_EQ(Part(fish, 1)->GetPosition(), target);
             EXPECT_FALSE(fish->OnMouseDown(Screen(target)));
             EXPECT_FALSE(fish->GetParts().IsHolding());
         }

@@ -161,7 +161,7 @@ TEST_F(GearsRig, TheBlockedArrowsAtTheStart)
 
 // Lever 1 from 1 to 4 turns blue 1 and yellow back and red 1 forward, driving chain 1 back with
 // its sound once; the click on the arrow starts the move but is not handled, nor are clicks during
-// it; the way back leaves every gear where it was.
+// it (direct or the player's); the way back leaves every gear where it was.
 TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
 {
     auto* gears = Open();
@@ -171,6 +171,10 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(ArrowCentre(1, 1, 1))));
     ASSERT_TRUE(gears->IsMoving());
     EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
+    // The player's click on another lever mid-move selects nothing, nor does a direct press.
+    ClickAt(LeverCentre(2, 1));
+    EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
+    EXPECT_FALSE(game::MinigameCommon::IsShown(gears->GetArrow(1, 0, 1)));
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(LeverCentre(2, 1))));
     EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
     s32 most = 0;

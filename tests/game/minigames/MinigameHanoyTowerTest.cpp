@@ -125,7 +125,8 @@ TEST_F(TowerRig, TheNineteenMoveSolutionSolvesIt)
 }
 
 // A press on any tile lifts the peg's top tile (hidden cursor, depth 0.7); releases left of 200,
-// right of 1150, on the same peg or as a third tile on the middle peg return it to its slot.
+// right of 1150, on the same peg or as a third tile on the middle peg return it to its slot,
+// whether released by a direct call or by the player through the dispatcher.
 TEST_F(TowerRig, RefusedReleasesReturnTheTile)
 {
     auto* tower = Open();
@@ -152,6 +153,13 @@ TEST_F(TowerRig, RefusedReleasesReturnTheTile)
         EXPECT_EQ(tower->GetTile(3)->GetPosition(), tower->GetSlot(0, 3));
         EXPECT_FALSE(CursorHidden());
     }
+    // A player's drag of a third tile onto the middle peg is refused the same way.
+    Drag(tower, 0, PegX(1));
+    EXPECT_EQ(tower->GetStack(0, 3), 3);
+    EXPECT_EQ(tower->GetStack(1, 2), -1);
+    EXPECT_EQ(tower->GetTile(3)->GetPosition(), tower->GetSlot(0, 3));
+    EXPECT_FLOAT_EQ(tower->GetTile(3)->GetDepth(), Tower::kRestingDepth);
+    EXPECT_FALSE(CursorHidden());
     // At 200 and 1150 themselves the drop zones take it; a missed release is taken by the next press.
     ASSERT_TRUE(tower->OnMouseDown(Screen(TowerSlot(0))));
     EXPECT_TRUE(tower->OnMouseDown(Screen(1150.0f, 200.0f)));

@@ -140,8 +140,8 @@ TEST_F(LabyrinthRig, LightFollowsEachSocketsOwnList)
 
 // A chip dropped on an occupied socket, dark or lit, returns where it came from (a lit socket
 // shows only its lit chip, yet it is taken); one dragged into a forbidden band returns too; one
-// dropped on a tray slot plays the tray's chip sound; presses during the light delay are
-// swallowed. No chip is ever lost.
+// dropped on a tray slot plays the tray's chip sound; presses during the light delay (direct or
+// the player's) are swallowed. No chip is ever lost.
 TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
 {
     auto* labyrinth = Open();
@@ -150,6 +150,9 @@ TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
     ASSERT_EQ(labyrinth->GetLight(9), MinigameLabyrinthWithLight::kLit);
     ASSERT_TRUE(labyrinth->IsLightDelayRunning());
     // Swallowed: handled, nothing taken.
+    ClickAt(TrayCentre(2));
+    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(labyrinth->GetTrayChip(1)));
     EXPECT_TRUE(labyrinth->OnMouseDown(ToScreen(TrayCentre(2))));
     EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(-1, -1));
     Wait(112);

@@ -118,8 +118,8 @@ TEST_F(MoveHoleRig, AShortestSolutionOfSixSlides)
 }
 
 // At the start only the parts named 1, 6, 5 and 7 (left of, right of, above and below the hole)
-// move; a click on another part is not handled; the hand shows only over a movable part; a long
-// frame advances a slide by 100 ms and clicks during it are swallowed.
+// move; a click on another part (a direct press or the player's) is not handled; the hand shows only over a movable part; a long
+// frame advances a slide by 100 ms and clicks during it (the player's too) are swallowed.
 TEST_F(MoveHoleRig, OnlyThePartsBesideTheHoleMove)
 {
     auto* puzzle = Open();
@@ -136,6 +136,10 @@ TEST_F(MoveHoleRig, OnlyThePartsBesideTheHoleMove)
         {
             EXPECT_FALSE(puzzle->OnMouseDown(ToScreen(CentreOf(*puzzle, cell))));
             EXPECT_FALSE(puzzle->IsSliding());
+            // Nor does the player's click move it.
+            ClickAt(CentreOf(*puzzle, cell));
+            EXPECT_FALSE(puzzle->IsSliding());
+            EXPECT_EQ(puzzle->GetHole(), 4);
         }
     }
     // Where the parts left and right of the hole overlap, the left one is taken, even over the
@@ -150,6 +154,7 @@ TEST_F(MoveHoleRig, OnlyThePartsBesideTheHoleMove)
     Frame(250);
     EXPECT_EQ(puzzle->GetElapsed(), 100);
     EXPECT_EQ(puzzle->GetPart(4)->GetPosition(), CVector2(393, 196 + 20));
+    ClickAt(CentreOf(*puzzle, 3));
     EXPECT_TRUE(puzzle->OnMouseDown(ToScreen(CentreOf(*puzzle, 3))));
     Wait(420);
     EXPECT_FALSE(puzzle->IsSliding());

@@ -341,7 +341,8 @@ TEST_F(PhysicsRig, DropsSwapsAndReturns)
 }
 
 // A failed run finishes with the reset button; pressing it stops the sounds the run played and,
-// once the button is down, puts every part back where it stood before the run.
+// once the button is down, puts every part back where it stood before the run. Until then the
+// player's click on a part takes nothing.
 TEST_F(PhysicsRig, ResetStopsTheSoundsAndReturnsTheParts)
 {
     Physics* puzzle = Open();
@@ -354,7 +355,14 @@ TEST_F(PhysicsRig, ResetStopsTheSoundsAndReturnsTheParts)
     ASSERT_EQ(puzzle->GetState(), Physics::kRunFinished);
     EXPECT_GT(puzzle->LookObject(3)->GetPosition().Y, puzzle->GetPlacePosition(3).Y + 400.0f);
     // Parts stay put while the run is finished.
+    // The player's click on a part still standing in its machine place takes nothing.
+    ClickAt(ToScreen("puzzle_room", MachineAt(0)));
+    EXPECT_TRUE(puzzle->IsInPlace(0));
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", StartAt(1))));
+    EXPECT_EQ(puzzle->GetHeldCode(), -1);
+    EXPECT_EQ(puzzle->GetHeldImage(), nullptr);
+    EXPECT_EQ(puzzle->GetHeldClip(), nullptr);
+    EXPECT_EQ(puzzle->GetState(), Physics::kRunFinished);
     const auto busy = [this](const char* name) {
         for (const auto& voice : Pool.m_Voices)
             if (voice->m_OpenedFile.find(std::string(name) + ".ogg") != std::string::npos && !voice->m_File.empty() &&

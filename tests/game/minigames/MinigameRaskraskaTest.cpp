@@ -226,8 +226,8 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
 }
 
 // The fade: a 250 ms frame advances it by 100 ms only, the alpha is the elapsed share of 255
-// and reaches 255 exactly when the brush ends; clicks while painting and on a painted region
-// paint nothing.
+// and reaches 255 exactly when the brush ends; clicks while painting and on a painted region,
+// direct or the player's, paint nothing and play no sound.
 TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
 {
     Raskraska* puzzle = Open();
@@ -239,6 +239,10 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_EQ(puzzle->GetPaintLength(), 1000);
     EXPECT_EQ(Region(puzzle, green)->GetColor().A, 0);
     EXPECT_TRUE(IsShown(Region(puzzle, green)));
+    Played();
+    ClickAt(ToScreen("puzzle_room", PotAt(2)));
+    EXPECT_EQ(puzzle->GetSelectedColour(), 1);
+    EXPECT_EQ(CountPlayed(Played(), Raskraska::kSelectSound), 0u);
     EXPECT_TRUE(puzzle->OnMouseDown(ToScreen("puzzle_room", PotAt(2))));
     EXPECT_EQ(puzzle->GetSelectedColour(), 1);
     for (s32 step = 1; step <= 9; ++step)
@@ -251,6 +255,9 @@ TEST_F(RaskraskaRig, PaintingFadesInOverTheBrushClip)
     EXPECT_FALSE(puzzle->IsPainting());
     EXPECT_EQ(Region(puzzle, green)->GetColor().A, 255);
     EXPECT_EQ(puzzle->RegionAt(ToScreen("puzzle_room", green.at), 1), -1);
+    ClickAt(ToScreen("puzzle_room", green.at));
+    EXPECT_FALSE(puzzle->IsPainting());
+    EXPECT_EQ(CountPlayed(Played(), Raskraska::kDrawSound), 0u);
     EXPECT_FALSE(puzzle->OnMouseDown(ToScreen("puzzle_room", green.at)));
     EXPECT_FALSE(puzzle->IsPainting());
 }

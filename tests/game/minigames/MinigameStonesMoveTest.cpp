@@ -163,6 +163,7 @@ TEST_F(StonesRig, TheMovingRingsGlowsAreDarkDuringTheMove)
     Play(*stones, presses, 100);
     ASSERT_TRUE(stones->IsGlowing(target));
     const s32 ring = Stones::kTargets[target].ring;
+    const SPlaces before = Places(*stones);
     ClickAt(kButtons[ring]);
     ASSERT_TRUE(stones->IsMoving());
     EXPECT_TRUE(Hidden(stones->GetButton(ring)));
@@ -172,6 +173,10 @@ TEST_F(StonesRig, TheMovingRingsGlowsAreDarkDuringTheMove)
             EXPECT_FALSE(stones->IsGlowing(t)) << t;
             EXPECT_TRUE(Hidden(stones->GetGlow(t, 1))) << t;
         }
+    // A player's press on another ring's button mid-move is refused: only the first ring turns.
+    ClickAt(kButtons[(ring + 1) % 3]);
+    EXPECT_EQ(stones->GetMovingRing(), ring);
+    EXPECT_FALSE(Hidden(stones->GetButton((ring + 1) % 3)));
     EXPECT_FALSE(stones->OnMouseDown(kButtons[(ring + 1) % 3]));
     EXPECT_EQ(stones->GetMovingRing(), ring);
     Frame(50);
@@ -184,6 +189,7 @@ TEST_F(StonesRig, TheMovingRingsGlowsAreDarkDuringTheMove)
     EXPECT_NEAR(mid.Y, from.Y + (to.Y - from.Y) * 0.5f, 1e-3f);
     Frame(250);
     EXPECT_FALSE(stones->IsMoving());
+    EXPECT_EQ(Places(*stones), StonesPress(before, ring));
     EXPECT_FALSE(Hidden(stones->GetButton(ring)));
     for (s32 t = 0; t < Stones::kTargetCount; ++t)
         EXPECT_EQ(stones->IsGlowing(t), Lit(Places(*stones), t)) << t;

@@ -337,8 +337,11 @@ TEST_F(TurtleRig, SettlingAndTheResetBlink)
     ClickAt(kTurtleResetAt);
     EXPECT_TRUE(turtle->IsBlinking());
     EXPECT_TRUE(Hidden(turtle->GetReset()));
-    // Presses wait while the board blinks.
+    // Presses wait while the board blinks, the player's clicks too: no button goes down, the turtle
+// stands at the start after the blink.
+    ClickAt(kTurtleButtons[0]);
     EXPECT_TRUE(turtle->OnMouseDown(kTurtleButtons[0]));
+    EXPECT_FALSE(Hidden(turtle->GetButton(0)));
     const struct
     {
         s32 at;

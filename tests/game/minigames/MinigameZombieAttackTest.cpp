@@ -95,7 +95,7 @@ protected:
 } // namespace
 
 // The schedule's 21 records; every zombie rises, then walks on 35 units a step and rests 1500 ms
-// on each cell; a long frame counts 100 ms.
+// on each cell; a long frame counts 100 ms; a rake is not taken before play starts.
 TEST_F(ZombieRig, TheScheduleAndAZombiesWalk)
 {
     Zombies* zombies = Open();
@@ -120,6 +120,13 @@ TEST_F(ZombieRig, TheScheduleAndAZombiesWalk)
     EXPECT_EQ(zombies->GetPhase(), Zombies::kCountdown);
     EXPECT_FALSE(Hidden(zombies->GetPhaseClip(0)));
     EXPECT_EQ(Hud().GetInventory().GetState(), game::CHudInventory::kUnavailable);
+    // A player's click on a rake during the countdown is refused: the rake stays on its cell.
+    ClickAt(Rounded(zombies->GetRake(0)->GetPosition()));
+    EXPECT_EQ(zombies->GetCarried(), -1);
+    EXPECT_EQ(zombies->GetRakeEngaged(0), Zombies::kRakeFree);
+    EXPECT_FALSE(Hidden(zombies->GetRake(0)));
+    EXPECT_TRUE(Hidden(zombies->GetRakeKick()));
+    EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
     const s32 countdown = zombies->GetPhaseTimer();
     Frame(400);
     EXPECT_EQ(zombies->GetPhaseTimer(), countdown + 100);

@@ -90,7 +90,7 @@ protected:
 } // namespace
 
 // Each frame pushes HUD mode 9 and hides the menu buttons; page 0 shows its page and the right
-// arrow only; the inactive left arrow ignores a press; hovering highlights the slot; "front" is
+// arrow only; the inactive left arrow ignores a press, the player's click included; hovering highlights the slot; "front" is
 // hidden while the launcher is active.
 TEST_F(LauncherRig, TheFirstPageAndItsInactiveLeftArrow)
 {
@@ -104,6 +104,13 @@ TEST_F(LauncherRig, TheFirstPageAndItsInactiveLeftArrow)
     EXPECT_TRUE(Scene("extras")->FindObject("front")->HasFlags(qe::CSceneObject::kHidden));
 
     const s32 saves = Window->GetSaveRequestCount();
+    // The player's click on it turns nothing, nor does a direct press.
+    ClickAt(kLeft);
+    Frame(16);
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+    EXPECT_EQ(Items(*launcher), "10001");
+    EXPECT_EQ(Window->GetSaveRequestCount(), saves);
+    EXPECT_STREQ(TopScene(), "extras");
     EXPECT_FALSE(HoverAndPress(*launcher, kLeft));
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
     EXPECT_EQ(Window->GetSaveRequestCount(), saves);

@@ -89,11 +89,16 @@ TEST_F(MushroomRig, SpotsUncoverAndSixPicksFillThePlaces)
         ClickAt(Screen(SpotAt(spot)));
         EXPECT_TRUE(game->IsBusy());
         // A press while it plays is swallowed.
+        ClickAt(Screen(MushroomAt(1)));
         EXPECT_TRUE(game->OnMouseDown(Screen(MushroomAt(1))));
         Frames(58, 16);
         EXPECT_FALSE(game->IsBusy());
         EXPECT_EQ(game->HitTakeArea(Screen(MushroomAt(spot))), spot);
     }
+    // Neither the direct presses nor the player's clicks picked mushroom 2.
+    EXPECT_EQ(game->GetFilled(), 0);
+    EXPECT_FALSE(Hidden(game->GetMushroom(1)));
+    EXPECT_TRUE(Hidden(game->GetPlace(0)));
     EXPECT_TRUE(Hidden(game->GetSpotClip(0, 0)));
     EXPECT_FALSE(Hidden(game->GetSpotClip(2, 0)));
     ClickAt(Screen(SpotAt(4)));

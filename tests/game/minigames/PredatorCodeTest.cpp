@@ -53,7 +53,8 @@ TEST_F(WheelLockRig, SolvedByItsClicks)
     EXPECT_EQ(LiveOf<game::PredatorCode>(), nullptr);
 }
 
-// A click during a turn is swallowed; the clip follows the turn; Skip completes silently.
+// A click during a turn, direct or the player's, is swallowed without a sound; the clip follows the
+// turn; Skip completes silently.
 TEST_F(WheelLockRig, TurnsSwallowClicksAndSkipIsSilent)
 {
     auto* lock = OpenLock();
@@ -61,6 +62,10 @@ TEST_F(WheelLockRig, TurnsSwallowClicksAndSkipIsSilent)
     ClickAt(Press(4));
     EXPECT_TRUE(lock->GetWheels().IsTurning());
     Frame(100);
+    Played();
+    ClickAt(Press(1));
+    EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
+    EXPECT_TRUE(Played().empty());
     EXPECT_TRUE(lock->OnMouseDown(Press(1)));
     EXPECT_EQ(lock->GetWheels().GetTurningWheel(), 4);
     Frames(10, 16);

@@ -74,6 +74,12 @@ TEST_F(NotepadRig, TurnsThroughThreeNotes)
     EXPECT_EQ(Showing(), "10110");
     EXPECT_EQ(CountPlayed(Played(), "locations_paper"), 1u);
 
+    // The player's click on the last page's right arrow turns nothing, nor does a direct press.
+    ClickAt(kRightArrow);
+    Frame(16);
+    EXPECT_EQ(notepad->GetPage(), 2);
+    EXPECT_EQ(Showing(), "10110");
+    EXPECT_TRUE(Played().empty());
     EXPECT_FALSE(notepad->OnMouseDown(kRightArrow));
     EXPECT_EQ(notepad->GetPage(), 2);
     EXPECT_TRUE(Played().empty());

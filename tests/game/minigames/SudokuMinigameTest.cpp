@@ -75,8 +75,8 @@ TEST_F(SudokuRig, ClicksCompletingALatinSquareSolveIt)
     EXPECT_EQ(Live<SudokuMinigame>(), nullptr);
 }
 
-// A change runs 300 ms of frames, uncapped: one long frame ends it; clicks during it change
-// nothing; the hand shows over a cell.
+// A change runs 300 ms of frames, uncapped: one long frame ends it; clicks during it (a direct
+// press or the player's) change nothing; the hand shows over a cell.
 TEST_F(SudokuRig, AChangeAndItsClip)
 {
     auto* sudoku = Open();
@@ -85,6 +85,7 @@ TEST_F(SudokuRig, AChangeAndItsClip)
     ASSERT_TRUE(sudoku->IsChanging());
     Frame(150);
     EXPECT_TRUE(sudoku->IsChanging());
+    ClickAt(CellCentre(12));
     EXPECT_FALSE(sudoku->OnMouseDown(ToScreen(CellCentre(12))));
     Frame(400);
     EXPECT_FALSE(sudoku->IsChanging());
