@@ -160,6 +160,31 @@ TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
     }
 }
 
+// The image of a fixed game, checksummed over everything but the two names (whose cached hash
+// may or may not be there): the same bytes as the files already on players' disks. Three builds
+// in turn, so the trailing rest holds bytes of an earlier one; the hall gets an object out of
+// depth order and a hidden one.
+TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
+{
+    StartDemo();
+    Window->SetTutorialStep(1);
+    ASSERT_TRUE(Window->SaveState());
+    qe::CScene* hall = Window->GetQuest()->FindScene("hall");
+    ASSERT_NE(hall, nullptr);
+    ASSERT_GE(hall->GetObjectCount(), 3);
+    hall->GetObject(hall->GetObjectCount() - 1)->SetDepth(50.0f);
+    hall->GetObject(0)->AddFlags(qe::CSceneObject::kHidden);
+    Window->SetTutorialStep(2);
+    ASSERT_TRUE(Window->SaveState());
+    Window->SetTutorialStep(3);
+    ASSERT_TRUE(Window->SaveState());
+    const std::string image = Image();
+    EXPECT_STREQ(image.c_str() + 8, "demo");
+    EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
+    EXPECT_EQ(image.size(), 81638u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0x2DBA002Cu);
+}
+
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
 {
     StartDemo();
