@@ -852,6 +852,24 @@ TEST_F(SavedGameWriting, ADamagedSaveNeverBecomesTheBackup)
     Window->WriteSaveFile();
     EXPECT_TRUE(Window->BackupSaveFile());
     EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == ReadSaveText(SavePathText()));
+    // Damage in place at once after a write, the size kept: the save is no longer the one this
+    // window wrote, so it is checked again before it could become the backup.
+    Change(5);
+    Window->WriteSaveFile();
+    const std::string goodBackup = ReadSaveText(SavePathText(".bp"));
+    std::string flipped = ReadSaveText(SavePathText());
+    flipped[300] ^= 1;
+    WriteSaveBytes(SavePathText(), flipped);
+    Change(6);
+    Window->WriteSaveFile();
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == goodBackup);
+    const std::string sixth = Image();
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == sixth);
+    // Untouched, the save this window wrote becomes the backup.
+    Change(7);
+    Window->WriteSaveFile();
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == sixth);
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == Image());
 }
 
 TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamaged)
