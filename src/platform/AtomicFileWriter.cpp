@@ -12,6 +12,7 @@
 #include <set>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace lv::platform {
@@ -218,6 +219,13 @@ bool CAtomicFileWriter::Finish()
     if (m_File < 0)
         return m_Finished && !m_Failed;
     bool ok = !m_Failed;
+    if (ok && m_Backdated) {
+        timespec times[2] = {};
+        times[0].tv_nsec = UTIME_OMIT;
+        ok = ::clock_gettime(CLOCK_REALTIME, &times[1]) == 0;
+        times[1].tv_sec -= 1;
+        ok = ok && ::futimens(m_File, times) == 0;
+    }
     ok = ok && !FaultIs(EAtomicWriteFault::Sync) && ::fsync(m_File) == 0;
     ok = (::close(m_File) == 0) && ok;
     m_File = -1;

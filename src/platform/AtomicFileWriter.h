@@ -26,6 +26,10 @@ public:
     bool Write(const void* data, size_t size);
     // Flushes the file to disk and closes it.
     bool Finish();
+    // Makes Finish set the file's modification time one second back. Any later write to the
+    // file stamps the time it happens, so it shows in the file's stamp (platform/Files.h) even
+    // when it falls in the same tick of the file system's clock as this write.
+    void SetBackdated(bool backdated) { m_Backdated = backdated; }
     // Renames the finished file over the target, then syncs the folder (a caller that commits
     // several files of one folder may sync only with the last).
     bool Commit(bool syncFolder = true);
@@ -44,6 +48,7 @@ private:
     s64 m_Budget = -1;
     bool m_Failed = false;
     bool m_Finished = false;
+    bool m_Backdated = false;
 };
 
 // Gives the existing file's content a second name: target then names the same data (a hard link,

@@ -265,6 +265,20 @@ bool GetFileSize(const char* path, u64& size)
     return true;
 }
 
+bool GetFileStamp(const char* path, SFileStamp& stamp)
+{
+    struct stat st;
+    if (!path || stat(ToSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.Device = static_cast<u64>(st.st_dev);
+    stamp.Inode = static_cast<u64>(st.st_ino);
+    stamp.Size = static_cast<u64>(st.st_size);
+    stamp.Links = static_cast<u64>(st.st_nlink);
+    stamp.ModifiedNs = static_cast<s64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ChangedNs = static_cast<s64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
 EMakeDirResult MakeDirectory(const char* path)
 {
     if (!path || !*path)

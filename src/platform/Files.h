@@ -42,6 +42,23 @@ bool IsDirectory(const char* path);
 // Size of a regular file; false when the path is missing or is not a regular file.
 bool GetFileSize(const char* path, u64& size);
 
+// What tells one state of a file from another without reading it: which file the path names,
+// its size, link count and times. A write to the file changes its change time at least.
+struct SFileStamp
+{
+    u64 Device = 0;
+    u64 Inode = 0;
+    u64 Size = 0;
+    u64 Links = 0;
+    s64 ModifiedNs = 0;
+    s64 ChangedNs = 0;
+
+    bool operator==(const SFileStamp&) const = default;
+};
+
+// The stamp of a regular file; false when the path is missing or is not a regular file.
+bool GetFileStamp(const char* path, SFileStamp& stamp);
+
 enum class EMakeDirResult
 {
     Created,

@@ -21,24 +21,6 @@ void CBinaryWriter::Put(const void* bytes, s32 count)
     m_Length += count;
 }
 
-void CBinaryWriter::WriteInt32(s32 value)
-{
-    if (!Reserve(4))
-        return;
-    const u32 v = static_cast<u32>(value);
-    const u8 bytes[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16), static_cast<u8>(v >> 24)};
-    Put(bytes, 4);
-}
-
-void CBinaryWriter::WriteInt64(s64 value)
-{
-    if (!Reserve(8))
-        return;
-    const u64 v = static_cast<u64>(value);
-    WriteInt32(static_cast<s32>(static_cast<u32>(v)));
-    WriteInt32(static_cast<s32>(static_cast<u32>(v >> 32)));
-}
-
 void CBinaryWriter::WriteByte(s32 value)
 {
     if (!Reserve(1))
@@ -49,9 +31,8 @@ void CBinaryWriter::WriteByte(s32 value)
 
 void CBinaryWriter::WriteFloat(float value)
 {
-    u32 bits;
-    std::memcpy(&bits, &value, 4);
-    WriteInt32(static_cast<s32>(bits));
+    if (u8* at = Claim(4))
+        StoreFloat(at, value);
 }
 
 void CBinaryWriter::WriteNameString(const CFixedString& name)

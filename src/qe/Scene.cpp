@@ -389,10 +389,15 @@ void CScene::Save(CBinaryWriter& writer)
     // with sorting off: otherwise they would no longer line up with their objects. The list is
     // nearly always in that order already, and then is written as it stands, with no copy.
     const auto write = [&writer](const std::vector<CSceneObject*>& order) {
+        // The guid and depth table in one piece.
+        u8* at = order.empty() ? nullptr : writer.Claim(12 * static_cast<s64>(order.size()));
+        if (!order.empty() && !at)
+            return;
         for (const CSceneObject* object : order)
         {
-            writer.WriteInt64(static_cast<s64>(object->GetGuid()));
-            writer.WriteFloat(object->GetDepth());
+            CBinaryWriter::Store64(at, object->GetGuid());
+            CBinaryWriter::StoreFloat(at + 8, object->GetDepth());
+            at += 12;
         }
         for (CSceneObject* object : order)
             object->Save(writer);

@@ -31,19 +31,15 @@ const char* CSceneObject::GetHintText() const
     return size ? reinterpret_cast<const char*>(m_Record + kRecordHeaderSize) : nullptr;
 }
 
-u64 CSceneObject::GetGuid() const
-{
-    if (!m_Record)
-        return 0;
-    return static_cast<u64>(lv::core::ReadU32(m_Record + 200)) | (static_cast<u64>(lv::core::ReadU32(m_Record + 204)) << 32);
-}
-
 void CSceneObject::SetRecord(const u8* record)
 {
     m_Record = record;
     // The record's first 96 bytes are a name record, checked by the loader before any object is
     // built on it; kept as a copy since the record may sit at any address.
     m_Name = record ? ReadRecordName(record) : CFixedString();
+    m_Guid = record ? static_cast<u64>(lv::core::ReadU32(record + 200)) |
+                          (static_cast<u64>(lv::core::ReadU32(record + 204)) << 32)
+                    : 0;
     if (record)
         m_Flags = static_cast<u16>(lv::core::ReadU32(record + 192));
 }
@@ -160,8 +156,11 @@ bool CSceneObject::OnClick(const CVector2&)
 
 void CSceneObject::SaveBase(CBinaryWriter& writer, u32 extraBits) const
 {
-    writer.WriteInt64(static_cast<s64>(GetGuid()));
-    writer.WriteInt32(static_cast<s32>(m_Flags | extraBits));
+    if (u8* at = writer.Claim(kStateSize))
+    {
+        CBinaryWriter::Store64(at, m_Guid);
+        CBinaryWriter::Store32(at + 8, m_Flags | extraBits);
+    }
 }
 
 bool CSceneObject::LoadBase(CBinaryReader& reader, u32& stored)

@@ -66,7 +66,7 @@ public:
     const char* GetNameCStr() const { return GetName().GetText(); }
     // The hint text; null when the record has none, empty without a record.
     const char* GetHintText() const;
-    u64 GetGuid() const;
+    u64 GetGuid() const { return m_Guid; }
 
     u16 GetFlags() const { return m_Flags; }
     void SetFlags(u16 flags) { m_Flags = flags; }
@@ -142,6 +142,9 @@ protected:
     float m_Opacity = -1.0f;
     CScene* m_Scene = nullptr;
     float m_Depth = 0.0f;
+    // The record's guid, read once: sorting and saving walk every object and would otherwise
+    // reach into each record as well.
+    u64 m_Guid = 0;
     const u8* m_Record = nullptr;
     CFixedString m_Name;
 };

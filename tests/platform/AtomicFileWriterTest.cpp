@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -69,6 +70,37 @@ TEST_F(AtomicFileWriter, TheTargetChangesOnlyAtCommit)
     }
     EXPECT_EQ(AtomicFileText(target), "new bytes");
     EXPECT_EQ(AtomicFileCount(Folder.Path()), 1u);
+}
+
+// A backdated file's stamp tells it from the same file rewritten in place with as many bytes at
+// once after the commit, within the same tick of the file system's clock.
+TEST_F(AtomicFileWriter, ABackdatedFileRewrittenInPlaceGetsAnotherStamp)
+{
+    const std::filesystem::path target = Folder.Path() / "save";
+    const std::string path = target.string();
+    lv::platform::SFileStamp written, again, rewritten;
+    EXPECT_FALSE(lv::platform::GetFileStamp(path.c_str(), written));
+    CAtomicFileWriter writer;
+    writer.SetBackdated(true);
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    ASSERT_TRUE(writer.Write("first", 5));
+    ASSERT_TRUE(writer.Commit());
+    ASSERT_TRUE(lv::platform::GetFileStamp(path.c_str(), written));
+    ASSERT_TRUE(lv::platform::GetFileStamp(path.c_str(), again));
+    EXPECT_TRUE(written == again);
+    EXPECT_EQ(written.Size, 5u);
+    // The modification time lies a second back.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const s64 nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    EXPECT_LT(written.ModifiedNs, nowNs - 500000000);
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "firsT";
+    ASSERT_TRUE(lv::platform::GetFileStamp(path.c_str(), rewritten));
+    EXPECT_EQ(rewritten.Size, 5u);
+    EXPECT_EQ(rewritten.Inode, written.Inode);
+    EXPECT_NE(rewritten.ModifiedNs, written.ModifiedNs);
+    EXPECT_FALSE(rewritten == written);
+    // A folder has no stamp.
+    EXPECT_FALSE(lv::platform::GetFileStamp(Folder.Path().string().c_str(), rewritten));
 }
 
 TEST_F(AtomicFileWriter, EachFaultLeavesTheTargetAndNoTemporaryFile)

@@ -9,10 +9,12 @@
 #include "core/Types.h"
 #include "core/Vector2.h"
 #include "gui/BaseWindow.h"
+#include "platform/Files.h"
 #include "qe/ByteBuffer.h"
 #include "qe/SavableState.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CClip;
@@ -155,6 +157,14 @@ public:
     s32 GetSaveRequestCount() const { return m_SaveRequests; }
     s32 GetSaveWriteCount() const { return m_SaveWrites; }
 
+    // A save file as this window wrote it whole, right after: found with the same stamp, it is
+    // unchanged since, and known complete without reading it back.
+    struct SWrittenSave
+    {
+        std::string Path; // empty: none known
+        lv::platform::SFileStamp Stamp;
+    };
+
     // Tutorial: -1 when none runs.
     static constexpr s32 kQuickTutorialEndDelay = 1000;
     static constexpr s32 kAchievementPopupDuration = 5000;
@@ -281,6 +291,7 @@ private:
     // Where the next image is built; swapped with the image once the build succeeded.
     qe::CByteBuffer m_SaveWork;
     u8 m_ImageReady = 0;
+    SWrittenSave m_WrittenSave;
     // Set while a saved game loads: the quest's save requests then build nothing.
     u8 m_Loading = 0;
     u8 m_PopupClipping = 0;

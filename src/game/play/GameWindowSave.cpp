@@ -15,6 +15,7 @@
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/Files.h"
 #include "qe/BinaryReader.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
@@ -110,12 +111,25 @@ bool ReadSaveFileBytes(const WString& path, std::vector<u8>& bytes)
 // Writes the bytes over the save at path so that at every instant a complete file exists under
 // its name: a temporary file beside it, checked and put on disk; then, with makeBackup, the
 // previous save (only a complete one) becomes ".bp"; then the rename. Any failure
-// leaves the save and its backup as they were.
-bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup)
+// leaves the save and its backup as they were. With `written`, a previous save that still has
+// the stamp kept there is known complete without reading it, and the new save's stamp is kept
+// there (its path emptied when it cannot be known).
+bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup,
+                     CGameWindow::SWrittenSave* written = nullptr)
 {
     lv::core::CLog& log = lv::core::CLog::Instance();
     const std::string target = lv::core::PathToUtf8(path);
     lv::platform::CAtomicFileWriter writer;
+    lv::platform::SFileStamp previousStamp;
+    const bool previousKnown = written && written->Path == target &&
+                               lv::platform::GetFileStamp(target.c_str(), previousStamp) &&
+                               previousStamp == written->Stamp;
+    if (written)
+    {
+        written->Path.clear();
+        // Backdated, so that a change by anyone else, however soon, gives the file another stamp.
+        writer.SetBackdated(true);
+    }
     if (!writer.Open(target.c_str()))
     {
         log.Print(kSaveChannel, 3, "saved game: cannot create a file beside '%s'", target.c_str());
@@ -129,7 +143,7 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     if (makeBackup)
     {
         std::vector<u8> previous;
-        if (ReadSaveFileBytes(path, previous) && IsCompleteSave(previous.data(), previous.size()))
+        if (previousKnown || (ReadSaveFileBytes(path, previous) && IsCompleteSave(previous.data(), previous.size())))
         {
             // The save's own rename below syncs the folder for both. The previous save is already
             // on disk, so a second name for it needs neither a copy nor a sync; a copy only where
@@ -137,7 +151,8 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
             const std::string backup = target + ".bp";
             lv::platform::CAtomicFileWriter backupWriter;
             if (!lv::platform::LinkFileOver(target.c_str(), backup.c_str()) &&
-                (!backupWriter.Open(backup.c_str()) || !backupWriter.Write(previous.data(), previous.size()) ||
+                ((previous.empty() && !ReadSaveFileBytes(path, previous)) || !backupWriter.Open(backup.c_str()) ||
+                 !backupWriter.Write(previous.data(), previous.size()) ||
                  !backupWriter.Commit(false)))
             {
                 log.Print(kSaveChannel, 3, "saved game: writing the backup '%s' failed; the previous save stays",
@@ -151,6 +166,8 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
         log.Print(kSaveChannel, 3, "saved game: replacing '%s' failed; the previous save stays", target.c_str());
         return false;
     }
+    if (written && lv::platform::GetFileStamp(target.c_str(), written->Stamp))
+        written->Path = target;
     return true;
 }
 
@@ -315,7 +332,8 @@ void CGameWindow::WriteSaveFile()
     const WString path = GetSaveFilePath();
     if (path.empty())
         return;
-    WriteSaveSafely(path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()), true);
+    WriteSaveSafely(path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()), true,
+                    &m_WrittenSave);
 }
 
 s32 CGameWindow::LoadProfileSave()

@@ -160,6 +160,31 @@ TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
     }
 }
 
+// The image of a fixed game, checksummed over everything but the two names (whose cached hash
+// may or may not be there): the same bytes as the files already on players' disks. Three builds
+// in turn, so the trailing rest holds bytes of an earlier one; the hall gets an object out of
+// depth order and a hidden one.
+TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
+{
+    StartDemo();
+    Window->SetTutorialStep(1);
+    ASSERT_TRUE(Window->SaveState());
+    qe::CScene* hall = Window->GetQuest()->FindScene("hall");
+    ASSERT_NE(hall, nullptr);
+    ASSERT_GE(hall->GetObjectCount(), 3);
+    hall->GetObject(hall->GetObjectCount() - 1)->SetDepth(50.0f);
+    hall->GetObject(0)->AddFlags(qe::CSceneObject::kHidden);
+    Window->SetTutorialStep(2);
+    ASSERT_TRUE(Window->SaveState());
+    Window->SetTutorialStep(3);
+    ASSERT_TRUE(Window->SaveState());
+    const std::string image = Image();
+    EXPECT_STREQ(image.c_str() + 8, "demo");
+    EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
+    EXPECT_EQ(image.size(), 81638u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0x2DBA002Cu);
+}
+
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
 {
     StartDemo();
@@ -827,6 +852,24 @@ TEST_F(SavedGameWriting, ADamagedSaveNeverBecomesTheBackup)
     Window->WriteSaveFile();
     EXPECT_TRUE(Window->BackupSaveFile());
     EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == ReadSaveText(SavePathText()));
+    // Damage in place at once after a write, the size kept: the save is no longer the one this
+    // window wrote, so it is checked again before it could become the backup.
+    Change(5);
+    Window->WriteSaveFile();
+    const std::string goodBackup = ReadSaveText(SavePathText(".bp"));
+    std::string flipped = ReadSaveText(SavePathText());
+    flipped[300] ^= 1;
+    WriteSaveBytes(SavePathText(), flipped);
+    Change(6);
+    Window->WriteSaveFile();
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == goodBackup);
+    const std::string sixth = Image();
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == sixth);
+    // Untouched, the save this window wrote becomes the backup.
+    Change(7);
+    Window->WriteSaveFile();
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == sixth);
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == Image());
 }
 
 TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamaged)
