@@ -55,17 +55,18 @@ constexpr s32 kWidth = 1366, kHeight = 768;
 // The sprites of the scene and of SDL2's side: 200, or the program's first argument.
 s32 g_Sprites = 200;
 constexpr int kRepetitions = 5;
-// Frames per repetition and warm-up frames: 150 and 60 up to 2,000 sprites, then fewer in
-// proportion (at least 20 and 8), so that a run of 20,000 sprites on a software rasteriser ends in
-// minutes rather than hours.
+// Frames per repetition and warm-up frames: 150 and 60 up to 2,000 sprites, then fewer with the
+// square of the count (at least 8 and 4): on a software rasteriser a frame of 20,000 sprites costs
+// both sides about a second of CPU, and the run must still end in minutes rather than hours.
 int g_FramesPerRepetition = 150, g_WarmUpFrames = 60;
 
 void ScaleFramesToSprites()
 {
     if (g_Sprites <= 2000)
         return;
-    g_FramesPerRepetition = std::max(20, int(150LL * 2000 / g_Sprites));
-    g_WarmUpFrames = std::max(8, int(60LL * 2000 / g_Sprites));
+    const double share = (2000.0 / g_Sprites) * (2000.0 / g_Sprites);
+    g_FramesPerRepetition = std::max(8, int(150 * share));
+    g_WarmUpFrames = std::max(4, int(60 * share));
 }
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
