@@ -54,7 +54,20 @@ using Clock = std::chrono::steady_clock;
 constexpr s32 kWidth = 1366, kHeight = 768;
 // The sprites of the scene and of SDL2's side: 200, or the program's first argument.
 s32 g_Sprites = 200;
-constexpr int kRepetitions = 5, kFramesPerRepetition = 150, kWarmUpFrames = 60;
+constexpr int kRepetitions = 5;
+// Frames per repetition and warm-up frames: 150 and 60 up to 2,000 sprites, then fewer with the
+// square of the count (at least 8 and 4): on a software rasteriser a frame of 20,000 sprites costs
+// both sides about a second of CPU, and the run must still end in minutes rather than hours.
+int g_FramesPerRepetition = 150, g_WarmUpFrames = 60;
+
+void ScaleFramesToSprites()
+{
+    if (g_Sprites <= 2000)
+        return;
+    const double share = (2000.0 / g_Sprites) * (2000.0 / g_Sprites);
+    g_FramesPerRepetition = std::max(8, int(150 * share));
+    g_WarmUpFrames = std::max(4, int(60 * share));
+}
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -471,7 +484,7 @@ template <typename Draw> CRepetition Measure(Draw draw, u64& frame, std::vector<
     const double cpu = ProcessCpuMs();
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
-    for (int i = 0; i < kFramesPerRepetition; ++i) {
+    for (int i = 0; i < g_FramesPerRepetition; ++i) {
         draw(frame++);
         const Clock::time_point now = Clock::now();
         if (frameMs)
@@ -479,7 +492,7 @@ template <typename Draw> CRepetition Measure(Draw draw, u64& frame, std::vector<
         last = now;
     }
     const double wall = Milliseconds(Clock::now() - start);
-    return {1000.0 * kFramesPerRepetition / wall, (ProcessCpuMs() - cpu) / kFramesPerRepetition};
+    return {1000.0 * g_FramesPerRepetition / wall, (ProcessCpuMs() - cpu) / g_FramesPerRepetition};
 }
 
 } // namespace
@@ -488,6 +501,10 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         g_Sprites = std::max(1, std::min(1000000, std::atoi(argv[1])));
+    ScaleFramesToSprites();
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that no one here reads, and
+    // the program could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const Clock::time_point started = Clock::now();
     // The program reads its content from its own folder, as the game does from its.
     if (!benchsupport::EnterProgramFolder("FrameBench"))
@@ -509,13 +526,13 @@ int main(int argc, char** argv)
         return 1;
     }
     u64 sdlFrame = 0;
-    for (int i = 0; i < kWarmUpFrames; ++i) {
+    for (int i = 0; i < g_WarmUpFrames; ++i) {
         scene.Frame(frame++);
         sdl.Frame(sdlFrame++);
     }
 
     std::vector<double> frameMs;
-    frameMs.reserve(size_t(kRepetitions) * kFramesPerRepetition);
+    frameMs.reserve(size_t(kRepetitions) * size_t(g_FramesPerRepetition));
     std::vector<double> sceneFps, sceneCpu, spritesFps, spritesCpu, sdlFps, sdlCpu;
     for (auto* values : {&sceneFps, &sceneCpu, &spritesFps, &spritesCpu, &sdlFps, &sdlCpu})
         values->reserve(kRepetitions);
@@ -531,7 +548,7 @@ int main(int argc, char** argv)
         counts.draws += g_Counts.draws - before.draws;
         counts.stateChanges += g_Counts.stateChanges - before.stateChanges;
         counts.vertices += g_Counts.vertices - before.vertices;
-        measured += kFramesPerRepetition;
+        measured += u64(g_FramesPerRepetition);
         sceneFps.push_back(s.fps);
         sceneCpu.push_back(s.cpuMsPerFrame);
         const CRepetition p = Measure([&](u64 f) { scene.SpritesFrame(f); }, frame, nullptr);
@@ -551,7 +568,7 @@ int main(int argc, char** argv)
                 kWidth, kHeight, g_Sprites);
     std::printf("  start-up (main to first drawn frame): %.1f ms\n", startupMs);
     std::printf("  frame time p50 %.2f ms, p99 %.2f ms (%d repetitions of %d frames)\n", Percentile(frameMs, 0.5),
-                Percentile(frameMs, 0.99), kRepetitions, kFramesPerRepetition);
+                Percentile(frameMs, 0.99), kRepetitions, g_FramesPerRepetition);
     std::printf("  per frame: %.1f draw calls, %.1f state changes, %.1f vertices, %.2f heap allocations\n",
                 double(counts.draws) * perFrame, double(counts.stateChanges) * perFrame,
                 double(counts.vertices) * perFrame, double(allocations) * perFrame);

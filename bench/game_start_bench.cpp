@@ -1,10 +1,11 @@
 // The game's start-up with the demo content: from the construction of the game application to
 // its first drawn main-menu frame (framework, content, profiles, quest, main menu), against the
 // framework-only start of the frame benchmark (window, renderer, textures, fonts, particles and
-// sounds from the same game.pack, then one drawn frame) and against a bare SDL2 window with an
-// OpenGL 3.3 context drawing one frame (the bare_gl_start program, timed from its main). Every
-// start runs in a fresh process, since the loaders keep what they loaded for the whole process;
-// the medians and their ratios are printed.
+// sounds from the same game.pack, then one drawn frame) and against two bare SDL2 windows with an
+// OpenGL 3.3 core context, each its own program timed from its main: bare_gl_clear clears once and
+// presents once (the floor, and the ratio that counts: goal 1.5 or less), bare_gl_start also
+// compiles a shader and draws a triangle. Every start runs in a fresh process, since the loaders
+// keep what they loaded for the whole process; the medians and their ratios are printed.
 #include "anim/ParticleManager.h"
 #include "core/Log.h"
 #include "core/StartupPhases.h"
@@ -137,12 +138,22 @@ s32 FrameworkStart(void* context)
     return WriteStartResult(*static_cast<SStartRun*>(context), ms);
 }
 
-// The bare window's start as its own program.
-s32 BareWindowStart(void* context)
+// A bare window's start as its own program.
+s32 PeerProgramStart(const char* program, void* context)
 {
-    const std::string command = std::string("'") + BARE_GL_START_PROGRAM + "' '" +
-                                static_cast<SStartRun*>(context)->Result.string() + "'";
+    const std::string command =
+        std::string("'") + program + "' '" + static_cast<SStartRun*>(context)->Result.string() + "'";
     return std::system(command.c_str()) == 0 ? 0 : 1;
+}
+
+s32 BareClearStart(void* context)
+{
+    return PeerProgramStart(BARE_GL_CLEAR_PROGRAM, context);
+}
+
+s32 BareTriangleStart(void* context)
+{
+    return PeerProgramStart(BARE_GL_START_PROGRAM, context);
 }
 
 // One start in a fresh process, or a negative value when it failed.
@@ -188,9 +199,9 @@ int main()
         std::filesystem::temp_directory_path() / ("game_start_bench-" + std::to_string(random()));
     std::filesystem::create_directories(folder / "runtime");
     lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
-    // The three kinds of start take turns, so that a change in the machine's load between them
+    // The four kinds of start take turns, so that a change in the machine's load between them
     // weighs on each alike.
-    std::vector<double> games, frameworks, bares;
+    std::vector<double> games, frameworks, clears, bares;
     // The game's phases, in the order of its first start, with their times of every start.
     std::vector<std::string> phaseOrder;
     std::map<std::string, std::vector<double>> phaseTimes;
@@ -205,23 +216,30 @@ int main()
             times.push_back(ms);
         }
         frameworks.push_back(TimedStart(&FrameworkStart, folder, "framework", i));
-        bares.push_back(TimedStart(&BareWindowStart, folder, "bare", i));
-        failed = games.back() <= 0 || frameworks.back() <= 0 || bares.back() <= 0;
+        clears.push_back(TimedStart(&BareClearStart, folder, "clear", i));
+        bares.push_back(TimedStart(&BareTriangleStart, folder, "bare", i));
+        failed = games.back() <= 0 || frameworks.back() <= 0 || clears.back() <= 0 || bares.back() <= 0;
     }
     const double game = failed ? -1 : Median(games);
     const double framework = failed ? -1 : Median(frameworks);
+    const double clear = failed ? -1 : Median(clears);
     const double bare = failed ? -1 : Median(bares);
     std::filesystem::remove_all(folder, error);
-    if (game <= 0 || framework <= 0 || bare <= 0) {
+    if (game <= 0 || framework <= 0 || clear <= 0 || bare <= 0) {
         std::fprintf(stderr,
-                     "game_start_bench: a start failed (game %.1f ms, framework %.1f ms, bare %.1f ms)\n",
-                     game, framework, bare);
+                     "game_start_bench: a start failed (game %.1f ms, framework %.1f ms, clear %.1f ms, "
+                     "triangle %.1f ms)\n",
+                     game, framework, clear, bare);
         return 1;
     }
     std::printf("game start (construction to first main-menu frame), median of %d: %.1f ms\n", kStarts, game);
     std::printf("framework-only start (frame benchmark's start), median of %d: %.1f ms\n", kStarts,
                 framework);
-    std::printf("bare SDL2 window with an OpenGL 3.3 context, main to first frame, median of %d: %.1f ms\n",
+    std::printf("bare SDL2 window with an OpenGL 3.3 core context, one clear and one swap, main to first "
+                "frame, median of %d: %.1f ms\n",
+                kStarts, clear);
+    std::printf("bare SDL2 window with an OpenGL 3.3 core context drawing a shaded triangle, main to first "
+                "frame, median of %d: %.1f ms\n",
                 kStarts, bare);
     // Where the game's start went: each phase's median time since the construction began.
     std::printf("game start phases (median ms since construction):");
@@ -229,6 +247,8 @@ int main()
         std::printf(" %s %.1f;", phase.c_str(), Median(phaseTimes[phase]));
     std::printf(" first main-menu frame %.1f\n", game);
     std::printf("ratio game / framework: %.2f\n", game / framework);
-    std::printf("ratio game / bare window: %.2f\n", game / bare);
+    std::printf("ratio game / bare triangle window: %.2f\n", game / bare);
+    std::printf("ratio game / bare clear-and-swap window (the one that counts, goal 1.50 or less): %.2f\n",
+                game / clear);
     return 0;
 }

@@ -74,7 +74,8 @@ void BM_YuvToRgba(benchmark::State& state, s32 width, s32 height, bool withAlpha
                                 0);
         benchmark::DoNotOptimize(theirs.data());
     };
-    // The 16-pixel path is timed too where the processor offers a wider one.
+    // The 256-bit path, which processors without AVX-512 take, is timed too where the processor
+    // offers the wider one.
     const lv::graphics::EYuvPath best = lv::graphics::YuvBestPath();
     const bool alsoAvx2 = best == lv::graphics::EYuvPath::Avx512;
     std::vector<double> oursMs, oursAvx2Ms, libyuvMs, libyuvAlphaMs;
@@ -102,7 +103,7 @@ void BM_YuvToRgba(benchmark::State& state, s32 width, s32 height, bool withAlpha
     if (alsoAvx2) {
         const double d = MedianCpuMs(oursAvx2Ms);
         state.counters["ours_avx2_ms"] = d;
-        std::printf("; ours on avx2 %.3f ms, ratio %.2f", d, d / b);
+        std::printf("; ours on avx2 %.3f ms, ratio %.2f (goal 2.00 or less)", d, d / b);
     }
     if (withAlpha) {
         const double c = MedianCpuMs(libyuvAlphaMs);

@@ -253,6 +253,94 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rowsG
     }
 }
 
+// One channel of 16 pixels from the luma of 8 even and 8 odd pixels and their 8 chroma values, in
+// 32-bit lanes: (y + chroma) >> 13 of the even pixel in the low word of each dword, of the odd
+// pixel in the high word (bits 13-28 of the sum shifted left by 3).
+__attribute__((target("avx2"))) inline __m256i YuvChannelPair(__m256i even, __m256i odd, __m256i chroma)
+{
+    return _mm256_blend_epi16(_mm256_srai_epi32(_mm256_add_epi32(even, chroma), 13),
+                              _mm256_slli_epi32(_mm256_add_epi32(odd, chroma), 3), 0xAA);
+}
+
+// 32 pixels per step over the columns [from, to); both are multiples of 32. The luma of even and of
+// odd pixels sits in separate registers, so each chroma sample is worked out once, not once per
+// pixel, and the two halves meet again in one word blend per channel. A dword permutation of the
+// luma bytes puts the pixels in the lane order the 16-pixel path uses (0-3, 8-11 | 4-7, 12-15 for
+// each half of the step), so the packs and unpacks that follow are the same.
+template <bool WithAlpha>
+__attribute__((target("avx2"))) void ConvertYuvColumnsAvx2By32(const CYuvRows& rowsGiven, s32 from, s32 to)
+{
+    // A copy the output's stores cannot alias, so that its pointers stay in registers.
+    const CYuvRows rows = rowsGiven;
+    const __m256i sixteen = _mm256_set1_epi16(16);
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lumaOrder = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    // Chroma sample k serves pixels 2k and 2k + 1: the order of the pixel pairs above.
+    const __m256i chromaOrder = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, //
+                                                 2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    const __m256i chromaCentre = _mm256_set1_epi16(128);
+    for (s32 c = from; c < to; c += 32) {
+        const __m256i nu = _mm256_sub_epi16(
+            _mm256_shuffle_epi8(
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.u + c / 2))),
+                chromaOrder),
+            chromaCentre);
+        const __m256i nv = _mm256_sub_epi16(
+            _mm256_shuffle_epi8(
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.v + c / 2))),
+                chromaOrder),
+            chromaCentre);
+        const __m256i mu = _mm256_abs_epi16(nu);
+        const __m256i mv = _mm256_abs_epi16(nv);
+        const CYuvWide blue = YuvScaled(nu, mu, kBlueSplit);
+        const CYuvWide red = YuvScaled(nv, mv, kRedSplit);
+        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit, -1);
+        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit, -1);
+        const CYuvWide green = {_mm256_add_epi32(greenU.low, greenV.low),
+                                _mm256_add_epi32(greenU.high, greenV.high)};
+        for (s32 k = 0; k < rows.count; ++k) {
+            const __m256i luma = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.y[k] + c)), lumaOrder);
+            const __m256i nEven = _mm256_sub_epi16(_mm256_and_si256(luma, lowBytes), sixteen);
+            const __m256i nOdd = _mm256_sub_epi16(_mm256_srli_epi16(luma, 8), sixteen);
+            const CYuvWide yEven = YuvScaled(nEven, _mm256_abs_epi16(nEven), kLumaSplit);
+            const CYuvWide yOdd = YuvScaled(nOdd, _mm256_abs_epi16(nOdd), kLumaSplit);
+            for (s32 half = 0; half < 2; ++half) {
+                const __m256i chromaBlue = half == 0 ? blue.low : blue.high;
+                const __m256i chromaRed = half == 0 ? red.low : red.high;
+                const __m256i chromaGreen = half == 0 ? green.low : green.high;
+                const __m256i even = half == 0 ? yEven.low : yEven.high;
+                const __m256i odd = half == 0 ? yOdd.low : yOdd.high;
+                __m256i a = _mm256_setzero_si256();
+                if constexpr (WithAlpha) {
+                    const __m256i an = _mm256_min_epi16(
+                        _mm256_max_epi16(_mm256_sub_epi16(YuvWiden(rows.a[k] + c + half * 16), sixteen),
+                                         _mm256_setzero_si256()),
+                        _mm256_set1_epi16(219));
+                    a = _mm256_add_epi16(an, _mm256_mulhi_epu16(an, _mm256_set1_epi16(kAlphaFraction)));
+                }
+                // Saturation to 0..255 is the clamp: every shifted sum lies in -320..703.
+                const __m256i blueRed = _mm256_packus_epi16(YuvChannelPair(even, odd, chromaBlue),
+                                                            YuvChannelPair(even, odd, chromaRed));
+                const __m256i greenAlpha = _mm256_packus_epi16(YuvChannelPair(even, odd, chromaGreen), a);
+                const __m256i bg = _mm256_unpacklo_epi8(blueRed, greenAlpha);
+                const __m256i ra = _mm256_unpackhi_epi8(blueRed, greenAlpha);
+                __m256i first = _mm256_unpacklo_epi16(bg, ra);
+                __m256i second = _mm256_unpackhi_epi16(bg, ra);
+                __m256i* out = reinterpret_cast<__m256i*>(rows.out[k] + static_cast<size_t>(c + half * 16) * 4);
+                if constexpr (!WithAlpha) {
+                    // The fourth bytes keep what the output held (they are 0 in the packed pixels).
+                    first = _mm256_or_si256(first, _mm256_and_si256(_mm256_loadu_si256(out), alphaBytes));
+                    second = _mm256_or_si256(second, _mm256_and_si256(_mm256_loadu_si256(out + 1), alphaBytes));
+                }
+                _mm256_storeu_si256(out, first);
+                _mm256_storeu_si256(out + 1, second);
+            }
+        }
+    }
+}
+
 // The same steps 32 pixels at a time in 512-bit registers (AVX-512BW). The byte packs and unpacks
 // work within 128-bit lanes as in the 256-bit path; only the final order of the lanes differs.
 #define LV_YUV_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -369,11 +457,13 @@ std::atomic<int>& YuvPathChoice()
     return s_Path;
 }
 
-// The column ranges of a row: [0, wide) 32 pixels at a time, [wide, vector) 16 at a time and the
-// rest through the formula pixel by pixel.
+// The column ranges of a row: [0, wide) 32 pixels at a time in 512-bit registers, [wide, pairs)
+// 32 at a time and [pairs, vector) 16 at a time in 256-bit registers, and the rest through the
+// formula pixel by pixel.
 struct CYuvColumns
 {
     s32 wide = 0;
+    s32 pairs = 0;
     s32 vector = 0;
 };
 
@@ -383,8 +473,10 @@ CYuvColumns YuvColumnsFor(s32 width)
     const auto path = static_cast<EYuvPath>(YuvPathChoice().load(std::memory_order_relaxed));
     if (path == EYuvPath::Avx512)
         columns.wide = width & ~31;
-    if (path != EYuvPath::Plain)
+    if (path != EYuvPath::Plain) {
+        columns.pairs = width & ~31;
         columns.vector = width & ~15;
+    }
     return columns;
 }
 
@@ -412,8 +504,10 @@ template <bool WithAlpha> void ConvertYuv(u8* out, const CYuvPicture& p, const C
 #ifdef LV_YUV_AVX2
         if (columns.wide > 0)
             ConvertYuvColumnsAvx512<WithAlpha>(rows, columns.wide);
-        if (columns.vector > columns.wide)
-            ConvertYuvColumnsAvx2<WithAlpha>(rows, columns.wide, columns.vector);
+        if (columns.pairs > columns.wide)
+            ConvertYuvColumnsAvx2By32<WithAlpha>(rows, columns.wide, columns.pairs);
+        if (columns.vector > columns.pairs)
+            ConvertYuvColumnsAvx2<WithAlpha>(rows, columns.pairs, columns.vector);
 #endif
         ConvertYuvColumns<WithAlpha>(rows, columns.vector, p.width);
         r += 2;

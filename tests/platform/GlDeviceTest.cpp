@@ -28,6 +28,34 @@ TEST_F(GlDeviceTest, ShiftedQuadCoversExactlyItsPixels)
         }
 }
 
+TEST_F(GlDeviceTest, ProgramsAreBuiltByTheFirstDrawThatNeedsThem)
+{
+    // Building a program costs the start time: a new device has none, and each state combination
+    // gets its own when first drawn, once.
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetFixedProgramCount(), 0u);
+    m_Device->BeginScene();
+    ASSERT_EQ(m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0), D3D_OK);
+    EXPECT_EQ(device->GetFixedProgramCount(), 0u);
+    Draw(Quad(7.5f, 7.5f, 23.5f, 23.5f, 0xFF00FF00));
+    EXPECT_EQ(device->GetFixedProgramCount(), 1u);
+    Draw(Quad(27.5f, 7.5f, 33.5f, 23.5f, 0xFF0000FF));
+    EXPECT_EQ(device->GetFixedProgramCount(), 1u);
+    const DWORD texels[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+    ASSERT_NE(texture, nullptr);
+    m_Device->SetTexture(0, texture);
+    Draw(Quad(39.5f, 7.5f, 47.5f, 15.5f, 0xFFFFFFFF));
+    m_Device->SetTexture(0, nullptr);
+    texture->Release();
+    EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    EXPECT_EQ(pixels[10 * 64 + 10], 0xFF00FF00u);
+    EXPECT_EQ(pixels[10 * 64 + 30], 0xFF0000FFu);
+}
+
 TEST_F(GlDeviceTest, UntexturedDrawShowsTheDiffuseColourAndClearRectanglesClip)
 {
     m_Device->BeginScene();

@@ -147,11 +147,10 @@ bool CGlDevice::CreateGlObjects()
 {
     m_Context->MakeCurrent();
     m_HasClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    // The default combination, built now so that a device that cannot build its
-    // programs fails at creation.
+    // No program is built here: each is built by the first draw that needs it (see FixedProgram),
+    // since compiling and linking one costs the start a noticeable share of its time and the
+    // first frame may never draw with the default combination.
     SetDefaultStates();
-    if (!FixedProgram(FixedProgramKey()))
-        return false;
 
     glGenVertexArrays(1, &m_VertexArray);
     glBindVertexArray(m_VertexArray);

@@ -58,6 +58,8 @@ public:
     // full. For callers stepping frames whose picture nobody looks at, such as a replay checked
     // at a few frames on a software rasteriser.
     void SetBackBufferFillSkipped(bool skipped) { m_SkipBackBufferFill = skipped; }
+    // How many stage-0 programs the device has built: one per state combination drawn so far.
+    size_t GetFixedProgramCount() const { return m_FixedPrograms.size(); }
 
     static constexpr DWORD kStages = 2;
 
