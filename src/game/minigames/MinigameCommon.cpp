@@ -217,6 +217,12 @@ void MinigameCommon::StopSkipTimer(qe::CSceneView* view)
         miniscene->SetSkipTimer(false, nullptr);
 }
 
+void MinigameCommon::StartSkipTimer(qe::CSceneView* view, qe::CMinigameBase* minigame)
+{
+    if (auto* miniscene = dynamic_cast<CMinisceneView*>(view))
+        miniscene->SetSkipTimer(true, minigame);
+}
+
 void MinigameCommon::ToggleSpeechBubble(s32 textId)
 {
     MinigameHintFeedback::ToggleSpeechBubble(textId);

@@ -11,6 +11,7 @@
 class CClip;
 
 namespace qe {
+class CMinigameBase;
 class CAreaObject;
 class CClipObject;
 class CImageObject;
@@ -91,6 +92,8 @@ public:
     static void KeepInventoryAvailable();
     // Stops the skip timer of a miniscene view; other views have none.
     static void StopSkipTimer(qe::CSceneView* view);
+    // Shows the close-up frame's skip controls, acting on the minigame (nothing outside a close-up).
+    static void StartSkipTimer(qe::CSceneView* view, qe::CMinigameBase* minigame);
     // Shows the string in the HUD's speech bubble, or hides the bubble when it shows.
     static void ToggleSpeechBubble(s32 textId);
     // Shows the string in the HUD's speech bubble, hiding what it showed first.

@@ -45,6 +45,7 @@ qe::CSceneObject* ScrollLocationNotepad::GetHintObject(const char*)
 
 void ScrollLocationNotepad::Skip()
 {
+    MinigameCommon::StopSkipTimer(m_View);
     m_Solved = 1;
     Complete();
 }
@@ -58,6 +59,15 @@ void ScrollLocationNotepad::Activate(qe::CSceneView* view)
     for (size_t i = 0; i < m_Notes.size(); ++i)
         SetNotepadObjectShown(m_Notes[i], i == 0);
     ShowPage();
+    // Nothing in the pages ends the notepad: in a close-up the frame's skip controls are the
+    // player's way to be done with it.
+    if (!m_Solved)
+        MinigameCommon::StartSkipTimer(view, this);
+}
+
+void ScrollLocationNotepad::Deactivate()
+{
+    MinigameCommon::StopSkipTimer(m_View);
 }
 
 void ScrollLocationNotepad::Update()

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the pages of a scroll or notepad shown in a scene: note clips "note_1", "note_2", ...
 // one per page (the first stays visible under every later page) and two arrows with their
-// click areas. No puzzle: it takes no part in hints, and only its block's Skip ends it.
+// click areas. No puzzle: it takes no part in hints, and only its Skip ends it: in a close-up
+// the frame's skip controls call it.
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "game/play/Minigame.h"
@@ -28,7 +29,7 @@ public:
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
     void Skip() override;
     void Activate(qe::CSceneView* view) override;
-    void Deactivate() override {}
+    void Deactivate() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
     bool OnMouseMove(const CPoint2i& point) override;

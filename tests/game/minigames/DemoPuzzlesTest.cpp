@@ -11,7 +11,10 @@
 #include "game/minigames/MinigameOpenEyes.h"
 #include "game/minigames/MinigamePhysics.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
+#include "game/minigames/ScrollLocationNotepad.h"
+#include "game/play/MinisceneView.h"
 #include "qe/AreaObject.h"
+#include "qe/BlockBase.h"
 #include "qe/ImageObject.h"
 
 #include <algorithm>
@@ -448,4 +451,40 @@ TEST_F(DemoPuzzleRig, AFarEyeAndAKeyOfTheOtherSideAreRefused)
     Frame(16);
     for (s32 slot = 0; slot < 10; ++slot)
         EXPECT_EQ(keys->GetKeyIn(slot), before[static_cast<size_t>(slot)]) << slot;
+}
+
+// The scroll notepad has no solution of its own: its close-up's frame shows the skip controls
+// while it is open, and a press on the skip button finishes it; the frame's controls go, and the
+// plaque of the puzzle hall opens the notepad no more.
+TEST_F(DemoPuzzleRig, ScrollNotepadFinishedByTheSkipButtonOfItsCloseUp)
+{
+    // The hall's small door to the puzzle hall, then the notepad's plaque there.
+    StartHall();
+    ClickOnScreen(CPoint2i(867, 189));
+    Wait(2000);
+    ClickOnScreen(CPoint2i(231, 130));
+    Wait(1000);
+    m_Scene = "scroll_notepad";
+    auto* notepad = Live<game::ScrollLocationNotepad>();
+    ASSERT_NE(notepad, nullptr);
+    auto* view = dynamic_cast<game::CMinisceneView*>(m_Window->GetSceneStack().GetTopView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_STREQ(view->GetScene()->GetName().GetText(), "scroll_notepad");
+    ASSERT_TRUE(view->IsSkipRunning());
+    const CIntRect skip = view->GetSkipRect();
+    ASSERT_GT(skip.Width, 0);
+    ClickOnScreen(CPoint2i(skip.X + skip.Width / 2, skip.Y + skip.Height / 2));
+    EXPECT_TRUE(notepad->IsDone());
+    EXPECT_FALSE(view->IsSkipRunning());
+    Wait(64);
+    EXPECT_TRUE(BlockDone("scroll_notepad_pages"));
+    EXPECT_EQ(Live<game::ScrollLocationNotepad>(), nullptr);
+    qe::scripts::CBlockBase* door = nullptr;
+    qe::CScene* hall = m_Window->GetSceneStack().GetQuest()->FindScene("puzzle_hall");
+    for (u32 i = 0; i < hall->GetBlockCount(); ++i)
+        if (std::strcmp(hall->GetBlocks()[i]->GetId(), "open_scroll_notepad") == 0)
+            door = hall->GetBlocks()[i];
+    ASSERT_NE(door, nullptr);
+    // Locked: the plaque leads nowhere now.
+    EXPECT_EQ(door->GetFlags() & 1, 1);
 }

@@ -642,10 +642,12 @@ const char kKeyShinesAsLoaded[] =
 const char kKeyShinesSorted[] =
     "\nkey_compare: key_10_shine=2 key_09_shine=2 key_08_shine=2 key_07_shine=2 key_06_shine=2 key_05_shine=2 "
     "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
-// The scroll notepad: page 0 as loaded, and the second note over the first at its own checkpoint
-// (the player turns back to the first page before leaving).
+// The scroll notepad: page 0 as loaded, the second note over the first at its own checkpoint, and
+// done on the first page (the player turns back to it and is done with the notepad by the skip
+// button of its close-up).
 const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0";
 const char kScrollNotepadTurned[] = "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0";
+const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=5";
 // The three-wheel lock, before and after it is solved, and the gallery of the other four.
 const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
 const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
@@ -849,11 +851,19 @@ std::string ErrorLines(const std::string& log)
     return errors;
 }
 
+// The tutorial's step at each checkpoint of its tour (-1: none).
+const std::map<std::string, s32> kTutorialSteps = {
+    {"hall", 0}, {"tutorial_notebook", 1}, {"tutorial_map", 3}, {"tutorial_task_list", 5},
+    {"tutorial_skip_question", 5}, {"tutorial_skipped", -1}, {"task_added", -1},
+};
+
 // The story's checkpoints in the order they are reached in the first run.
 const char* const kStoryOrder[] = {
-    "hall", "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
+    "hall", "tutorial_notebook", "tutorial_map", "tutorial_task_list", "tutorial_skip_question", "tutorial_skipped",
+    "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
-    "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "three_wheel_lock_solved",
+    "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "scroll_notepad_solved",
+    "three_wheel_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open", "task_list_open",
@@ -876,7 +886,7 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"finger_trap_solved", std::string(kFingerTrapUnsolved) + kPairsAndKeysHall + kKeyShinesSorted,
          std::string(kFingerTrapSolved) + kPairsAndKeysHall + kKeyShinesSorted,
          std::string(kFingerTrapSolved) + kPairsAndKeysHall + kKeyShinesSorted},
-        {"scroll_notepad_turned", kScrollNotepadUnturned, kScrollNotepadTurned, kScrollNotepadUnturned},
+        {"scroll_notepad_turned", kScrollNotepadUnturned, kScrollNotepadTurned, kScrollNotepadDone},
         {"three_wheel_lock_solved", std::string(kThreeWheelLockUnsolved) + kWheelLockGallery,
          std::string(kThreeWheelLockSolved) + kWheelLockGallery, std::string(kThreeWheelLockSolved) + kWheelLockGallery},
         {"code_symbols_solved", kButtonLocksUnsolved, kButtonLocksSolved, kButtonLocksSolved},
@@ -899,7 +909,9 @@ std::string LaterPuzzles(const std::string& checkpoint)
         const int step = position(group.Step);
         scenes += here < 0 || here < step ? group.Before : here == step ? group.At : group.After;
     }
-    if (checkpoint == "hall")
+    // Until the quest first saves (the tutorial's end asks it to), the key comparison's and the
+    // zombies' scenes are as loaded.
+    if (checkpoint == "hall" || (checkpoint.rfind("tutorial_", 0) == 0 && checkpoint != "tutorial_skipped"))
     {
         const size_t shines = scenes.find(kKeyShinesSorted);
         scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
@@ -925,6 +937,7 @@ const SAnswer kAnswers[] = {
     {"rotated_lock_solved", "rotated_lock_seal", "rotated_lock_solved", "open_rotated_lock"},
     {"row_column_swap_solved", "dadly_puzzle_seal", "dadly_puzzle_solved", "open_dadly_puzzle"},
     {"finger_trap_solved", "finger_trap_seal", "finger_trap_solved", "open_finger_trap"},
+    {"scroll_notepad_solved", "scroll_notepad_seal", "scroll_notepad_solved", "open_scroll_notepad"},
     {"three_wheel_lock_solved", "three_wheel_lock_seal", "three_wheel_lock_solved", "open_three_wheel_lock"},
     {"code_symbols_solved", "code_symbols_seal", "code_symbols_solved", "open_code_symbols"},
     {"rulers_solved", "rulers_seal", "rulers_solved", "open_rulers"},
@@ -1027,6 +1040,13 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"profiles_two", "main menu"},
         {"difficulty", "main menu"},
         {"hall", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
+        // The tutorial's first steps on Easy: the notebook, the map and the task list, then its
+        // skip button's question and Yes.
+        {"tutorial_notebook", Expected("hud 4 top hall inventory [] cursor -", start, searching)},
+        {"tutorial_map", Expected("hud 5 top hall inventory [] cursor -", start, searching)},
+        {"tutorial_task_list", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
+        {"tutorial_skip_question", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
+        {"tutorial_skipped", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"task_added", Expected(hall, looked, searching)},
         {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
         {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
@@ -1042,6 +1062,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"mexicans_two_swaps", Expected("hud 1 top mexicans inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"finger_trap_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"scroll_notepad_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"three_wheel_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"code_symbols_solved", Expected("hud 1 top button_locks_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rotation_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
@@ -1264,7 +1285,12 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             // The menu welcomes Ann, and her profile gets the difficulty.
             EXPECT_EQ(WelcomeText(), "Ann");
             EXPECT_EQ(std::u16string(game::CProfileManager::Instance()->GetCurrentProfile()->GetName().GetText()), u"Ann");
-            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 2);
+            EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 1);
+        } else if (const auto step = kTutorialSteps.find(checkpoint.name); step != kTutorialSteps.end()) {
+            // The first game on Easy tours the HUD: each checkpoint's step, and the skip button's
+            // question before its Yes ends the tour.
+            EXPECT_EQ(GameWindow()->GetTutorialStep(), step->second);
+            EXPECT_EQ(GameWindow()->IsSkipTutorialQuestionShown(), checkpoint.name == "tutorial_skip_question");
         } else if (checkpoint.name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
             // this frame) and is gone by the next checkpoint.
@@ -1433,7 +1459,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // tells a whole run with its intro film and no error.
     EXPECT_GE(std::filesystem::last_write_time(save), saveTime);
     EXPECT_GE(std::filesystem::last_write_time(profile), profileTime);
-    EXPECT_NE(ReadFile(profile).find("difficulty=\"2\""), std::string::npos) << ReadFile(profile);
+    EXPECT_NE(ReadFile(profile).find("difficulty=\"1\""), std::string::npos) << ReadFile(profile);
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     const std::string savedAgain = ReadFile(save);
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(savedAgain.data()), savedAgain.size()));
