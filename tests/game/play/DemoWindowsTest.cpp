@@ -581,8 +581,9 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
     EXPECT_EQ(sounds, (std::vector<std::string>{"gui_window_open_close", "gui_window_open_close"}));
 }
 
-// The demo's hint lamps: from the first frame of its recharge a lamp does not look like the lamp
-// that is ready, for each look; the recharge then fills it.
+// The demo's hint lamps, the HUD's in each look and the full-screen puzzles' own: from the first
+// frame of its recharge a lamp does not look like the lamp that is ready; the recharge then fills
+// it.
 TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
 {
     StartHall();
@@ -616,7 +617,8 @@ TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
     };
     const std::pair<const char*, const char*> lamps[] = {{"hint_normal_1", "hint_resume_1"},
                                                          {"hint_normal_2", "hint_resume_2"},
-                                                         {"hint_normal_3", "hint_resume_3"}};
+                                                         {"hint_normal_3", "hint_resume_3"},
+                                                         {"hint_minigame_normal", "hint_minigame_resume"}};
     for (const auto& [ready, charging] : lamps) {
         const std::vector<u32> readyPixels = drawn(ready, 0);
         ASSERT_FALSE(readyPixels.empty());
