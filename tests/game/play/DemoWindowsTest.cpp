@@ -27,6 +27,7 @@
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
 #include "graphics/LogCapture.h"
+#include "qe/ClipObject.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "platform/Desktop.h"
@@ -765,4 +766,35 @@ TEST_F(DemoShopWindows, MinigamesAndShopWindowsGoldenFrames)
         WindowFrame(*owner, 16);
     ASSERT_FALSE(shop->IsWallpaperAnimating());
     Compare("demo_shop_wallpaper_open", false, owner.get());
+}
+
+// Every plaque of the puzzle hall says what lies behind it: a label of its own, shown, centred on
+// the plaque and under or on it, with the words of the place it opens.
+TEST_F(DemoWindows, EveryPlaqueOfThePuzzleHallSaysWhatLiesBehindIt)
+{
+    StartHall();
+    qe::CScene* hall = m_Window->GetSceneStack().GetQuest()->FindScene("puzzle_hall");
+    ASSERT_NE(hall, nullptr);
+    std::vector<std::string> labels;
+    for (const qe::CSceneObject* plaque : hall->GetObjects()) {
+        const std::string name = plaque->GetNameCStr();
+        const size_t suffix = name.rfind("_plaque");
+        if (suffix == std::string::npos || suffix + 7 != name.size())
+            continue;
+        SCOPED_TRACE(name);
+        const auto* label =
+            dynamic_cast<const qe::CClipObject*>(hall->FindObject((name.substr(0, suffix) + "_label").c_str()));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->HasFlags(qe::CSceneObject::kHidden));
+        EXPECT_NEAR(label->GetPosition().X, plaque->GetPosition().X, 1.0f);
+        EXPECT_GE(label->GetPosition().Y, plaque->GetPosition().Y);
+        EXPECT_LE(label->GetPosition().Y, plaque->GetPosition().Y + plaque->GetSize().Y / 2 + 30);
+        const auto* text = dynamic_cast<const lv::misc::anim::CTextObject*>(label->GetClip().FindObject("line"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->GetText().empty());
+        labels.push_back(WideToUtf8(text->GetText()));
+    }
+    EXPECT_EQ(labels.size(), 17u);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end());
 }
