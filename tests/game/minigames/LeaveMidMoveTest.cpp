@@ -292,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "GearsLeverMove",
             .route = {"puzzle_hall", "mahjong_hall"},
             .scene = "gears_with_chain",
-            .presses = {{200, 200}, {255, 160}},
+            .presses = {{50, 170}, {105, 130}},
             .moving = Moving<game::MinigameGearsWithChain, &game::MinigameGearsWithChain::IsMoving>,
-            .again = {{535, 160}},
+            .again = {{385, 130}},
             .after =
                 [](game::CMinigame* m) { return As<game::MinigameGearsWithChain>(m)->GetBlueState(0) == 3; }},
         SLeaveCase{.name = "TurtleStep",
@@ -341,10 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "LabyrinthLightDelay",
                    .route = {"puzzle_hall", "mahjong_hall"},
                    .scene = "labyrinth_with_light",
-                   .presses = {{250, 560}, {610, 215}},
+                   .presses = {{150, 530}, {510, 185}},
                    .moving = Moving<game::MinigameLabyrinthWithLight,
                                     &game::MinigameLabyrinthWithLight::IsLightDelayRunning>,
-                   .again = {{338, 560}, {610, 320}}},
+                   .again = {{238, 530}, {510, 290}}},
         // A rake carried when the view changes: every showing starts the defence over with
         // the countdown, and the rake goes back to its cell.
         SLeaveCase{.name = "ZombieRakeCarried",
@@ -453,14 +453,14 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "LabyrinthChipCarried",
                    .route = {"puzzle_hall", "mahjong_hall"},
                    .scene = "labyrinth_with_light",
-                   .presses = {{250, 560}},
+                   .presses = {{150, 530}},
                    .moving =
                        [](game::CMinigame* m) {
                            auto* labyrinth = dynamic_cast<game::MinigameLabyrinthWithLight*>(m);
                            return labyrinth && (labyrinth->GetHeld().X >= 0 || labyrinth->GetHeld().Y >= 0);
                        },
                    .kept = true,
-                   .finish = {{280, 520}},
+                   .finish = {{180, 490}},
                    .carry = {30, -40}}),
     [](const testing::TestParamInfo<SLeaveCase>& info) { return std::string(info.param.name); });
 

@@ -89,7 +89,7 @@ std::vector<SMove> ShortestLeverSolution()
 // The demo's lever images and arrows, in scene points.
 CPoint2i LeverCentre(s32 lever, s32 position)
 {
-    return CPoint2i(200 + 130 * (position - 1), lever == 1 ? 200 : 430);
+    return CPoint2i(50 + 130 * (position - 1), lever == 1 ? 170 : 400);
 }
 CPoint2i ArrowCentre(s32 lever, s32 position, s32 arrow)
 {
@@ -201,7 +201,7 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
         EXPECT_EQ(gears->GetRedState(g), 0) << g;
         EXPECT_FLOAT_EQ(gears->GetRedGear(g)->GetAngle(), 0.0f) << g;
     }
-    EXPECT_EQ(gears->GetLever(0, 0)->GetPosition(), CVector2(200, 200));
+    EXPECT_EQ(gears->GetLever(0, 0)->GetPosition(), CVector2(50, 170));
 }
 
 // A search over the rules finds the shortest solution of 18 lever moves; played through the

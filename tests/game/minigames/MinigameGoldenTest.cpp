@@ -711,9 +711,9 @@ TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
     for (s32 k = 0; k < 8; ++k)
     {
         const s32 n = sockets[k];
-        // The 1100 x 620 close-up lies at (133, 74) on the screen.
-        labyrinth->OnMouseDown(CPoint2i(133 + 250 + 88 * k, 74 + 560));
-        const CPoint2i to(133 + 250 + 120 * ((n - 1) % 6), 74 + 110 + 105 * ((n - 1) / 6));
+        // The 900 x 560 close-up lies at (233, 104) on the screen.
+        labyrinth->OnMouseDown(CPoint2i(233 + 150 + 88 * k, 104 + 530));
+        const CPoint2i to(233 + 150 + 120 * ((n - 1) % 6), 104 + 80 + 105 * ((n - 1) / 6));
         labyrinth->OnMouseMove(to);
         Frame(16);
         labyrinth->OnMouseDown(to);
@@ -739,7 +739,7 @@ TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
     }
     auto* mahjong = Live<game::MinigameMahjong>();
     ASSERT_NE(mahjong, nullptr);
-    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(133 + 816, 74 + 376)));
+    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 698, 124 + 316)));
     Frame(16);
     ASSERT_EQ(mahjong->GetFirst().layer, 0);
     Compare("minigame_mahjong_tile_selected");

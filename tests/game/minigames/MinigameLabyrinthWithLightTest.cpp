@@ -2,7 +2,10 @@
 
 #include "MahjongHallRig.h"
 
+#include "core/TextConvert.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/minigames/MinigameCommon.h"
+#include "qe/CommandBase.h"
 #include "qe/ImageObject.h"
 
 #include <set>
@@ -15,11 +18,11 @@ namespace {
 // Where the demo lays out socket n and tray slot n (both from 1), in scene points.
 CPoint2i SocketCentre(s32 n)
 {
-    return CPoint2i(250 + 120 * ((n - 1) % 6), 110 + 105 * ((n - 1) / 6));
+    return CPoint2i(150 + 120 * ((n - 1) % 6), 80 + 105 * ((n - 1) / 6));
 }
 CPoint2i TrayCentre(s32 n)
 {
-    return CPoint2i(250 + 88 * (n - 1), 560);
+    return CPoint2i(150 + 88 * (n - 1), 530);
 }
 
 class LabyrinthRig : public mahjonghallrig::MahjongHallRig
@@ -223,4 +226,63 @@ TEST_F(LabyrinthRig, TheCursorStaysHiddenWhileAChipIsCarried)
     }
     ClickAt(SocketCentre(10));
     EXPECT_FALSE(cursor.IsHidden());
+}
+
+// The puzzle's own lamp in the corner, where the HUD's stands elsewhere: pressed while it charges
+// it does nothing; once charged a press finishes the puzzle, its chips and buttons going at once,
+// and the story says why: after a moment the close-up closes, the plaque gets its seal and the
+// hero says that the light ran through. The puzzle's captioned button says how it is played.
+TEST_F(LabyrinthRig, TheChargedLampFinishesThePuzzleAndTheStorySaysSo)
+{
+    // The story's commands (the moment before the close-up closes) run on the test's clock.
+    qe::scripts::CCommandBase::SetTimeSystem(&m_Clock);
+    struct SClockBack
+    {
+        ~SClockBack() { qe::scripts::CCommandBase::SetTimeSystem(nullptr); }
+    } clockBack;
+    // Opened by its plaque in the alcove.
+    StartHall();
+    for (const char* step : {"puzzle_hall", "mahjong_hall"}) {
+        ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
+        Wait(480);
+    }
+    const CPoint2i plaque(696, 330);
+    ClickOnScreen(plaque);
+    Wait(480);
+    m_Scene = "labyrinth_with_light";
+    auto* labyrinth = Live<MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    const CPoint2i caption(1366 - 75, 768 - 180);
+    ClickOnScreen(caption);
+    Frame(16);
+    ASSERT_TRUE(bubble.IsActive());
+    EXPECT_EQ(WideToUtf8(bubble.GetText().GetText()).rfind("The light enters at the left.", 0), 0u);
+    ClickOnScreen(caption);
+    Frame(16);
+    const CPoint2i lamp(1366 - 60, 768 - 60);
+    Wait(2000);
+    ClickOnScreen(lamp);
+    Wait(32);
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+    EXPECT_EQ(CompletionSounds(), 0);
+    Wait(44000);
+    ClickOnScreen(lamp);
+    Wait(32);
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_TRUE(BlockDone("labyrinth_with_light_game"));
+    game::CSceneStack& stack = m_Window->GetSceneStack();
+    Wait(1500);
+    EXPECT_EQ(stack.GetMinisceneCount(), 0);
+    qe::CSceneObject* seal = stack.GetQuest()->FindObjectByPath("mahjong_hall/labyrinth_seal");
+    ASSERT_NE(seal, nullptr);
+    EXPECT_FALSE(seal->HasFlags(qe::CSceneObject::kHidden));
+    ASSERT_TRUE(bubble.IsActive());
+    EXPECT_EQ(WideToUtf8(bubble.GetText().GetText()), "The light runs through the labyrinth to its last socket.");
+    // The plaque opens the solved close-up no more.
+    ASSERT_TRUE(m_Window->OpenScene("mahjong_hall", false, false));
+    Wait(480);
+    ClickOnScreen(plaque);
+    Wait(480);
+    EXPECT_EQ(stack.GetMinisceneCount(), 0);
 }

@@ -778,8 +778,9 @@ const char kLabyrinthWithLightHidden[] =
     " chip_cursor=2";
 std::string MahjongHall(bool cleared)
 {
-    return std::string("\nmahjong_hall: mahjong_seal=2 | mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 open_mahjong=4 "
-                       "back_to_puzzle_hall=4") +
+    return std::string("\nmahjong_hall: mahjong_seal=2 gears_seal=2 labyrinth_seal=2 | gears_with_chain_solved=0 "
+                       "labyrinth_with_light_solved=0 mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 "
+                       "open_mahjong=4 back_to_puzzle_hall=4") +
            kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
            " | labyrinth_with_light_game=0" +
            (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"

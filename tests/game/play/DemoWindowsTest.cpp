@@ -27,6 +27,7 @@
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
 #include "graphics/LogCapture.h"
+#include "qe/ClipObject.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "platform/Desktop.h"
@@ -683,8 +684,9 @@ TEST_F(DemoWindows, PlayersWindowsGoldenFrames)
     EXPECT_EQ(sounds, (std::vector<std::string>{"gui_window_open_close", "gui_window_open_close"}));
 }
 
-// The demo's hint lamps: from the first frame of its recharge a lamp does not look like the lamp
-// that is ready, for each look; the recharge then fills it.
+// The demo's hint lamps, the HUD's in each look and the full-screen puzzles' own: from the first
+// frame of its recharge a lamp does not look like the lamp that is ready; the recharge then fills
+// it.
 TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
 {
     StartHall();
@@ -718,7 +720,8 @@ TEST_F(DemoWindows, ARechargingHintLampNeverLooksReady)
     };
     const std::pair<const char*, const char*> lamps[] = {{"hint_normal_1", "hint_resume_1"},
                                                          {"hint_normal_2", "hint_resume_2"},
-                                                         {"hint_normal_3", "hint_resume_3"}};
+                                                         {"hint_normal_3", "hint_resume_3"},
+                                                         {"hint_minigame_normal", "hint_minigame_resume"}};
     for (const auto& [ready, charging] : lamps) {
         const std::vector<u32> readyPixels = drawn(ready, 0);
         ASSERT_FALSE(readyPixels.empty());
@@ -866,4 +869,35 @@ TEST_F(DemoShopWindows, MinigamesAndShopWindowsGoldenFrames)
         WindowFrame(*owner, 16);
     ASSERT_FALSE(shop->IsWallpaperAnimating());
     Compare("demo_shop_wallpaper_open", false, owner.get());
+}
+
+// Every plaque of the puzzle hall says what lies behind it: a label of its own, shown, centred on
+// the plaque and under or on it, with the words of the place it opens.
+TEST_F(DemoWindows, EveryPlaqueOfThePuzzleHallSaysWhatLiesBehindIt)
+{
+    StartHall();
+    qe::CScene* hall = m_Window->GetSceneStack().GetQuest()->FindScene("puzzle_hall");
+    ASSERT_NE(hall, nullptr);
+    std::vector<std::string> labels;
+    for (const qe::CSceneObject* plaque : hall->GetObjects()) {
+        const std::string name = plaque->GetNameCStr();
+        const size_t suffix = name.rfind("_plaque");
+        if (suffix == std::string::npos || suffix + 7 != name.size())
+            continue;
+        SCOPED_TRACE(name);
+        const auto* label =
+            dynamic_cast<const qe::CClipObject*>(hall->FindObject((name.substr(0, suffix) + "_label").c_str()));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->HasFlags(qe::CSceneObject::kHidden));
+        EXPECT_NEAR(label->GetPosition().X, plaque->GetPosition().X, 1.0f);
+        EXPECT_GE(label->GetPosition().Y, plaque->GetPosition().Y);
+        EXPECT_LE(label->GetPosition().Y, plaque->GetPosition().Y + plaque->GetSize().Y / 2 + 30);
+        const auto* text = dynamic_cast<const lv::misc::anim::CTextObject*>(label->GetClip().FindObject("line"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->GetText().empty());
+        labels.push_back(WideToUtf8(text->GetText()));
+    }
+    EXPECT_EQ(labels.size(), 17u);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end());
 }

@@ -10,6 +10,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudCursorItem.h"
 #include "game/play/GameApplication.h"
+#include "graphics/Renderer.h"
 #include "gui/BaseWindow.h"
 #include "gui/InputDispatcher.h"
 #include "platform/ChildProcess.h"

@@ -163,7 +163,8 @@ TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
 // The image of a fixed game, checksummed over everything but the two names (whose cached hash
 // may or may not be there): the same bytes as the files already on players' disks. Three builds
 // in turn, so the trailing rest holds bytes of an earlier one; the hall gets an object out of
-// depth order and a hidden one.
+// depth order and a hidden one. A change of the demo's quest changes both figures: take the new
+// ones from the writer as it stood before any change to it, never from the writer under change.
 TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
 {
     StartDemo();
@@ -181,8 +182,8 @@ TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
     const std::string image = Image();
     EXPECT_STREQ(image.c_str() + 8, "demo");
     EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
-    EXPECT_EQ(image.size(), 81638u);
-    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0x2DBA002Cu);
+    EXPECT_EQ(image.size(), 82118u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xC5481358u);
 }
 
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)

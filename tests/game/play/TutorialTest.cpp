@@ -6,6 +6,7 @@
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "graphics/LogCapture.h"
 #include "gui/CursorManager.h"
 
 #include <filesystem>

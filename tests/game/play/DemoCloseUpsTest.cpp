@@ -1,0 +1,134 @@
+// Every close-up of the demo's story fits the space the HUD leaves: its frame covers no pixel that
+// the HUD draws over the hall (the corner panel, the inventory strip, the hint lamp, the buttons
+// beside them), and the full-screen puzzles' captioned button keeps off the lamp. The close-ups
+// are all the miniscenes of the story's quest, so one added later or grown is checked too. The
+// few puzzles whose pieces go to places fixed in the puzzle itself are still too large: they are
+// listed, and the test says so once one of them fits, so that the list only shrinks.
+#include "game/play/GameDemoTestSupport.h"
+
+#include "game/minigames/MinigameFullScreenSteps.h"
+#include "game/play/MinisceneView.h"
+#include "game/play/SceneStack.h"
+#include "qe/Quest.h"
+#include "qe/Scene.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr s32 kDesignWidth = 1366;
+constexpr s32 kDesignHeight = 768;
+// Drawn nowhere by the HUD: what is left of it after the HUD's drawing is the HUD's space.
+constexpr u32 kClearColour = 0xFFFF00FFu;
+// Close-ups that still reach under the HUD.
+constexpr const char* kTooLarge[] = {"colour_puzzle", "fish_puzzle", "hanoy_tower", "turtle_with_blocks"};
+
+class DemoCloseUps : public gamedemotest::GameDemoFixture
+{
+protected:
+    void Wait(s32 ms)
+    {
+        for (s32 t = 0; t < ms; t += 16)
+            Frame(16);
+    }
+    // The design pixels a drawing covers, drawn alone over the clear colour.
+    template <typename Draw> std::vector<bool> Mask(const Draw& draw)
+    {
+        std::vector<bool> mask(static_cast<size_t>(kDesignWidth) * kDesignHeight, false);
+        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        if (!renderer.BeginFrame())
+            return mask;
+        renderer.Clear(CColor(kClearColour));
+        draw(renderer);
+        renderer.Flush();
+        u32* read = nullptr;
+        u32 width = 0, height = 0;
+        const bool read_ = renderer.ReadPixels(read, width, height, CIntRect());
+        renderer.EndFrame();
+        if (!read_)
+            return mask;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if ((read[static_cast<size_t>(y) * width + x] | 0xFF000000u) != kClearColour) {
+                    const s32 dx = static_cast<s32>(x * kDesignWidth / width);
+                    const s32 dy = static_cast<s32>(y * kDesignHeight / height);
+                    mask[static_cast<size_t>(dy) * kDesignWidth + dx] = true;
+                }
+        std::free(read);
+        return mask;
+    }
+    // The design pixels the HUD draws on.
+    void MaskHud()
+    {
+        m_Hud = Mask([this](lv::graphics::CRenderer& renderer) { m_Window->GetHud().Draw(renderer); });
+    }
+    // The first HUD pixel inside the rectangle, as "x,y", or empty when there is none.
+    std::string HudPixelIn(const CIntRect& rect) const
+    {
+        for (s32 y = std::max(rect.Y, 0); y < std::min(rect.Y + rect.Height, kDesignHeight); ++y)
+            for (s32 x = std::max(rect.X, 0); x < std::min(rect.X + rect.Width, kDesignWidth); ++x)
+                if (m_Hud[static_cast<size_t>(y) * kDesignWidth + x])
+                    return std::to_string(x) + "," + std::to_string(y);
+        return {};
+    }
+    s32 HudPixelCount() const
+    {
+        s32 count = 0;
+        for (bool pixel : m_Hud)
+            count += pixel;
+        return count;
+    }
+
+    std::vector<bool> m_Hud;
+};
+
+} // namespace
+
+TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
+{
+    StartHall();
+    Wait(3000);
+    MaskHud();
+    // The corner panel, the strip and the lamp at least.
+    ASSERT_GT(HudPixelCount(), 130 * 150 + 210 * 100 + 400 * 30);
+    game::CSceneStack& stack = m_Window->GetSceneStack();
+    qe::CQuest* quest = stack.GetQuest();
+    ASSERT_NE(quest, nullptr);
+    s32 closeUps = 0;
+    for (s32 i = 0; i < quest->GetSceneCount(); ++i) {
+        qe::CScene* scene = quest->GetScene(i);
+        if (!scene->HasFlags(2))
+            continue;
+        const char* name = scene->GetName().GetText();
+        ASSERT_TRUE(m_Window->OpenScene(name, false, false)) << name;
+        Frame(16);
+        game::CMinisceneView* view = stack.GetTopMinisceneView();
+        ASSERT_NE(view, nullptr) << name;
+        const CIntRect frame = view->GetFrameRect();
+        const bool tooLarge = std::any_of(std::begin(kTooLarge), std::end(kTooLarge),
+                                          [name](const char* listed) { return std::strcmp(listed, name) == 0; });
+        EXPECT_EQ(HudPixelIn(frame).empty(), !tooLarge)
+            << name << ": frame " << frame.X << "," << frame.Y << " " << frame.Width << "x" << frame.Height
+            << (tooLarge ? " fits now: take it off the list" : " reaches under the HUD at " + HudPixelIn(frame));
+        stack.CloseSceneView(scene);
+        Frame(16);
+        ++closeUps;
+    }
+    EXPECT_GT(closeUps, 40);
+    // The captioned button of the full-screen puzzles beside the lamp: none of its pixels on the
+    // HUD's.
+    game::MinigameFullScreenSteps steps;
+    const std::vector<bool> button =
+        Mask([&steps](lv::graphics::CRenderer& renderer) { steps.GetButton().Draw(renderer); });
+    s32 drawn = 0, onHud = 0;
+    for (size_t i = 0; i < button.size(); ++i) {
+        drawn += button[i];
+        onHud += button[i] && m_Hud[i];
+    }
+    EXPECT_GT(drawn, 100 * 14);
+    EXPECT_EQ(onHud, 0);
+}
