@@ -9,7 +9,9 @@
 #include "core/Matrix3.h"
 #include "core/Quad.h"
 #include "graphics/RenderStateScope.h"
+#include "graphics/ImageHandle.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 #include <cmath>
 
 using lv::misc::anim::CClipObject;
@@ -134,6 +136,11 @@ bool CClip::Load(const char* name, bool resetPlacement)
             continue;
         object->LoadFromDefinition(*item, &resolver);
         m_Objects.push_back(object);
+        // Its picture is made on the device now rather than in the first frame that shows it.
+        if (const auto* image = dynamic_cast<const CImageObject*>(object))
+            if (lv::graphics::CImageHandle* handle = image->GetImage())
+                if (lv::graphics::CTexture* texture = handle->GetTexture())
+                    texture->PrepareDeviceTexture();
     }
 
     if (resetPlacement) {

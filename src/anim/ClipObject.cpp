@@ -184,6 +184,13 @@ void CClipObject::LoadFromDefinition(const CClipItem& item, LoadPathHelper* path
     SetReverse(item.Reverse);
     if (!item.ParentName.IsEmpty() && paths)
         SetParent(paths->FindPath(item.ParentName));
+    // A keyed object's first stop or pause needs its timer: made with the object, not in the
+    // middle of play.
+    if (GetKeyPointCount()) {
+        const s32 time = GetCurrentTime();
+        EnsureTimer();
+        m_Timer->SetTime(time);
+    }
 }
 
 void CClipObject::MakeKeyPointsOwned()

@@ -1,6 +1,7 @@
 #include "core/PathUtils.h"
 
 #include "core/TextConvert.h"
+#include "platform/Utf16.h"
 
 #include <algorithm>
 
@@ -50,6 +51,12 @@ std::string PathToUtf8(WStringView path)
     std::string s = WideToUtf8(path);
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
+}
+
+void PathToUtf8(WStringView path, std::string& out)
+{
+    lv::platform::Utf16ToUtf8(path, out);
+    std::replace(out.begin(), out.end(), '\\', '/');
 }
 
 WChar* CombinePath(WChar* out, const WChar* folder, const WChar* file)

@@ -18,6 +18,8 @@ inline bool IsPathSeparator(WChar c)
 
 // The UTF-8 form of a wide path with '/' separators, as the system takes it.
 std::string PathToUtf8(WStringView path);
+// The same into out, whose storage is reused (no allocation once it is large enough).
+void PathToUtf8(WStringView path, std::string& out);
 
 // Joins folder and file with one '/' into out (kMaxPath characters; may be the folder's own
 // buffer). An empty folder or an absolute file gives the file; an empty file gives the folder.

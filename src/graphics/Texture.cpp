@@ -58,6 +58,12 @@ IDirect3DTexture9* CTexture::GetDeviceTexture()
     return m_DeviceTexture;
 }
 
+void CTexture::PrepareDeviceTexture()
+{
+    if (!m_DeviceTexture && GetGraphicsDevice().GetDevice())
+        GetDeviceTexture();
+}
+
 void CTexture::Load()
 {
     if (m_Loading)

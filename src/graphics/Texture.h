@@ -32,6 +32,9 @@ public:
     // The only way the renderer gets the device texture: loads it on first use and moves the
     // texture to the newest end of the least-recently-used list (once per time-system tick).
     IDirect3DTexture9* GetDeviceTexture();
+    // Makes the device texture now where a device exists (a clip's pictures as it loads), so that
+    // the first frame that draws the texture creates nothing.
+    void PrepareDeviceTexture();
     // The device texture as it is, without loading.
     IDirect3DTexture9* PeekDeviceTexture() const { return m_DeviceTexture; }
 

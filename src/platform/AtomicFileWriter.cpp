@@ -3,13 +3,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
+#include <vector>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -27,21 +29,25 @@ constexpr char kTempPrefix[] = ".lvtmp";
 // The serials of this process's temporary files that still exist on purpose: a sweep in this
 // process must not take them (another process of the same id left the rest).
 std::mutex g_LiveMutex;
-std::set<u32> g_LiveSerials;
+// A few at a time; a vector keeps its storage, so a save in the middle of play allocates nothing.
+std::vector<u32> g_LiveSerials;
 
 void SetSerialLive(u32 serial, bool live)
 {
     const std::lock_guard<std::mutex> lock(g_LiveMutex);
-    if (live)
-        g_LiveSerials.insert(serial);
-    else
-        g_LiveSerials.erase(serial);
+    const auto found = std::find(g_LiveSerials.begin(), g_LiveSerials.end(), serial);
+    if (live && found == g_LiveSerials.end()) {
+        g_LiveSerials.push_back(serial);
+    } else if (!live && found != g_LiveSerials.end()) {
+        *found = g_LiveSerials.back();
+        g_LiveSerials.pop_back();
+    }
 }
 
 bool IsSerialLive(u32 serial)
 {
     const std::lock_guard<std::mutex> lock(g_LiveMutex);
-    return g_LiveSerials.count(serial) != 0;
+    return std::find(g_LiveSerials.begin(), g_LiveSerials.end(), serial) != g_LiveSerials.end();
 }
 
 // Reads the decimal digits at text up to the stop character; false unless at least one digit
@@ -91,12 +97,16 @@ bool FaultIs(EAtomicWriteFault fault)
     return g_WriteFault.load() == static_cast<int>(fault);
 }
 
-std::string TargetFolder(const std::string& path)
+// Into out, whose storage is reused: a save in the middle of play allocates nothing here.
+void TargetFolder(const std::string& path, std::string& out)
 {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+        out.assign(1, '.');
+    else if (slash == 0)
+        out.assign(1, '/');
+    else
+        out.assign(path, 0, slash);
 }
 
 // A rename is only durable once the folder's entry is on disk; failing here loses nothing.
@@ -111,22 +121,40 @@ void SyncTargetFolder(const std::string& folder)
 
 // Beside the target (a rename never crosses file systems), but under a short name of its own:
 // the target's name plus a suffix would pass the file-name limit for long names.
-std::string TempNameBeside(const std::string& target, u32 serial)
+void TempNameBeside(const std::string& target, u32 serial, std::string& out)
 {
-    const std::string folder = TargetFolder(target);
-    return (folder == "/" ? "" : folder) + "/" + kTempPrefix + std::to_string(::getpid()) + "_" +
-           std::to_string(serial);
+    TargetFolder(target, out);
+    if (out == "/")
+        out.clear();
+    out += '/';
+    out += kTempPrefix;
+    char number[24];
+    std::to_chars_result end = std::to_chars(number, number + sizeof(number), static_cast<s64>(::getpid()));
+    out.append(number, end.ptr);
+    out += '_';
+    end = std::to_chars(number, number + sizeof(number), serial);
+    out.append(number, end.ptr);
 }
+
+// LinkFileOver's names, kept between calls as a writer's own are.
+struct SLinkNames
+{
+    std::string Source, Destination, Temp;
+};
+thread_local SLinkNames t_LinkNames;
 
 } // namespace
 
 bool LinkFileOver(const char* existing, const char* target)
 {
-    const std::string source = ToSystemPath(existing ? existing : "");
-    const std::string destination = ToSystemPath(target ? target : "");
+    std::string& source = t_LinkNames.Source;
+    std::string& destination = t_LinkNames.Destination;
+    std::string& temp = t_LinkNames.Temp;
+    ToSystemPath(existing ? existing : "", source);
+    ToSystemPath(target ? target : "", destination);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const u32 serial = g_TempSerial++;
-        const std::string temp = TempNameBeside(destination, serial);
+        TempNameBeside(destination, serial, temp);
         SetSerialLive(serial, true);
         if (::link(source.c_str(), temp.c_str()) != 0) {
             const int error = errno;
@@ -144,6 +172,21 @@ bool LinkFileOver(const char* existing, const char* target)
     return false;
 }
 
+void CAtomicFileWriter::ReserveNames(size_t length)
+{
+    // A temporary name is the folder, the prefix and two numbers.
+    const size_t room = length + sizeof(kTempPrefix) + 32;
+    m_Target.reserve(room);
+    m_Temp.reserve(room);
+    t_LinkNames.Source.reserve(room);
+    t_LinkNames.Destination.reserve(room);
+    t_LinkNames.Temp.reserve(room);
+    ReservePathBuffer(room);
+    // A write and a link are under way at once, each with its temporary file's number.
+    const std::lock_guard<std::mutex> lock(g_LiveMutex);
+    g_LiveSerials.reserve(g_LiveSerials.size() + 4);
+}
+
 CAtomicFileWriter::~CAtomicFileWriter()
 {
     Discard();
@@ -155,10 +198,10 @@ bool CAtomicFileWriter::Open(const char* path)
     m_Failed = false;
     m_Finished = false;
     m_Budget = g_WriteBudget.load();
-    m_Target = ToSystemPath(path ? path : "");
+    ToSystemPath(path ? path : "", m_Target);
     for (int attempt = 0; attempt < 100 && m_File < 0; ++attempt) {
         m_Serial = g_TempSerial++;
-        m_Temp = TempNameBeside(m_Target, m_Serial);
+        TempNameBeside(m_Target, m_Serial, m_Temp);
         // Marked before the file exists, so that no sweep can take it in between.
         SetSerialLive(m_Serial, true);
         // 0666 lets the umask decide, as an ordinary file creation would.
@@ -244,8 +287,12 @@ bool CAtomicFileWriter::Commit(bool syncFolder)
     }
     m_Temp.clear();
     SetSerialLive(m_Serial, false);
-    if (syncFolder)
-        SyncTargetFolder(TargetFolder(m_Target));
+    if (syncFolder) {
+        // The emptied temporary name's storage holds the folder's.
+        TargetFolder(m_Target, m_Temp);
+        SyncTargetFolder(m_Temp);
+        m_Temp.clear();
+    }
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     CAtomicFileWriter(const CAtomicFileWriter&) = delete;
     CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
 
+    // Makes room in this writer's names, and in LinkFileOver's and OpenFile's, for paths of up to
+    // length bytes: a writer kept from one write to the next then allocates nothing in them.
+    void ReserveNames(size_t length);
     // Creates the temporary file for the target (UTF-8; '\' works as a separator). An existing
     // target's permission bits are carried over.
     bool Open(const char* path);

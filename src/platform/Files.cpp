@@ -117,12 +117,18 @@ bool ParseMode(const char* mode, SMode& out)
 
 std::string ToSystemPath(std::string_view path)
 {
-    std::string s(path);
-    for (char& c : s) {
+    std::string s;
+    ToSystemPath(path, s);
+    return s;
+}
+
+void ToSystemPath(std::string_view path, std::string& out)
+{
+    out.assign(path);
+    for (char& c : out) {
         if (c == '\\')
             c = '/';
     }
-    return s;
 }
 
 namespace {
@@ -147,6 +153,19 @@ FILE* WrapTextStream(FILE* inner, const std::string& outerMode)
 
 } // namespace
 
+namespace {
+
+// OpenFile's path as the system takes it, kept between calls: opening a file in the middle of
+// play (an autosave) allocates nothing.
+thread_local std::string t_SystemPath;
+
+} // namespace
+
+void ReservePathBuffer(size_t length)
+{
+    t_SystemPath.reserve(length);
+}
+
 FILE* OpenFile(const char* path, const char* mode)
 {
     SMode m;
@@ -159,7 +178,8 @@ FILE* OpenFile(const char* path, const char* mode)
     if (m.Exclusive)
         innerMode += 'x';
     innerMode += 'e';
-    const std::string systemPath = ToSystemPath(path);
+    std::string& systemPath = t_SystemPath;
+    ToSystemPath(path, systemPath);
     FILE* inner = std::fopen(systemPath.c_str(), innerMode.c_str());
     if (!inner)
         return nullptr;

@@ -11,11 +11,16 @@ namespace lv::platform {
 
 // Replaces every '\' by '/'.
 std::string ToSystemPath(std::string_view path);
+// The same into out, whose storage is reused (no allocation once it is large enough).
+void ToSystemPath(std::string_view path, std::string& out);
 
 // fopen with the runtime's mode letters. A mode without 'b' is text mode: on writing, every
 // "\n" reaches the file as "\r\n", as text files of this program have always been written.
 // Reading is never translated; readers accept both line ends. 't' is accepted and ignored.
 FILE* OpenFile(const char* path, const char* mode);
+// Makes room in OpenFile's kept path for paths of up to length bytes (opening then allocates
+// nothing for the path).
+void ReservePathBuffer(size_t length);
 
 // Opens a text-mode log for appending. The first process to open the file owns it: the file is
 // emptied and stays locked while open. A file another process holds is left as it is, so a

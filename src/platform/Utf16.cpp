@@ -92,9 +92,16 @@ WString Utf8ToUtf16(std::string_view text)
 
 std::string Utf16ToUtf8(WStringView text)
 {
-    text = UpToZero(text);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(UpToZero(text).size());
+    Utf16ToUtf8(text, out);
+    return out;
+}
+
+void Utf16ToUtf8(WStringView text, std::string& out)
+{
+    text = UpToZero(text);
+    out.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
@@ -109,7 +116,6 @@ std::string Utf16ToUtf8(WStringView text)
         }
         AppendUtf8(out, c);
     }
-    return out;
 }
 
 size_t WideLength(const WChar* text)

@@ -8,6 +8,8 @@ namespace lv::platform {
 
 WString Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(WStringView text);
+// The same into out, whose storage is reused (no allocation once it is large enough).
+void Utf16ToUtf8(WStringView text, std::string& out);
 // Length of a zero-terminated UTF-16 text.
 size_t WideLength(const WChar* text);
 

@@ -357,7 +357,29 @@ void CScene::SortObjects()
     // A sorted list stays as it is: its version, and the lookups kept by it, stay valid.
     if (std::is_sorted(m_Objects.begin(), m_Objects.end(), IsNearer))
         return;
-    std::stable_sort(m_Objects.begin(), m_Objects.end(), IsNearer);
+    // Between two sorts an object or two usually moved: an insertion sort puts them back in place
+    // without the temporary buffer std::stable_sort takes (scenes sort in the middle of play, an
+    // autosave among them). A list far from sorted takes the stable sort. Both keep equal objects
+    // in their order.
+    constexpr size_t kFewOutOfPlace = 8;
+    size_t outOfPlace = 0;
+    for (size_t i = 1; i < m_Objects.size(); ++i)
+        outOfPlace += IsNearer(m_Objects[i], m_Objects[i - 1]) ? 1 : 0;
+    if (outOfPlace > kFewOutOfPlace)
+    {
+        std::stable_sort(m_Objects.begin(), m_Objects.end(), IsNearer);
+    }
+    else
+    {
+        for (size_t i = 1; i < m_Objects.size(); ++i)
+        {
+            CSceneObject* const object = m_Objects[i];
+            size_t j = i;
+            for (; j > 0 && IsNearer(object, m_Objects[j - 1]); --j)
+                m_Objects[j] = m_Objects[j - 1];
+            m_Objects[j] = object;
+        }
+    }
     ++m_ListVersion;
 }
 

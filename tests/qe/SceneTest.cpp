@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -212,6 +213,31 @@ TEST(Scene, DepthOrderWithinEpsilonGoesByGuid)
         scene->SetDepthSorting(true);
         scene->Update();
         EXPECT_EQ(Order(*scene), c.order) << c.a << " " << c.b;
+    }
+}
+
+TEST(Scene, DepthSortingGivesTheStableOrderWhetherAFewOrManyObjectsMoved)
+{
+    // A few moved objects are put back in place one by one, a list far from sorted is sorted
+    // whole: either way nearest first, equal depths by guid.
+    const struct
+    {
+        const char* name;
+        int moved; // every moved-th object gets a new depth, ties among them
+    } rows[] = {{"a few", 13}, {"many", 1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        qe::CQuest quest("q");
+        auto scene = AreaScene(quest, 26);
+        scene->SetDepthSorting(true);
+        scene->Update();
+        for (int i = 0; i < 26; i += row.moved)
+            scene->GetObjects()[static_cast<size_t>(i)]->SetDepth(static_cast<float>((i * 7) % 5) - 2.0f);
+        std::vector<qe::CSceneObject*> expected = scene->GetObjects();
+        std::stable_sort(expected.begin(), expected.end(), qe::CScene::IsNearer);
+        scene->Update();
+        EXPECT_EQ(scene->GetObjects(), expected);
     }
 }
 

@@ -105,17 +105,20 @@ bool CProfileManager::BuildPath(const char* uid, const char* suffix, WChar* buff
     const u32 length = m_Folder.GetLength();
     if (!buffer || length + kNameRoom >= capacity)
         return false;
-    WString path(m_Folder.GetText(), length);
-    if (length > 0 && !lv::core::IsPathSeparator(path.back()))
-        path += u'/';
-    for (const char* c = uid; *c; ++c)
-        path += static_cast<WChar>(static_cast<u8>(*c));
-    for (const char* c = suffix; *c; ++c)
-        path += static_cast<WChar>(*c);
-    if (path.size() >= capacity)
+    // Written straight into the buffer: the autosave asks for its path in the middle of play.
+    const WChar* folder = m_Folder.GetText();
+    const bool separator = length > 0 && !lv::core::IsPathSeparator(folder[length - 1]);
+    const size_t size = length + (separator ? 1 : 0) + std::strlen(uid) + std::strlen(suffix);
+    if (size >= capacity)
         return false;
-    std::copy(path.begin(), path.end(), buffer);
-    buffer[path.size()] = 0;
+    WChar* out = std::copy(folder, folder + length, buffer);
+    if (separator)
+        *out++ = u'/';
+    for (const char* c = uid; *c; ++c)
+        *out++ = static_cast<WChar>(static_cast<u8>(*c));
+    for (const char* c = suffix; *c; ++c)
+        *out++ = static_cast<WChar>(*c);
+    *out = 0;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "qe/ByteBuffer.h"
 #include "qe/SavableState.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,16 @@ class CHud;
 class CLevelMusic;
 class CMinigameManager;
 class CSceneStack;
+
+// What writing a save file keeps from one write to the next (names, the previous save's bytes,
+// the writer's own names): an autosave in the middle of play allocates nothing.
+struct SSaveWriteBuffers
+{
+    std::string Target;
+    std::string Backup;
+    std::vector<u8> Previous;
+    lv::platform::CAtomicFileWriter Writer;
+};
 
 class CGameWindow : public lv::gui::CBaseWindow, public qe::CSavableState
 {
@@ -143,8 +154,9 @@ public:
     s32 LoadSaveFile(const WString& path);
     s32 LoadProfileSave();
     s32 GetSaveImageSize() const;
-    // The saved game's path of the current profile and game mode; empty without a profile.
-    WString GetSaveFilePath() const;
+    // The saved game's path of the current profile and game mode; empty without a profile. The
+    // text is kept in the window (valid until the next call), so an autosave allocates nothing.
+    const WString& GetSaveFilePath() const;
     // Copies a complete save file over its backup (the path with ".bp"), safely.
     bool BackupSaveFile() const;
     // A whole save as written: the size its header declares and a good checksum.
@@ -292,6 +304,8 @@ private:
     qe::CByteBuffer m_SaveWork;
     u8 m_ImageReady = 0;
     SWrittenSave m_WrittenSave;
+    mutable WString m_SavePath;
+    SSaveWriteBuffers m_SaveBuffers;
     // Set while a saved game loads: the quest's save requests then build nothing.
     u8 m_Loading = 0;
     u8 m_PopupClipping = 0;

@@ -93,10 +93,9 @@ bool IsCompleteSave(const u8* data, size_t size)
     return false;
 }
 
-bool ReadSaveFileBytes(const WString& path, std::vector<u8>& bytes)
+bool ReadOpenedFileBytes(FILE* file, std::vector<u8>& bytes)
 {
     bytes.clear();
-    FILE* file = lv::core::FileOpenW(path.c_str(), u"rb");
     if (file == nullptr)
         return false;
     u8 block[65536];
@@ -108,18 +107,31 @@ bool ReadSaveFileBytes(const WString& path, std::vector<u8>& bytes)
     return ok;
 }
 
+bool ReadSaveFileBytes(const WString& path, std::vector<u8>& bytes)
+{
+    return ReadOpenedFileBytes(lv::core::FileOpenW(path.c_str(), u"rb"), bytes);
+}
+
 // Writes the bytes over the save at path so that at every instant a complete file exists under
 // its name: a temporary file beside it, checked and put on disk; then, with makeBackup, the
 // previous save (only a complete one) becomes ".bp"; then the rename. Any failure
 // leaves the save and its backup as they were. With `written`, a previous save that still has
 // the stamp kept there is known complete without reading it, and the new save's stamp is kept
 // there (its path emptied when it cannot be known).
-bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup,
+// The buffers keep their storage from one write to the next.
+bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup, SSaveWriteBuffers& buffers,
                      CGameWindow::SWrittenSave* written = nullptr)
 {
     lv::core::CLog& log = lv::core::CLog::Instance();
-    const std::string target = lv::core::PathToUtf8(path);
-    lv::platform::CAtomicFileWriter writer;
+    std::string& target = buffers.Target;
+    lv::core::PathToUtf8(path, target);
+    lv::platform::CAtomicFileWriter& writer = buffers.Writer;
+    // The writer outlives this write: whatever way it ends, no temporary file stays behind.
+    struct SDiscardOnLeave
+    {
+        lv::platform::CAtomicFileWriter& Writer;
+        ~SDiscardOnLeave() { Writer.Discard(); }
+    } const discard{writer};
     lv::platform::SFileStamp previousStamp;
     const bool previousKnown = written && written->Path == target &&
                                lv::platform::GetFileStamp(target.c_str(), previousStamp) &&
@@ -142,13 +154,17 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     }
     if (makeBackup)
     {
-        std::vector<u8> previous;
-        if (previousKnown || (ReadSaveFileBytes(path, previous) && IsCompleteSave(previous.data(), previous.size())))
+        std::vector<u8>& previous = buffers.Previous;
+        previous.clear();
+        if (previousKnown || (ReadOpenedFileBytes(lv::core::FileOpen(target.c_str(), "rb"), previous) &&
+                              IsCompleteSave(previous.data(), previous.size())))
         {
             // The save's own rename below syncs the folder for both. The previous save is already
             // on disk, so a second name for it needs neither a copy nor a sync; a copy only where
             // the file system has no links.
-            const std::string backup = target + ".bp";
+            std::string& backup = buffers.Backup;
+            backup.assign(target);
+            backup += ".bp";
             lv::platform::CAtomicFileWriter backupWriter;
             if (!lv::platform::LinkFileOver(target.c_str(), backup.c_str()) &&
                 ((previous.empty() && !ReadSaveFileBytes(path, previous)) || !backupWriter.Open(backup.c_str()) ||
@@ -169,6 +185,12 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     if (written && lv::platform::GetFileStamp(target.c_str(), written->Stamp))
         written->Path = target;
     return true;
+}
+
+bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup)
+{
+    SSaveWriteBuffers buffers;
+    return WriteSaveSafely(path, data, size, makeBackup, buffers);
 }
 
 void ShowSaveWidget(lv::gui::CBaseWidget* widget, bool shown)
@@ -243,6 +265,14 @@ void CGameWindow::ResetSaveImage()
     m_SaveWork.Clear();
     m_SaveWork.Allocate(size);
     m_ImageReady = 0;
+    // What writing the image needs is made now, so that an autosave in the middle of play
+    // allocates nothing: the path's text, room for its names and for the previous save's bytes.
+    const WString& path = GetSaveFilePath();
+    lv::core::PathToUtf8(path, m_SaveBuffers.Target);
+    const size_t room = m_SaveBuffers.Target.size() + 8;
+    m_SaveBuffers.Backup.reserve(room);
+    m_SaveBuffers.Writer.ReserveNames(room);
+    m_SaveBuffers.Previous.reserve(static_cast<size_t>(size > 0 ? size : 0));
 }
 
 bool CGameWindow::SaveState()
@@ -329,10 +359,10 @@ void CGameWindow::WriteSaveFile()
     ++m_SaveWrites;
     if (!m_ImageReady || m_SaveImage.GetData() == nullptr)
         return;
-    const WString path = GetSaveFilePath();
+    const WString& path = GetSaveFilePath();
     if (path.empty())
         return;
-    WriteSaveSafely(path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()), true,
+    WriteSaveSafely(path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()), true, m_SaveBuffers,
                     &m_WrittenSave);
 }
 
@@ -492,21 +522,24 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     return kLoadDone;
 }
 
-WString CGameWindow::GetSaveFilePath() const
+const WString& CGameWindow::GetSaveFilePath() const
 {
+    // Built again on every call (the profile may have changed) into the kept text.
+    WString& path = m_SavePath;
+    path.clear();
     CProfileManager* profiles = CProfileManager::Instance();
     if (profiles == nullptr || profiles->GetCurrentProfile() == nullptr)
-        return WString();
+        return path;
     WChar buffer[CProfileManager::kPathCapacity];
     if (!profiles->GetSaveFilePath(profiles->GetCurrentProfile(), buffer, CProfileManager::kPathCapacity))
-        return WString();
-    WString path(buffer);
+        return path;
+    path.assign(buffer);
     if (m_GameMode == 2)
         path += u"b";
     else if (m_GameMode == 3)
         path += u"c";
     if (path.size() + 1 > CProfileManager::kPathCapacity)
-        return WString();
+        path.clear();
     return path;
 }
 
