@@ -3,6 +3,11 @@
 // 200 area objects each. Ten times the scenes should cost about ten times as much: the two sizes
 // are built in turns in one run, and the ratio of their medians is printed against its goal (at
 // most 11x).
+//
+// Each timed build also takes down what it made, and each follows an untimed build of its own
+// size: the memory a build frees is merged again by the allocator during whatever allocates
+// next, so a build that followed one of the other size would pay for that one's memory (the
+// small build for the large one's, flattering the ratio).
 #include "core/Settings.h"
 #include "core/TimeSystem.h"
 #include "game/hud/Hud.h"
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,15 +56,17 @@ struct CBuildBenchServices
 };
 
 // The phases of one build, in milliseconds: the quest data from the XML, the XML parsed for the
-// scripts, the scripts compiled, the window started.
+// scripts, the scripts compiled, the window started, all of it taken down again.
+constexpr int kBuildPhases = 5;
+
 struct SBuildTimes
 {
-    double Phase[4] = {};
+    double Phase[kBuildPhases] = {};
     double Total = -1.0; // negative when the quest did not start
 };
 
-// One build, timed from the XML text to the started window; what it made is taken down after
-// the clock stops.
+// One build, timed from the XML text to the started window and on until what it made is
+// taken down again.
 SBuildTimes BuildOnce(const std::string& xml)
 {
     SBuildTimes times;
@@ -80,11 +88,12 @@ SBuildTimes BuildOnce(const std::string& xml)
     game::CGameWindow::Ptr window(new game::CGameWindow());
     ok = ok && window->StartQuestByIndex(0);
     lap(times.Phase[3]);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     window.reset();
     quests.reset();
     qe::CQuestData::Instance().Clear();
     qe::CScriptData::Instance().Release();
+    lap(times.Phase[4]);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     times.Total = ok ? ms : -1.0;
     return times;
 }
@@ -104,8 +113,14 @@ void BM_QuestBuildGrowth(benchmark::State& state)
     {
         for (int round = 0; round < 5; ++round)
         {
-            smallRuns.push_back(BuildOnce(small));
-            largeRuns.push_back(BuildOnce(large));
+            // The first build of each pair only leaves a heap like the one its own size leaves.
+            for (auto [xml, runs] : {std::pair{&small, &smallRuns}, std::pair{&large, &largeRuns}})
+            {
+                const SBuildTimes settle = BuildOnce(*xml);
+                runs->push_back(BuildOnce(*xml));
+                if (settle.Total < 0)
+                    runs->back().Total = -1.0;
+            }
         }
     }
     // The median of one figure over the runs; -1 selects the total.
@@ -127,13 +142,13 @@ void BM_QuestBuildGrowth(benchmark::State& state)
     state.counters["small_ms"] = small50;
     state.counters["large_ms"] = large50;
     state.counters["ratio"] = ratio;
-    const char* names[4] = {"quest data", "script XML", "compile", "start"};
-    for (int phase = 0; phase < 4; ++phase)
+    const char* names[kBuildPhases] = {"quest data", "script XML", "compile", "start", "teardown"};
+    for (int phase = 0; phase < kBuildPhases; ++phase)
     {
         const double a = median(smallRuns, phase), b = median(largeRuns, phase);
         std::printf("  %-10s 100 scenes %.1f ms, 1000 scenes %.1f ms (x%.1f)\n", names[phase], a, b, a > 0 ? b / a : 0.0);
     }
-    std::printf("quest build (XML, script compile, start): 100 scenes median %.1f ms, 1000 scenes median %.1f ms: "
+    std::printf("quest build (XML, script compile, start, teardown): 100 scenes median %.1f ms, 1000 scenes median %.1f ms: "
                 "x%.1f for 10x the size (goal: at most x11)\n",
                 small50, large50, ratio);
 }

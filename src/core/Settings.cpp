@@ -8,6 +8,8 @@
 #include "core/PathUtils.h"
 #include "core/XmlParser.h"
 
+#include <boost/make_shared.hpp>
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -101,6 +103,12 @@ public:
 private:
     static constexpr size_t kNameCacheSize = 256;
 
+    // A group made by the loader, which may use the constructor that takes a pooled name.
+    struct CLoadedGroup : CSettingsGroup
+    {
+        explicit CLoadedGroup(const CFixedString* pooledName) : CSettingsGroup(pooledName) {}
+    };
+
     void ElementStart(XmlFrame* frames, int depth)
     {
         FinishAttributes();
@@ -114,7 +122,9 @@ private:
             frame.user[1] = &m_ObjectNames[depth];
             return;
         }
-        CSettingsGroup::Ptr node(new CSettingsGroup(Intern(frame.name)));
+        // The group and its count in one block: half the allocations, and half the small
+        // blocks the allocator merges again when the tree is dropped.
+        CSettingsGroup::Ptr node = boost::make_shared<CLoadedGroup>(Intern(frame.name));
         m_Open = node.get();
         frame.user[0] = node.get();
         frame.user[1] = nullptr;
