@@ -203,6 +203,24 @@ __attribute__((target("avx2"))) inline __m256i YuvChromaPairs(const u8* bytes)
     return _mm256_sub_epi16(_mm256_shuffle_epi8(both, order), _mm256_set1_epi16(128));
 }
 
+// The blue, red and green terms of eight chroma pairs, centred at 0 (nu, nv).
+struct CYuvChroma
+{
+    CYuvWide blue;
+    CYuvWide red;
+    CYuvWide green;
+};
+
+__attribute__((target("avx2"))) inline CYuvChroma YuvChromaTerms(__m256i nu, __m256i nv)
+{
+    const __m256i mu = _mm256_abs_epi16(nu);
+    const __m256i mv = _mm256_abs_epi16(nv);
+    const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit, -1);
+    const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit, -1);
+    return {YuvScaled(nu, mu, kBlueSplit), YuvScaled(nv, mv, kRedSplit),
+            {_mm256_add_epi32(greenU.low, greenV.low), _mm256_add_epi32(greenU.high, greenV.high)}};
+}
+
 // 16 pixels per step over the columns [from, to); both are multiples of 16. Each chroma step
 // serves both rows.
 template <bool WithAlpha>
@@ -215,14 +233,10 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2(const CYuvRows& rowsG
     for (s32 c = from; c < to; c += 16) {
         const __m256i nu = YuvChromaPairs(rows.u + c / 2);
         const __m256i nv = YuvChromaPairs(rows.v + c / 2);
-        const __m256i mu = _mm256_abs_epi16(nu);
-        const __m256i mv = _mm256_abs_epi16(nv);
-        const CYuvWide blue = YuvScaled(nu, mu, kBlueSplit);
-        const CYuvWide red = YuvScaled(nv, mv, kRedSplit);
-        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit, -1);
-        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit, -1);
-        const CYuvWide green = {_mm256_add_epi32(greenU.low, greenV.low),
-                                _mm256_add_epi32(greenU.high, greenV.high)};
+        const CYuvChroma chroma = YuvChromaTerms(nu, nv);
+        const CYuvWide& blue = chroma.blue;
+        const CYuvWide& red = chroma.red;
+        const CYuvWide& green = chroma.green;
         for (s32 k = 0; k < rows.count; ++k) {
             const __m256i n = _mm256_sub_epi16(YuvWiden(rows.y[k] + c), sixteen);
             const CYuvWide y = YuvScaled(n, _mm256_abs_epi16(n), kLumaSplit);
@@ -291,14 +305,10 @@ __attribute__((target("avx2"))) void ConvertYuvColumnsAvx2By32(const CYuvRows& r
                 _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.v + c / 2))),
                 chromaOrder),
             chromaCentre);
-        const __m256i mu = _mm256_abs_epi16(nu);
-        const __m256i mv = _mm256_abs_epi16(nv);
-        const CYuvWide blue = YuvScaled(nu, mu, kBlueSplit);
-        const CYuvWide red = YuvScaled(nv, mv, kRedSplit);
-        const CYuvWide greenU = YuvScaled(nu, mu, kGreenUSplit, -1);
-        const CYuvWide greenV = YuvScaled(nv, mv, kGreenVSplit, -1);
-        const CYuvWide green = {_mm256_add_epi32(greenU.low, greenV.low),
-                                _mm256_add_epi32(greenU.high, greenV.high)};
+        const CYuvChroma chroma = YuvChromaTerms(nu, nv);
+        const CYuvWide& blue = chroma.blue;
+        const CYuvWide& red = chroma.red;
+        const CYuvWide& green = chroma.green;
         for (s32 k = 0; k < rows.count; ++k) {
             const __m256i luma = _mm256_permutevar8x32_epi32(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.y[k] + c)), lumaOrder);
