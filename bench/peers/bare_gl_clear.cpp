@@ -2,25 +2,14 @@
 // its back buffer once, presents it once and ends; no shader, no geometry. It writes the
 // milliseconds from its main to the presented frame into the file named by its argument. Its three
 // GL calls come through SDL, so no GL loader library is linked either.
-#include <SDL.h>
-
-#include <chrono>
-#include <fstream>
+#include "BarePeerWindow.h"
 
 int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (argc < 2 || SDL_Init(SDL_INIT_VIDEO) != 0)
+    barepeer::SWindow w;
+    if (argc < 2 || !barepeer::Open(w))
         return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bare start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366,
-                                          768, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
-        return 1;
-    SDL_GL_SetSwapInterval(0);
     using Viewport = void (*)(int, int, int, int);
     using ClearColor = void (*)(float, float, float, float);
     using Clear = void (*)(unsigned);
@@ -33,12 +22,5 @@ int main(int argc, char** argv)
     viewport(0, 0, 1366, 768);
     clearColor(0, 0, 0, 1);
     clear(kColorBufferBit);
-    SDL_GL_SwapWindow(window);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream(argv[1]) << ms;
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    return barepeer::PresentAndEnd(w, start, argv[1]);
 }

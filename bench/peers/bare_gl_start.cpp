@@ -1,11 +1,9 @@
 // The start-up benchmark's peer: a bare SDL2 window with an OpenGL 3.3 core context that draws
 // one frame (a cleared back buffer and one shaded triangle) and ends. It writes the milliseconds
 // from its main to the presented frame into the file named by its argument.
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include "BarePeerWindow.h"
 
-#include <chrono>
-#include <fstream>
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -31,17 +29,9 @@ GLuint Shader(GLenum type, const char* source)
 int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (argc < 2 || SDL_Init(SDL_INIT_VIDEO) != 0)
+    barepeer::SWindow w;
+    if (argc < 2 || !barepeer::Open(w))
         return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("bare start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1366,
-                                          768, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
-        return 1;
-    SDL_GL_SetSwapInterval(0);
     const GLuint program = glCreateProgram();
     glAttachShader(program, Shader(GL_VERTEX_SHADER, kVertexShader));
     glAttachShader(program, Shader(GL_FRAGMENT_SHADER, kFragmentShader));
@@ -60,12 +50,5 @@ int main(int argc, char** argv)
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    SDL_GL_SwapWindow(window);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream(argv[1]) << ms;
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    return barepeer::PresentAndEnd(w, start, argv[1]);
 }
