@@ -298,6 +298,8 @@ TEST_F(QeClipObjectTest, HitTestTable)
     lv::graphics::CImageHandle* image = lv::graphics::CTextureManager::Instance().GetImage("pic");
     ASSERT_NE(image, nullptr);
     image->EnsurePixelCopy();
+    // Without a pixel copy (a device left behind by another test) nothing below can be written.
+    ASSERT_NE(image->GetPixelAddress(0, 0, -1), nullptr);
 
     constexpr float kQuarter = 1.5707964f;
     const struct
