@@ -12,6 +12,8 @@
 #include "qe/ScriptEnvironment.h"
 #include "qe/ScriptSet.h"
 #include "qe/VideoObject.h"
+#include "graphics/ImageHandle.h"
+#include "graphics/Texture.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -119,10 +121,27 @@ void CScene::ForEachVideo(void (*action)(CVideoObject&))
     }
 }
 
+void CScene::PrepareImages(const std::vector<CSceneObject*>& objects)
+{
+    for (CSceneObject* object : objects)
+    {
+        if (object->GetType() == CSceneObject::kTypeGroup)
+            PrepareImages(static_cast<CGroupObject*>(object)->GetChildren());
+        if (object->GetType() != CSceneObject::kTypeImage)
+            continue;
+        if (lv::graphics::CImageHandle* image = static_cast<CImageObject*>(object)->GetImage())
+            if (lv::graphics::CTexture* texture = image->GetTexture())
+                texture->PrepareDeviceTexture();
+    }
+}
+
 void CScene::Enter()
 {
     if (m_OpenCounter < 2)
         ++m_OpenCounter;
+    // Every picture of the scene is made on the device as it opens, hidden ones too (a minigame
+    // or script shows them later), so that no frame of the scene creates a texture.
+    PrepareImages(m_Objects);
     ForEachVideo([](CVideoObject& video) { video.OnSceneEnter(); });
     if (m_ScriptSet)
         m_ScriptSet->OnSceneEvent(true);

@@ -160,6 +160,7 @@ private:
     // Reports the failed lookup of a typed object.
     void ReportMissing(const char* name, const char* typeText) const;
     void ForEachVideo(void (*action)(CVideoObject&));
+    static void PrepareImages(const std::vector<CSceneObject*>& objects);
 
     CFixedString m_Name;
     u64 m_Guid = 0;

@@ -1,7 +1,9 @@
 #include "../anim/AnimRenderSupport.h"
 #include "QuestFixture.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/ImageHandle.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "graphics/Vertex.h"
 #include "platform/d3d9/RecordingDirect3D.h"
@@ -149,6 +151,23 @@ protected:
 };
 
 } // namespace
+
+// Opening a scene makes its pictures on the device, hidden ones too, so that the first frame that
+// shows one (a minigame or a script unhides it) creates nothing.
+TEST_F(QeSceneViewDrawTest, OpeningASceneMakesItsPicturesOnTheDevice)
+{
+    SViewScene scene(1366, 768, {171, 0, 1024, 768},
+                     "<image id=\"hidden\" guid=\"1\" image_id=\"spark\" object_flags=\"2\" offset=\"900 100\" size=\"8 4\"/>");
+    lv::graphics::CTexture* hidden = scene.Scene()->FindImageObject("hidden")->GetImage()->GetTexture();
+    ASSERT_NE(hidden, nullptr);
+    hidden->ReleaseDeviceTexture();
+    ASSERT_EQ(hidden->PeekDeviceTexture(), nullptr);
+    qe::CSceneView view;
+    view.SetViewSize(1366, 768);
+    view.SetScene(scene.Scene());
+    EXPECT_NE(hidden->PeekDeviceTexture(), nullptr);
+    view.SetScene(nullptr);
+}
 
 TEST_F(QeSceneViewDrawTest, DrawsThroughTheFit)
 {
