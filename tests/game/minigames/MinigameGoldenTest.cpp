@@ -26,6 +26,7 @@
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
@@ -576,6 +577,29 @@ TEST_F(PuzzleHallGolden, TheWireBoardHalfFilledWithAPieceCarried)
     Frame(16);
     ASSERT_EQ(wires->GetHeld(), 1);
     Compare("minigame_wire_board_carried");
+}
+
+// The colour puzzle's close-up beside the corner panel: the first piece put in its place in the
+// drawing, the seventh carried over it from the tray above.
+TEST_F(PuzzleHallGolden, TheColourPuzzleWithAPiecePlacedAndOneCarried)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(colours->IsActive());
+    const auto carry = [&](float x, float y, float toX, float toY) {
+        colours->OnMouseDown(OnScreen(x, y));
+        colours->OnMouseMove(OnScreen(toX, toY));
+        Frame(16);
+    };
+    carry(320.0f, 150.0f, 542.0f, 342.0f);
+    colours->OnMouseDown(OnScreen(542.0f, 342.0f));
+    Frame(16);
+    ASSERT_FALSE(colours->GetPieces().IsHolding());
+    carry(680.0f, 150.0f, 800.0f, 300.0f);
+    Frame(16);
+    ASSERT_TRUE(colours->GetPieces().IsHolding());
+    Compare("minigame_colour_puzzle_placing");
 }
 
 // The tower with the top tile moved to the right post and the next one lifted over the middle.
