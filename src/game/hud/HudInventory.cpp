@@ -457,7 +457,10 @@ void CHudInventory::ReloadSkin()
     m_MainClip->Load(name, true);
     m_MainClip->SetPosition(position);
     m_BackClip->Load("game_inventory_back", true);
-    m_BackClip->SetPosition(m_BasePosition);
+    // The back stays with the strip wherever the panel stands: the map's mode reloads the skins
+    // without the layout that would lower it again, and a back left raised over the lowered strip
+    // shows the panel half open until the next layout.
+    m_BackClip->SetPosition(position);
     if (m_Mode != kModeNormal)
         ApplyModeLook();
 }

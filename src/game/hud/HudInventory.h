@@ -156,6 +156,7 @@ public:
     bool IsKeysPanelShown() const { return m_KeysClip != nullptr; }
     CClip* GetKeysClip() const { return m_KeysClip.get(); }
     CClip& GetMainClip() const { return *m_MainClip; }
+    CClip& GetBackClip() const { return *m_BackClip; }
     s32 GetSelectedKey() const { return m_SelectedKey; }
     s32 GetCurrentActionSearch() const { return m_CurrentAction; }
     s32 GetCurrentTextSearch() const { return m_CurrentText; }

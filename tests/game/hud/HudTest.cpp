@@ -8,6 +8,7 @@
 #include "core/TempFolder.h"
 #include "graphics/Vertex.h"
 #include "gui/CursorManager.h"
+#include "gui/InputDispatcher.h"
 #include "gui/RecordingRenderer.h"
 #include "qe/BinaryReader.h"
 #include "qe/ByteBuffer.h"
@@ -351,6 +352,40 @@ TEST_F(HudMapInGameWindow, TheBonusQuestOnTopDrawsTheMapWithoutUpdatingIt)
     Hud().Update();
     EXPECT_EQ(lv::gui::CCursorManager::Instance().GetCursor(), lv::gui::CCursorManager::kPointer);
     EXPECT_TRUE(DrawsTheMap());
+}
+
+// The map opened from the compass and closed by its Close button, both clicked through the
+// dispatcher: the inventory panel, lowered all along, is still lowered as a whole (its back as
+// well as its strip), although the map's mode lays nothing out when the skins are reloaded.
+TEST_F(HudInGameWindow, TheInventoryStaysLoweredAfterTheMapFromTheCompass)
+{
+    StartOn(gamewindowtest::QuestXml(1));
+    game::CHudInventory& inventory = Hud().GetInventory();
+    ASSERT_EQ(inventory.GetState(), 1);
+    const CVector2 lowered = inventory.GetMainClip().GetPosition();
+    ASSERT_GT(lowered.Y, inventory.GetBasePosition().Y);
+    ASSERT_EQ(inventory.GetBackClip().GetPosition().Y, lowered.Y);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& at) {
+        dispatcher.DispatchMouseMove(at, 0, 0);
+        dispatcher.DispatchMouseDown(at, 0, 0, 0);
+        dispatcher.DispatchMouseUp(at, 0, 0, 0);
+        dispatcher.Update();
+        Frames(4, 16);
+    };
+    click(CPoint2i(170, 745));
+    game::CHudMap& map = Hud().GetMap();
+    ASSERT_TRUE(map.IsOpen());
+    ASSERT_EQ(Hud().GetMode(), game::CHud::kModeMap);
+    const CIntRect close = map.GetCloseButton().GetRect();
+    ASSERT_GT(close.Width, 0);
+    click(CPoint2i(close.X + close.Width / 2, close.Y + close.Height / 2));
+    ASSERT_FALSE(map.IsOpen());
+    ASSERT_EQ(Hud().GetMode(), game::CHud::kModeNormal);
+    Frames(40, 16);
+    EXPECT_EQ(inventory.GetState(), 1);
+    EXPECT_EQ(inventory.GetMainClip().GetPosition().Y, lowered.Y);
+    EXPECT_EQ(inventory.GetBackClip().GetPosition().Y, lowered.Y);
 }
 
 TEST_F(HudInGameWindow, AnAnchoredBubblePointsThroughTheTopView)

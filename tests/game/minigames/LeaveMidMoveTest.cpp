@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "TurtleStep",
                    .route = {"turtle_zombie_hall"},
                    .scene = "turtle_with_blocks",
-                   .presses = {{860, 320}},
+                   .presses = {{780, 320}},
                    .moving = Moving<game::MinigameTurtleMoveBlocks, &game::MinigameTurtleMoveBlocks::IsBusy>,
                    .after =
                        [](game::CMinigame* m) {
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "TurtleBoardBlink",
             .route = {"turtle_zombie_hall"},
             .scene = "turtle_with_blocks",
-            .presses = {{860, 560}},
+            .presses = {{780, 560}},
             .moving = Moving<game::MinigameTurtleMoveBlocks, &game::MinigameTurtleMoveBlocks::IsBlinking>,
             .after =
                 [](game::CMinigame* m) {
@@ -405,16 +405,16 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "ColourPieceCarried",
                    .route = {"puzzle_hall", "placing_puzzles"},
                    .scene = "colour_puzzle",
-                   .presses = {{300, 520}},
+                   .presses = {{320, 150}},
                    .moving =
                        [](game::CMinigame* m) {
                            auto* colours = dynamic_cast<game::MinigameColorPuzzle*>(m);
                            return colours && colours->GetPieces().IsHolding();
                        },
                    .kept = true,
-                   .finish = {{330, 490}},
-                   .again = {{330, 490}},
-                   .carry = {30, -30}},
+                   .finish = {{350, 180}},
+                   .again = {{350, 180}},
+                   .carry = {30, 30}},
         SLeaveCase{.name = "FishPartCarried",
                    .route = {"puzzle_hall", "placing_puzzles"},
                    .scene = "fish_puzzle",
@@ -430,14 +430,14 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "TowerTileDragged",
                    .route = {"puzzle_hall", "placing_puzzles"},
                    .scene = "hanoy_tower",
-                   .presses = {{370, 540}},
+                   .presses = {{268, 320}},
                    .moving =
                        [](game::CMinigame* m) {
                            auto* tower = dynamic_cast<game::MinigameHanoyTower*>(m);
                            return tower && tower->GetHeld().X >= 0;
                        },
                    .kept = true,
-                   .finish = {{370, 480}},
+                   .finish = {{268, 260}},
                    .carry = {0, -60},
                    .drag = true},
         SLeaveCase{

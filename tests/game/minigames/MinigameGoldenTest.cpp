@@ -26,6 +26,7 @@
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/minigames/MinigameAssociate2Blocks.h"
+#include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
@@ -578,6 +579,29 @@ TEST_F(PuzzleHallGolden, TheWireBoardHalfFilledWithAPieceCarried)
     Compare("minigame_wire_board_carried");
 }
 
+// The colour puzzle's close-up beside the corner panel: the first piece put in its place in the
+// drawing, the seventh carried over it from the tray above.
+TEST_F(PuzzleHallGolden, TheColourPuzzleWithAPiecePlacedAndOneCarried)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(colours->IsActive());
+    const auto carry = [&](float x, float y, float toX, float toY) {
+        colours->OnMouseDown(OnScreen(x, y));
+        colours->OnMouseMove(OnScreen(toX, toY));
+        Frame(16);
+    };
+    carry(320.0f, 150.0f, 542.0f, 342.0f);
+    colours->OnMouseDown(OnScreen(542.0f, 342.0f));
+    Frame(16);
+    ASSERT_FALSE(colours->GetPieces().IsHolding());
+    carry(680.0f, 150.0f, 800.0f, 300.0f);
+    Frame(16);
+    ASSERT_TRUE(colours->GetPieces().IsHolding());
+    Compare("minigame_colour_puzzle_placing");
+}
+
 // The tower with the top tile moved to the right post and the next one lifted over the middle.
 TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
 {
@@ -585,12 +609,11 @@ TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
     auto* tower = Live<game::MinigameHanoyTower>();
     ASSERT_NE(tower, nullptr);
     ASSERT_TRUE(tower->IsActive());
-    // The 1200 x 620 close-up lies at (83, 74) on the screen.
-    ASSERT_TRUE(tower->OnMouseDown(CPoint2i(83 + 370, 74 + 340)));
-    ASSERT_TRUE(tower->OnMouseUp(CPoint2i(83 + 1025, 74 + 300)));
+    ASSERT_TRUE(tower->OnMouseDown(OnScreen(268.0f, 120.0f)));
+    ASSERT_TRUE(tower->OnMouseUp(OnScreen(923.0f, 80.0f)));
     ASSERT_EQ(tower->GetStack(2, 0), 5);
-    ASSERT_TRUE(tower->OnMouseDown(CPoint2i(83 + 370, 74 + 380)));
-    tower->OnMouseMove(CPoint2i(83 + 700, 74 + 360));
+    ASSERT_TRUE(tower->OnMouseDown(OnScreen(268.0f, 160.0f)));
+    tower->OnMouseMove(OnScreen(598.0f, 140.0f));
     Frame(16);
     Frame(16);
     ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));
@@ -754,8 +777,8 @@ TEST_F(PuzzleHallGolden, TheTurtleDuringAPush)
     ASSERT_NE(turtle, nullptr);
     ASSERT_TRUE(turtle->IsActive());
     // The arrow pads left, right, up, down in the close-up.
-    const CPoint2i pads[4] = {OnScreen(800.0f, 380.0f), OnScreen(920.0f, 380.0f), OnScreen(860.0f, 320.0f),
-                              OnScreen(860.0f, 440.0f)};
+    const CPoint2i pads[4] = {OnScreen(720.0f, 380.0f), OnScreen(840.0f, 380.0f), OnScreen(780.0f, 320.0f),
+                              OnScreen(780.0f, 440.0f)};
     for (s32 d : {2, 0, 2, 2, 2, 2, 1})
     {
         turtle->OnMouseDown(pads[d]);

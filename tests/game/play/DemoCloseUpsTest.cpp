@@ -1,9 +1,12 @@
 // Every close-up of the demo's story fits the space the HUD leaves: its frame covers no pixel that
-// the HUD draws over the hall (the corner panel, the inventory strip, the hint lamp, the buttons
-// beside them), and the full-screen puzzles' captioned button keeps off the lamp. The close-ups
-// are all the miniscenes of the story's quest, so one added later or grown is checked too. The
-// few puzzles whose pieces go to places fixed in the puzzle itself are still too large: they are
-// listed, and the test says so once one of them fits, so that the list only shrinks.
+// the HUD draws while that close-up is open (the corner panel, the inventory strip, the hint lamp,
+// the buttons beside them; a full-screen puzzle that takes the strip and the lamp away leaves
+// their room to its close-up, but its own lamp and captioned button stand in the corner), and the
+// full-screen puzzles' captioned button keeps off the lamp. The close-ups are all the miniscenes
+// of the story's quest, so one added later or grown is checked too. The fish puzzle, whose parts
+// go to places fixed in the puzzle itself that need a close-up wider and taller than the room
+// beside the corner panel, is still too large: it is listed, and the test says so once it fits,
+// so that the list only shrinks.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/MinigameFullScreenSteps.h"
@@ -24,8 +27,10 @@ constexpr s32 kDesignWidth = 1366;
 constexpr s32 kDesignHeight = 768;
 // Drawn nowhere by the HUD: what is left of it after the HUD's drawing is the HUD's space.
 constexpr u32 kClearColour = 0xFFFF00FFu;
+// The HUD's mode while a full-screen puzzle is open.
+constexpr s32 kModeMinigame = 2;
 // Close-ups that still reach under the HUD.
-constexpr const char* kTooLarge[] = {"colour_puzzle", "fish_puzzle", "hanoy_tower", "turtle_with_blocks"};
+constexpr const char* kTooLarge[] = {"fish_puzzle"};
 
 class DemoCloseUps : public gamedemotest::GameDemoFixture
 {
@@ -61,10 +66,16 @@ protected:
         std::free(read);
         return mask;
     }
-    // The design pixels the HUD draws on.
+    // The design pixels the HUD draws on now.
     void MaskHud()
     {
         m_Hud = Mask([this](lv::graphics::CRenderer& renderer) { m_Window->GetHud().Draw(renderer); });
+    }
+    // Adds the pixels of another drawing to the HUD's.
+    void AddToHud(const std::vector<bool>& drawn)
+    {
+        for (size_t i = 0; i < m_Hud.size(); ++i)
+            m_Hud[i] = m_Hud[i] || drawn[i];
     }
     // The first HUD pixel inside the rectangle, as "x,y", or empty when there is none.
     std::string HudPixelIn(const CIntRect& rect) const
@@ -95,10 +106,17 @@ TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
     MaskHud();
     // The corner panel, the strip and the lamp at least.
     ASSERT_GT(HudPixelCount(), 130 * 150 + 210 * 100 + 400 * 30);
+    const std::vector<bool> hall = m_Hud;
+    // A full-screen puzzle's own lamp stands where the HUD's does, its captioned button above it.
+    const std::vector<bool> lamp =
+        Mask([this](lv::graphics::CRenderer& renderer) { m_Window->GetHud().GetHint().Draw(renderer); });
+    game::MinigameFullScreenSteps steps;
+    const std::vector<bool> button =
+        Mask([&steps](lv::graphics::CRenderer& renderer) { steps.GetButton().Draw(renderer); });
     game::CSceneStack& stack = m_Window->GetSceneStack();
     qe::CQuest* quest = stack.GetQuest();
     ASSERT_NE(quest, nullptr);
-    s32 closeUps = 0;
+    s32 closeUps = 0, fullScreen = 0;
     for (s32 i = 0; i < quest->GetSceneCount(); ++i) {
         qe::CScene* scene = quest->GetScene(i);
         if (!scene->HasFlags(2))
@@ -106,8 +124,16 @@ TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
         const char* name = scene->GetName().GetText();
         ASSERT_TRUE(m_Window->OpenScene(name, false, false)) << name;
         Frame(16);
+        Frame(16);
         game::CMinisceneView* view = stack.GetTopMinisceneView();
         ASSERT_NE(view, nullptr) << name;
+        // What the HUD draws while this close-up is open, with the puzzle's own corner buttons.
+        MaskHud();
+        if (m_Window->GetHud().GetMode() == kModeMinigame) {
+            AddToHud(lamp);
+            AddToHud(button);
+            ++fullScreen;
+        }
         const CIntRect frame = view->GetFrameRect();
         const bool tooLarge = std::any_of(std::begin(kTooLarge), std::end(kTooLarge),
                                           [name](const char* listed) { return std::strcmp(listed, name) == 0; });
@@ -116,18 +142,17 @@ TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
             << (tooLarge ? " fits now: take it off the list" : " reaches under the HUD at " + HudPixelIn(frame));
         stack.CloseSceneView(scene);
         Frame(16);
+        Frame(16);
         ++closeUps;
     }
     EXPECT_GT(closeUps, 40);
+    EXPECT_GT(fullScreen, 10);
     // The captioned button of the full-screen puzzles beside the lamp: none of its pixels on the
-    // HUD's.
-    game::MinigameFullScreenSteps steps;
-    const std::vector<bool> button =
-        Mask([&steps](lv::graphics::CRenderer& renderer) { steps.GetButton().Draw(renderer); });
+    // HUD's in the hall.
     s32 drawn = 0, onHud = 0;
     for (size_t i = 0; i < button.size(); ++i) {
         drawn += button[i];
-        onHud += button[i] && m_Hud[i];
+        onHud += button[i] && hall[i];
     }
     EXPECT_GT(drawn, 100 * 14);
     EXPECT_EQ(onHud, 0);
