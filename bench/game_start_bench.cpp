@@ -5,7 +5,11 @@
 // OpenGL 3.3 core context, each its own program timed from its main: bare_gl_clear clears once and
 // presents once (the floor, and the ratio that counts: goal 1.5 or less), bare_gl_start also
 // compiles a shader and draws a triangle. Every start runs in a fresh process, since the loaders
-// keep what they loaded for the whole process; the medians and their ratios are printed.
+// keep what they loaded for the whole process; the medians and their ratios are printed, with the
+// spread of each (fastest and slowest start, and the ratio of the game's start to the clear-and-swap
+// start taken beside it) and the machine's load average before and after, since other programs on
+// the machine move every figure. The triangle window's own ratio to the clear-and-swap window is
+// what any program pays for drawing its first picture through a shader.
 #include "anim/ParticleManager.h"
 #include "core/Log.h"
 #include "core/StartupPhases.h"
@@ -84,6 +88,7 @@ s32 GameStart(void* context)
         game::CGameApplication application;
         if (application.Init()) {
             application.UpdateFrame();
+            lv::core::MarkStartupPhase("first frame updated");
             application.Render();
             if (application.GetRootWidget())
                 ms = SinceMs(start);
@@ -187,6 +192,23 @@ double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
+// The fastest and the slowest of the values.
+std::pair<double, double> Spread(const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return {*low, *high};
+}
+
+// The first three fields of /proc/loadavg (the 1, 5 and 15 minute load), or "unknown".
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(in >> one >> five >> fifteen))
+        return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
 } // namespace
 
 int main()
@@ -199,6 +221,7 @@ int main()
         std::filesystem::temp_directory_path() / ("game_start_bench-" + std::to_string(random()));
     std::filesystem::create_directories(folder / "runtime");
     lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
+    const std::string loadBefore = LoadAverage();
     // The four kinds of start take turns, so that a change in the machine's load between them
     // weighs on each alike.
     std::vector<double> games, frameworks, clears, bares;
@@ -220,6 +243,7 @@ int main()
         bares.push_back(TimedStart(&BareTriangleStart, folder, "bare", i));
         failed = games.back() <= 0 || frameworks.back() <= 0 || clears.back() <= 0 || bares.back() <= 0;
     }
+    const std::string loadAfter = LoadAverage();
     const double game = failed ? -1 : Median(games);
     const double framework = failed ? -1 : Median(frameworks);
     const double clear = failed ? -1 : Median(clears);
@@ -232,15 +256,26 @@ int main()
                      game, framework, clear, bare);
         return 1;
     }
-    std::printf("game start (construction to first main-menu frame), median of %d: %.1f ms\n", kStarts, game);
-    std::printf("framework-only start (frame benchmark's start), median of %d: %.1f ms\n", kStarts,
-                framework);
+    const auto [gameLow, gameHigh] = Spread(games);
+    const auto [frameworkLow, frameworkHigh] = Spread(frameworks);
+    const auto [clearLow, clearHigh] = Spread(clears);
+    const auto [bareLow, bareHigh] = Spread(bares);
+    // Each game start against the clear-and-swap start of the same turn.
+    std::vector<double> turnRatios;
+    for (size_t i = 0; i < games.size(); ++i)
+        turnRatios.push_back(games[i] / clears[i]);
+    const auto [ratioLow, ratioHigh] = Spread(turnRatios);
+    std::printf("load average before: %s; after: %s\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("game start (construction to first main-menu frame), median of %d: %.1f ms (%.1f-%.1f)\n", kStarts,
+                game, gameLow, gameHigh);
+    std::printf("framework-only start (frame benchmark's start), median of %d: %.1f ms (%.1f-%.1f)\n", kStarts,
+                framework, frameworkLow, frameworkHigh);
     std::printf("bare SDL2 window with an OpenGL 3.3 core context, one clear and one swap, main to first "
-                "frame, median of %d: %.1f ms\n",
-                kStarts, clear);
+                "frame, median of %d: %.1f ms (%.1f-%.1f)\n",
+                kStarts, clear, clearLow, clearHigh);
     std::printf("bare SDL2 window with an OpenGL 3.3 core context drawing a shaded triangle, main to first "
-                "frame, median of %d: %.1f ms\n",
-                kStarts, bare);
+                "frame, median of %d: %.1f ms (%.1f-%.1f)\n",
+                kStarts, bare, bareLow, bareHigh);
     // Where the game's start went: each phase's median time since the construction began.
     std::printf("game start phases (median ms since construction):");
     for (const std::string& phase : phaseOrder)
@@ -248,6 +283,9 @@ int main()
     std::printf(" first main-menu frame %.1f\n", game);
     std::printf("ratio game / framework: %.2f\n", game / framework);
     std::printf("ratio game / bare triangle window: %.2f\n", game / bare);
+    std::printf("ratio bare triangle window / bare clear-and-swap window (the first shaded draw alone): %.2f\n",
+                bare / clear);
+    std::printf("ratio game / bare clear-and-swap window, start by start: %.2f-%.2f\n", ratioLow, ratioHigh);
     std::printf("ratio game / bare clear-and-swap window (the one that counts, goal 1.50 or less): %.2f\n",
                 game / clear);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Log.h"
+#include "core/StartupPhases.h"
 #include "core/TextConvert.h"
 #include "graphics/Renderer.h"
 #include "platform/Clock.h"
@@ -200,6 +201,7 @@ bool CStandaloneApplicationWindows::CreateOrResizeWindow(bool fullscreen, bool, 
                                       m_Instance, nullptr);
         if (!window)
             return false;
+        lv::core::MarkStartupPhase("window made");
         m_IconSetter.Attach(m_Instance, window, kIconName);
         // Session lock notifications have no source here.
         if (fullscreen)

@@ -3,6 +3,7 @@
 #include <loki/Singleton.h>
 
 #include "core/Log.h"
+#include "core/StartupPhases.h"
 
 namespace lv::graphics {
 
@@ -60,6 +61,7 @@ bool CGraphicsDevice::CreateOrReset(HWND window, s32 width, s32 height, bool ful
             m_Device = nullptr;
             return false;
         }
+        lv::core::MarkStartupPhase("device made");
     }
     if (CheckD3DResult(m_Direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &m_Caps), "Get device capabilities", 3))
         return false;

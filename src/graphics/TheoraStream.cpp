@@ -5,6 +5,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "platform/TheoraLibrary.h"
 
 namespace lv::graphics {
 
@@ -84,13 +85,17 @@ bool CTheoraStream::OpenMemory(const u8* data, u32 size)
     Close();
     if (!data || size == 0)
         return false;
+    // Loaded with the first video; without it no Theora video opens (the loader logs why).
+    m_Theora = lv::platform::GetTheoraLibrary();
+    if (!m_Theora)
+        return false;
     m_Data = m_ReadPos = data;
     m_Size = size;
     m_ChunkSize = ChunkSizeFor(size);
     ogg_sync_init(&m_Sync);
     m_SyncReady = true;
-    theora_comment_init(&m_Comment);
-    theora_info_init(&m_Info);
+    m_Theora->CommentInit(&m_Comment);
+    m_Theora->InfoInit(&m_Info);
     if (!ReadHeaders()) {
         Close();
         return false;
@@ -125,7 +130,7 @@ bool CTheoraStream::ReadHeaders()
                 ogg_stream_clear(&test);
                 return false;
             }
-            if (theora_decode_header(&m_Info, &m_Comment, &m_Packet) >= 0) {
+            if (m_Theora->DecodeHeader(&m_Info, &m_Comment, &m_Packet) >= 0) {
                 std::memcpy(&m_Stream, &test, sizeof test);
                 m_StreamReady = true;
                 headers = 1;
@@ -140,7 +145,7 @@ bool CTheoraStream::ReadHeaders()
     while (headers < 3) {
         int result;
         while (headers < 3 && (result = ogg_stream_packetout(&m_Stream, &m_Packet)) != 0) {
-            if (result < 0 || theora_decode_header(&m_Info, &m_Comment, &m_Packet) < 0)
+            if (result < 0 || m_Theora->DecodeHeader(&m_Info, &m_Comment, &m_Packet) < 0)
                 return false;
             ++headers;
         }
@@ -168,11 +173,11 @@ bool CTheoraStream::StartDecoder()
     if (!m_HeadersRead)
         return false;
     if (m_DecoderReady) {
-        theora_clear(&m_Decoder);
+        m_Theora->Clear(&m_Decoder);
         m_DecoderReady = false;
     }
     m_HasPicture = false;
-    if (theora_decode_init(&m_Decoder, &m_Info) != 0)
+    if (m_Theora->DecodeInit(&m_Decoder, &m_Info) != 0)
         return false;
     m_DecoderReady = true;
     return true;
@@ -181,13 +186,13 @@ bool CTheoraStream::StartDecoder()
 void CTheoraStream::Close()
 {
     if (m_DecoderReady)
-        theora_clear(&m_Decoder);
+        m_Theora->Clear(&m_Decoder);
     if (m_StreamReady)
         ogg_stream_clear(&m_Stream);
     if (m_SyncReady) {
         ogg_sync_clear(&m_Sync);
-        theora_comment_clear(&m_Comment);
-        theora_info_clear(&m_Info);
+        m_Theora->CommentClear(&m_Comment);
+        m_Theora->InfoClear(&m_Info);
     }
     if (m_OwnsData && m_Data)
         lv::core::CFileSystem::Instance().FreeFile(m_Data);
@@ -226,14 +231,14 @@ bool CTheoraStream::DecodeFrame()
         }
     }
     ++m_DecodeCount;
-    const int result = theora_decode_packetin(&m_Decoder, &m_Packet);
+    const int result = m_Theora->DecodePacketIn(&m_Decoder, &m_Packet);
     if (result == kBadPacket)
         return false;
     // Only a decoded data packet leaves a picture to ask for: before one, the decoder's answer
     // points at no frame.
     if (result >= 0 && m_Packet.bytes > 0 && !(m_Packet.packet[0] & 0x80))
         m_HasPicture = true;
-    SecondsToMs(theora_granule_time(&m_Decoder, m_Decoder.granulepos), m_FrameTime);
+    SecondsToMs(m_Theora->GranuleTime(&m_Decoder, m_Decoder.granulepos), m_FrameTime);
     return true;
 }
 
@@ -256,7 +261,7 @@ u32 CTheoraStream::ComputeDuration()
             // Bytes skipped on the way to the next page boundary; header pages (granule position 0) and pages where no packet ends carry no time.
             if (got < 0 || ogg_page_serialno(&m_Page) != m_Stream.serialno || ogg_page_granulepos(&m_Page) <= 0)
                 continue;
-            SecondsToMs(theora_granule_time(&m_Decoder, ogg_page_granulepos(&m_Page)), duration);
+            SecondsToMs(m_Theora->GranuleTime(&m_Decoder, ogg_page_granulepos(&m_Page)), duration);
             break;
         }
         if (length == m_Size)
@@ -283,7 +288,7 @@ void CTheoraStream::Restart()
 bool CTheoraStream::GetPicture(yuv_buffer& picture)
 {
     std::memset(&picture, 0, sizeof picture);
-    if (!m_HasPicture || theora_decode_YUVout(&m_Decoder, &picture) != 0 || !picture.y || !picture.u ||
+    if (!m_HasPicture || m_Theora->DecodeYuvOut(&m_Decoder, &picture) != 0 || !picture.y || !picture.u ||
         !picture.v || picture.y_width < static_cast<int>(m_Info.offset_x + m_Info.frame_width) ||
         picture.y_height < static_cast<int>(m_Info.offset_y + m_Info.frame_height))
         return false;

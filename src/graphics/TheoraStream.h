@@ -7,6 +7,10 @@
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 
+namespace lv::platform {
+struct STheoraLibrary;
+}
+
 namespace lv::graphics {
 
 class CTheoraStream
@@ -68,6 +72,8 @@ private:
     theora_comment m_Comment;
     theora_info m_Info;
     theora_state m_Decoder;
+    // The decoder library; set by the first open, every call into the decoder goes through it.
+    const lv::platform::STheoraLibrary* m_Theora = nullptr;
     const u8* m_Data = nullptr;
     const u8* m_ReadPos = nullptr;
     u32 m_Size = 0;

@@ -13,6 +13,9 @@
 #include "core/TempFolder.h"
 #include "graphics/TheoraStream.h"
 #include "graphics/TheoraTranslucentVideo.h"
+#include "platform/ChildProcess.h"
+#include "platform/SystemInfo.h"
+#include "platform/TheoraLibrary.h"
 
 using lv::content::CTheoraWriter;
 using lv::content::CTheoraWriterOptions;
@@ -112,6 +115,31 @@ protected:
 };
 
 } // namespace
+
+// The decoder library comes with the first video, not with the program: checked in a program of
+// its own (this one started again for this test alone), since another test here may have opened
+// a video already.
+TEST(TheoraStreamTest, TheDecoderLibraryLoadsWithTheFirstVideo)
+{
+    const char kChildVariable[] = "GAME_THEORA_LOAD_CHILD";
+    if (lv::platform::GetEnvironmentValue(kChildVariable) == "1") {
+        EXPECT_FALSE(lv::platform::IsTheoraLibraryLoaded());
+        const std::vector<u8> file = RampVideo(3);
+        CTheoraStream stream;
+        EXPECT_TRUE(stream.OpenMemory(file.data(), static_cast<u32>(file.size())));
+        EXPECT_TRUE(stream.StartDecoder());
+        EXPECT_TRUE(lv::platform::IsTheoraLibraryLoaded());
+        return;
+    }
+    lv::platform::CChildProcess child;
+    ASSERT_TRUE(child.StartProgram(lv::platform::GetExecutablePath(),
+                                   {"--gtest_filter=TheoraStreamTest.TheDecoderLibraryLoadsWithTheFirstVideo"},
+                                   {{kChildVariable, "1"}}));
+    lv::platform::SChildExit exit;
+    ASSERT_TRUE(child.Wait(60000, exit));
+    EXPECT_TRUE(exit.Exited);
+    EXPECT_EQ(exit.Code, 0);
+}
 
 TEST(TheoraStreamTest, ChunkSizeFollowsTheFileSize)
 {

@@ -121,11 +121,12 @@ TEST_F(DemoStart, LoadsTheDemoContentAndOpensTheMainMenu)
         CGameApplication application;
         ASSERT_TRUE(application.Init());
         // The start marks its phases for the start-up benchmark, in the order they happen (the
-        // last six marks are this start's).
+        // last eight marks are this start's).
         const std::vector<lv::core::SStartupPhase> phases = lv::core::GetStartupPhases();
-        ASSERT_GE(phases.size(), 6u);
-        const std::vector<std::string> expected = {"app init",            "app init complete", "content loaded",
-                                                   "profiles and window", "quest loaded",      "main menu made"};
+        ASSERT_GE(phases.size(), 8u);
+        const std::vector<std::string> expected = {"app init",     "app init complete", "content loaded",
+                                                   "window made",  "device made",       "profiles and window",
+                                                   "quest loaded", "main menu made"};
         for (size_t i = 0; i < expected.size(); ++i) {
             const lv::core::SStartupPhase& phase = phases[phases.size() - expected.size() + i];
             EXPECT_EQ(phase.Name, expected[i]);
