@@ -82,9 +82,8 @@ public:
     void FinishAttributes()
     {
         if (m_Open) {
-            // Gathered first and stored at their exact count: a list grown one by one leaves
-            // small blocks behind that the allocator has to merge again, at a cost that grows
-            // faster than the document.
+            // Gathered first and stored at their exact count: a list grown one by one would
+            // leave each copy it outgrew in the document's arena.
             CSettingsGroup::AttributeList& attributes = m_Open->m_Attributes;
             attributes.reserve(attributes.size() + m_Pending.size());
             attributes.insert(attributes.end(), std::make_move_iterator(m_Pending.begin()),

@@ -3,7 +3,8 @@
 // from a few large blocks instead of one heap block each, so that dropping a large tree frees a
 // handful of blocks rather than leaving hundreds of thousands of small ones for the allocator to
 // merge again. Nothing is freed on its own; the blocks go when the last group made from them
-// does, so a group kept after its tree (or moved into another) stays valid.
+// does, so a group kept after its tree (or moved into another) stays valid. The room a list
+// outgrows stays taken until then, at most about what that list has grown to.
 //
 // Like the rest of a settings tree, an arena is used from one thread at a time.
 #include "core/Types.h"
