@@ -6,11 +6,13 @@
 #include "core/MappedFile.h"
 #include "core/NamePool.h"
 #include "core/PathUtils.h"
+#include "core/SettingsArena.h"
 #include "core/XmlParser.h"
 
-#include <boost/make_shared.hpp>
+#include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +42,13 @@ bool EqualsIgnoringCase(const XmlToken& token, const char* lowerText, u32 length
 class CSettingsTreeBuilder
 {
 public:
-    explicit CSettingsTreeBuilder(CSettingsGroup& root) : m_Root(root) {}
+    explicit CSettingsTreeBuilder(CSettingsGroup& root) : m_Root(root), m_Arena(CSettingsArena::Create()) {}
+    // Each group made holds the arena; the builder's own hold ends here, so a document that
+    // made no group (or whose groups were taken out again) frees its arena now.
+    ~CSettingsTreeBuilder() { m_Arena->Release(); }
+
+    CSettingsTreeBuilder(const CSettingsTreeBuilder&) = delete;
+    CSettingsTreeBuilder& operator=(const CSettingsTreeBuilder&) = delete;
 
     static void OnElementStart(void* user, XmlFrame* frames, int depth)
     {
@@ -74,12 +82,12 @@ public:
     void FinishAttributes()
     {
         if (m_Open) {
-            // Gathered first and stored at their exact count: a list grown one by one leaves
-            // small blocks behind that the allocator has to merge again, at a cost that grows
-            // faster than the document.
-            std::vector<CSettingsGroup::CAttribute>& attributes = m_Open->m_Attributes;
+            // Gathered first and stored at their exact count: a list grown one by one would
+            // leave each copy it outgrew in the document's arena.
+            CSettingsGroup::AttributeList& attributes = m_Open->m_Attributes;
             attributes.reserve(attributes.size() + m_Pending.size());
-            attributes.insert(attributes.end(), m_Pending.begin(), m_Pending.end());
+            attributes.insert(attributes.end(), std::make_move_iterator(m_Pending.begin()),
+                              std::make_move_iterator(m_Pending.end()));
             m_Open->SortAttributes();
         }
         m_Pending.clear();
@@ -106,7 +114,10 @@ private:
     // A group made by the loader, which may use the constructor that takes a pooled name.
     struct CLoadedGroup : CSettingsGroup
     {
-        explicit CLoadedGroup(const CFixedString* pooledName) : CSettingsGroup(pooledName) {}
+        CLoadedGroup(const CFixedString* pooledName, std::pmr::memory_resource* lists)
+            : CSettingsGroup(pooledName, lists)
+        {
+        }
     };
 
     void ElementStart(XmlFrame* frames, int depth)
@@ -122,9 +133,10 @@ private:
             frame.user[1] = &m_ObjectNames[depth];
             return;
         }
-        // The group and its count in one block: half the allocations, and half the small
-        // blocks the allocator merges again when the tree is dropped.
-        CSettingsGroup::Ptr node = boost::make_shared<CLoadedGroup>(Intern(frame.name));
+        // The group, its count and its lists in the document's arena: a dropped tree frees a
+        // few large blocks, not several small ones per element.
+        CSettingsGroup::Ptr node = boost::allocate_shared<CLoadedGroup>(
+            CSettingsArenaAllocator<CLoadedGroup>(m_Arena), Intern(frame.name), m_Arena);
         m_Open = node.get();
         frame.user[0] = node.get();
         frame.user[1] = nullptr;
@@ -165,6 +177,7 @@ private:
     }
 
     CSettingsGroup& m_Root;
+    CSettingsArena* m_Arena;
     CSettingsGroup* m_Open = nullptr;
     std::vector<CSettingsGroup::CAttribute> m_Pending; // the attributes of m_Open so far
     std::string m_ObjectNames[kXmlMaxDepth];

@@ -59,7 +59,10 @@ int CSettingsGroup::CKey::CompareTo(const CFixedString* name) const
 
 CSettingsGroup::CSettingsGroup(const CFixedString& name) : m_Name(InternName(name)) {}
 
-CSettingsGroup::CSettingsGroup(const CFixedString* pooledName) : m_Name(pooledName) {}
+CSettingsGroup::CSettingsGroup(const CFixedString* pooledName, std::pmr::memory_resource* lists)
+    : m_Name(pooledName), m_Children(lists), m_NamedObjects(lists), m_Attributes(lists)
+{
+}
 
 CSettingsGroup::~CSettingsGroup()
 {

@@ -14,6 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ public:
         CSettingsRefCountedConstString Value;
     };
 
+    // A loaded group keeps its lists in its document's arena; any other group on the heap.
+    using ChildList = std::pmr::vector<Ptr>;
+    using NamedObjectList = std::pmr::vector<CNamedObject>;
+    using AttributeList = std::pmr::vector<CAttribute>;
+
     // An empty group named name (pooled; empty for a root).
     explicit CSettingsGroup(const CFixedString& name = CFixedString());
     virtual ~CSettingsGroup();
@@ -86,8 +92,8 @@ public:
 
     const CFixedString& GetName() const { return *m_Name; }
     const CSettingsGroup* GetParent() const { return m_Parent; }
-    const std::vector<Ptr>& GetChildren() const { return m_Children; }
-    const std::vector<CNamedObject>& GetNamedObjects() const { return m_NamedObjects; }
+    const ChildList& GetChildren() const { return m_Children; }
+    const NamedObjectList& GetNamedObjects() const { return m_NamedObjects; }
 
     // Appends the child (taking it out of any group that held it before) and, for a non-empty
     // name, registers it under that name too. False, changing nothing, for a null child and for
@@ -139,7 +145,7 @@ public:
     u32 GetAttributeCount() const { return static_cast<u32>(m_Attributes.size()); }
     // Attribute names in ascending order; the shared empty name past the end.
     const CFixedString& GetAttributeNameAt(u32 index) const;
-    const std::vector<CAttribute>& GetAttributes() const { return m_Attributes; }
+    const AttributeList& GetAttributes() const { return m_Attributes; }
 
     // Typed getters read a missing attribute as the empty text. Numbers that do not convert
     // are logged and read as 0; the Read... forms store only when the attribute exists and
@@ -159,8 +165,8 @@ private:
     friend class CSettings;
     friend class CSettingsTreeBuilder;
 
-    // For the XML loader: the name is pooled already, the value taken as it is.
-    CSettingsGroup(const CFixedString* pooledName);
+    // For the XML loader: the name is pooled already, the lists live in the document's memory.
+    CSettingsGroup(const CFixedString* pooledName, std::pmr::memory_resource* lists = std::pmr::get_default_resource());
     bool AddChildRegistered(const Ptr& child, const CFixedString* pooledName);
     void AddAttribute(const CFixedString* pooledName, std::string_view value);
     // Loading appends an element's attributes as they come and sorts them once at the end:
@@ -174,9 +180,9 @@ private:
     const CFixedString* m_Name;
     CSettingsGroup* m_Parent = nullptr;
     u32 m_IndexInParent = 0; // makes the next sibling one step away
-    std::vector<Ptr> m_Children;
-    std::vector<CNamedObject> m_NamedObjects;
-    std::vector<CAttribute> m_Attributes;
+    ChildList m_Children;
+    NamedObjectList m_NamedObjects;
+    AttributeList m_Attributes;
 };
 
 // An attribute read as a colour: empty or missing text gives all channels 0, "#" is followed by

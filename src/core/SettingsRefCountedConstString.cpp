@@ -3,8 +3,10 @@
 #include "core/Log.h"
 
 #include <cinttypes>
-#include <string_view>
 #include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lv::core {
@@ -111,12 +113,54 @@ struct StringPool
     std::vector<CPoolEntry*> Unreferenced;
     u64 TotalBytes = 0;
     u64 ReferencedBytes = 0;
+    // Entries are made in slabs and freed ones kept for the next value: a large tree's values
+    // come and go by the hundred thousand, and as separate heap blocks each they would leave
+    // that many small blocks for the allocator to merge again after every tree dropped.
+    std::vector<std::unique_ptr<CPoolEntry[]>> Slabs;
+    std::vector<CPoolEntry*> FreeEntries;
+    CPoolEntry* Empty = nullptr;
+
+    CPoolEntry* NewEntry()
+    {
+        if (FreeEntries.empty()) {
+            constexpr size_t kSlabEntries = 1024;
+            Slabs.emplace_back(new CPoolEntry[kSlabEntries]);
+            CPoolEntry* slab = Slabs.back().get();
+            FreeEntries.reserve(FreeEntries.size() + kSlabEntries);
+            for (size_t i = kSlabEntries; i-- > 0;)
+                FreeEntries.push_back(&slab[i]);
+        }
+        CPoolEntry* entry = FreeEntries.back();
+        FreeEntries.pop_back();
+        return entry;
+    }
+
+    void FreeEntry(CPoolEntry* entry)
+    {
+        // A long text's own block goes now; the entry is kept.
+        std::string().swap(entry->Text);
+        entry->Hash = 0;
+        entry->Count = 0;
+        entry->Unreferenced = false;
+        FreeEntries.push_back(entry);
+    }
 };
 
 // Never destroyed: values held by static objects may be released at process exit.
 StringPool& Pool()
 {
-    static StringPool* pool = new StringPool;
+    static StringPool* pool = [] {
+        auto* made = new StringPool;
+        // The empty text, which every value moved from holds, is there from the start and held
+        // for good, so that moving a value never has to look it up or count it in.
+        CPoolEntry* empty = made->NewEntry();
+        empty->Hash = std::hash<std::string_view>()(std::string_view());
+        empty->Count = 1;
+        made->Index.Insert(empty);
+        made->TotalBytes = made->ReferencedBytes = 1;
+        made->Empty = empty;
+        return made;
+    }();
     return *pool;
 }
 
@@ -126,7 +170,7 @@ CPoolEntry* Intern(std::string_view text)
     const size_t hash = std::hash<std::string_view>()(text);
     if (CPoolEntry* found = pool.Index.Find(text, hash))
         return found;
-    auto* entry = new CPoolEntry;
+    CPoolEntry* entry = pool.NewEntry();
     entry->Text.assign(text.data(), text.size());
     entry->Hash = hash;
     pool.Index.Insert(entry);
@@ -138,6 +182,12 @@ void AddRef(CPoolEntry* entry)
 {
     if (entry->Count++ == 0)
         Pool().ReferencedBytes += entry->Text.size() + 1;
+}
+
+// What a value moved from holds.
+CPoolEntry* EmptyEntry()
+{
+    return Pool().Empty;
 }
 
 } // namespace
@@ -168,6 +218,13 @@ CSettingsRefCountedConstString::CSettingsRefCountedConstString(const CSettingsRe
     AddRef(m_Entry);
 }
 
+CSettingsRefCountedConstString::CSettingsRefCountedConstString(CSettingsRefCountedConstString&& other) noexcept
+    : m_Entry(other.m_Entry)
+{
+    other.m_Entry = EmptyEntry();
+    AddRef(other.m_Entry);
+}
+
 CSettingsRefCountedConstString::~CSettingsRefCountedConstString()
 {
     Release();
@@ -181,6 +238,13 @@ CSettingsRefCountedConstString::operator=(const CSettingsRefCountedConstString& 
     AddRef(entry);
     Release();
     m_Entry = entry;
+    return *this;
+}
+
+CSettingsRefCountedConstString& CSettingsRefCountedConstString::operator=(CSettingsRefCountedConstString&& other) noexcept
+{
+    // Swapped: the other releases this value's old entry when it goes.
+    std::swap(m_Entry, other.m_Entry);
     return *this;
 }
 
@@ -228,7 +292,7 @@ void CSettingsRefCountedConstString::CollectGarbage()
             continue;
         pool.TotalBytes -= entry->Text.size() + 1;
         pool.Index.Erase(entry);
-        delete entry;
+        pool.FreeEntry(entry);
     }
     // The list's storage is kept for the next round.
     candidates.clear();

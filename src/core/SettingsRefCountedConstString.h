@@ -23,9 +23,12 @@ public:
     CSettingsRefCountedConstString(const char* text);
     explicit CSettingsRefCountedConstString(std::string_view text);
     CSettingsRefCountedConstString(const CSettingsRefCountedConstString& other);
+    // Takes the other's entry without touching it; the other is left holding the empty text.
+    CSettingsRefCountedConstString(CSettingsRefCountedConstString&& other) noexcept;
     ~CSettingsRefCountedConstString();
 
     CSettingsRefCountedConstString& operator=(const CSettingsRefCountedConstString& other);
+    CSettingsRefCountedConstString& operator=(CSettingsRefCountedConstString&& other) noexcept;
     CSettingsRefCountedConstString& operator=(const std::string& text);
     CSettingsRefCountedConstString& operator=(const char* text);
 

@@ -97,7 +97,7 @@ void CBaseWidget::CLayoutBox::Load(const lv::core::CSettingsGroup& node,
     if (!nesting.Entered)
         return;
     // A snapshot holding references: loading a child may run arbitrary widget code.
-    const std::vector<lv::core::CSettingsGroup::Ptr> children = node.GetChildren();
+    const std::vector<lv::core::CSettingsGroup::Ptr> children(node.GetChildren().begin(), node.GetChildren().end());
     CWidgetFactory& factory = CWidgetFactory::Instance();
     for (const auto& child : children) {
         if (!child)

@@ -99,7 +99,7 @@ private:
                 m_Writer.PatchU32(start + field + 4, static_cast<u32>(m_Writer.GetTotal() - start));
             const char* element = GetBlockElementName(kind);
             u32 count = 0;
-            for (const CSettingsGroup::Ptr& e : scripts ? scripts->GetChildren() : std::vector<CSettingsGroup::Ptr>()) {
+            for (const CSettingsGroup::Ptr& e : (scripts ? *scripts : CSettingsGroup::EmptyGroup()).GetChildren()) {
                 if (NameIs(*e, element))
                     count += CompileBlock(*e, kind);
                 for (const CSettingsGroup::Ptr& column : e->GetChildren()) {

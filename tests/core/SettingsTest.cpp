@@ -6,13 +6,16 @@
 #include "core/Log.h"
 #include "core/NamePool.h"
 #include "core/PathUtils.h"
+#include "core/SettingsArena.h"
 #include "core/TextConvert.h"
 #include "core/XmlParser.h"
 #include "core/XmlWriter.h"
 
 #include <cstdio>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lv::core;
@@ -534,6 +537,75 @@ TEST(Settings, AddRemoveAndCopy)
     EXPECT_EQ(kept->FindNextSibling(), nullptr);
 }
 
+// A loaded document's groups and lists live in one arena per document. The arena goes exactly
+// once, with the last group made from it: groups kept after their tree, or moved into another
+// tree and grown there, stay whole until then (the sanitizer build sees any use after the free).
+TEST(Settings, ADocumentsArenaGoesOnceWithItsLastGroup)
+{
+    const u32 base = CSettingsArena::GetLiveCount();
+    CSettingsGroup::Ptr kept;
+    CSettingsGroup other(CFixedString("other"));
+    {
+        CSettings s;
+        Parse(s, R"(<?xml version="1.0"?><doc a="1"><keep k="v" guid="kept-guid-value"><leaf x="1"/><leaf x="2"/></keep>
+                    <moved m="yes"><named_object name="inner"><leaf x="3"/></named_object></moved></doc>)");
+        Parse(s, R"(<?xml version="1.0"?><second/>)");
+        EXPECT_EQ(CSettingsArena::GetLiveCount(), base + 2) << "one arena per document";
+        const CSettingsGroup& doc = s.GetFirstChild();
+        EXPECT_NE(doc.GetChildren().get_allocator().resource(), std::pmr::get_default_resource());
+        EXPECT_EQ(other.GetChildren().get_allocator().resource(), std::pmr::get_default_resource());
+        for (const CSettingsGroup::Ptr& child : doc.GetChildren()) {
+            if (child->GetName().GetText() == std::string("keep"))
+                kept = child;
+        }
+        ASSERT_TRUE(kept);
+        CSettingsGroup::Ptr moved = doc.GetChildren().back();
+        EXPECT_TRUE(other.AddChild(moved, CFixedString("reg")));
+        // Grown after the load: the lists of a loaded group keep taking room from its arena.
+        for (int i = 0; i < 100; ++i) {
+            CSettingsGroup::Ptr added(new CSettingsGroup(CFixedString("added")));
+            added->SetAttribute("n", std::to_string(i).c_str());
+            moved->AddChild(added);
+            kept->SetAttribute(("extra" + std::to_string(i)).c_str(), "x");
+        }
+    }
+    EXPECT_EQ(CSettingsArena::GetLiveCount(), base + 1) << "the second document went with the tree";
+    EXPECT_EQ(kept->GetParent(), nullptr);
+    EXPECT_EQ(kept->GetAttribute("guid"), "kept-guid-value");
+    EXPECT_EQ(kept->GetAttribute("extra99"), "x");
+    ASSERT_EQ(kept->CountChildren("leaf"), 2u);
+    EXPECT_EQ(kept->GetChildren()[1]->GetAttribute("x"), "2");
+    const CSettingsGroup& moved = other.GetNamedObject("reg");
+    EXPECT_EQ(moved.GetAttribute("m"), "yes");
+    EXPECT_EQ(moved.GetNamedObject("inner").GetAttribute("x"), "3");
+    EXPECT_EQ(moved.CountChildren("added"), 100u);
+    EXPECT_EQ(moved.GetChildren().back()->GetAttribute("n"), "99");
+    kept.reset();
+    EXPECT_EQ(CSettingsArena::GetLiveCount(), base + 1) << "the moved group still holds it";
+    EXPECT_TRUE(other.RemoveChild(&moved));
+    EXPECT_EQ(CSettingsArena::GetLiveCount(), base);
+
+    // A list larger than any block the arena takes at once gets room of its own.
+    {
+        std::string wide = "<?xml version=\"1.0\"?><wide>";
+        for (int i = 0; i < 80000; ++i)
+            wide += "<c/>";
+        CSettings s;
+        Parse(s, wide + "<last v=\"end\"/></wide>");
+        EXPECT_EQ(s.GetFirstChild().CountChildren(""), 80001u);
+        EXPECT_EQ(s.GetFirstChild().GetChildren().back()->GetAttribute("v"), "end");
+        EXPECT_EQ(CSettingsArena::GetLiveCount(), base + 1);
+    }
+    EXPECT_EQ(CSettingsArena::GetLiveCount(), base);
+
+    // A document that is rejected, or that makes no group, leaves no arena behind.
+    CSettings s;
+    EXPECT_FALSE(s.LoadXmlText(R"(<?xml version="1.0"?><a x="1"><b/></a></c>)"));
+    EXPECT_FALSE(s.LoadXmlText(""));
+    EXPECT_EQ(CSettingsArena::GetLiveCount(), base);
+    EXPECT_EQ(s.CountChildren(""), 0u);
+}
+
 TEST(Settings, WriterRoundTripKeepsEscapesAndCyrillic)
 {
     CTempFolder tmp;
@@ -586,6 +658,34 @@ TEST(SettingsValues, InternedAndCounted)
     }
     // Released entries stay in the pool (far below the collection size) until a collection.
     EXPECT_EQ(Value::GetTotalBytes(), total + 17 + 6);
+    EXPECT_EQ(Value::GetReferencedBytes(), total);
+}
+
+// A value moved from holds the empty text; the counts see one holder of the moved text throughout.
+TEST(SettingsValues, MovedValuesKeepTheirEntryAndCounts)
+{
+    using Value = CSettingsRefCountedConstString;
+    Value::CollectGarbage();
+    const u64 total = Value::GetTotalBytes();
+    {
+        Value a("moved-value");
+        const std::string* entry = &a.GetString();
+        Value b(std::move(a));
+        EXPECT_EQ(&b.GetString(), entry);
+        EXPECT_TRUE(a.empty()); // NOLINT(bugprone-use-after-move): the documented state
+        EXPECT_EQ(Value::GetReferencedBytes(), total + 12);
+        Value c("other");
+        c = std::move(b);
+        EXPECT_EQ(&c.GetString(), entry);
+        c = std::move(c);
+        EXPECT_EQ(c.GetString(), "moved-value");
+        std::vector<Value> many;
+        for (int i = 0; i < 100; ++i)
+            many.push_back(c); // grown by moves
+        EXPECT_EQ(many[0].GetString(), "moved-value");
+    }
+    Value::CollectGarbage();
+    EXPECT_EQ(Value::GetTotalBytes(), total);
     EXPECT_EQ(Value::GetReferencedBytes(), total);
 }
 
