@@ -9,16 +9,11 @@
 // next, so a build that followed one of the other size would pay for that one's memory (the
 // small build for the large one's, flattering the ratio).
 #include "core/Settings.h"
-#include "core/TimeSystem.h"
-#include "game/hud/Hud.h"
 #include "game/play/GameWindow.h"
-#include "gui/GuiServices.h"
-#include "gui/WidgetFactory.h"
-#include "qe/CommandBase.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
-#include "sound/AudioManager.h"
 #include "support/BigQuestXml.h"
+#include "support/GameWindowServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,27 +28,6 @@
 namespace {
 
 double g_BuildBenchNow = 0.0;
-
-struct CBuildBenchServices
-{
-    CBuildBenchServices()
-    {
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        Gui.LoadXmlText(R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)");
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
-        Clock.Tick();
-    }
-
-    lv::core::CTimeSystem Clock{[] { return g_BuildBenchNow; }};
-    lv::sound::CAudioManager Audio{Clock, nullptr};
-    lv::core::CSettings Gui;
-};
 
 // The phases of one build, in milliseconds: the quest data from the XML, the XML parsed for the
 // scripts, the scripts compiled, the window started, all of it taken down again.
@@ -106,7 +80,13 @@ double BuildBenchMedian(std::vector<double> samples)
 
 void BM_QuestBuildGrowth(benchmark::State& state)
 {
-    CBuildBenchServices services;
+    testsupport::CGameWindowServices services{[] { return g_BuildBenchNow; }};
+    if (!services.Install(R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)"))
+    {
+        state.SkipWithError("the game window's template did not load");
+        return;
+    }
+    services.Clock.Tick();
     const std::string small = benchsupport::BigQuestXml(100), large = benchsupport::BigQuestXml(1000);
     std::vector<SBuildTimes> smallRuns, largeRuns;
     for (auto _ : state)

@@ -9,23 +9,16 @@
 // system's temporary folder, so the disk under it decides the fsync's cost. Beside it, the
 // image's checksum one table step a byte against the checksum the save uses.
 #include "core/Checksum.h"
-#include "core/Settings.h"
 #include "core/TextConvert.h"
-#include "core/TimeSystem.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudCursorItem.h"
 #include "game/hud/HudInventory.h"
 #include "game/play/GameWindow.h"
-#include "gui/GuiServices.h"
-#include "gui/WidgetFactory.h"
 #include "qe/ByteBuffer.h"
-#include "qe/CommandBase.h"
 #include "qe/Quest.h"
-#include "qe/QuestData.h"
-#include "qe/ScriptData.h"
-#include "sound/AudioManager.h"
 #include "support/BigQuestXml.h"
+#include "support/GameWindowServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,23 +101,14 @@ struct CSaveBenchWorld
         std::random_device random;
         Folder = std::filesystem::temp_directory_path() / ("save_game_bench-" + std::to_string(random()));
         std::filesystem::create_directories(Folder / "saves");
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        Gui.LoadXmlText(R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)");
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
+        Ok = Services.Install(
+            R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)");
         game::CProfileManager::DestroyInstance();
         game::CProfileManager* profiles = game::CProfileManager::CreateInstance(
             game::CProfileManager::Folder(Utf8ToWide((Folder / "saves").string()).c_str()));
         profiles->SetCurrentProfile(profiles->AddProfile(u"Bench"));
-        Ok = qe::CQuestData::Instance().BuildFromXmlText(questXml) && Quests.LoadXmlText(questXml);
-        if (Ok)
-            qe::CScriptData::Instance().Compile(Quests.GetFirstChild());
-        Clock.Tick();
+        Ok = Ok && Services.LoadQuests(questXml);
+        Services.Clock.Tick();
         Window.reset(new game::CGameWindow());
         Ok = Ok && Window->StartQuestByIndex(0);
     }
@@ -132,17 +116,13 @@ struct CSaveBenchWorld
     {
         Window.reset();
         game::CProfileManager::DestroyInstance();
-        qe::CQuestData::Instance().Clear();
-        qe::CScriptData::Instance().Release();
+        Services.ReleaseQuests();
         std::error_code error;
         std::filesystem::remove_all(Folder, error);
     }
 
     std::filesystem::path Folder;
-    lv::core::CTimeSystem Clock{[] { return g_SaveBenchNow; }};
-    lv::sound::CAudioManager Audio{Clock, nullptr};
-    lv::core::CSettings Gui;
-    lv::core::CSettings Quests;
+    testsupport::CGameWindowServices Services{[] { return g_SaveBenchNow; }};
     game::CGameWindow::Ptr Window;
     bool Ok = false;
 };

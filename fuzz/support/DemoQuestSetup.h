@@ -1,17 +1,8 @@
 #pragma once
 // What a fuzz target needs to run game windows on the demo quest from the sources: the game
-// window's template, the GUI services, one clock for the window, the HUD and the commands, an
-// audio manager without voices, and the demo's quest data and scripts compiled.
-#include "core/Settings.h"
-#include "core/TimeSystem.h"
-#include "game/hud/Hud.h"
-#include "game/play/GameWindow.h"
-#include "gui/GuiServices.h"
-#include "gui/WidgetFactory.h"
-#include "qe/CommandBase.h"
-#include "qe/QuestData.h"
-#include "qe/ScriptData.h"
-#include "sound/AudioManager.h"
+// window's services (see GameWindowServices.h) on a clock of its own and an audio manager without
+// voices, and the demo's quest data and scripts compiled.
+#include "support/GameWindowServices.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,36 +17,23 @@ class CDemoQuestSetup
 public:
     CDemoQuestSetup()
     {
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        if (!Gui.LoadXmlText(R"(<?xml version="1.0"?>
+        if (!Services.Install(R"(<?xml version="1.0"?>
 <root><GUI><window id="main_game_window">
 <button_widget id="skip_tutorial" width="120" height="30"/><button_widget id="skip_btn" width="100" height="40"/>
 <button_widget id="back_button" width="110" height="44"/></window></GUI><GUITemplates/></root>)"))
             __builtin_trap();
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
-
         std::ifstream in(GAME_SOURCE_FOLDER "/demo/properties/quest.xml", std::ios::binary);
         std::stringstream xml;
         xml << in.rdbuf();
-        if (!qe::CQuestData::Instance().BuildFromXmlText(xml.str()) || !Quests.LoadXmlText(xml.str()))
+        if (!Services.LoadQuests(xml.str()))
             __builtin_trap();
-        qe::CScriptData::Instance().Compile(Quests.GetFirstChild());
-        Clock.Tick();
+        Services.Clock.Tick();
     }
     CDemoQuestSetup(const CDemoQuestSetup&) = delete;
     CDemoQuestSetup& operator=(const CDemoQuestSetup&) = delete;
 
     double Now = 0.0;
-    lv::core::CTimeSystem Clock{[this] { return Now; }};
-    lv::sound::CAudioManager Audio{Clock, nullptr};
-    lv::core::CSettings Gui;
-    lv::core::CSettings Quests;
+    testsupport::CGameWindowServices Services{[this] { return Now; }};
 };
 
 // Writes the seed made by `make` as `name` into the first corpus folder of the command line,

@@ -218,8 +218,13 @@ TEST_F(CursorDrawing, SystemModeIconShowsWhileTheCursorIsHidden)
     cursor.IconImage = CFixedString("cursor_icon");
     cursor.SystemCursor.CursorId = IDC_HAND;
     game.Add(cursor);
+    // The manager keeps its cursors to the process's end (the four standard ones first), so an
+    // earlier run of this test may have added its cursor already: it is appended once more.
+    const s32 before = cursors.GetCursors().GetCount();
+    ASSERT_GE(before, 4);
     cursors.AddCursors(game);
-    EXPECT_EQ(cursors.GetCursors().GetCount(), 5);
+    ASSERT_EQ(cursors.GetCursors().GetCount(), before + 1);
+    EXPECT_EQ(cursors.GetCursors().Get(before).Id, 0);
     EXPECT_EQ(cursors.FindCursor(0)->Loaded, 1);
     cursors.SetCursor(0);
     cursors.SetHidden(true);

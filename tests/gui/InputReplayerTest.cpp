@@ -217,6 +217,9 @@ TEST_F(InputReplayer, RecorderOutputReplaysToTheSameCalls)
 // gets an exception instead of freed memory.
 TEST(InputReplayerDeathTest, UseAfterDestructionAtExitThrows)
 {
+    // A forked child would inherit a replayer that an earlier test of this process made, older
+    // than the late user: the child starts this program afresh instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct CLateUser
     {
         ~CLateUser()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using lv::gui::CBaseWidget;
 using lv::gui::CBaseWindow;
@@ -157,12 +158,18 @@ TEST(WidgetFactory, RegistersOncePerExactName)
     {
         CSecond() : CWidget(CFixedString(""), 0, 0) {}
     };
-    EXPECT_TRUE(CWidgetFactory::RegisterWidget<CFirst>("test_widget"));
-    EXPECT_FALSE(CWidgetFactory::RegisterWidget<CSecond>("test_widget"));
-    EXPECT_TRUE(factory.IsRegistered("test_widget"));
-    EXPECT_FALSE(factory.IsRegistered("Test_widget"));
-    EXPECT_EQ(factory.CreateWidget("Test_widget"), nullptr);
-    boost::intrusive_ptr<CBaseWidget> w(factory.CreateWidget("test_widget"));
+    // The factory keeps its types to the process's end: each run of this test names its own.
+    static int runs = 0;
+    const std::string name = "test_widget" + std::to_string(runs++);
+    std::string otherCase = name;
+    otherCase[0] = 'T';
+    EXPECT_FALSE(factory.IsRegistered(name.c_str()));
+    EXPECT_TRUE(CWidgetFactory::RegisterWidget<CFirst>(name.c_str()));
+    EXPECT_FALSE(CWidgetFactory::RegisterWidget<CSecond>(name.c_str()));
+    EXPECT_TRUE(factory.IsRegistered(name.c_str()));
+    EXPECT_FALSE(factory.IsRegistered(otherCase.c_str()));
+    EXPECT_EQ(factory.CreateWidget(otherCase.c_str()), nullptr);
+    boost::intrusive_ptr<CBaseWidget> w(factory.CreateWidget(name.c_str()));
     EXPECT_NE(dynamic_cast<CFirst*>(w.get()), nullptr);
     EXPECT_TRUE(w->GetName().IsEmpty());
 }

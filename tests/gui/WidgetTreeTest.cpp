@@ -217,15 +217,21 @@ TEST(WidgetTree, EffectsStartUpdateBracketDrawingAndLeaveWhenFinished)
         std::vector<std::string>& Log;
     };
     auto& registry = lv::gui::CWidgetEffectRegistry::Instance();
+    // The registry keeps its creators to the process's end, and this one writes to the log of
+    // its own run: each run of this test names its own effect, so no later one reaches a log
+    // that is gone.
+    static int runs = 0;
+    const std::string number = std::to_string(runs++);
+    const WString name = u"test_fade" + WString(number.begin(), number.end());
     std::vector<std::string> log;
-    EXPECT_FALSE(registry.Has(u"test_fade"));
-    EXPECT_EQ(registry.Create(u"test_fade"), nullptr);
-    EXPECT_TRUE(registry.Register(u"test_fade", lv::gui::CWidgetEffectRegistry::CCreator(
-                                                    [&log]() -> lv::gui::CWidgetEffect* { return new CLogEffect(log); })));
-    EXPECT_FALSE(registry.Register(u"test_fade", lv::gui::CWidgetEffectRegistry::CCreator(
-                                                     []() -> lv::gui::CWidgetEffect* { return nullptr; })));
+    EXPECT_FALSE(registry.Has(name));
+    EXPECT_EQ(registry.Create(name), nullptr);
+    EXPECT_TRUE(registry.Register(name, lv::gui::CWidgetEffectRegistry::CCreator(
+                                            [&log]() -> lv::gui::CWidgetEffect* { return new CLogEffect(log); })));
+    EXPECT_FALSE(registry.Register(name, lv::gui::CWidgetEffectRegistry::CCreator(
+                                             []() -> lv::gui::CWidgetEffect* { return nullptr; })));
     auto w = Probe(log, "w", 1);
-    w->AddEffect(registry.Create(u"test_fade"));
+    w->AddEffect(registry.Create(name));
     w->UpdateAll();
     w->UpdateAll();
     EXPECT_EQ(log, (std::vector<std::string>{"start", "tick", "w update", "w update"}));

@@ -2824,6 +2824,8 @@ TEST_F(FrontEndShop, WallpaperOpensAndClosesInASecondEachWithTheButtonsOfTheStor
 
 TEST_F(FrontEndShop, OkSetsTheWallpaperThroughTheUnsupportedCallOnceAndAMissingPictureIsSkipped)
 {
+    // The platform layer and the shop tell each of these once for the process.
+    GAME_RUN_IN_FRESH_PROCESS();
     m_Folder.Write("images/wallpapers/wallpaper_1.bmp", "BMpicture");
     Values().Standart = true;
     g_ShopPlatformLog.clear();

@@ -326,16 +326,13 @@ const std::vector<u8>& SearchClipImage()
     return image;
 }
 
-// The search looks, the keys panel and the strings they show; loaded once for the process
-// (clips live as long as the HUD that holds them).
+// The search looks and the keys panel, loaded before each search test makes its HUD (clips live
+// as long as the HUD that holds them): another fixture may have replaced the whole set since the
+// last search test, and the HUD's own clips, which the set holds too, would not tell.
 void DeclareSearchContent()
 {
-    static const bool declared = [] {
-        const std::vector<u8>& image = SearchClipImage();
-        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
-        return true;
-    }();
-    (void)declared;
+    const std::vector<u8>& image = SearchClipImage();
+    EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
 }
 
 class HudInventorySearchTest : public HudInventoryTest

@@ -30,16 +30,10 @@ class DemoPuzzleRig : public swappuzzlerig::SwapPuzzleRig
 {
 protected:
     // The hall, then the rooms of the route, then the puzzle's scene; the fades are over.
-    template <typename T> T* Open(const std::vector<const char*>& route, const char* scene)
+    template <typename T> T* Open(std::vector<const char*> route, const char* scene)
     {
-        StartHall();
-        for (const char* room : route)
-        {
-            EXPECT_TRUE(m_Window->OpenScene(room, false, false)) << room;
-            Wait(480);
-        }
-        EXPECT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
-        Wait(480);
+        route.push_back(scene);
+        WalkTo(route);
         m_Scene = scene;
         return Live<T>();
     }

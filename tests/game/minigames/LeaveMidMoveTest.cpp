@@ -112,11 +112,7 @@ protected:
 void LeaveMidMoveRig::LeaveAndComeBack(s32 awayMs)
 {
     const SLeaveCase& c = GetParam();
-    StartHall();
-    for (const char* room : c.route) {
-        ASSERT_TRUE(m_Window->OpenScene(room, false, false)) << room;
-        Wait(480);
-    }
+    WalkTo(c.route);
     ASSERT_TRUE(m_Window->OpenScene(c.scene, false, false));
     Wait(480 + c.settle);
     m_Scene = c.scene;

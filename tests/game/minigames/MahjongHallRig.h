@@ -12,11 +12,7 @@ protected:
     // The hall, the puzzle hall, the alcove, then the puzzle's miniscene; the fades are over.
     void OpenFromAlcove(const char* scene)
     {
-        StartHall();
-        for (const char* step : {"puzzle_hall", "mahjong_hall", scene}) {
-            ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
-            Wait(480);
-        }
+        WalkTo({"puzzle_hall", "mahjong_hall", scene});
         m_Scene = scene;
     }
     // How many of that sound play now.

@@ -68,21 +68,9 @@ protected:
     // The demo's puzzle hall (or another hall), then the close-up of that lock.
     void OpenLock(const char* scene, const char* hall = "puzzle_hall")
     {
-        StartHall();
-        ASSERT_TRUE(m_Window->OpenScene(hall, false, false));
-        for (int i = 0; i < 20; ++i)
-            Frame(16);
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
-    template <typename T> T* Live()
-    {
-        game::CMinigameManager& host = m_Window->GetMinigameHost();
-        for (s32 i = 0; i < host.GetLiveCount(); ++i)
-            if (T* minigame = dynamic_cast<T*>(host.GetLive(i)))
-                return minigame;
-        return nullptr;
+        WalkTo({hall}, 20);
+        if (!HasFatalFailure())
+            OpenScenes({scene});
     }
     // A scene point of the top close-up on the screen.
     CPoint2i OnScreen(float x, float y)
@@ -179,13 +167,7 @@ TEST_F(PuzzleHallGolden, TheMexicansWithADollCarried)
 
 TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
 {
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "carry_hall", "girl_with_ghost"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 20; ++i)
-            Frame(16);
-    }
+    WalkTo({"puzzle_hall", "carry_hall", "girl_with_ghost"}, 20);
     auto* game = Live<game::GirlWithGhostMinigame>();
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->IsActive());
@@ -204,13 +186,7 @@ TEST_F(PuzzleHallGolden, TheGirlWithGhostWithAnExplosion)
 // hidden; opened from the swap puzzles' room.
 TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
 {
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "swap_puzzle_hall", "dadly_puzzle"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
+    WalkTo({"puzzle_hall", "swap_puzzle_hall", "dadly_puzzle"});
     auto* puzzle = Live<game::DadlyPuzzleMinigame>();
     ASSERT_NE(puzzle, nullptr);
     ASSERT_TRUE(puzzle->IsActive());
@@ -228,13 +204,7 @@ TEST_F(PuzzleHallGolden, TheRowAndColumnSwapMidSwap)
 // leaves the grid sliding in from the left where its pressed button is hidden.
 TEST_F(PuzzleHallGolden, TheLionRowsMidShift)
 {
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "swap_puzzle_hall", "lion_puzzle"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
+    WalkTo({"puzzle_hall", "swap_puzzle_hall", "lion_puzzle"});
     auto* puzzle = Live<game::LionPuzzleMinigame>();
     ASSERT_NE(puzzle, nullptr);
     ASSERT_TRUE(puzzle->IsActive());
@@ -392,16 +362,7 @@ namespace {
 class ButtonLocksGolden : public PuzzleHallGolden
 {
 protected:
-    void OpenButtonLock(const char* scene)
-    {
-        StartHall();
-        ASSERT_TRUE(m_Window->OpenScene("button_locks_hall", false, false));
-        for (int i = 0; i < 20; ++i)
-            Frame(16);
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
+    void OpenButtonLock(const char* scene) { OpenLock(scene, "button_locks_hall"); }
 };
 
 } // namespace
@@ -491,13 +452,7 @@ class RotationPuzzleGolden : public PuzzleHallGolden
 protected:
     void OpenRotationPuzzle(const char* scene)
     {
-        StartHall();
-        for (const char* step : {"puzzle_hall", "rotation_hall", scene})
-        {
-            ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
-            for (int i = 0; i < 30; ++i)
-                Frame(16);
-        }
+        WalkTo({"puzzle_hall", "rotation_hall", scene});
     }
     static CPoint2i OnScreen(s32 x, s32 y) { return CPoint2i(383 + x, 184 + y); }
 };
@@ -720,13 +675,7 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
 // 5 with 7.
 TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
 {
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "mahjong_hall", "labyrinth_with_light"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
+    WalkTo({"puzzle_hall", "mahjong_hall", "labyrinth_with_light"});
     auto* labyrinth = Live<game::MinigameLabyrinthWithLight>();
     ASSERT_NE(labyrinth, nullptr);
     ASSERT_TRUE(labyrinth->IsActive());
@@ -753,13 +702,7 @@ TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
 // The mahjong with the top layer's tiger selected: the highlight over it.
 TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
 {
-    StartHall();
-    for (const char* scene : {"puzzle_hall", "mahjong_hall", "mahjong"})
-    {
-        ASSERT_TRUE(m_Window->OpenScene(scene, false, false));
-        for (int i = 0; i < 30; ++i)
-            Frame(16);
-    }
+    WalkTo({"puzzle_hall", "mahjong_hall", "mahjong"});
     auto* mahjong = Live<game::MinigameMahjong>();
     ASSERT_NE(mahjong, nullptr);
     ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 698, 124 + 316)));

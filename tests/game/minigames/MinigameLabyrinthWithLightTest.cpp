@@ -241,11 +241,7 @@ TEST_F(LabyrinthRig, TheChargedLampFinishesThePuzzleAndTheStorySaysSo)
         ~SClockBack() { qe::scripts::CCommandBase::SetTimeSystem(nullptr); }
     } clockBack;
     // Opened by its plaque in the alcove.
-    StartHall();
-    for (const char* step : {"puzzle_hall", "mahjong_hall"}) {
-        ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
-        Wait(480);
-    }
+    WalkTo({"puzzle_hall", "mahjong_hall"});
     const CPoint2i plaque(696, 330);
     ClickOnScreen(plaque);
     Wait(480);

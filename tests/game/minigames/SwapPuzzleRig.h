@@ -26,21 +26,8 @@ protected:
     // are over.
     void OpenPuzzle(const char* scene)
     {
-        StartHall();
-        for (const char* step : {"puzzle_hall", "swap_puzzle_hall", scene})
-        {
-            ASSERT_TRUE(m_Window->OpenScene(step, false, false)) << step;
-            Wait(480);
-        }
+        WalkTo({"puzzle_hall", "swap_puzzle_hall", scene});
         m_Scene = scene;
-    }
-    template <typename T> T* Live()
-    {
-        game::CMinigameManager& host = m_Window->GetMinigameHost();
-        for (s32 i = 0; i < host.GetLiveCount(); ++i)
-            if (T* minigame = dynamic_cast<T*>(host.GetLive(i)))
-                return minigame;
-        return nullptr;
     }
 
     // A point of the open miniscene on the screen.

@@ -13,6 +13,7 @@
 #include "game/hud/Hud.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
+#include "game/play/MinigameManager.h"
 #include "graphics/Renderer.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
@@ -83,6 +84,34 @@ protected:
         if (!withTutorial && m_Window->GetTutorialStep() >= 0)
             m_Window->AnswerSkipTutorial(true);
     }
+    // Opens the scenes in turn as the game opens them (rooms, then a close-up), each followed by
+    // that many frames of 16 ms, so that its fade is over.
+    void OpenScenes(const std::vector<const char*>& scenes, s32 frames = kFadeFrames)
+    {
+        for (const char* scene : scenes)
+        {
+            ASSERT_TRUE(m_Window->OpenScene(scene, false, false)) << scene;
+            for (s32 i = 0; i < frames; ++i)
+                Frame(16);
+        }
+    }
+    // A new game in the hall (the tutorial skipped), then the route's scenes opened in turn.
+    void WalkTo(const std::vector<const char*>& route, s32 frames = kFadeFrames)
+    {
+        StartHall();
+        if (!HasFatalFailure())
+            OpenScenes(route, frames);
+    }
+    // The live minigame of that kind, if any.
+    template <typename T> T* Live()
+    {
+        game::CMinigameManager& host = m_Window->GetMinigameHost();
+        for (s32 i = 0; i < host.GetLiveCount(); ++i)
+            if (T* minigame = dynamic_cast<T*>(host.GetLive(i)))
+                return minigame;
+        return nullptr;
+    }
+
     // The game window's update after the clock moved on by ms.
     void Frame(s32 ms)
     {
@@ -150,6 +179,9 @@ protected:
         renderer.EndFrame();
         testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, width, height, pixels);
     }
+
+    // Frames of 16 ms that see a scene's fade through (480 ms).
+    static constexpr s32 kFadeFrames = 30;
 
     CTempFolder m_Folder;
     lv::core::CTimeSystem m_Clock{[] { return g_Now; }};

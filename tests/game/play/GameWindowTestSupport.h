@@ -24,6 +24,7 @@
 #include "sound/AudioManager.h"
 #include "sound/RecordingVoicePool.h"
 #include "sound/SoundDeclarations.h"
+#include "support/GameWindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -117,18 +118,7 @@ protected:
         std::filesystem::current_path(Folder.Path() / "program");
         lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (Folder.Path() / "data").c_str());
         Application = MakeApplication();
-
-        lv::gui::CWidgetFactory::RegisterWidgetTypes();
-        ASSERT_TRUE(Gui.LoadXmlText(WindowGui(WithChildren())));
-        lv::gui::CGuiServices& gui = lv::gui::CGuiServices::Instance();
-        gui.Reset();
-        gui.Settings = [this] { return &Gui; };
-        gui.Time = [this] { return Clock.GetTime(); };
-
-        game::CGameWindow::SetClock(&Clock);
-        game::CGameWindow::SetAudio(&Audio);
-        game::CHud::SetClock(&Clock);
-        qe::scripts::CCommandBase::SetTimeSystem(&Clock);
+        ASSERT_TRUE(Services.Install(WindowGui(WithChildren())));
 
         std::filesystem::create_directories(Folder.Path() / "saves");
         game::CProfileManager* profiles =
@@ -148,14 +138,9 @@ protected:
         }
         Application.reset();
         lv::core::CLog::Instance().Close();
-        qe::CQuestData::Instance().Clear();
-        qe::CScriptData::Instance().Release();
+        Services.ReleaseQuests();
         game::CProfileManager::DestroyInstance();
-        game::CGameWindow::SetClock(nullptr);
-        game::CGameWindow::SetAudio(nullptr);
-        game::CHud::SetClock(nullptr);
-        qe::scripts::CCommandBase::SetTimeSystem(nullptr);
-        lv::gui::CGuiServices::Instance().Reset();
+        Services.Uninstall();
         std::filesystem::current_path(m_SavedDirectory);
     }
 
@@ -163,12 +148,7 @@ protected:
     virtual bool DebugLevel() const { return false; }
     virtual bool WithChildren() const { return true; }
 
-    void LoadQuests(const std::string& xml)
-    {
-        ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
-        ASSERT_TRUE(m_QuestSettings.LoadXmlText(xml));
-        qe::CScriptData::Instance().Compile(m_QuestSettings.GetFirstChild());
-    }
+    void LoadQuests(const std::string& xml) { ASSERT_TRUE(Services.LoadQuests(xml)); }
 
     // A new window, made the root (and the dispatcher updated so it is).
     game::CGameWindow& MakeWindow()
@@ -234,15 +214,15 @@ protected:
 
     CTempFolder Folder;
     double Now = 0.0;
-    lv::core::CTimeSystem Clock{[this] { return Now; }};
     CRecordingVoicePool Pool;
-    lv::sound::CAudioManager Audio{Clock, &Pool};
+    testsupport::CGameWindowServices Services{[this] { return Now; }, &Pool};
+    lv::core::CTimeSystem& Clock = Services.Clock;
+    lv::sound::CAudioManager& Audio = Services.Audio;
     std::unique_ptr<lv::core::CApplication> Application;
-    lv::core::CSettings Gui;
+    lv::core::CSettings& Gui = Services.Gui;
     game::CGameWindow::Ptr Window;
 
 private:
-    lv::core::CSettings m_QuestSettings;
     std::filesystem::path m_SavedDirectory;
 };
 
