@@ -1,13 +1,15 @@
-// The saved game's price on the main thread: SaveState (the image built) plus WriteSaveFile (a
-// temporary file beside the save, fsync, the previous save checked and copied to ".bp" the same
-// way, the rename and the folder's fsync), for the demo quest, for generated quests of 100
+// The saved game's price on the main thread: SaveState (the image built) plus StartSaveFileWrite
+// (the image handed to the save writer's thread), for the demo quest, for generated quests of 100
 // scenes and 20,000 objects and of 1,000 scenes and 200,000 objects, and for the largest HUD
 // state (three text searches, three action searches of 20 entries, 20 interactive items and a
-// carried object). In the same run the same bytes are written plainly (fopen, fwrite, fclose: no
-// temporary file, no fsync), and the ratio is the price of durability. Prints the median and p99
-// of each; the goal is under one 16 ms frame with the fsync. The files go to a folder in the
-// system's temporary folder, so the disk under it decides the fsync's cost. Beside it, the
-// image's checksum one table step a byte against the checksum the save uses.
+// carried object). That frame-side price is the one against the goal of one 16 ms frame. The
+// background write (a temporary file beside the save, fsync, the previous save kept as ".bp", the
+// rename and the folder's fsync) is timed apart, from the hand-over until it is on disk, and so
+// are the same bytes written plainly (fopen, fwrite, fclose: no temporary file, no fsync). Each
+// round waits for the last write before it starts, as the game's autosaves, 15 s apart, do.
+// Prints the median and p99 of each. The files go to a folder in the system's temporary folder,
+// so the disk under it decides the fsync's cost. Beside it, the image's checksum one table step a
+// byte against the checksum the save uses.
 #include "core/Checksum.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -155,28 +158,36 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
         return;
     }
     constexpr int kRounds = 100;
-    std::vector<double> durable, plain, built;
+    std::vector<double> frame, background, plain, built, frameCpu;
     const std::string plainPath = (world.Folder / "plain.save").string();
     for (auto _ : state)
     {
         for (int i = 0; i < kRounds; ++i)
         {
             window.SetTutorialStep(i % 5);
-            auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpuStart = std::clock();
+            const auto start = std::chrono::steady_clock::now();
             if (!window.SaveState())
                 state.SkipWithError("SaveState refused");
+            const auto handed = std::chrono::steady_clock::now();
             built.push_back(SaveBenchMsSince(start));
-            window.WriteSaveFile();
-            durable.push_back(SaveBenchMsSince(start));
+            window.StartSaveFileWrite();
+            frame.push_back(SaveBenchMsSince(start));
+            // The process's processor time: the writer's thread has not begun (the save has to
+            // wake it), so this is nearly all the frame's own work.
+            frameCpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            if (!window.FinishSaveFileWrite())
+                state.SkipWithError("the save was not written");
+            background.push_back(SaveBenchMsSince(handed));
 
             const qe::CByteBuffer& image = window.GetSaveImage();
-            start = std::chrono::steady_clock::now();
+            const auto plainStart = std::chrono::steady_clock::now();
             if (FILE* file = std::fopen(plainPath.c_str(), "wb"))
             {
                 std::fwrite(image.GetData(), 1, static_cast<size_t>(image.GetCapacity()), file);
                 std::fclose(file);
             }
-            plain.push_back(SaveBenchMsSince(start));
+            plain.push_back(SaveBenchMsSince(plainStart));
         }
     }
     // The checksum alone, both forms over the same image, taken in turns.
@@ -196,18 +207,24 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
                 table50, used50, used50 > 0 ? table50 / used50 : 0.0);
     std::printf("%s: SaveState alone median %.3f ms, p99 %.3f ms\n", name, SaveBenchPercentile(built, 0.5),
                 SaveBenchPercentile(built, 0.99));
-    const double durable50 = SaveBenchPercentile(durable, 0.5), durable99 = SaveBenchPercentile(durable, 0.99);
+    const double frame50 = SaveBenchPercentile(frame, 0.5), frame99 = SaveBenchPercentile(frame, 0.99);
+    const double write50 = SaveBenchPercentile(background, 0.5), write99 = SaveBenchPercentile(background, 0.99);
     const double plain50 = SaveBenchPercentile(plain, 0.5), plain99 = SaveBenchPercentile(plain, 0.99);
     state.counters["bytes"] = window.GetSaveImage().GetCapacity();
-    state.counters["durable_p50_ms"] = durable50;
-    state.counters["durable_p99_ms"] = durable99;
+    state.counters["frame_p50_ms"] = frame50;
+    state.counters["frame_p99_ms"] = frame99;
+    state.counters["write_p50_ms"] = write50;
+    state.counters["write_p99_ms"] = write99;
     state.counters["plain_p50_ms"] = plain50;
     state.counters["plain_p99_ms"] = plain99;
-    state.counters["ratio_p50"] = plain50 > 0 ? durable50 / plain50 : 0;
-    std::printf("%s: %d-byte save: SaveState + WriteSaveFile median %.3f ms, p99 %.3f ms; plain write median "
-                "%.3f ms, p99 %.3f ms; durability costs x%.1f at the median (goal: under 16 ms)\n",
-                name, window.GetSaveImage().GetCapacity(), durable50, durable99, plain50, plain99,
-                plain50 > 0 ? durable50 / plain50 : 0.0);
+    std::printf("%s: %d-byte save: on the frame (SaveState + StartSaveFileWrite) median %.3f ms, p99 %.3f ms "
+                "(goal: p99 under 16 ms: %s)\n",
+                name, window.GetSaveImage().GetCapacity(), frame50, frame99, frame99 < 16.0 ? "met" : "missed");
+    std::printf("%s: processor time on the frame median %.3f ms, p99 %.3f ms (the rest is waiting for a processor)\n",
+                name, SaveBenchPercentile(frameCpu, 0.5), SaveBenchPercentile(frameCpu, 0.99));
+    std::printf("%s: in the background: durable write median %.3f ms, p99 %.3f ms; plain write median %.3f ms, "
+                "p99 %.3f ms; durability costs x%.1f at the median\n",
+                name, write50, write99, plain50, plain99, plain50 > 0 ? write50 / plain50 : 0.0);
 }
 
 void BM_SaveDemo(benchmark::State& state)

@@ -114,4 +114,9 @@ s32 KillSignalNumber()
     return SIGKILL;
 }
 
+s64 CurrentProcessId()
+{
+    return static_cast<s64>(::getpid());
+}
+
 } // namespace lv::platform

@@ -48,4 +48,7 @@ private:
 // The number of SIGKILL, for comparing with SChildExit::Signal.
 s32 KillSignalNumber();
 
+// This process's id: a forked child's differs from its parent's (and has none of its threads).
+s64 CurrentProcessId();
+
 } // namespace lv::platform

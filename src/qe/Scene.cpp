@@ -424,6 +424,14 @@ void CScene::Save(CBinaryWriter& writer)
 {
     writer.WriteInt32(GetObjectCount());
     writer.WriteInt32(static_cast<s32>(m_OpenCounter));
+    // The objects lie all over the heap, and a large quest's do not stay in the cache from one
+    // save to the next: the bytes read below (vtable, depth, guid, flags: the first 40) are asked
+    // for all at once, so that the passes find them at hand instead of waiting for each in turn.
+    for (const CSceneObject* object : m_Objects)
+    {
+        __builtin_prefetch(object);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 32);
+    }
     if (m_DepthSorting)
         SortObjects();
     // Loading re-sorts by depth, so the states go in that order even when depths were changed

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
+#include "game/play/SaveFileWriter.h"
 #include "core/PathUtils.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -305,7 +306,9 @@ void CProfileManager::DeleteProfile(CProfile* profile)
     WChar path[kPathCapacity];
     if (GetProfileFilePath(profile, path, 256))
         lv::core::FileDeleteW(path);
-    // Every saved game goes with it, so no later player inherits one.
+    // Every saved game goes with it, so no later player inherits one; a save still being
+    // written would come back after the deletion.
+    CSaveFileWriter::Instance().Wait();
     for (const char* suffix : kSaveSuffixes) {
         if (*profile->GetUid() && BuildPath(profile->GetUid(), suffix, path, kPathCapacity))
             lv::core::FileDeleteW(path);

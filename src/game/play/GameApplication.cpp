@@ -21,6 +21,7 @@
 #include "game/minigames/GameMinigames.h"
 #include "game/play/GameCommands.h"
 #include "game/play/GameWindow.h"
+#include "game/play/SaveFileWriter.h"
 #include "graphics/DeclarationSet.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -190,6 +191,8 @@ void CGameApplication::OnQuit()
     // A game in progress is written before the profiles.
     if (auto* game = dynamic_cast<CGameWindow*>(GetRootWidget().get()))
         game->WriteFreshSaveFile();
+    // Whatever save is still being written is on disk before the program ends.
+    CSaveFileWriter::Instance().Wait();
     if (CProfileManager* profiles = CProfileManager::Instance())
         profiles->Save();
     CApplication::OnQuit();

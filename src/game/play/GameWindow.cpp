@@ -19,6 +19,7 @@
 #include "game/play/LevelMusic.h"
 #include "game/play/MediaCommands.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
 #include "gui/CursorManager.h"
 #include "qe/Quest.h"
@@ -149,6 +150,8 @@ CGameWindow::CGameWindow()
 
 CGameWindow::~CGameWindow()
 {
+    // A write that began with this window's image reads it until it has its copy.
+    CSaveFileWriter::Instance().WaitUntilCopied();
     // The views and the HUD may point into the quest's scenes: let go of them first.
     m_SpareView->SetScene(nullptr);
     m_SceneStack->SetQuest(nullptr, this);
@@ -414,7 +417,8 @@ void CGameWindow::ReturnToMainMenu()
     if (m_Quest)
     {
         m_Quest->SaveState();
-        WriteSaveFile();
+        // Written while the menu comes up; whatever reads the save later waits for it.
+        StartSaveFileWrite();
     }
     lv::sound::CAudioManager& audio = GetAudio();
     audio.StopAll(0.0f);
@@ -428,6 +432,8 @@ void CGameWindow::DeleteSaveAndReturnToMainMenu()
     // The story is finished: its last image is never written again, and no backup may bring
     // it back in place of a later damaged save.
     m_ImageReady = 0;
+    // A write still under way would bring the save back after it was deleted.
+    FinishSaveFileWrite();
     const WString path = GetSaveFilePath();
     if (!path.empty())
     {

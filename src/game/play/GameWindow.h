@@ -12,7 +12,6 @@
 #include "platform/Files.h"
 #include "qe/ByteBuffer.h"
 #include "qe/SavableState.h"
-#include "platform/AtomicFileWriter.h"
 
 #include <memory>
 #include <string>
@@ -46,16 +45,6 @@ class CHud;
 class CLevelMusic;
 class CMinigameManager;
 class CSceneStack;
-
-// What writing a save file keeps from one write to the next (names, the previous save's bytes,
-// the writer's own names): an autosave in the middle of play allocates nothing.
-struct SSaveWriteBuffers
-{
-    std::string Target;
-    std::string Backup;
-    std::vector<u8> Previous;
-    lv::platform::CAtomicFileWriter Writer;
-};
 
 class CGameWindow : public lv::gui::CBaseWindow, public qe::CSavableState
 {
@@ -148,8 +137,15 @@ public:
 
     // Saved game.
     bool SaveState() override;
+    // Writes the last image over the save file and waits until it is on disk.
     void WriteSaveFile();
-    // Builds an image of the running game when a save may be built, then writes the last image.
+    // Hands the last image to the save writer's thread and returns at once; the next write, a
+    // load and FinishSaveFileWrite wait for it.
+    void StartSaveFileWrite();
+    // Waits for the save write under way and logs its failure; false when it failed.
+    bool FinishSaveFileWrite();
+    // Builds an image of the running game when a save may be built, then starts writing the last
+    // image.
     void WriteFreshSaveFile();
     s32 LoadSaveFile(const WString& path);
     s32 LoadProfileSave();
@@ -168,14 +164,6 @@ public:
     // How often the quest asked to save and how often the file was asked to be written.
     s32 GetSaveRequestCount() const { return m_SaveRequests; }
     s32 GetSaveWriteCount() const { return m_SaveWrites; }
-
-    // A save file as this window wrote it whole, right after: found with the same stamp, it is
-    // unchanged since, and known complete without reading it back.
-    struct SWrittenSave
-    {
-        std::string Path; // empty: none known
-        lv::platform::SFileStamp Stamp;
-    };
 
     // Tutorial: -1 when none runs.
     static constexpr s32 kQuickTutorialEndDelay = 1000;
@@ -249,6 +237,8 @@ private:
     // The image of the running game, beside the last good one; false (the last stays) when no
     // save may be built now.
     bool BuildSaveImage();
+    // Counts a write; the save's path when there is an image to write and a path for it.
+    const WString* GetPathToWrite();
     // Template children, null when the template lacks them.
     lv::gui::CBaseWidget* FindTemplateChild(const char* name);
     void PlaceBackButton();
@@ -303,9 +293,7 @@ private:
     // Where the next image is built; swapped with the image once the build succeeded.
     qe::CByteBuffer m_SaveWork;
     u8 m_ImageReady = 0;
-    SWrittenSave m_WrittenSave;
     mutable WString m_SavePath;
-    SSaveWriteBuffers m_SaveBuffers;
     // Set while a saved game loads: the quest's save requests then build nothing.
     u8 m_Loading = 0;
     u8 m_PopupClipping = 0;

@@ -13,8 +13,8 @@
 #include "game/play/BackgroundSounds.h"
 #include "game/play/LevelMusic.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
-#include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
 #include "qe/BinaryReader.h"
 #include "qe/Quest.h"
@@ -93,106 +93,6 @@ bool IsCompleteSave(const u8* data, size_t size)
     return false;
 }
 
-bool ReadOpenedFileBytes(FILE* file, std::vector<u8>& bytes)
-{
-    bytes.clear();
-    if (file == nullptr)
-        return false;
-    u8 block[65536];
-    size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof(block), file)) > 0)
-        bytes.insert(bytes.end(), block, block + count);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
-bool ReadSaveFileBytes(const WString& path, std::vector<u8>& bytes)
-{
-    return ReadOpenedFileBytes(lv::core::FileOpenW(path.c_str(), u"rb"), bytes);
-}
-
-// Writes the bytes over the save at path so that at every instant a complete file exists under
-// its name: a temporary file beside it, checked and put on disk; then, with makeBackup, the
-// previous save (only a complete one) becomes ".bp"; then the rename. Any failure
-// leaves the save and its backup as they were. With `written`, a previous save that still has
-// the stamp kept there is known complete without reading it, and the new save's stamp is kept
-// there (its path emptied when it cannot be known).
-// The buffers keep their storage from one write to the next.
-bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup, SSaveWriteBuffers& buffers,
-                     CGameWindow::SWrittenSave* written = nullptr)
-{
-    lv::core::CLog& log = lv::core::CLog::Instance();
-    std::string& target = buffers.Target;
-    lv::core::PathToUtf8(path, target);
-    lv::platform::CAtomicFileWriter& writer = buffers.Writer;
-    // The writer outlives this write: whatever way it ends, no temporary file stays behind.
-    struct SDiscardOnLeave
-    {
-        lv::platform::CAtomicFileWriter& Writer;
-        ~SDiscardOnLeave() { Writer.Discard(); }
-    } const discard{writer};
-    lv::platform::SFileStamp previousStamp;
-    const bool previousKnown = written && written->Path == target &&
-                               lv::platform::GetFileStamp(target.c_str(), previousStamp) &&
-                               previousStamp == written->Stamp;
-    if (written)
-    {
-        written->Path.clear();
-        // Backdated, so that a change by anyone else, however soon, gives the file another stamp.
-        writer.SetBackdated(true);
-    }
-    if (!writer.Open(target.c_str()))
-    {
-        log.Print(kSaveChannel, 3, "saved game: cannot create a file beside '%s'", target.c_str());
-        return false;
-    }
-    if (!writer.Write(data, size) || !writer.Finish())
-    {
-        log.Print(kSaveChannel, 3, "saved game: writing '%s' failed; the previous save stays", target.c_str());
-        return false;
-    }
-    if (makeBackup)
-    {
-        std::vector<u8>& previous = buffers.Previous;
-        previous.clear();
-        if (previousKnown || (ReadOpenedFileBytes(lv::core::FileOpen(target.c_str(), "rb"), previous) &&
-                              IsCompleteSave(previous.data(), previous.size())))
-        {
-            // The save's own rename below syncs the folder for both. The previous save is already
-            // on disk, so a second name for it needs neither a copy nor a sync; a copy only where
-            // the file system has no links.
-            std::string& backup = buffers.Backup;
-            backup.assign(target);
-            backup += ".bp";
-            lv::platform::CAtomicFileWriter backupWriter;
-            if (!lv::platform::LinkFileOver(target.c_str(), backup.c_str()) &&
-                ((previous.empty() && !ReadSaveFileBytes(path, previous)) || !backupWriter.Open(backup.c_str()) ||
-                 !backupWriter.Write(previous.data(), previous.size()) ||
-                 !backupWriter.Commit(false)))
-            {
-                log.Print(kSaveChannel, 3, "saved game: writing the backup '%s' failed; the previous save stays",
-                          backup.c_str());
-                return false;
-            }
-        }
-    }
-    if (!writer.Commit())
-    {
-        log.Print(kSaveChannel, 3, "saved game: replacing '%s' failed; the previous save stays", target.c_str());
-        return false;
-    }
-    if (written && lv::platform::GetFileStamp(target.c_str(), written->Stamp))
-        written->Path = target;
-    return true;
-}
-
-bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool makeBackup)
-{
-    SSaveWriteBuffers buffers;
-    return WriteSaveSafely(path, data, size, makeBackup, buffers);
-}
-
 void ShowSaveWidget(lv::gui::CBaseWidget* widget, bool shown)
 {
     if (widget == nullptr)
@@ -260,19 +160,16 @@ void CGameWindow::ResetSaveImage()
 {
     // A fresh zero image is no save: nothing is written until the new level's first build.
     const s32 size = GetSaveImageSize();
+    // The writer may still be copying the last image out of these buffers.
+    CSaveFileWriter::Instance().WaitUntilCopied();
     m_SaveImage.Clear();
     m_SaveImage.Allocate(size);
     m_SaveWork.Clear();
     m_SaveWork.Allocate(size);
     m_ImageReady = 0;
     // What writing the image needs is made now, so that an autosave in the middle of play
-    // allocates nothing: the path's text, room for its names and for the previous save's bytes.
-    const WString& path = GetSaveFilePath();
-    lv::core::PathToUtf8(path, m_SaveBuffers.Target);
-    const size_t room = m_SaveBuffers.Target.size() + 8;
-    m_SaveBuffers.Backup.reserve(room);
-    m_SaveBuffers.Writer.ReserveNames(room);
-    m_SaveBuffers.Previous.reserve(static_cast<size_t>(size > 0 ? size : 0));
+    // allocates nothing.
+    CSaveFileWriter::Instance().Reserve(GetSaveFilePath(), static_cast<size_t>(size > 0 ? size : 0));
 }
 
 bool CGameWindow::SaveState()
@@ -286,14 +183,16 @@ void CGameWindow::WriteFreshSaveFile()
     // Whatever changed since the quest last asked is kept; where no save may be built now (the
     // scripts are paused or the level is complete) the last image is written as it stands.
     BuildSaveImage();
-    WriteSaveFile();
+    StartSaveFileWrite();
 }
 
 bool CGameWindow::BuildSaveImage()
 {
     if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
         return false;
-    // Built beside the last good image, which stays the one written when this build fails.
+    // Built beside the last good image, which stays the one written when this build fails. The
+    // buffer may have been the image a write began with: the writer has its copy first.
+    CSaveFileWriter::Instance().WaitUntilCopied();
     qe::CByteBuffer& image = m_SaveWork;
     if (image.GetCapacity() != m_SaveImage.GetCapacity())
     {
@@ -354,16 +253,30 @@ bool CGameWindow::BuildSaveImage()
     return true;
 }
 
-void CGameWindow::WriteSaveFile()
+const WString* CGameWindow::GetPathToWrite()
 {
     ++m_SaveWrites;
     if (!m_ImageReady || m_SaveImage.GetData() == nullptr)
-        return;
+        return nullptr;
     const WString& path = GetSaveFilePath();
-    if (path.empty())
-        return;
-    WriteSaveSafely(path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()), true, m_SaveBuffers,
-                    &m_WrittenSave);
+    return path.empty() ? nullptr : &path;
+}
+
+void CGameWindow::WriteSaveFile()
+{
+    if (const WString* path = GetPathToWrite())
+        CSaveFileWriter::Instance().Write(*path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()));
+}
+
+void CGameWindow::StartSaveFileWrite()
+{
+    if (const WString* path = GetPathToWrite())
+        CSaveFileWriter::Instance().Start(*path, m_SaveImage.GetData(), static_cast<size_t>(m_SaveImage.GetCapacity()));
+}
+
+bool CGameWindow::FinishSaveFileWrite()
+{
+    return CSaveFileWriter::Instance().Wait();
 }
 
 s32 CGameWindow::LoadProfileSave()
@@ -376,6 +289,8 @@ s32 CGameWindow::LoadProfileSave()
 
 s32 CGameWindow::LoadSaveFile(const WString& path)
 {
+    // The file as the last write left it.
+    FinishSaveFileWrite();
     m_MinigameHost->Clear();
     m_Hud->ResetForLevel();
 
@@ -545,20 +460,22 @@ const WString& CGameWindow::GetSaveFilePath() const
 
 bool CGameWindow::CopySaveFile(const WString& from, const WString& to)
 {
+    CSaveFileWriter::Instance().Wait();
     std::vector<u8> bytes;
-    if (!ReadSaveFileBytes(from, bytes))
+    if (!CSaveFileWriter::ReadSave(from, bytes))
         return false;
-    return WriteSaveSafely(to, bytes.data(), bytes.size(), false);
+    return CSaveFileWriter::WriteNow(to, bytes.data(), bytes.size(), false);
 }
 
 bool CGameWindow::BackupSaveFile() const
 {
+    CSaveFileWriter::Instance().Wait();
     const WString path = GetSaveFilePath();
     std::vector<u8> bytes;
     // A damaged save never replaces a good backup.
-    if (path.empty() || !ReadSaveFileBytes(path, bytes) || !IsCompleteSave(bytes.data(), bytes.size()))
+    if (path.empty() || !CSaveFileWriter::ReadSave(path, bytes) || !IsCompleteSave(bytes.data(), bytes.size()))
         return false;
-    return WriteSaveSafely(path + u".bp", bytes.data(), bytes.size(), false);
+    return CSaveFileWriter::WriteNow(path + u".bp", bytes.data(), bytes.size(), false);
 }
 
 bool CGameWindow::IsCompleteSaveImage(const u8* data, size_t size)

@@ -14,6 +14,7 @@
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/play/GameWindow.h"
+#include "game/play/SaveFileWriter.h"
 #include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "gui/WidgetFactory.h"
@@ -130,6 +131,9 @@ protected:
 
     void TearDown() override
     {
+        // A save still being written lands in this test's folder, and its failure in this test's log.
+        game::CSaveFileWriter::Instance().HoldWrites(false);
+        game::CSaveFileWriter::Instance().Wait();
         Window.reset();
         if (Application)
         {

@@ -7,6 +7,7 @@
 #include "game/hud/Hud.h"
 #include "game/play/BackgroundSounds.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
@@ -831,6 +832,137 @@ TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
         MakeWindow();
         EXPECT_EQ(Window->LoadProfileSave(), 2);
         EXPECT_EQ(Window->GetTutorialStep(), 2);
+    }
+}
+
+// Lets the save writer go on after a while, from another thread, while the test's own thread
+// waits for it; joined on leaving.
+class CSaveWriteRelease
+{
+public:
+    CSaveWriteRelease()
+        : m_Thread([] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(30));
+              game::CSaveFileWriter::Instance().HoldWrites(false);
+          })
+    {
+    }
+    ~CSaveWriteRelease() { m_Thread.join(); }
+
+private:
+    std::thread m_Thread;
+};
+
+// A write handed to the writer's thread leaves the frame at once; until it ends the save on disk
+// is the previous one. A second write while one is under way waits for it, and both end whole:
+// the first became the backup, the second is the save.
+TEST_F(SavedGameWriting, ABackgroundWriteEndsWholeAndASecondOneWaitsForIt)
+{
+    StartDemo();
+    Change(1);
+    Window->WriteSaveFile();
+    const std::string first = ReadSaveText(SavePathText());
+    ASSERT_TRUE(first == Image());
+
+    game::CSaveFileWriter::Instance().HoldWrites(true);
+    Change(2);
+    Window->StartSaveFileWrite();
+    const std::string second = Image();
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == first);
+    // Two builds: the second one goes into the buffer the write began with, once the writer has
+    // its copy.
+    Change(5);
+    Change(3);
+    {
+        const CSaveWriteRelease release;
+        Window->StartSaveFileWrite();
+    }
+    const std::string third = Image();
+    EXPECT_TRUE(Window->FinishSaveFileWrite());
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == third);
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == second);
+
+    // A writer that ends waits for its write: the file is on disk whole after it.
+    const std::string other = SavePathText("x");
+    {
+        game::CSaveFileWriter writer;
+        writer.Start(Utf8ToWide(other), reinterpret_cast<const u8*>(third.data()), third.size());
+    }
+    EXPECT_TRUE(ReadSaveText(other) == third);
+}
+
+// Loading, and deleting a finished story's save, wait for the write under way: the load finds
+// the image just handed over, and the deleted save does not come back.
+TEST_F(SavedGameWriting, ALoadAndADeletionWaitForTheWriteUnderWay)
+{
+    StartDemo();
+    Change(1);
+    Window->WriteSaveFile();
+    game::CSaveFileWriter::Instance().HoldWrites(true);
+    Change(4);
+    Window->StartSaveFileWrite();
+    const std::string written = Image();
+    {
+        const CSaveWriteRelease release;
+        MakeWindow();
+        ASSERT_EQ(Window->LoadProfileSave(), 2);
+    }
+    EXPECT_EQ(Window->GetTutorialStep(), 4);
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == written);
+
+    Change(5);
+    game::CSaveFileWriter::Instance().HoldWrites(true);
+    Window->StartSaveFileWrite();
+    // The story's last record is done: nothing is built or written after the deletion.
+    Window->SetLevelCompleted();
+    {
+        const CSaveWriteRelease release;
+        Window->DeleteSaveAndReturnToMainMenu();
+    }
+    EXPECT_TRUE(Window->FinishSaveFileWrite());
+    EXPECT_FALSE(std::filesystem::exists(SavePathText()));
+    EXPECT_FALSE(std::filesystem::exists(SavePathText(".bp")));
+}
+
+// A background write that fails is logged by the next wait for it (a later write's start, a
+// load, the program's end), not lost; the save and its backup stay as they were.
+TEST_F(SavedGameWriting, AFailedBackgroundWriteIsReportedByTheNextWait)
+{
+    StartDemo();
+    Change(1);
+    Window->WriteSaveFile();
+    Change(2);
+    Window->WriteSaveFile();
+    const std::string backup = ReadSaveText(SavePathText(".bp"));
+    const std::string save = ReadSaveText(SavePathText());
+    for (const bool byNextWrite : {false, true})
+    {
+        SCOPED_TRACE(byNextWrite);
+        Change(3);
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+        CScratchLogCapture log;
+        Window->StartSaveFileWrite();
+        EXPECT_FALSE(log.Contains("saved game:")) << log.Text();
+        if (byNextWrite)
+        {
+            // Waited for as the next write starts; that one fails the same way.
+            Window->StartSaveFileWrite();
+            EXPECT_TRUE(log.Contains("][3]: saved game:")) << log.Text();
+            EXPECT_FALSE(Window->FinishSaveFileWrite());
+            lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+            EXPECT_TRUE(ReadSaveText(SavePathText()) == save);
+            EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == backup);
+        }
+        else
+        {
+            EXPECT_FALSE(Window->FinishSaveFileWrite());
+            EXPECT_TRUE(log.Contains("][3]: saved game:")) << log.Text();
+            lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+            EXPECT_TRUE(ReadSaveText(SavePathText()) == save);
+            EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == backup);
+            // Reported once.
+            EXPECT_TRUE(Window->FinishSaveFileWrite());
+        }
     }
 }
 
