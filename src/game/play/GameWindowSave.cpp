@@ -272,6 +272,7 @@ void CGameWindow::ResetSaveImage()
     const size_t room = m_SaveBuffers.Target.size() + 8;
     m_SaveBuffers.Backup.reserve(room);
     m_SaveBuffers.Writer.ReserveNames(room);
+    m_WrittenSave.Path.reserve(room);
     m_SaveBuffers.Previous.reserve(static_cast<size_t>(size > 0 ? size : 0));
 }
 
