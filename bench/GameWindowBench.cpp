@@ -78,6 +78,7 @@ int main()
                     firstOfCase = false;
                     caseAllocationsFrom = benchsupport::HeapAllocations().load();
                     caseFrames = 0;
+                    benchsupport::CountingBegins("warm-up frames");
                     // GAMEWINDOWBENCH_TRACE=n prints the call stacks of the first n allocations counted.
                     if (const char* trace = std::getenv("GAMEWINDOWBENCH_TRACE"))
                         if (benchsupport::AllocationTracesLeft() == 0)
@@ -95,6 +96,7 @@ int main()
             // Measures the steady frames and prints their times and allocations; gives the p50.
             const auto measure = [&](const char* what) {
                 frameMs.clear();
+                benchsupport::CountingBegins(what[0] ? what : " the hall");
                 for (int i = 0; i < kMeasuredFrames; ++i) {
                     const Clock::time_point start = Clock::now();
                     frame();
@@ -102,6 +104,7 @@ int main()
                 }
                 // The vector was reserved: what it holds adds no allocation.
                 const u64 allocations = benchsupport::HeapAllocations().load() - caseAllocationsFrom;
+                benchsupport::CountingEnds();
                 std::printf("GameWindowBench: quest \"%s\", %d frames of the hall%s\n",
                             window->GetQuest()->GetName().GetText(), kMeasuredFrames, what);
                 std::printf("frame time p50 %.3f ms, p99 %.3f ms\n", Percentile(frameMs, 0.5),

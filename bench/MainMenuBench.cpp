@@ -84,12 +84,15 @@ s32 MeasureMenu(void* context)
                 for (int i = 0; i < kIntroStartFrames; ++i)
                     frame(kFrameMs);
                 u64 before = benchsupport::HeapAllocations().load();
+                if (!run.Idle)
+                    benchsupport::CountingBegins("the intro");
                 if (run.Idle) {
                     while (menu->IsIntroRunning())
                         frame(kFrameMs);
                     // The first idle frame is the first of this case; the warm-up frames count.
                     frame(kFrameMs);
                     before = benchsupport::HeapAllocations().load();
+                    benchsupport::CountingBegins("the idle menu");
                     for (int i = 0; i < kWarmUpFrames; ++i)
                         frame(kFrameMs);
                     countedFrames = kWarmUpFrames;
@@ -101,6 +104,7 @@ s32 MeasureMenu(void* context)
                     ++countedFrames;
                 }
                 allocations = benchsupport::HeapAllocations().load() - before;
+                benchsupport::CountingEnds();
                 // The intro's last frame ends it (closes the film, stops its music): not steady.
                 if (!run.Idle && !frameMs.empty())
                     frameMs.pop_back();

@@ -116,6 +116,7 @@ int main()
             firstOfCase = false;
             caseAllocationsFrom = benchsupport::HeapAllocations().load();
             caseFrames = 0;
+            benchsupport::CountingBegins("warm-up frames");
             // MINIGAME_BENCH_TRACE=n prints the call stacks of the first n allocations counted.
             if (const char* trace = std::getenv("MINIGAME_BENCH_TRACE"))
                 if (benchsupport::AllocationTracesLeft() == 0)
@@ -133,6 +134,7 @@ int main()
     frameMs.reserve(kMeasuredFrames);
     const auto measure = [&](const char* what) {
         frameMs.clear();
+        benchsupport::CountingBegins(what);
         const double cpuBefore = benchsupport::ThreadCpuMs();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const Clock::time_point start = Clock::now();
@@ -142,6 +144,7 @@ int main()
         SMeasure result;
         result.cpuPerFrame = (benchsupport::ThreadCpuMs() - cpuBefore) / kMeasuredFrames;
         const u64 allocations = benchsupport::HeapAllocations().load() - caseAllocationsFrom;
+        benchsupport::CountingEnds();
         result.p50 = benchsupport::Percentile(frameMs, 0.5);
         std::printf("minigame_bench: %d frames of %s\n", kMeasuredFrames, what);
         std::printf("frame time p50 %.3f ms, p99 %.3f ms, main-thread CPU %.3f ms per frame\n", result.p50,

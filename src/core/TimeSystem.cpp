@@ -114,6 +114,11 @@ CTimer* CTimeSystem::CreateTimer(CTimerGroup* group)
     void* record = nullptr;
     if (m_FreeTimers.empty()) {
         record = ::operator new(sizeof(CTimer));
+        // Room to keep every record made so far, made with the record: giving a timer back (a
+        // sound's fade ending mid-frame) then never allocates.
+        ++m_RecordCount;
+        if (m_FreeTimers.capacity() < m_RecordCount)
+            m_FreeTimers.reserve(std::max(m_RecordCount, 2 * m_FreeTimers.capacity()));
     } else {
         // The most recently freed record first.
         record = m_FreeTimers.back();

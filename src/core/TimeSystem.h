@@ -74,6 +74,7 @@ private:
 
     // Timer records are kept for reuse: objects that come and go every frame need no heap.
     std::vector<void*> m_FreeTimers;
+    size_t m_RecordCount = 0;
     std::set<CTimer*> m_Timers;
     std::set<CTimerGroup*> m_Groups;
     // The groups of each name, oldest first: when the newest goes, the one before is found again.

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -230,6 +231,38 @@ bool SyncFile(FILE* file)
     return fd >= 0 && fsync(fd) == 0;
 }
 
+namespace {
+
+// A path in the system's form for one call: on the stack when it is short, as most are, so that
+// a look at a file (an autosave's stamp check) allocates nothing.
+class CSystemPathOnStack
+{
+public:
+    explicit CSystemPathOnStack(const char* path)
+    {
+        const size_t length = std::strlen(path);
+        if (length >= sizeof(m_Short)) {
+            ToSystemPath(std::string_view(path, length), m_Long);
+            m_Text = m_Long.c_str();
+            return;
+        }
+        for (size_t i = 0; i < length; ++i)
+            m_Short[i] = path[i] == '\\' ? '/' : path[i];
+        m_Short[length] = 0;
+        m_Text = m_Short;
+    }
+    CSystemPathOnStack(const CSystemPathOnStack&) = delete;
+    CSystemPathOnStack& operator=(const CSystemPathOnStack&) = delete;
+    const char* c_str() const { return m_Text; }
+
+private:
+    char m_Short[512];
+    std::string m_Long;
+    const char* m_Text = m_Short;
+};
+
+} // namespace
+
 int AccessFile(const char* path, int mode)
 {
     int how = 0;
@@ -251,35 +284,35 @@ int AccessFile(const char* path, int mode)
     }
     if (!path)
         return -1;
-    return access(ToSystemPath(path).c_str(), how) == 0 ? 0 : -1;
+    return access(CSystemPathOnStack(path).c_str(), how) == 0 ? 0 : -1;
 }
 
 bool RemoveFile(const char* path)
 {
-    return path && unlink(ToSystemPath(path).c_str()) == 0;
+    return path && unlink(CSystemPathOnStack(path).c_str()) == 0;
 }
 
 bool RenameFile(const char* from, const char* to)
 {
-    return from && to && std::rename(ToSystemPath(from).c_str(), ToSystemPath(to).c_str()) == 0;
+    return from && to && std::rename(CSystemPathOnStack(from).c_str(), CSystemPathOnStack(to).c_str()) == 0;
 }
 
 bool PathExists(const char* path)
 {
     struct stat st;
-    return path && *path && stat(ToSystemPath(path).c_str(), &st) == 0;
+    return path && *path && stat(CSystemPathOnStack(path).c_str(), &st) == 0;
 }
 
 bool IsDirectory(const char* path)
 {
     struct stat st;
-    return path && *path && stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return path && *path && stat(CSystemPathOnStack(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool GetFileSize(const char* path, u64& size)
 {
     struct stat st;
-    if (!path || stat(ToSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!path || stat(CSystemPathOnStack(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     size = static_cast<u64>(st.st_size);
     return true;
@@ -288,7 +321,7 @@ bool GetFileSize(const char* path, u64& size)
 bool GetFileStamp(const char* path, SFileStamp& stamp)
 {
     struct stat st;
-    if (!path || stat(ToSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!path || stat(CSystemPathOnStack(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     stamp.Device = static_cast<u64>(st.st_dev);
     stamp.Inode = static_cast<u64>(st.st_ino);

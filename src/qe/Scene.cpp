@@ -371,6 +371,63 @@ bool CScene::IsNearer(const CSceneObject* a, const CSceneObject* b)
     return da > db;
 }
 
+namespace {
+
+using ObjectIterator = std::vector<CSceneObject*>::iterator;
+
+// Merges the sorted runs [first, middle) and [middle, last) in place, stably, by rotations: no
+// buffer, so a sort in the middle of play allocates nothing.
+void MergeRunsWithoutBuffer(ObjectIterator first, ObjectIterator middle, ObjectIterator last, std::ptrdiff_t left,
+                            std::ptrdiff_t right)
+{
+    if (left == 0 || right == 0)
+        return;
+    if (left + right == 2) {
+        if (CScene::IsNearer(*middle, *first))
+            std::iter_swap(first, middle);
+        return;
+    }
+    ObjectIterator leftCut;
+    ObjectIterator rightCut;
+    std::ptrdiff_t leftPart = 0;
+    std::ptrdiff_t rightPart = 0;
+    if (left > right) {
+        leftPart = left / 2;
+        leftCut = first + leftPart;
+        rightCut = std::lower_bound(middle, last, *leftCut, CScene::IsNearer);
+        rightPart = rightCut - middle;
+    } else {
+        rightPart = right / 2;
+        rightCut = middle + rightPart;
+        leftCut = std::upper_bound(first, middle, *rightCut, CScene::IsNearer);
+        leftPart = leftCut - first;
+    }
+    const ObjectIterator newMiddle = std::rotate(leftCut, middle, rightCut);
+    MergeRunsWithoutBuffer(first, leftCut, newMiddle, leftPart, rightPart);
+    MergeRunsWithoutBuffer(newMiddle, rightCut, last, left - leftPart, right - rightPart);
+}
+
+} // namespace
+
+void CScene::StableSortWithoutBuffer(std::vector<CSceneObject*>::iterator first, std::vector<CSceneObject*>::iterator last)
+{
+    const std::ptrdiff_t count = last - first;
+    if (count < 16) {
+        for (auto i = first + (count > 0 ? 1 : 0); i < last; ++i) {
+            CSceneObject* const object = *i;
+            auto j = i;
+            for (; j > first && IsNearer(object, *(j - 1)); --j)
+                *j = *(j - 1);
+            *j = object;
+        }
+        return;
+    }
+    const auto middle = first + count / 2;
+    StableSortWithoutBuffer(first, middle);
+    StableSortWithoutBuffer(middle, last);
+    MergeRunsWithoutBuffer(first, middle, last, middle - first, last - middle);
+}
+
 void CScene::SortObjects()
 {
     // A sorted list stays as it is: its version, and the lookups kept by it, stay valid.
@@ -378,15 +435,15 @@ void CScene::SortObjects()
         return;
     // Between two sorts an object or two usually moved: an insertion sort puts them back in place
     // without the temporary buffer std::stable_sort takes (scenes sort in the middle of play, an
-    // autosave among them). A list far from sorted takes the stable sort. Both keep equal objects
-    // in their order.
+    // autosave among them). A list far from sorted takes a merge sort that needs no buffer either.
+    // Both keep equal objects in their order.
     constexpr size_t kFewOutOfPlace = 8;
     size_t outOfPlace = 0;
     for (size_t i = 1; i < m_Objects.size(); ++i)
         outOfPlace += IsNearer(m_Objects[i], m_Objects[i - 1]) ? 1 : 0;
     if (outOfPlace > kFewOutOfPlace)
     {
-        std::stable_sort(m_Objects.begin(), m_Objects.end(), IsNearer);
+        StableSortWithoutBuffer(m_Objects.begin(), m_Objects.end());
     }
     else
     {

@@ -151,6 +151,9 @@ private:
     };
 
     void SortObjects();
+    // A stable sort, nearest first, that allocates nothing.
+    static void StableSortWithoutBuffer(std::vector<CSceneObject*>::iterator first,
+                                        std::vector<CSceneObject*>::iterator last);
     // Whether the object is in the live list or waits to join it.
     bool IsLiveOrQueued(const CSceneObject* object) const;
     // Queues an object that is neither live nor queued yet.

@@ -33,6 +33,18 @@ CAudioManager::CAudioManager() : CAudioManager(lv::core::CTimeSystem::Instance()
     // worker at start (COpenALPool::BeginOpen) has then had the window's making to finish in.
     m_OwnsPool = true;
     m_DeviceTaken = false;
+    KeepInstanceRoom();
+}
+
+void CAudioManager::KeepInstanceRoom()
+{
+    // Room for as many sounds at once as there are voices, and as many again that end in the
+    // frame a new one starts: made now and kept by the instances' allocator, so that a sound
+    // started in the middle of play (an item's flight, a click) allocates nothing.
+    CSoundType scratch(*this);
+    decltype(m_Instances) room;
+    for (s32 i = 0; i < 2 * COpenALPool::kVoiceCount; ++i)
+        room.try_emplace(i, scratch);
 }
 
 CAudioManager::CAudioManager(lv::core::CTimeSystem& timeSystem, CVoicePool* pool)

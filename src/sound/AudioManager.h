@@ -141,6 +141,7 @@ public:
     const CSound* FindSound(s32 id) const;
 
 private:
+    void KeepInstanceRoom();
     struct CPriority
     {
         s32 m_Count = 0;

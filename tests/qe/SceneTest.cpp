@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using lv::content::CQuestDataWriter;
 using lv::content::EQuestObjectKind;
@@ -60,14 +61,14 @@ qe::CSceneObject* NewArea(qe::CScene& scene, const char* id, u64 guid)
     return area;
 }
 
-// A scene of areas a, b, c ... with guids 1, 2, 3 ... built as from the data.
+// A scene of areas a, b, c ... (past z: a26, a27 ...) with guids 1, 2, 3 ... built as from the data.
 std::unique_ptr<qe::CScene> AreaScene(qe::CQuest& quest, int count)
 {
     auto scene = std::make_unique<qe::CScene>(&quest, "room");
     for (int i = 0; i < count; ++i)
     {
-        const char name[2] = {static_cast<char>('a' + i), 0};
-        scene->AddPrototype(NewArea(*scene, name, static_cast<u64>(i + 1)));
+        const std::string name = i < 26 ? std::string(1, static_cast<char>('a' + i)) : "a" + std::to_string(i);
+        scene->AddPrototype(NewArea(*scene, name.c_str(), static_cast<u64>(i + 1)));
     }
     return scene;
 }
@@ -220,19 +221,21 @@ TEST(Scene, DepthSortingGivesTheStableOrderWhetherAFewOrManyObjectsMoved)
 {
     // A few moved objects are put back in place one by one, a list far from sorted is sorted
     // whole: either way nearest first, equal depths by guid.
+    // A large scene far from sorted is sorted by runs merged in place, several levels deep.
     const struct
     {
         const char* name;
+        int count;
         int moved; // every moved-th object gets a new depth, ties among them
-    } rows[] = {{"a few", 13}, {"many", 1}};
+    } rows[] = {{"a few", 26, 13}, {"many", 26, 1}, {"many in a large scene", 300, 1}, {"half of a large scene", 301, 2}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         qe::CQuest quest("q");
-        auto scene = AreaScene(quest, 26);
+        auto scene = AreaScene(quest, row.count);
         scene->SetDepthSorting(true);
         scene->Update();
-        for (int i = 0; i < 26; i += row.moved)
+        for (int i = 0; i < row.count; i += row.moved)
             scene->GetObjects()[static_cast<size_t>(i)]->SetDepth(static_cast<float>((i * 7) % 5) - 2.0f);
         std::vector<qe::CSceneObject*> expected = scene->GetObjects();
         std::stable_sort(expected.begin(), expected.end(), qe::CScene::IsNearer);
