@@ -14,8 +14,13 @@ HWND CreateSdlWindow(const char* title, int width, int height, bool visible, boo
         return nullptr;
     }
     Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (openGl)
+    if (openGl) {
         flags |= SDL_WINDOW_OPENGL;
+        // The device draws in painter's order and never tests depth or stencil: a window without
+        // those buffers spares the rasteriser their upkeep on every pixel.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    }
     SDL_Window* sdl = nullptr;
     {
         // An OpenGL window loads the driver, which keeps some allocations for good.
@@ -28,6 +33,15 @@ HWND CreateSdlWindow(const char* title, int width, int height, bool visible, boo
         return nullptr;
     }
     return new HWND__{sdl};
+}
+
+int GetCurrentGlDepthStencilBits()
+{
+    int depth = 0, stencil = 0;
+    if (SDL_GL_GetCurrentContext() == nullptr || SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth) != 0 ||
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) != 0)
+        return 0;
+    return depth + stencil;
 }
 
 void DestroySdlWindow(HWND window)

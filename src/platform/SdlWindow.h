@@ -17,6 +17,8 @@ namespace lv::platform {
 // Null on failure, with a log line.
 HWND CreateSdlWindow(const char* title, int width, int height, bool visible, bool openGl = true);
 void DestroySdlWindow(HWND window);
+// Depth plus stencil bits of the current OpenGL context's window (0 when it has neither).
+int GetCurrentGlDepthStencilBits();
 
 inline SDL_Window* GetSdlWindow(HWND window) { return window ? window->Window : nullptr; }
 

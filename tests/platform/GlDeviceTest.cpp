@@ -109,6 +109,12 @@ TEST_F(GlDeviceTest, ATextureUnderOpaqueWhiteVerticesIsDrawnByTheTextureAlone)
     EXPECT_GT(faded, 100);
 }
 
+// The device draws in painter's order: a depth or stencil buffer would only cost the rasteriser.
+TEST_F(GlDeviceTest, TheWindowHasNoDepthOrStencilBuffer)
+{
+    EXPECT_EQ(GetCurrentGlDepthStencilBits(), 0);
+}
+
 TEST_F(GlDeviceTest, UntexturedDrawShowsTheDiffuseColourAndClearRectanglesClip)
 {
     m_Device->BeginScene();
