@@ -784,6 +784,16 @@ protected:
         Window->SetTutorialStep(step);
         ASSERT_TRUE(Window->SaveState());
     }
+    // The demo started and saved twice, so that both a save and its backup stand; the backup's text.
+    std::string StartWithASaveAndItsBackup()
+    {
+        StartDemo();
+        Change(1);
+        Window->WriteSaveFile();
+        Change(2);
+        Window->WriteSaveFile();
+        return ReadSaveText(SavePathText(".bp"));
+    }
 };
 
 TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
@@ -928,12 +938,7 @@ TEST_F(SavedGameWriting, ALoadAndADeletionWaitForTheWriteUnderWay)
 // load, the program's end), not lost; the save and its backup stay as they were.
 TEST_F(SavedGameWriting, AFailedBackgroundWriteIsReportedByTheNextWait)
 {
-    StartDemo();
-    Change(1);
-    Window->WriteSaveFile();
-    Change(2);
-    Window->WriteSaveFile();
-    const std::string backup = ReadSaveText(SavePathText(".bp"));
+    const std::string backup = StartWithASaveAndItsBackup();
     const std::string save = ReadSaveText(SavePathText());
     for (const bool byNextWrite : {false, true})
     {
@@ -968,12 +973,7 @@ TEST_F(SavedGameWriting, AFailedBackgroundWriteIsReportedByTheNextWait)
 
 TEST_F(SavedGameWriting, ADamagedSaveNeverBecomesTheBackup)
 {
-    StartDemo();
-    Change(1);
-    Window->WriteSaveFile();
-    Change(2);
-    Window->WriteSaveFile();
-    const std::string backup = ReadSaveText(SavePathText(".bp"));
+    const std::string backup = StartWithASaveAndItsBackup();
     WriteSaveBytes(SavePathText(), "torn");
     Change(3);
     Window->WriteSaveFile();
@@ -1007,12 +1007,7 @@ TEST_F(SavedGameWriting, ADamagedSaveNeverBecomesTheBackup)
 
 TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamaged)
 {
-    StartDemo();
-    Change(1);
-    Window->WriteSaveFile();
-    Change(2);
-    Window->WriteSaveFile();
-    const std::string backup = ReadSaveText(SavePathText(".bp"));
+    const std::string backup = StartWithASaveAndItsBackup();
     std::string torn = ReadSaveText(SavePathText());
     torn[300] ^= 1;
     WriteSaveBytes(SavePathText(), torn);
