@@ -585,45 +585,16 @@ void CGlDevice::ApplySampler(DWORD stage, bool pointSampled)
                         pointSampled ? GL_NEAREST : GlFilter(states[D3DSAMP_MINFILTER]));
 }
 
-DWORD CGlDevice::FixedProgramKey(bool whiteDiffuse) const
+DWORD CGlDevice::FixedProgramKey() const
 {
     // Only what the program distinguishes goes into the key: op 1..4 (else 0), argument TEXTURE
     // or not, and whether a texture is bound.
     auto op = [](DWORD value) { return value >= D3DTOP_DISABLE && value <= D3DTOP_MODULATE ? value : 0u; };
     auto arg = [](DWORD value) { return (value & 15) == D3DTA_TEXTURE ? 1u : 0u; };
     const DWORD* stage = m_StageStates[0];
-    DWORD colour[3] = {op(stage[D3DTSS_COLOROP]), arg(stage[D3DTSS_COLORARG1]), arg(stage[D3DTSS_COLORARG2])};
-    DWORD alpha[3] = {op(stage[D3DTSS_ALPHAOP]), arg(stage[D3DTSS_ALPHAARG1]), arg(stage[D3DTSS_ALPHAARG2])};
-    // A texel modulated by opaque white (exactly 1.0 at every pixel) is the texel itself: the
-    // program that selects the texture gives the same pixels without interpolating the vertex
-    // colour or multiplying by it at every pixel, and lets the rasteriser take its simpler
-    // paths for a plain textured draw. Images drawn without a tint are all drawn so.
-    auto plain = [&](DWORD (&operation)[3]) {
-        if (whiteDiffuse && m_Textures[0] && operation[0] == D3DTOP_MODULATE && operation[1] != operation[2]) {
-            operation[0] = D3DTOP_SELECTARG1;
-            operation[1] = 1;
-            operation[2] = 0;
-        }
-    };
-    plain(colour);
-    plain(alpha);
-    return colour[0] | colour[1] << 3 | colour[2] << 4 | alpha[0] << 5 | alpha[1] << 8 | alpha[2] << 9 |
+    return op(stage[D3DTSS_COLOROP]) | arg(stage[D3DTSS_COLORARG1]) << 3 | arg(stage[D3DTSS_COLORARG2]) << 4 |
+           op(stage[D3DTSS_ALPHAOP]) << 5 | arg(stage[D3DTSS_ALPHAARG1]) << 8 | arg(stage[D3DTSS_ALPHAARG2]) << 9 |
            (m_Textures[0] ? 1u : 0u) << 10;
-}
-
-bool CGlDevice::DiffuseIsWhite(const void* vertices, UINT count, UINT stride) const
-{
-    // Without a diffuse colour in the vertices it is opaque white.
-    if (!(m_Fvf & D3DFVF_DIFFUSE))
-        return true;
-    const auto* diffuse = static_cast<const BYTE*>(vertices) + 16;
-    for (UINT i = 0; i < count; ++i, diffuse += stride) {
-        DWORD value = 0;
-        std::memcpy(&value, diffuse, 4);
-        if (value != 0xFFFFFFFFu)
-            return false;
-    }
-    return true;
 }
 
 CGlDevice::CFixedProgram* CGlDevice::FixedProgram(DWORD key)
@@ -948,7 +919,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         UseProgram(m_PixelShader->GetProgram());
         m_PixelShader->SetTargetSize(width, height);
     } else {
-        const DWORD key = FixedProgramKey(DiffuseIsWhite(vertices, count, stride));
+        const DWORD key = FixedProgramKey();
         if (key != m_LastFixedKey || !m_LastFixed) {
             m_LastFixed = FixedProgram(key);
             m_LastFixedKey = key;

@@ -102,9 +102,7 @@ private:
     // first vertex in the buffer, or -1 when the buffer cannot take them.
     long long StreamVertices(const void* vertices, size_t bytes, UINT stride);
     void ApplyVertexFormat(UINT stride);
-    // whiteDiffuse: every vertex of the draw is opaque white (see DiffuseIsWhite).
-    DWORD FixedProgramKey(bool whiteDiffuse) const;
-    bool DiffuseIsWhite(const void* vertices, UINT count, UINT stride) const;
+    DWORD FixedProgramKey() const;
     // Null, with a log line, when the program does not build.
     CFixedProgram* FixedProgram(DWORD key);
 
