@@ -167,7 +167,16 @@ void CSaveFileWriter::Run()
     std::unique_lock<std::mutex> lock(*m_Mutex);
     for (;;)
     {
-        m_Changed->wait(lock, [this] { return m_Busy || m_Stop; });
+        m_Changed->wait(lock, [this] { return m_Busy || m_Stop || m_ThreadRoom != 0; });
+        if (m_ThreadRoom != 0)
+        {
+            // The file calls keep their path buffers per thread: this thread's are made now, at
+            // load, so that a write in the middle of play allocates nothing.
+            m_Buffers.Writer.ReserveNames(m_ThreadRoom);
+            m_ThreadRoom = 0;
+            m_Changed->notify_all();
+            continue;
+        }
         if (!m_Busy)
             return;
         const u8* source = m_Source;
@@ -197,9 +206,12 @@ void CSaveFileWriter::Reserve(const WString& path, size_t size)
     const size_t room = m_Buffers.Target.size() + 8;
     m_Buffers.Target.reserve(room);
     m_Buffers.Backup.reserve(room);
-    m_Buffers.Writer.ReserveNames(room);
     m_Written.Path.reserve(room);
     m_Buffers.Previous.reserve(size);
+    std::unique_lock<std::mutex> lock(*m_Mutex);
+    m_ThreadRoom = room;
+    m_Changed->notify_all();
+    m_Changed->wait(lock, [this] { return m_ThreadRoom == 0 || m_Stop; });
 }
 
 void CSaveFileWriter::Start(const WString& path, const u8* data, size_t size)

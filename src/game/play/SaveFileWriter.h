@@ -86,6 +86,8 @@ private:
     bool m_Stop = false;
     bool m_Failed = false;
     bool m_Held = false;
+    // Room the thread is asked to make for its own per-thread path buffers (0: none asked).
+    size_t m_ThreadRoom = 0;
     // The caller's bytes, until the thread has its copy.
     const u8* m_Source = nullptr;
     size_t m_SourceSize = 0;

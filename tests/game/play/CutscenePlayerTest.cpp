@@ -8,6 +8,7 @@
 #include "graphics/LogCapture.h"
 #include "graphics/Video.h"
 #include "gui/CursorManager.h"
+#include "qe/Quest.h"
 
 namespace {
 
