@@ -18,11 +18,13 @@
 #include "game/frontend/ProfilesWindow.h"
 #include "game/frontend/ShopWindow.h"
 #include "game/play/GameOptionsWindow.h"
+#include "game/play/SceneStack.h"
 #include "gui/BaseWindow.h"
 #include "gui/GuiServices.h"
 #include "gui/Window.h"
 #include "gui/ListWidget.h"
 #include "gui/ButtonWidget.h"
+#include "gui/CursorManager.h"
 #include "gui/CheckboxWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
@@ -30,6 +32,7 @@
 #include "qe/ClipObject.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
+#include "qe/Scene.h"
 #include "platform/Desktop.h"
 
 #include <gtest/gtest.h>

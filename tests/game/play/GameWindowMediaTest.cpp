@@ -4,6 +4,7 @@
 #include "game/play/LevelMusic.h"
 #include "game/play/SceneStack.h"
 #include "graphics/LogCapture.h"
+#include "qe/Quest.h"
 
 namespace {
 
