@@ -414,14 +414,14 @@ INSTANTIATE_TEST_SUITE_P(
         SLeaveCase{.name = "FishPartCarried",
                    .route = {"puzzle_hall", "placing_puzzles"},
                    .scene = "fish_puzzle",
-                   .presses = {{300, 560}},
+                   .presses = {{80, 145}},
                    .moving =
                        [](game::CMinigame* m) {
                            auto* fish = dynamic_cast<game::MinigameFishPuzzle*>(m);
                            return fish && fish->GetParts().IsHolding();
                        },
                    .kept = true,
-                   .finish = {{330, 530}},
+                   .finish = {{110, 115}},
                    .carry = {30, -30}},
         SLeaveCase{.name = "TowerTileDragged",
                    .route = {"puzzle_hall", "placing_puzzles"},

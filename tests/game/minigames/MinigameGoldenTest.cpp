@@ -7,7 +7,8 @@
 // faded HUD; the clock mid-state and the lever lock pulled; the button locks' side hall: the lyre
 // mid-pluck, the book shelf with two books out, and each of its five locks opened by its
 // presses; the hexagons mid-turn and the stones mid-move; the wire board half filled with a
-// piece carried and the tower with a tile lifted; the green board mid-game with lamps lit and the
+// piece carried, the tower with a tile lifted and the fish puzzle beside the corner panel with a
+// part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
 // pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
 // selected.
@@ -28,6 +29,7 @@
 #include "game/minigames/MinigameAssociate2Blocks.h"
 #include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
+#include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
@@ -573,6 +575,33 @@ TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
     Frame(16);
     ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));
     Compare("minigame_tower_tile_lifted");
+}
+
+// The fish puzzle's close-up, the largest of the story's, beside the corner panel's cut corner:
+// three parts fixed in their places, the fourth carried over the net from the tray.
+TEST_F(PuzzleHallGolden, TheFishPuzzleWithPartsPlacedAndOneCarried)
+{
+    OpenLock("fish_puzzle", "placing_puzzles");
+    auto* fish = Live<game::MinigameFishPuzzle>();
+    ASSERT_NE(fish, nullptr);
+    ASSERT_TRUE(fish->IsActive());
+    const auto carry = [&](s32 part, float toX, float toY) {
+        const CVector2 from = fish->GetParts().GetPiece(part)->GetPosition();
+        fish->OnMouseDown(OnScreen(from.X, from.Y));
+        fish->OnMouseMove(OnScreen(toX, toY));
+        Frame(16);
+    };
+    using Fish = game::MinigameFishPuzzle;
+    for (s32 part = 0; part < 3; ++part) {
+        carry(part, Fish::kTargets[part][0], Fish::kTargets[part][1]);
+        fish->OnMouseDown(OnScreen(Fish::kTargets[part][0], Fish::kTargets[part][1]));
+        Frame(16);
+        ASSERT_TRUE(fish->IsFixed(part)) << part;
+    }
+    carry(3, 600.0f, 300.0f);
+    Frame(16);
+    ASSERT_TRUE(fish->GetParts().IsHolding());
+    Compare("minigame_fish_puzzle_carried");
 }
 
 // The green board from a seeded start with its first column and first row turned home: their

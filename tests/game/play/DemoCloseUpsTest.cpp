@@ -3,10 +3,9 @@
 // the buttons beside them; a full-screen puzzle that takes the strip and the lamp away leaves
 // their room to its close-up, but its own lamp and captioned button stand in the corner), and the
 // full-screen puzzles' captioned button keeps off the lamp. The close-ups are all the miniscenes
-// of the story's quest, so one added later or grown is checked too. The fish puzzle, whose parts
-// go to places fixed in the puzzle itself that need a close-up wider and taller than the room
-// beside the corner panel, is still too large: it is listed, and the test says so once it fits,
-// so that the list only shrinks.
+// of the story's quest, so one added later or grown is checked too. The largest, the fish puzzle
+// (its parts go to places fixed in the puzzle itself), fits only beside the corner panel's cut
+// top-right corner.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "game/minigames/MinigameFullScreenSteps.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,8 +27,6 @@ constexpr s32 kDesignHeight = 768;
 constexpr u32 kClearColour = 0xFFFF00FFu;
 // The HUD's mode while a full-screen puzzle is open.
 constexpr s32 kModeMinigame = 2;
-// Close-ups that still reach under the HUD.
-constexpr const char* kTooLarge[] = {"fish_puzzle"};
 
 class DemoCloseUps : public gamedemotest::GameDemoFixture
 {
@@ -135,11 +131,8 @@ TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
             ++fullScreen;
         }
         const CIntRect frame = view->GetFrameRect();
-        const bool tooLarge = std::any_of(std::begin(kTooLarge), std::end(kTooLarge),
-                                          [name](const char* listed) { return std::strcmp(listed, name) == 0; });
-        EXPECT_EQ(HudPixelIn(frame).empty(), !tooLarge)
-            << name << ": frame " << frame.X << "," << frame.Y << " " << frame.Width << "x" << frame.Height
-            << (tooLarge ? " fits now: take it off the list" : " reaches under the HUD at " + HudPixelIn(frame));
+        EXPECT_EQ(HudPixelIn(frame), "") << name << ": frame " << frame.X << "," << frame.Y << " " << frame.Width
+                                         << "x" << frame.Height << " reaches under the HUD";
         stack.CloseSceneView(scene);
         Frame(16);
         Frame(16);
