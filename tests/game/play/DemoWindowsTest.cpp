@@ -29,6 +29,7 @@
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
 #include "graphics/LogCapture.h"
+#include "graphics/TextureManager.h"
 #include "qe/ClipObject.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
@@ -503,8 +504,9 @@ TEST_F(DemoWindows, TheExtrasPlaquesShareOneSizeAndEachGlowCoversItsArea)
 
 // Every notebook and panel look the candy shop sells has its pictures: the HUD's notebook in each
 // of its states and the open notepad's book for the white, pearl grey and silver notepads; the
-// corner's trim, the notepad's cover edges and the inventory's panels in each of its modes for
-// the sky, copper and rose panels (a bought look without them left its part of the HUD blank).
+// corner's trim, the notepad's cover edges, the inventory's panels in each of its modes and the
+// search's panel for the walnut, copper and rose panels (a bought look without them left its part
+// of the HUD blank).
 TEST_F(DemoWindows, EveryNotebookAndPanelLookOfTheShopHasItsPictures)
 {
     struct SPicture
@@ -525,6 +527,11 @@ TEST_F(DemoWindows, EveryNotebookAndPanelLookOfTheShopHasItsPictures)
             EXPECT_TRUE(clip.Load(name.c_str(), true)) << name;
             EXPECT_NE(clip.FindObject(picture.Object), nullptr) << name;
         }
+    // The search's panel is a picture of its own, taken by its name.
+    for (s32 look = 1; look <= game::CExtrasWindow::kShopSize; ++look) {
+        const std::string name = "gui_park_inventory_hog_inv_" + std::to_string(look);
+        EXPECT_NE(lv::graphics::CTextureManager::Instance().GetImage(name.c_str()), nullptr) << name;
+    }
 }
 
 // The candy shop as a player meets it, through the input dispatcher: every one of the nine
