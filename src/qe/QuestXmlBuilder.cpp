@@ -8,6 +8,7 @@
 #include "core/TextConvert.h"
 #include "qe/ObjectFactory.h"
 #include "qe/QuestData.h"
+#include "qe/Scene.h"
 #include "qe/SceneContentIndex.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ namespace {
 class CImageOut : lv::core::CByteAppender
 {
 public:
-    CImageOut(const CSettingsGroup& document, std::vector<u8>& out)
-        : CByteAppender(out), m_Document(document), m_Contents(document)
+    CImageOut(const CSettingsGroup& document, const CSceneContentIndex& contents, std::vector<u8>& out)
+        : CByteAppender(out), m_Document(document), m_Contents(contents)
     {
     }
 
@@ -36,6 +37,22 @@ public:
             return;
         for (const auto& quest : structure->GetChildren())
             Quest(*quest);
+    }
+
+    static u16 KindOf(const CSettingsGroup& element)
+    {
+        const CFixedString& name = element.GetName();
+        if (!name.NotEquals("group"))
+            return kRecordGroup;
+        if (!name.NotEquals("area"))
+            return kRecordArea;
+        if (!name.NotEquals("clip"))
+            return kRecordClip;
+        if (!name.NotEquals("image"))
+            return kRecordImage;
+        if (!name.NotEquals("video"))
+            return kRecordVideo;
+        return kRecordOther;
     }
 
 private:
@@ -126,22 +143,6 @@ private:
             for (const auto& object : objects->GetChildren())
                 Object(*object);
         Patch32(at + 136, static_cast<u32>(m_Out.size() - at));
-    }
-
-    static u16 KindOf(const CSettingsGroup& element)
-    {
-        const CFixedString& name = element.GetName();
-        if (!name.NotEquals("group"))
-            return kRecordGroup;
-        if (!name.NotEquals("area"))
-            return kRecordArea;
-        if (!name.NotEquals("clip"))
-            return kRecordClip;
-        if (!name.NotEquals("image"))
-            return kRecordImage;
-        if (!name.NotEquals("video"))
-            return kRecordVideo;
-        return kRecordOther;
     }
 
     void Object(const CSettingsGroup& element)
@@ -253,7 +254,88 @@ private:
     }
 
     const CSettingsGroup& m_Document;
-    const CSceneContentIndex m_Contents;
+    const CSceneContentIndex& m_Contents;
+};
+
+// The size of the image CImageOut writes, found by a walk that reads only what sizes its
+// records: the image is then made once at its exact size. A large quest's image runs to tens of
+// megabytes, and growing it as it is written would copy it over and over into fresh memory.
+class CImageSize
+{
+public:
+    CImageSize(const CSettingsGroup& document, const CSceneContentIndex& contents)
+        : m_Document(document), m_Contents(contents)
+    {
+    }
+
+    size_t Quests() const
+    {
+        size_t size = 4; // the magic
+        if (const CSettingsGroup* structure = m_Document.FindChild("Structure"))
+            for (const auto& quest : structure->GetChildren())
+                size += Quest(*quest);
+        return size;
+    }
+
+private:
+    static constexpr size_t kName = CFixedString::kRecordSize;
+    // Color: four u16; FloatPair: two f32.
+    static constexpr size_t kColor = 8;
+    static constexpr size_t kPair = 8;
+
+    size_t Quest(const CSettingsGroup& quest) const
+    {
+        size_t size = CQuestData::kQuestRecordSize;
+        for (const auto& child : quest.GetChildren())
+        {
+            if (child->GetName().NotEquals("scene") == false)
+                size += Scene(*child);
+            else if (child->GetName().NotEquals("group") == false)
+                for (const auto& scene : child->GetChildren())
+                    size += Scene(*scene);
+        }
+        return size;
+    }
+
+    size_t Scene(const CSettingsGroup& scene) const
+    {
+        size_t size = CScene::kRecordSize;
+        const CSettingsGroup* content = m_Contents.Find(scene.GetAttribute("guid"));
+        if (const CSettingsGroup* objects = content ? content->FindChild("objects") : nullptr)
+            for (const auto& object : objects->GetChildren())
+                size += Object(*object);
+        return size;
+    }
+
+    static size_t Object(const CSettingsGroup& element)
+    {
+        // Two names, flags, a free word, the guid, hint size, kind, a free word; then the hint.
+        size_t size = 2 * kName + 4 + 4 + 8 + 2 + 2 + 4;
+        const std::string& hintText = element.GetAttribute("hint");
+        if (!hintText.empty())
+        {
+            const size_t hint = std::min(Utf8ToAnsi(hintText).size(), CQuestXmlBuilder::kMaxHintLength);
+            size += hint == 0 ? 0 : hint / 4 * 4 + 4;
+        }
+        switch (CImageOut::KindOf(element))
+        {
+        case kRecordImage: return size + kName + kColor + 2 * kPair + 4 + 4;
+        case kRecordClip: return size + kName + kColor + 2 * kPair + 4 + 4;
+        case kRecordVideo: return size + 2 * kName + kColor + 2 * kPair + 4 + 4 + 4;
+        case kRecordArea:
+            return size + 2 * kPair + 4 + 4 +
+                   kPair * std::min<size_t>(element.CountChildren("point"), CQuestXmlBuilder::kMaxAreaPoints);
+        case kRecordGroup:
+            size += 4 + 4;
+            for (const auto& child : element.GetChildren())
+                size += Object(*child);
+            return size;
+        default: return size;
+        }
+    }
+
+    const CSettingsGroup& m_Document;
+    const CSceneContentIndex& m_Contents;
 };
 
 } // namespace
@@ -261,7 +343,9 @@ private:
 void CQuestXmlBuilder::Build(const CSettingsGroup& document, std::vector<u8>& image)
 {
     image.clear();
-    CImageOut(document, image).Quests();
+    const CSceneContentIndex contents(document);
+    image.reserve(CImageSize(document, contents).Quests());
+    CImageOut(document, contents, image).Quests();
 }
 
 } // namespace qe

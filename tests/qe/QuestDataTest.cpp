@@ -3,7 +3,9 @@
 #include "content/PackWriter.h"
 #include "content/QuestDataWriter.h"
 #include "core/ByteOrder.h"
+#include "core/Checksum.h"
 #include "core/FileSystem.h"
+#include "core/Settings.h"
 #include "qe/AreaObject.h"
 #include "qe/ByteBuffer.h"
 #include "qe/GroupObject.h"
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using lv::content::CQuestDataWriter;
 using lv::content::EQuestImageFault;
@@ -539,4 +542,66 @@ TEST(QuestData, HintSizesOtherThanThePaddedLengthAreRefused)
         EXPECT_FALSE(qe::CQuestData::CheckImage(bytes->data(), bytes->size(), &what));
         EXPECT_STREQ(what, "a hint size that is not its padded length");
     }
+}
+
+// A generated quest of every kind of record, over many scenes (long hints and areas cut, groups
+// nested, unknown elements, scenes without content): the builder sizes its image before writing
+// it, and the bytes are those the builder made when it still grew the image as it wrote (their
+// size and checksum taken from that builder).
+TEST(QuestData, LargeGeneratedQuestIsBuiltAtItsExactSizeUnchanged)
+{
+    CTempFolder tmp;
+    CLogCapture log(tmp);
+    std::string structure = "<quest id=\"big\">", content;
+    for (int s = 0; s < 60; ++s)
+    {
+        const std::string id = std::to_string(s);
+        std::string scene = "<scene id=\"scene" + id + "\" guid=\"5" + id + "\" flags=\"" + std::to_string(s % 3) +
+                            "\" size=\"1366 768\" work_area=\"0 " + id + " 1366 768\"/>";
+        structure += s % 7 == 3 ? "<group id=\"g" + id + "\">" + scene + "</group>" : scene;
+        if (s % 11 == 5)
+            continue; // built empty
+        content += "<scene_content guid=\"5" + id + "\"><objects>";
+        for (int o = 0; o < 40 + s; ++o)
+        {
+            const std::string n = std::to_string(o), guid = id + "_" + n;
+            const std::string hint = o % 9 == 0 ? std::string(static_cast<size_t>(o % 13), 'h') + "\xC3\xA9" : "";
+            const std::string common = " id=\"o" + n + "\" guid=\"" + guid + "\" hint=\"" + hint + "\" offset=\"" +
+                                       n + " " + id + "\" size=\"40 " + n + "\" angle=\"0." + n + "\"";
+            switch (o % 6)
+            {
+            case 0: content += "<image" + common + " image_id=\"pic" + n + "\" color=\"#12 34 56 78\" flip_h=\"true\"/>"; break;
+            case 1: content += "<clip" + common + " clip_id=\"c\" animation_flags=\"" + std::to_string(o % 3) + "\" use_alpha=\"1\"/>"; break;
+            case 2: content += "<video" + common + " video_id=\"v.webm\" alpha_video_id=\"a.webm\" animation_flags=\"3\" color=\"-1\"/>"; break;
+            case 3:
+                content += "<area" + common + "><point offset=\"0 0\"/><note/><point offset=\"" + n + " 1\"/>";
+                for (int p = 0; p < o % 5; ++p)
+                    content += "<point offset=\"" + std::to_string(p) + " 2\"/>";
+                content += "</area>";
+                break;
+            case 4:
+                content += "<group" + common + "><image id=\"in\" image_id=\"p\"/><group id=\"deeper\"><area id=\"z\"><point offset=\"1 1\"/></area></group></group>";
+                break;
+            default: content += "<statue" + common + "/>"; break;
+            }
+        }
+        if (s == 17)
+        {
+            std::string points;
+            for (int p = 0; p < 16390; ++p)
+                points += "<point offset=\"" + std::to_string(p) + " 1\"/>";
+            content += "<image id=\"talker\" hint=\"" + std::string(70000, 'h') + "\"/><area id=\"huge\">" + points + "</area>";
+        }
+        content += "</objects></scene_content>";
+    }
+    structure += "</quest><quest id=\"second\"><scene id=\"yard\" guid=\"50\" size=\"1 1\" work_area=\"0 0 1 1\"/></quest>";
+    lv::core::CSettings settings;
+    ASSERT_TRUE(settings.LoadXmlText("<?xml version=\"1.0\"?><quest_data><Structure>" + structure + "</Structure>" +
+                                     content + "</quest_data>"));
+    std::vector<u8> image;
+    qe::CQuestXmlBuilder::Build(settings.GetFirstChild(), image);
+    ASSERT_TRUE(qe::CQuestData::CheckImage(image.data(), image.size()));
+    EXPECT_EQ(image.size(), 1922584u);
+    EXPECT_EQ(lv::core::Crc32(image.data(), image.size()), 0x8ca2758eu);
+    EXPECT_EQ(image.capacity(), image.size());
 }
