@@ -6,7 +6,9 @@
 // background write (a temporary file beside the save, fsync, the previous save kept as ".bp", the
 // rename and the folder's fsync) is timed apart, from the hand-over until it is on disk, and so
 // are the same bytes written plainly (fopen, fwrite, fclose: no temporary file, no fsync). Each
-// round waits for the last write before it starts, as the game's autosaves, 15 s apart, do.
+// round waits for the last write before it starts, as the game's autosaves, 15 s apart, do, and
+// changes an object of one scene first; a save keeps the bytes of the scenes unchanged since, so
+// the most a save costs (every scene saved again) is timed apart.
 // Prints the median and p99 of each. The files go to a folder in the system's temporary folder,
 // so the disk under it decides the fsync's cost. Beside it, the image's checksum one table step a
 // byte against the checksum the save uses.
@@ -19,6 +21,8 @@
 #include "game/play/GameWindow.h"
 #include "qe/ByteBuffer.h"
 #include "qe/Quest.h"
+#include "qe/Scene.h"
+#include "qe/SceneObject.h"
 #include "support/BigQuestXml.h"
 #include "support/GameWindowServices.h"
 
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <time.h>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -137,6 +142,15 @@ double SaveBenchPercentile(std::vector<double> samples, double p)
     return samples[at];
 }
 
+// The calling thread's processor time, to the nanosecond (the kernel's resource usage counts
+// whole ticks for a running thread).
+double SaveBenchThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double SaveBenchMsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -158,14 +172,23 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
         return;
     }
     constexpr int kRounds = 100;
-    std::vector<double> frame, background, plain, built, frameCpu;
+    std::vector<double> frame, background, plain, built, frameCpu, frameThreadCpu;
     const std::string plainPath = (world.Folder / "plain.save").string();
     for (auto _ : state)
     {
         for (int i = 0; i < kRounds; ++i)
         {
             window.SetTutorialStep(i % 5);
+            // As play does between autosaves: something of a scene changed (one scene each round,
+            // so every scene is saved again in turn).
+            if (qe::CQuest* quest = window.GetQuest(); quest && quest->GetSceneCount() > 0)
+            {
+                qe::CScene* scene = quest->GetScene(i % quest->GetSceneCount());
+                if (scene->GetObjectCount() > 0)
+                    scene->GetObject(0)->ToggleFlags(qe::CSceneObject::kDisabled);
+            }
             const std::clock_t cpuStart = std::clock();
+            const double threadCpuStart = SaveBenchThreadCpuMs();
             const auto start = std::chrono::steady_clock::now();
             if (!window.SaveState())
                 state.SkipWithError("SaveState refused");
@@ -176,6 +199,7 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
             // The process's processor time: the writer's thread has not begun (the save has to
             // wake it), so this is nearly all the frame's own work.
             frameCpu.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            frameThreadCpu.push_back(SaveBenchThreadCpuMs() - threadCpuStart);
             if (!window.FinishSaveFileWrite())
                 state.SkipWithError("the save was not written");
             background.push_back(SaveBenchMsSince(handed));
@@ -190,6 +214,18 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
             plain.push_back(SaveBenchMsSince(plainStart));
         }
     }
+    // The most a save costs: every scene changed since the last one, so every scene is saved again.
+    std::vector<double> whole;
+    for (int i = 0; i < 20; ++i)
+    {
+        window.ForgetKeptScenes();
+        const auto start = std::chrono::steady_clock::now();
+        if (!window.SaveState())
+            state.SkipWithError("SaveState refused");
+        whole.push_back(SaveBenchMsSince(start));
+    }
+    std::printf("%s: SaveState with every scene saved again median %.3f ms, p99 %.3f ms\n", name,
+                SaveBenchPercentile(whole, 0.5), SaveBenchPercentile(whole, 0.99));
     // The checksum alone, both forms over the same image, taken in turns.
     const qe::CByteBuffer& image = window.GetSaveImage();
     std::vector<double> byTable, used;
@@ -222,6 +258,9 @@ void RunSaveBench(benchmark::State& state, const char* name, const std::string& 
                 name, window.GetSaveImage().GetCapacity(), frame50, frame99, frame99 < 16.0 ? "met" : "missed");
     std::printf("%s: processor time on the frame median %.3f ms, p99 %.3f ms (the rest is waiting for a processor)\n",
                 name, SaveBenchPercentile(frameCpu, 0.5), SaveBenchPercentile(frameCpu, 0.99));
+    std::printf("%s: the frame's own thread's processor time median %.3f ms, p99 %.3f ms (the process's above counts "
+                "its other threads too)\n",
+                name, SaveBenchPercentile(frameThreadCpu, 0.5), SaveBenchPercentile(frameThreadCpu, 0.99));
     std::printf("%s: in the background: durable write median %.3f ms, p99 %.3f ms; plain write median %.3f ms, "
                 "p99 %.3f ms; durability costs x%.1f at the median\n",
                 name, write50, write99, plain50, plain99, plain50 > 0 ? write50 / plain50 : 0.0);

@@ -43,6 +43,19 @@ u32 Crc32Update(u32 crc, const void* data, size_t length)
     return static_cast<u32>(crc32_z(static_cast<uLong>(~crc), static_cast<const Bytef*>(data), length)) ^ 0xFFFFFFFFu;
 }
 
+u32 Crc32JoinStep(size_t secondLength)
+{
+    return static_cast<u32>(crc32_combine_gen(static_cast<z_off_t>(secondLength)));
+}
+
+u32 Crc32Join(u32 first, u32 second, u32 step)
+{
+    // This form has no inversions, so the checksum of a join is the first shifted over the
+    // second's length (zlib's step) and added to the second: what zlib's join computes for its
+    // own form as well.
+    return static_cast<u32>(crc32_combine_op(first, second, step));
+}
+
 u32 Crc32ByTable(u32 crc, const void* data, size_t length)
 {
     const u8* p = static_cast<const u8*>(data);

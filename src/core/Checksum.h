@@ -15,6 +15,11 @@ u32 Crc32Update(u32 crc, const void* data, size_t length);
 // The same as Crc32Update, one byte a step through the table: the definition the fast form is
 // checked against.
 u32 Crc32ByTable(u32 crc, const void* data, size_t length);
+// Joins checksums of two pieces without reading them again: Crc32Join(Crc32(a), Crc32(b),
+// Crc32JoinStep(length of b)) == Crc32(a followed by b). The step depends only on the second
+// piece's length, so a caller that joins pieces of lengths it knows keeps their steps.
+u32 Crc32JoinStep(size_t secondLength);
+u32 Crc32Join(u32 first, u32 second, u32 step);
 
 // Crc32 of the whole file; 0 for an empty file, 0xFFFFFFFF when the file cannot be read.
 u32 Crc32OfFile(const WChar* path);

@@ -59,6 +59,7 @@ void CClipObject::InitFromRecord(const u8* record)
     const u8* payload = GetPayloadOf(record);
     m_Clip.Load(ReadRecordName(payload).GetText(), true);
     m_ClipFlags = static_cast<u8>((payload[124] ? kUseAlpha : 0) | (payload[125] ? kPlaying : 0));
+    MarkSaveChanged();
     m_Clip.SetColor(ReadRecordColor(payload + 96));
     m_Clip.SetPosition(ReadRecordVector(payload + 104));
     m_Clip.SetSize(ReadRecordVector(payload + 112));
@@ -72,6 +73,7 @@ void CClipObject::InitFromRecord(const u8* record)
 void CClipObject::Play()
 {
     m_ClipFlags |= kPlaying;
+    MarkSaveChanged();
     m_Clip.Stop();
     m_Clip.SetTime(0);
     m_Clip.Play();
@@ -80,6 +82,7 @@ void CClipObject::Play()
 void CClipObject::Stop()
 {
     m_ClipFlags &= static_cast<u8>(~kPlaying);
+    MarkSaveChanged();
     m_Clip.Stop();
 }
 
@@ -205,6 +208,7 @@ bool CClipObject::Load(CBinaryReader& reader)
         m_ClipFlags |= kPlaying;
     else
         m_ClipFlags &= static_cast<u8>(~kPlaying);
+    MarkSaveChanged();
     if (!(m_ClipFlags & kPrepared))
         Prepare();
     return true;

@@ -3,6 +3,7 @@
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
 #include "qe/ObjectFactory.h"
+#include "qe/Scene.h"
 
 namespace qe {
 
@@ -26,8 +27,12 @@ CSceneObject* CGroupObject::Clone() const
 
 void CGroupObject::AddChild(CSceneObject* child)
 {
-    if (child)
-        m_Children.push_back(child);
+    if (!child)
+        return;
+    // Its changes are saved with this group's scene.
+    if (CScene* scene = GetScene())
+        scene->NoteJoining(child);
+    m_Children.push_back(child);
 }
 
 void CGroupObject::InitFromRecord(const u8* record)

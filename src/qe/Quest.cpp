@@ -1,5 +1,6 @@
 #include "qe/Quest.h"
 
+#include "core/Checksum.h"
 #include "core/TimeSystem.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
@@ -8,6 +9,7 @@
 #include "qe/Scene.h"
 #include "qe/ScriptEnvironment.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace qe {
@@ -17,6 +19,8 @@ namespace {
 // Without a script environment the quest saves an empty one: a set count of 0.
 constexpr s32 kEmptyEnvironmentSize = 4;
 
+std::atomic<u64> g_QuestSerials{0};
+
 } // namespace
 
 CQuest::CQuest(const char* name, lv::core::CTimeSystem* timeSystem, CSavableState* owner)
@@ -24,6 +28,7 @@ CQuest::CQuest(const char* name, lv::core::CTimeSystem* timeSystem, CSavableStat
 {
     m_TimerGroup = m_TimeSystem->CreateTimerGroup("", m_TimeSystem->GetRootGroup());
     m_StateSize = 4 + kEmptyEnvironmentSize;
+    m_Serial = ++g_QuestSerials;
 }
 
 CQuest::~CQuest()
@@ -149,6 +154,78 @@ void CQuest::Save(CBinaryWriter& writer)
         m_Environment->Save(writer);
     else
         writer.WriteInt32(0); // the empty environment's set count
+}
+
+u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* otherData, const CSavedScenes* otherKept,
+                        u32 crc)
+{
+    using SScene = CSavedScenes::SScene;
+    if (kept.m_Quest != m_Serial || kept.m_Scenes.size() != m_Scenes.size())
+    {
+        kept.m_Quest = m_Serial;
+        kept.m_Scenes.assign(m_Scenes.size(), SScene());
+    }
+    const bool otherUsable =
+        otherData && otherKept && otherKept->m_Quest == m_Serial && otherKept->m_Scenes.size() == m_Scenes.size();
+    // A save that does not fit leaves the buffer's regions unknown: nothing of it is kept.
+    const auto giveUp = [&kept, crc] {
+        kept.Forget();
+        return crc;
+    };
+    s32 at = writer.GetLength();
+    writer.WriteInt32(GetSceneCount());
+    if (writer.HasOverflowed())
+        return giveUp();
+    crc = lv::core::Crc32Update(crc, writer.GetData() + at, 4);
+    // Most scenes are only asked for their mark: all the marks are asked for at once, so that
+    // the loop below finds them at hand instead of waiting for each scene in turn.
+    for (const auto& scene : m_Scenes)
+        scene->PrefetchSaveMark();
+    for (size_t i = 0; i < m_Scenes.size(); ++i)
+    {
+        CScene& scene = *m_Scenes[i];
+        SScene& mine = kept.m_Scenes[i];
+        at = writer.GetLength();
+        const u64 mark = scene.GetSaveMark();
+        const bool sound = scene.IsSaveMarkSound();
+        if (sound && mine.Mark == mark && mine.Offset == at)
+        {
+            // The bytes stand here already.
+            if (!writer.Claim(mine.Length))
+                return giveUp();
+        }
+        else if (sound && otherUsable && otherKept->m_Scenes[i].Mark == mark && otherKept->m_Scenes[i].Offset == at)
+        {
+            const SScene& theirs = otherKept->m_Scenes[i];
+            u8* to = writer.Claim(theirs.Length);
+            if (!to)
+                return giveUp();
+            std::memcpy(to, otherData + at, static_cast<size_t>(theirs.Length));
+            mine = theirs;
+        }
+        else
+        {
+            writer.WriteInt64(static_cast<s64>(scene.GetGuid()));
+            scene.Save(writer);
+            if (writer.HasOverflowed())
+                return giveUp();
+            mine.Offset = at;
+            mine.Length = writer.GetLength() - at;
+            // Read after the save, which may have sorted the list (and so moved the mark).
+            mine.Mark = sound ? scene.GetSaveMark() : 0;
+            mine.Crc = lv::core::Crc32(writer.GetData() + at, static_cast<size_t>(mine.Length));
+            mine.JoinStep = lv::core::Crc32JoinStep(static_cast<size_t>(mine.Length));
+        }
+        crc = lv::core::Crc32Join(crc, mine.Crc, mine.JoinStep);
+    }
+    at = writer.GetLength();
+    if (m_Environment)
+        m_Environment->Save(writer);
+    else
+        writer.WriteInt32(0); // the empty environment's set count
+    if (writer.HasOverflowed())
+        return giveUp();
+    return lv::core::Crc32Update(crc, writer.GetData() + at, static_cast<size_t>(writer.GetLength() - at));
 }
 
 bool CQuest::Load(const u8* data, s32 size)

@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lv::core {
@@ -23,6 +24,39 @@ class CSceneObject;
 namespace scripts {
 class CScriptEnvironment;
 }
+
+// What one save buffer holds of the scenes' bytes from the saves written into it: for each scene
+// the mark it was saved at, where its bytes lie and their checksum. CQuest::SaveKeeping keeps
+// those bytes where they are while the scene has not changed since.
+class CSavedScenes
+{
+public:
+    void Forget()
+    {
+        m_Quest = 0;
+        m_Scenes.clear();
+    }
+    // Room for a quest's scenes, so that a later save allocates nothing.
+    void Reserve(size_t scenes) { m_Scenes.reserve(scenes); }
+    void Swap(CSavedScenes& other)
+    {
+        std::swap(m_Quest, other.m_Quest);
+        m_Scenes.swap(other.m_Scenes);
+    }
+
+private:
+    friend class CQuest;
+    struct SScene
+    {
+        u64 Mark = 0; // 0: nothing kept
+        s32 Offset = -1;
+        s32 Length = 0;
+        u32 Crc = 0;
+        u32 JoinStep = 0;
+    };
+    u64 m_Quest = 0; // the serial of the quest the scenes are of
+    std::vector<SScene> m_Scenes;
+};
 
 class CQuest
 {
@@ -63,6 +97,13 @@ public:
     bool SaveState();
     s32 GetStateSize() const { return m_StateSize; }
     void Save(CBinaryWriter& writer);
+    // The same bytes as Save, but the bytes of a scene unchanged since `kept` records them in the
+    // writer's storage stay as they are, and those `otherKept` records in `otherData` (another
+    // buffer of the same capacity) are copied from there; only the scenes changed since are
+    // saved again. Returns `crc` continued over the bytes written (as Crc32Update would), from
+    // the checksums kept for the scenes. `kept` then records what the writer holds.
+    u32 SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* otherData, const CSavedScenes* otherKept,
+                    u32 crc);
     bool Load(const u8* data, s32 size);
 
     // Makes the five placeholders on the given scene (again, when called twice).
@@ -81,6 +122,8 @@ private:
     std::unique_ptr<scripts::CScriptEnvironment> m_Environment;
     lv::core::CTimeSystem* m_TimeSystem = nullptr;
     lv::core::CTimerGroup* m_TimerGroup = nullptr;
+    // Unique in the process, so that what a save buffer kept of another quest is never taken.
+    u64 m_Serial = 0;
 };
 
 } // namespace qe

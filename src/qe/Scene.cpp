@@ -56,10 +56,25 @@ void CScene::AddPrototype(CSceneObject* prototype)
     if (!prototype)
         return;
     CSceneObject* clone = prototype->Clone();
+    NoteJoining(clone);
     clone->SetDepth(1.0f - static_cast<float>(m_Prototypes.size()));
     m_Prototypes.push_back(prototype);
     m_Objects.push_back(clone);
     ++m_ListVersion;
+    MarkSaveChanged();
+}
+
+void CScene::NoteJoining(const CSceneObject* object)
+{
+    MarkSaveChanged();
+    if (!object || object->GetScene() != this)
+    {
+        m_SaveMarkSound = false;
+        return;
+    }
+    if (object->GetType() == CSceneObject::kTypeGroup)
+        for (const CSceneObject* child : static_cast<const CGroupObject*>(object)->GetChildren())
+            NoteJoining(child);
 }
 
 CSceneObject* CScene::FindObject(const CFixedString& name) const
@@ -138,7 +153,10 @@ void CScene::PrepareImages(const std::vector<CSceneObject*>& objects)
 void CScene::Enter()
 {
     if (m_OpenCounter < 2)
+    {
         ++m_OpenCounter;
+        MarkSaveChanged();
+    }
     // Every picture of the scene is made on the device as it opens, hidden ones too (a minigame
     // or script shows them later), so that no frame of the scene creates a texture.
     PrepareImages(m_Objects);
@@ -289,8 +307,10 @@ void CScene::AddObject(CSceneObject* object)
         return;
     if (m_Objects.empty())
     {
+        NoteJoining(object);
         m_Objects.push_back(object);
         ++m_ListVersion;
+        MarkSaveChanged();
         return;
     }
     QueueAddition(object, m_Objects.front(), false);
@@ -326,9 +346,13 @@ void CScene::RemoveObject(CSceneObject* object)
 void CScene::Update()
 {
     if (!m_Additions.empty() || !m_Removals.empty())
+    {
         ++m_ListVersion;
+        MarkSaveChanged();
+    }
     for (const SAddition& addition : m_Additions)
     {
+        NoteJoining(addition.Object);
         size_t index = static_cast<size_t>(IndexOf(addition.Anchor));
         const size_t last = m_Objects.size(); // the last position once the object is in
         if (addition.After && index < last)
@@ -457,6 +481,7 @@ void CScene::SortObjects()
         }
     }
     ++m_ListVersion;
+    MarkSaveChanged();
 }
 
 namespace {
@@ -525,6 +550,7 @@ bool CScene::Load(CBinaryReader& reader)
     if (reader.HasError())
         return false;
     m_OpenCounter = static_cast<u32>(openCounter);
+    MarkSaveChanged();
     if (count != GetObjectCount())
         return false;
     std::unordered_map<s64, float> depths;

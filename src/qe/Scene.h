@@ -111,7 +111,13 @@ public:
     scripts::CScriptSet* GetScriptSet() const { return m_ScriptSet; }
 
     // The object list.
-    void SetDepthSorting(bool on) { m_DepthSorting = on; }
+    // A save sorts the list while sorting is on: turning it on asks for that save.
+    void SetDepthSorting(bool on)
+    {
+        if (on && !m_DepthSorting)
+            MarkSaveChanged();
+        m_DepthSorting = on;
+    }
     bool IsDepthSorting() const { return m_DepthSorting; }
     s32 GetObjectCount() const { return static_cast<s32>(m_Objects.size()); }
     CSceneObject* GetObject(s32 index) const { return m_Objects[static_cast<size_t>(index)]; }
@@ -136,6 +142,19 @@ public:
 
     s32 GetStateSize() const;
     void Save(CBinaryWriter& writer);
+    // Changes whenever anything Save writes may have changed (an object's flags, depth or playing
+    // state, the live list, the open counter), so that a save may keep the bytes it wrote for the
+    // scene at this mark. Never repeats.
+    u64 GetSaveMark() const { return m_SaveMark; }
+    void MarkSaveChanged() { ++m_SaveMark; }
+    // Asks for the mark ahead of reading it: a save reads every scene's, and the scenes lie all
+    // over the heap.
+    void PrefetchSaveMark() const { __builtin_prefetch(&m_SaveMark); }
+    // False once an object that tells another scene (or none) of its changes has joined this one:
+    // then only a fresh save is sure to hold its state.
+    bool IsSaveMarkSound() const { return m_SaveMarkSound; }
+    // An object joins the scene, or a group of it: its changes must reach this scene's mark.
+    void NoteJoining(const CSceneObject* object);
     bool Load(CBinaryReader& reader);
 
     // The nearest-first order: larger depth first, depths closer than FLT_EPSILON by the larger
@@ -179,6 +198,8 @@ private:
     std::vector<SAddition> m_Additions;
     std::vector<CSceneObject*> m_Removals;
     u32 m_ListVersion = 1;
+    u64 m_SaveMark = 1;
+    bool m_SaveMarkSound = true;
 };
 
 } // namespace qe

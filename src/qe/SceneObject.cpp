@@ -11,12 +11,35 @@
 #include "qe/Scene.h"
 #include "qe/VideoObject.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace qe {
 
 CSceneObject::CSceneObject(CScene* scene) : m_Scene(scene) {}
+
+void CSceneObject::SetFlags(u16 flags)
+{
+    if (flags == m_Flags)
+        return;
+    m_Flags = flags;
+    MarkSaveChanged();
+}
+
+void CSceneObject::SetDepth(float depth)
+{
+    if (std::bit_cast<u32>(depth) == std::bit_cast<u32>(m_Depth))
+        return;
+    m_Depth = depth;
+    MarkSaveChanged();
+}
+
+void CSceneObject::MarkSaveChanged() const
+{
+    if (m_Scene)
+        m_Scene->MarkSaveChanged();
+}
 
 const CFixedString& CSceneObject::GetName() const
 {
@@ -42,6 +65,7 @@ void CSceneObject::SetRecord(const u8* record)
                     : 0;
     if (record)
         m_Flags = static_cast<u16>(lv::core::ReadU32(record + 192));
+    MarkSaveChanged();
 }
 
 void CSceneObject::GetPath(CFixedString& path) const
@@ -170,7 +194,7 @@ bool CSceneObject::LoadBase(CBinaryReader& reader, u32& stored)
     if (reader.HasError() || guid != GetGuid())
         return false;
     stored = flags;
-    m_Flags = static_cast<u16>(flags);
+    SetFlags(static_cast<u16>(flags));
     return true;
 }
 

@@ -69,10 +69,11 @@ public:
     u64 GetGuid() const { return m_Guid; }
 
     u16 GetFlags() const { return m_Flags; }
-    void SetFlags(u16 flags) { m_Flags = flags; }
-    void AddFlags(u16 flags) { m_Flags = static_cast<u16>(m_Flags | flags); }
-    void RemoveFlags(u16 flags) { m_Flags = static_cast<u16>(m_Flags & ~flags); }
-    void ToggleFlags(u16 flags) { m_Flags = static_cast<u16>(m_Flags ^ flags); }
+    // The flag word is saved: every change of it goes through SetFlags, which tells the scene.
+    void SetFlags(u16 flags);
+    void AddFlags(u16 flags) { SetFlags(static_cast<u16>(m_Flags | flags)); }
+    void RemoveFlags(u16 flags) { SetFlags(static_cast<u16>(m_Flags & ~flags)); }
+    void ToggleFlags(u16 flags) { SetFlags(static_cast<u16>(m_Flags ^ flags)); }
     bool HasFlags(u16 flags) const { return (m_Flags & flags) != 0; }
     bool IsDrawable() const { return !HasFlags(kHidden | kRemoved); }
     bool IsClickable() const { return !HasFlags(kDisabled | kHidden | kRemoved); }
@@ -80,7 +81,8 @@ public:
     // -1 switches the override off.
     void SetOpacity(float opacity) { m_Opacity = opacity; }
     float GetOpacity() const { return m_Opacity; }
-    void SetDepth(float depth) { m_Depth = depth; }
+    // Saved as well (its bit pattern).
+    void SetDepth(float depth);
     float GetDepth() const { return m_Depth; }
 
     CScene* GetScene() const { return m_Scene; }
@@ -131,6 +133,11 @@ protected:
     // The child of that name and type, else the placeholder of the type (reported when asked).
     CSceneObject* FindChildOfType(const CFixedString& name, s32 type, const char* typeText, bool report,
                                   bool& found) const;
+
+    // Tells the object's scene that what its save writes for the object changed, so that a save
+    // which keeps the bytes of unchanged scenes writes this one's again. Every change of anything
+    // Save writes calls it.
+    void MarkSaveChanged() const;
 
     // The state's guid and flag word, with extra bits for the kinds that play.
     void SaveBase(CBinaryWriter& writer, u32 extraBits) const;

@@ -54,6 +54,7 @@ void CVideoObject::InitFromRecord(const u8* record)
         m_VideoFlags |= kFlipH;
     if (p[225])
         m_VideoFlags |= kFlipV;
+    MarkSaveChanged();
 }
 
 bool CVideoObject::IsLooped() const
@@ -70,7 +71,10 @@ void CVideoObject::Release()
 void CVideoObject::Play()
 {
     if (IsLooped())
+    {
         m_VideoFlags |= kAutoPlay;
+        MarkSaveChanged();
+    }
     Release();
     if (!m_Payload)
         return;
@@ -91,6 +95,7 @@ void CVideoObject::Play()
 void CVideoObject::Stop()
 {
     m_VideoFlags &= static_cast<u16>(~kAutoPlay);
+    MarkSaveChanged();
     Release();
 }
 
@@ -114,7 +119,10 @@ void CVideoObject::OnSceneLeave()
 {
     Release();
     if (!IsLooped())
+    {
         m_VideoFlags &= static_cast<u16>(~kAutoPlay);
+        MarkSaveChanged();
+    }
 }
 
 void CVideoObject::Update()
@@ -177,6 +185,7 @@ bool CVideoObject::Load(CBinaryReader& reader)
         m_VideoFlags |= kAutoPlay;
     else
         m_VideoFlags &= static_cast<u16>(~kAutoPlay);
+    MarkSaveChanged();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "core/TextConvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -58,4 +59,29 @@ TEST(Checksum, MatchesTheTableOnRandomData)
         }
     EXPECT_EQ(Crc32(bytes.data(), bytes.size()), Crc32ByTable(0, bytes.data(), bytes.size()));
     EXPECT_EQ(Crc32Update(0x12345678u, nullptr, 0), 0x12345678u);
+}
+
+// Joined checksums of pieces are the checksum of the whole, whatever the pieces' lengths (empty
+// ones too), so that a save may keep the checksums of the parts it did not write again.
+TEST(Checksum, JoinsPieces)
+{
+    std::mt19937 random(1119);
+    std::vector<u8> bytes(20000);
+    for (u8& b : bytes)
+        b = static_cast<u8>(random());
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{4}, size_t{5000}, size_t{19999}, size_t{20000}})
+    {
+        const u32 first = Crc32(bytes.data(), cut);
+        const u32 second = Crc32(bytes.data() + cut, bytes.size() - cut);
+        EXPECT_EQ(Crc32Join(first, second, Crc32JoinStep(bytes.size() - cut)), Crc32(bytes.data(), bytes.size()))
+            << cut;
+    }
+    // Many pieces in turn, as a save joins its scenes.
+    u32 whole = 0;
+    for (size_t at = 0, length = 1; at < bytes.size(); at += length, length = length * 3 + 1)
+    {
+        const size_t piece = std::min(length, bytes.size() - at);
+        whole = Crc32Join(whole, Crc32(bytes.data() + at, piece), Crc32JoinStep(piece));
+    }
+    EXPECT_EQ(whole, Crc32(bytes.data(), bytes.size()));
 }

@@ -1,6 +1,7 @@
 #include "../core/ContentTestSupport.h"
 #include "QuestFixture.h"
 #include "content/QuestDataWriter.h"
+#include "core/Checksum.h"
 #include "qe/AreaObject.h"
 #include "qe/BinaryReader.h"
 #include "qe/ClipObject.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -437,4 +439,124 @@ TEST(Scene, QuestAsksItsOwnerToSave)
     qe::CQuest alone("q");
     EXPECT_FALSE(alone.SaveState());
     EXPECT_FALSE(alone.IsScriptPaused());
+}
+
+namespace {
+
+// Saves the quest the way the game does, into two buffers in turn that keep the bytes of the
+// scenes unchanged since, and checks every image against a whole save of the same state: the
+// same bytes, and the checksum joined from the kept scenes' equal to the checksum of the whole.
+class CKeepingSaver
+{
+public:
+    explicit CKeepingSaver(qe::CQuest& quest) : m_Quest(quest)
+    {
+        m_Image.Allocate(quest.GetStateSize());
+        m_Work.Allocate(quest.GetStateSize());
+    }
+
+    void SaveAndCompare(const std::string& what)
+    {
+        std::vector<u8> whole(static_cast<size_t>(m_Quest.GetStateSize()));
+        {
+            qe::CByteBuffer buffer;
+            buffer.Allocate(m_Quest.GetStateSize());
+            m_Quest.Save(buffer);
+            ASSERT_FALSE(buffer.HasOverflowed()) << what;
+            std::memcpy(whole.data(), buffer.GetData(), whole.size());
+        }
+        m_Work.Clear();
+        const u32 start = 0x5EED1234u;
+        const u32 crc = m_Quest.SaveKeeping(m_Work, m_WorkScenes, m_Image.GetData(), &m_ImageScenes, start);
+        ASSERT_FALSE(m_Work.HasOverflowed()) << what;
+        ASSERT_EQ(m_Work.GetLength(), m_Quest.GetStateSize()) << what;
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), m_Work.GetData())) << what;
+        EXPECT_EQ(crc, lv::core::Crc32Update(start, whole.data(), whole.size())) << what;
+        EXPECT_NE(whole, m_Last) << what << ": the change is in the saved state";
+        m_Last = whole;
+        m_Image.Swap(m_Work);
+        m_ImageScenes.Swap(m_WorkScenes);
+    }
+
+private:
+    qe::CQuest& m_Quest;
+    qe::CByteBuffer m_Image, m_Work;
+    qe::CSavedScenes m_ImageScenes, m_WorkScenes;
+    std::vector<u8> m_Last;
+};
+
+} // namespace
+
+// Every way the saved state of a scene or object changes reaches a save that keeps the bytes of
+// unchanged scenes: its image stays byte for byte the whole save's, change after change, whichever
+// of the two buffers last held the scene.
+TEST(Scene, KeepingSaveWritesEveryKindOfChange)
+{
+    auto quest = FixtureQuest();
+    qe::CScene& hall = *quest->FindScene("hall");
+    qe::CScene& attic = *quest->FindScene("attic");
+    qe::CScene& cellar = *quest->FindScene("cellar");
+    qe::CGroupObject* shelf = hall.FindGroupObject("shelf");
+    ASSERT_NE(shelf, nullptr);
+    qe::CSceneObject* book = shelf->FindChild(CFixedString("book"));
+    qe::CSceneObject* corner = static_cast<qe::CGroupObject*>(shelf->FindChild(CFixedString("box")))->FindChild(CFixedString("corner"));
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(corner, nullptr);
+    qe::CVideoObject* radio = static_cast<qe::CVideoObject*>(shelf->FindChild(CFixedString("radio")));
+    qe::CClipObject* smoke = hall.FindClipObject("smoke");
+    qe::CVideoObject* tv = hall.FindVideoObject("tv");
+
+    CKeepingSaver saver(*quest);
+    saver.SaveAndCompare("the first save");
+    qe::CSceneObject* stranger = nullptr;
+    const struct
+    {
+        const char* What;
+        std::function<void()> Change;
+    } changes[] = {
+        {"an object's flags set", [&] { hall.FindObject("door")->SetFlags(qe::CSceneObject::kHidden); }},
+        {"flags added to a group's child", [&] { book->AddFlags(qe::CSceneObject::kDisabled); }},
+        {"flags added to a nested group's child", [&] { corner->AddFlags(qe::CSceneObject::kRemoved); }},
+        {"flags removed", [&] { book->RemoveFlags(qe::CSceneObject::kDisabled); }},
+        {"flags toggled in another scene", [&] { attic.FindObject("lamp")->ToggleFlags(qe::CSceneObject::kHidden); }},
+        {"a depth (the saved order too)", [&] { hall.FindObject("floor")->SetDepth(50.0f); }},
+        {"a depth of zero", [&] { hall.FindObject("floor")->SetDepth(0.0f); }},
+        {"a depth of the other zero", [&] { hall.FindObject("floor")->SetDepth(-0.0f); }},
+        {"a clip played", [&] { smoke->Play(); }},
+        {"a clip stopped", [&] { smoke->Stop(); }},
+        {"a video stopped", [&] { tv->Stop(); }},
+        {"a group's video left with its scene", [&] { radio->OnSceneLeave(); }},
+        {"a scene entered (its open counter)", [&] { attic.Enter(); }},
+        {"an object of another scene joins, one leaves (the scenes after move)", [&] {
+             stranger = hall.FindObject("door")->Clone();
+             cellar.AddObject(stranger);
+             hall.RemoveObject(hall.FindObject("fire"));
+             hall.Update();
+         }},
+        {"the joined object's flags, which its own scene hears of", [&] { stranger->SetFlags(qe::CSceneObject::kDisabled); }},
+        {"the list sorted by depth", [&] {
+             hall.GetObject(1)->SetDepth(-20.0f);
+             hall.SetDepthSorting(true);
+             hall.Update();
+         }},
+        {"a flag set back", [&] { hall.FindObject("door")->SetFlags(0); }},
+    };
+    for (const auto& change : changes)
+    {
+        change.Change();
+        saver.SaveAndCompare(change.What);
+    }
+
+    // Loading sets the saved state of every scene (a video's playing state too).
+    auto like = FixtureQuest();
+    qe::CByteBuffer state;
+    state.Allocate(like->GetStateSize());
+    like->FindScene("attic")->Enter();
+    like->Save(state);
+    CKeepingSaver again(*like);
+    like->FindScene("hall")->FindObject("door")->SetFlags(qe::CSceneObject::kHidden);
+    like->FindScene("hall")->FindVideoObject("tv")->Stop();
+    again.SaveAndCompare("another quest");
+    ASSERT_TRUE(like->Load(state.GetData(), state.GetLength()));
+    again.SaveAndCompare("the state loaded");
 }

@@ -11,6 +11,7 @@
 #include "gui/BaseWindow.h"
 #include "platform/Files.h"
 #include "qe/ByteBuffer.h"
+#include "qe/Quest.h"
 #include "qe/SavableState.h"
 
 #include <memory>
@@ -164,6 +165,13 @@ public:
     // How often the quest asked to save and how often the file was asked to be written.
     s32 GetSaveRequestCount() const { return m_SaveRequests; }
     s32 GetSaveWriteCount() const { return m_SaveWrites; }
+    // Tests and benchmarks: with the check on, every build's quest section (which keeps the bytes
+    // of the scenes unchanged since an earlier build) is compared with a whole save of the quest
+    // and the checksum with one over the whole image; each difference is logged and counted.
+    static void SetKeptSaveCheck(bool on);
+    static s32 GetKeptSaveDifferences();
+    // Tests and benchmarks: the next builds save every scene again.
+    void ForgetKeptScenes();
 
     // Tutorial: -1 when none runs.
     static constexpr s32 kQuickTutorialEndDelay = 1000;
@@ -292,6 +300,10 @@ private:
     qe::CByteBuffer m_SaveImage;
     // Where the next image is built; swapped with the image once the build succeeded.
     qe::CByteBuffer m_SaveWork;
+    // The scenes' bytes each buffer holds, so that a build saves only the scenes changed since
+    // and the image's checksum is joined from theirs.
+    qe::CSavedScenes m_SaveImageScenes;
+    qe::CSavedScenes m_SaveWorkScenes;
     u8 m_ImageReady = 0;
     mutable WString m_SavePath;
     // Set while a saved game loads: the quest's save requests then build nothing.

@@ -147,7 +147,27 @@ private:
     u32 m_Size = 0;
 };
 
+bool g_KeptSaveCheck = false;
+s32 g_KeptSaveDifferences = 0;
+
 } // namespace
+
+void CGameWindow::SetKeptSaveCheck(bool on)
+{
+    g_KeptSaveCheck = on;
+    g_KeptSaveDifferences = 0;
+}
+
+s32 CGameWindow::GetKeptSaveDifferences()
+{
+    return g_KeptSaveDifferences;
+}
+
+void CGameWindow::ForgetKeptScenes()
+{
+    m_SaveImageScenes.Forget();
+    m_SaveWorkScenes.Forget();
+}
 
 s32 CGameWindow::GetSaveImageSize() const
 {
@@ -166,7 +186,21 @@ void CGameWindow::ResetSaveImage()
     m_SaveImage.Allocate(size);
     m_SaveWork.Clear();
     m_SaveWork.Allocate(size);
+    m_SaveImageScenes.Forget();
+    m_SaveWorkScenes.Forget();
     m_ImageReady = 0;
+    if (m_Quest && size > kSaveHeaderSize)
+    {
+        // Every scene's bytes are saved now, while the level loads, into both buffers behind
+        // the header's place: the saves of play then write only the scenes changed since. The
+        // image stays no save until its first build.
+        if (m_SaveWork.Claim(kSaveHeaderSize))
+            m_Quest->SaveKeeping(m_SaveWork, m_SaveWorkScenes, nullptr, nullptr, 0);
+        m_SaveWork.Clear();
+        if (m_SaveImage.Claim(kSaveHeaderSize))
+            m_Quest->SaveKeeping(m_SaveImage, m_SaveImageScenes, m_SaveWork.GetData(), &m_SaveWorkScenes, 0);
+        m_SaveImage.Clear();
+    }
     // What writing the image needs is made now, so that an autosave in the middle of play
     // allocates nothing.
     CSaveFileWriter::Instance().Reserve(GetSaveFilePath(), static_cast<size_t>(size > 0 ? size : 0));
@@ -198,6 +232,7 @@ bool CGameWindow::BuildSaveImage()
     {
         image.Clear();
         image.Allocate(m_SaveImage.GetCapacity());
+        m_SaveWorkScenes.Forget();
     }
     image.Clear();
 
@@ -226,10 +261,13 @@ bool CGameWindow::BuildSaveImage()
                                          section, reserved);
         return false;
     };
+    // The checksum runs along: the scenes kept from an earlier build bring theirs.
     s32 start = image.GetLength();
-    m_Quest->Save(image);
+    u32 crc = image.HasOverflowed() ? 0 : lv::core::Crc32(image.GetData(), static_cast<size_t>(start));
+    crc = m_Quest->SaveKeeping(image, m_SaveWorkScenes, m_SaveImage.GetData(), &m_SaveImageScenes, crc);
     if (!fits("quest", start, questSize))
         return false;
+    const s32 afterQuest = image.GetLength();
     start = image.GetLength();
     m_Hud->Save(image);
     if (!fits("HUD", start, hudSize))
@@ -243,12 +281,29 @@ bool CGameWindow::BuildSaveImage()
     m_BackgroundSounds->Save(image);
     if (!fits("ambient sounds", start, ambientSize))
         return false;
-    image.WriteInt32(static_cast<s32>(lv::core::Crc32(image.GetData(), static_cast<size_t>(image.GetLength()))));
+    crc = lv::core::Crc32Update(crc, image.GetData() + afterQuest, static_cast<size_t>(image.GetLength() - afterQuest));
+    image.WriteInt32(static_cast<s32>(crc));
     if (!fits("checksum", start, ambientSize + kSaveChecksumSize))
         return false;
 
+    if (g_KeptSaveCheck)
+    {
+        qe::CByteBuffer whole;
+        whole.Allocate(questSize);
+        m_Quest->Save(whole);
+        const s32 length = image.GetLength();
+        if (whole.GetLength() != afterQuest - kSaveHeaderSize ||
+            std::memcmp(whole.GetData(), image.GetData() + kSaveHeaderSize, static_cast<size_t>(whole.GetLength())) != 0 ||
+            lv::core::Crc32(image.GetData(), static_cast<size_t>(length)) != 0)
+        {
+            ++g_KeptSaveDifferences;
+            lv::core::CLog::Instance().Print(kSaveChannel, 3, "saved game: the kept image differs from a whole save");
+        }
+    }
+
     image.Clear();
     m_SaveImage.Swap(image);
+    m_SaveImageScenes.Swap(m_SaveWorkScenes);
     m_ImageReady = 1;
     return true;
 }

@@ -248,6 +248,9 @@ protected:
             std::filesystem::current_path(m_Folder.Path() / "program");
         }
 
+        // Every save of the play is checked against a whole save of the same state.
+        game::CGameWindow::SetKeptSaveCheck(true);
+
         // Every clock on the test clock: the process's time system must be made now.
         lv::core::CTimeSource::SetProcessClock([] { return g_Now; });
         lv::core::CTimeSystem& time = lv::core::CTimeSystem::Instance();
@@ -276,6 +279,8 @@ protected:
         if (m_SavedDirectory.empty())
             return;
         m_Application.reset();
+        EXPECT_EQ(game::CGameWindow::GetKeptSaveDifferences(), 0) << "a save kept stale bytes of a scene";
+        game::CGameWindow::SetKeptSaveCheck(false);
         game::CProfileManager::DestroyInstance();
         lv::core::CLog::Instance().Close();
         lv::gui::CInputReplayer::Instance().Stop();

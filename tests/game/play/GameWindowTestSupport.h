@@ -112,6 +112,8 @@ class GameWindowFixture : public testing::Test
 protected:
     void SetUp() override
     {
+        // Every save of a test is checked against a whole save of the same state.
+        game::CGameWindow::SetKeptSaveCheck(true);
         m_SavedDirectory = std::filesystem::current_path();
         Folder.Write("program/game.xml", std::string("<?xml version=\"1.0\"?><settings company=\"Lumivane\" "
                                                      "product=\"Window Test\" version=\"100\" debug=\"") +
@@ -135,6 +137,8 @@ protected:
         game::CSaveFileWriter::Instance().HoldWrites(false);
         game::CSaveFileWriter::Instance().Wait();
         Window.reset();
+        EXPECT_EQ(game::CGameWindow::GetKeptSaveDifferences(), 0) << "a save kept stale bytes of a scene";
+        game::CGameWindow::SetKeptSaveCheck(false);
         if (Application)
         {
             Application->GetInputDispatcher().SetRoot(nullptr);
