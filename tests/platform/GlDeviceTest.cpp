@@ -49,11 +49,67 @@ TEST_F(GlDeviceTest, ProgramsAreBuiltByTheFirstDrawThatNeedsThem)
     Draw(Quad(39.5f, 7.5f, 47.5f, 15.5f, 0xFFFFFFFF));
     m_Device->SetTexture(0, nullptr);
     texture->Release();
-    EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    // An untinted picture's program and the tinting one are built together (see below).
+    EXPECT_EQ(device->GetFixedProgramCount(), 3u);
     m_Device->EndScene();
     const std::vector<DWORD> pixels = ReadBackBuffer();
     EXPECT_EQ(pixels[10 * 64 + 10], 0xFF00FF00u);
     EXPECT_EQ(pixels[10 * 64 + 30], 0xFF0000FFu);
+}
+
+TEST_F(GlDeviceTest, ATextureUnderOpaqueWhiteVerticesIsDrawnByTheTextureAlone)
+{
+    // Modulating by opaque white changes no texel: such draws (every image drawn without a tint)
+    // use the program that selects the texture, with the same pixels, and only a tint or a fade
+    // needs the modulating one. Both are built, and drawn with, on the first draw of either, so
+    // that the rasteriser makes its code for both at once and a picture tinted or faded in the
+    // middle of play costs it no new build.
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
+    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+    ASSERT_NE(texture, nullptr);
+    auto select = [&](DWORD op) {
+        for (D3DTEXTURESTAGESTATETYPE type : {D3DTSS_COLOROP, D3DTSS_ALPHAOP})
+            m_Device->SetTextureStageState(0, type, op);
+    };
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 0, 0);
+    m_Device->SetTexture(0, texture);
+    struct CCase
+    {
+        DWORD Op;
+        DWORD Diffuse;
+        size_t Programs; // after the draw
+    };
+    // Left to right: modulated by white, the texture selected, then a tint and a fade, which
+    // both need the modulating program, built with the first.
+    const CCase cases[] = {{D3DTOP_MODULATE, 0xFFFFFFFF, 2},
+                           {D3DTOP_SELECTARG1, 0xFFFFFFFF, 2},
+                           {D3DTOP_MODULATE, 0xFF808080, 2},
+                           {D3DTOP_MODULATE, 0x80FFFFFF, 2}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        select(cases[i].Op);
+        const float left = 0.5f + 16.0f * float(i);
+        Draw(Quad(left, 0.5f, left + 12.0f, 12.5f, cases[i].Diffuse));
+        EXPECT_EQ(device->GetFixedProgramCount(), cases[i].Programs) << "case " << i;
+    }
+    select(D3DTOP_MODULATE);
+    m_Device->SetTexture(0, nullptr);
+    texture->Release();
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    int tinted = 0, faded = 0;
+    for (UINT y = 1; y < 13; ++y)
+        for (UINT x = 1; x < 13; ++x) {
+            const DWORD modulated = pixels[y * 64 + x], selected = pixels[y * 64 + x + 16];
+            ASSERT_EQ(ToRgba(modulated), ToRgba(selected)) << x << "," << y;
+            tinted += pixels[y * 64 + x + 32] != selected;
+            faded += pixels[y * 64 + x + 48] != selected;
+        }
+    EXPECT_EQ(ToRgba(pixels[1 * 64 + 1]), ToRgba(0xFFFF0000u));
+    EXPECT_GT(tinted, 100);
+    EXPECT_GT(faded, 100);
 }
 
 // The device draws in painter's order: a depth or stencil buffer would only cost the rasteriser.

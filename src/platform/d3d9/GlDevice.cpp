@@ -162,6 +162,8 @@ bool CGlDevice::CreateGlObjects()
     m_RingSize = kRingStartSize;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_RingSize), nullptr, GL_STREAM_DRAW);
     glGenSamplers(GLsizei(kStages), m_Samplers);
+    // Room for every combination a game draws, so that noting one allocates nothing.
+    m_PreparedSiblings.reserve(256);
     for (DWORD s = 0; s < kStages; ++s)
         glBindSampler(s, m_Samplers[s]);
     // Exact colours: no dithering, no depth, nothing culled.
@@ -585,16 +587,45 @@ void CGlDevice::ApplySampler(DWORD stage, bool pointSampled)
                         pointSampled ? GL_NEAREST : GlFilter(states[D3DSAMP_MINFILTER]));
 }
 
-DWORD CGlDevice::FixedProgramKey() const
+DWORD CGlDevice::FixedProgramKey(bool whiteDiffuse) const
 {
     // Only what the program distinguishes goes into the key: op 1..4 (else 0), argument TEXTURE
     // or not, and whether a texture is bound.
     auto op = [](DWORD value) { return value >= D3DTOP_DISABLE && value <= D3DTOP_MODULATE ? value : 0u; };
     auto arg = [](DWORD value) { return (value & 15) == D3DTA_TEXTURE ? 1u : 0u; };
     const DWORD* stage = m_StageStates[0];
-    return op(stage[D3DTSS_COLOROP]) | arg(stage[D3DTSS_COLORARG1]) << 3 | arg(stage[D3DTSS_COLORARG2]) << 4 |
-           op(stage[D3DTSS_ALPHAOP]) << 5 | arg(stage[D3DTSS_ALPHAARG1]) << 8 | arg(stage[D3DTSS_ALPHAARG2]) << 9 |
+    DWORD colour[3] = {op(stage[D3DTSS_COLOROP]), arg(stage[D3DTSS_COLORARG1]), arg(stage[D3DTSS_COLORARG2])};
+    DWORD alpha[3] = {op(stage[D3DTSS_ALPHAOP]), arg(stage[D3DTSS_ALPHAARG1]), arg(stage[D3DTSS_ALPHAARG2])};
+    // A texel modulated by opaque white (exactly 1.0 at every pixel) is the texel itself: the
+    // program that selects the texture gives the same pixels without interpolating the vertex
+    // colour or multiplying by it at every pixel, and lets the rasteriser take its simpler
+    // paths for a plain textured draw. Images drawn without a tint are all drawn so.
+    auto plain = [&](DWORD (&operation)[3]) {
+        if (whiteDiffuse && m_Textures[0] && operation[0] == D3DTOP_MODULATE && operation[1] != operation[2]) {
+            operation[0] = D3DTOP_SELECTARG1;
+            operation[1] = 1;
+            operation[2] = 0;
+        }
+    };
+    plain(colour);
+    plain(alpha);
+    return colour[0] | colour[1] << 3 | colour[2] << 4 | alpha[0] << 5 | alpha[1] << 8 | alpha[2] << 9 |
            (m_Textures[0] ? 1u : 0u) << 10;
+}
+
+bool CGlDevice::DiffuseIsWhite(const void* vertices, UINT count, UINT stride) const
+{
+    // Without a diffuse colour in the vertices it is opaque white.
+    if (!(m_Fvf & D3DFVF_DIFFUSE))
+        return true;
+    const auto* diffuse = static_cast<const BYTE*>(vertices) + 16;
+    for (UINT i = 0; i < count; ++i, diffuse += stride) {
+        DWORD value = 0;
+        std::memcpy(&value, diffuse, 4);
+        if (value != 0xFFFFFFFFu)
+            return false;
+    }
+    return true;
 }
 
 CGlDevice::CFixedProgram* CGlDevice::FixedProgram(DWORD key)
@@ -915,24 +946,16 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     DWORD fill = 0;
     if (CoversTargetInOneColour(type, vertices, count, stride, width, height, fill))
         return Clear(0, nullptr, D3DCLEAR_TARGET, fill, 0, 0);
+    DWORD key = 0, sibling = 0;
     if (m_PixelShader) {
         UseProgram(m_PixelShader->GetProgram());
         m_PixelShader->SetTargetSize(width, height);
     } else {
-        const DWORD key = FixedProgramKey();
-        if (key != m_LastFixedKey || !m_LastFixed) {
-            m_LastFixed = FixedProgram(key);
-            m_LastFixedKey = key;
-        }
-        CFixedProgram* fixed = m_LastFixed;
-        if (!fixed)
+        const bool white = DiffuseIsWhite(vertices, count, stride);
+        key = FixedProgramKey(white);
+        sibling = FixedProgramKey(!white);
+        if (!UseFixedProgram(key, width, height))
             return D3DERR_INVALIDCALL;
-        UseProgram(fixed->Program);
-        if (fixed->TargetWidth != width || fixed->TargetHeight != height) {
-            fixed->TargetWidth = width;
-            fixed->TargetHeight = height;
-            glUniform2f(fixed->TargetSize, float(width), float(height));
-        }
     }
     const bool texelExact = TexelExact(vertices, count, stride);
     for (DWORD s = 0; s < kStages; ++s) {
@@ -956,10 +979,74 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     if (first < 0)
         return D3DERR_INVALIDCALL;
     ApplyVertexFormat(stride);
+    if (sibling != key)
+        PrepareSibling(key, sibling, mode, GLint(first), GLsizei(count), width, height);
     const CDriverAllocations driver;
     const CFillSkip skip(m_SkipBackBufferFill && !m_RenderTarget);
     glDrawArrays(mode, GLint(first), GLsizei(count));
     return D3D_OK;
+}
+
+CGlDevice::CFixedProgram* CGlDevice::UseFixedProgram(DWORD key, UINT width, UINT height)
+{
+    if (key != m_LastFixedKey || !m_LastFixed) {
+        m_LastFixed = FixedProgram(key);
+        m_LastFixedKey = key;
+    }
+    CFixedProgram* fixed = m_LastFixed;
+    if (!fixed)
+        return nullptr;
+    UseProgram(fixed->Program);
+    if (fixed->TargetWidth != width || fixed->TargetHeight != height) {
+        fixed->TargetWidth = width;
+        fixed->TargetHeight = height;
+        glUniform2f(fixed->TargetSize, float(width), float(height));
+    }
+    return fixed;
+}
+
+void CGlDevice::PrepareSibling(DWORD key, DWORD sibling, GLenum mode, GLint first, GLsizei count, UINT width,
+                               UINT height)
+{
+    // The rasteriser builds its code for a program on the first draw with each new combination
+    // of blend, sampler, texture format and target, allocating as it does. A picture drawn
+    // plain for a while and then tinted or faded (or the other way) would make it build the
+    // other program's code in the middle of play: the first draw of a combination with either
+    // program of the pair also draws with the other one, filling nothing, so that both are
+    // built together.
+    const DWORD* sampler = m_SamplerStates[0];
+    const CGlTexture* texture = m_Textures[0];
+    const UINT textureWidth = texture ? texture->GetWidth() : 0, textureHeight = texture ? texture->GetHeight() : 0;
+    const unsigned long long parts[] = {
+        std::min(key, sibling),
+        unsigned(m_BlendEnabled),
+        m_BlendSource,
+        m_BlendDestination,
+        unsigned(m_AlphaWrites),
+        m_TargetIsWindow ? 0u : unsigned(m_RenderTarget ? m_RenderTarget->GetFormat() : D3DFMT_UNKNOWN) + 1u,
+        m_SamplerPoint[0] ? 1u : 0u,
+        unsigned(GlFilter(sampler[D3DSAMP_MINFILTER])),
+        unsigned(GlFilter(sampler[D3DSAMP_MAGFILTER])),
+        unsigned(GlAddress(sampler[D3DSAMP_ADDRESSU])),
+        unsigned(GlAddress(sampler[D3DSAMP_ADDRESSV])),
+        texture ? unsigned(texture->GetFormat()) : 0u,
+        // Sampling code differs for sizes that are powers of two.
+        (textureWidth & (textureWidth - 1)) == 0 ? 1u : 0u,
+        (textureHeight & (textureHeight - 1)) == 0 ? 1u : 0u,
+    };
+    unsigned long long combination = 1469598103934665603ull;
+    for (const unsigned long long part : parts)
+        combination = (combination ^ part) * 1099511628211ull;
+    if (std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end())
+        return;
+    m_PreparedSiblings.push_back(combination);
+    const CFixedProgram* other = UseFixedProgram(sibling, width, height);
+    if (other) {
+        const CDriverAllocations driver;
+        const CFillSkip skip(true);
+        glDrawArrays(mode, first, count);
+    }
+    UseFixedProgram(key, width, height);
 }
 
 HRESULT CGlDevice::SetFVF(DWORD fvf)

@@ -102,9 +102,16 @@ private:
     // first vertex in the buffer, or -1 when the buffer cannot take them.
     long long StreamVertices(const void* vertices, size_t bytes, UINT stride);
     void ApplyVertexFormat(UINT stride);
-    DWORD FixedProgramKey() const;
+    // whiteDiffuse: every vertex of the draw is opaque white (see DiffuseIsWhite).
+    DWORD FixedProgramKey(bool whiteDiffuse) const;
+    bool DiffuseIsWhite(const void* vertices, UINT count, UINT stride) const;
     // Null, with a log line, when the program does not build.
     CFixedProgram* FixedProgram(DWORD key);
+    // Builds (if needed) and binds the program of `key` for a target of the given size.
+    CFixedProgram* UseFixedProgram(DWORD key, UINT width, UINT height);
+    // key draws; sibling is the program the same draw takes when its vertices are (or are not)
+    // opaque white. See the definition.
+    void PrepareSibling(DWORD key, DWORD sibling, unsigned mode, int first, int count, UINT width, UINT height);
 
     enum class ELoss
     {
@@ -143,6 +150,8 @@ private:
     std::unordered_map<DWORD, CFixedProgram> m_FixedPrograms;
     DWORD m_LastFixedKey = ~0u;
     CFixedProgram* m_LastFixed = nullptr;
+    // Draw state combinations for which both programs of a plain/modulating pair were drawn.
+    std::vector<unsigned long long> m_PreparedSiblings;
 
     // What the GL context has bound, as far as the device knows (valid while the context's
     // binding epoch is m_BindingEpoch).

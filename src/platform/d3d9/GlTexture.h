@@ -55,6 +55,7 @@ public:
     UINT GetWidth() const { return m_Width; }
     UINT GetHeight() const { return m_Height; }
     bool IsRenderTarget() const { return m_Usage & D3DUSAGE_RENDERTARGET; }
+    D3DFORMAT GetFormat() const { return m_Format; }
     // Every texel samples with alpha 1: an X8R8G8B8 texture, or one whose uploaded texels all
     // have full alpha. A render target's contents are not known on this side.
     bool IsOpaque() const { return m_Format == D3DFMT_X8R8G8B8 || (!IsRenderTarget() && m_TranslucentRows == 0); }
