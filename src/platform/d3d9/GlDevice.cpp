@@ -685,7 +685,7 @@ void CGlDevice::BindFramebuffer(unsigned framebuffer)
     }
 }
 
-bool CGlDevice::BlendIsNeutral(const void* vertices, UINT count, UINT stride) const
+bool CGlDevice::BlendIsNeutral(const void* vertices, UINT count, UINT stride, bool diffuseWhite) const
 {
     const DWORD source = m_RenderStates[D3DRS_SRCBLEND], destination = m_RenderStates[D3DRS_DESTBLEND];
     const bool replace = source == D3DBLEND_ONE && destination == D3DBLEND_ZERO;
@@ -727,7 +727,7 @@ bool CGlDevice::BlendIsNeutral(const void* vertices, UINT count, UINT stride) co
             return false;
     }
     // Without a diffuse colour in the vertices it is opaque white.
-    if (usesDiffuse && (m_Fvf & D3DFVF_DIFFUSE)) {
+    if (usesDiffuse && !diffuseWhite && (m_Fvf & D3DFVF_DIFFUSE)) {
         const auto* diffuse = static_cast<const BYTE*>(vertices) + 16;
         for (UINT i = 0; i < count; ++i, diffuse += stride)
             if (diffuse[3] != 255)
@@ -947,11 +947,12 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     if (CoversTargetInOneColour(type, vertices, count, stride, width, height, fill))
         return Clear(0, nullptr, D3DCLEAR_TARGET, fill, 0, 0);
     DWORD key = 0, sibling = 0;
+    bool white = false;
     if (m_PixelShader) {
         UseProgram(m_PixelShader->GetProgram());
         m_PixelShader->SetTargetSize(width, height);
     } else {
-        const bool white = DiffuseIsWhite(vertices, count, stride);
+        white = DiffuseIsWhite(vertices, count, stride);
         key = FixedProgramKey(white);
         sibling = FixedProgramKey(!white);
         if (!UseFixedProgram(key, width, height))
@@ -972,7 +973,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     }
     // Blending costs the rasteriser a read of every covered pixel; a blend that changes nothing
     // is left off.
-    ApplyBlend(m_RenderStates[D3DRS_ALPHABLENDENABLE] && BlendIsNeutral(vertices, count, stride));
+    ApplyBlend(m_RenderStates[D3DRS_ALPHABLENDENABLE] && BlendIsNeutral(vertices, count, stride, white));
 
     const size_t bytes = size_t(count - 1) * stride + size;
     const long long first = StreamVertices(vertices, bytes, stride);

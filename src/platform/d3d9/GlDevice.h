@@ -92,8 +92,9 @@ private:
     void ApplyBlend(bool neutral);
     // Whether the draw's blend gives exactly the source colour: ONE, ZERO into a render target, or
     // ONE, ZERO and SRCALPHA, INVSRCALPHA when the fixed-function stage's alpha is 1 everywhere
-    // (opaque texture, opaque diffuse colour of every vertex).
-    bool BlendIsNeutral(const void* vertices, UINT count, UINT stride) const;
+    // (opaque texture, opaque diffuse colour of every vertex). diffuseWhite: the caller already
+    // found every vertex opaque white, so the vertices need not be read again.
+    bool BlendIsNeutral(const void* vertices, UINT count, UINT stride, bool diffuseWhite = false) const;
     bool TexelExact(const void* vertices, UINT count, UINT stride) const;
     bool CoversTargetInOneColour(D3DPRIMITIVETYPE type, const void* vertices, UINT count, UINT stride, UINT width,
                                  UINT height, DWORD& colour) const;
