@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/SettingsGroup.h"
 #include "core/TextConvert.h"
+#include "platform/HugePages.h"
 #include "qe/ObjectFactory.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
@@ -345,6 +346,9 @@ void CQuestXmlBuilder::Build(const CSettingsGroup& document, std::vector<u8>& im
     image.clear();
     const CSceneContentIndex contents(document);
     image.reserve(CImageSize(document, contents).Quests());
+    // A large quest's image is tens of megabytes written once from start to end: in huge pages
+    // it takes a few page faults instead of one per 4 KB.
+    lv::platform::AdviseHugePages(image.data(), image.capacity());
     CImageOut(document, contents, image).Quests();
 }
 
