@@ -1,6 +1,7 @@
 #include "core/SettingsRefCountedConstString.h"
 
 #include "core/Log.h"
+#include "platform/HugePages.h"
 
 #include <cinttypes>
 #include <functional>
@@ -14,7 +15,8 @@ namespace lv::core {
 struct CSettingsRefCountedConstString::CEntry
 {
     std::string Text;
-    size_t Hash = 0;
+    u32 Hash = 0; // the low half of the text's hash, which places it in the index
+    u32 Id = 0;   // its number in the pool's slabs, plus 1
     u32 Count = 0;
     bool Unreferenced = false; // on the pool's list of entries whose count fell to 0
 };
@@ -23,32 +25,42 @@ namespace {
 
 using CPoolEntry = CSettingsRefCountedConstString::CEntry;
 
-// The pool's index: open addressing with linear probing over slots that hold each entry's hash
-// beside it, so that finding a value mostly costs one cache line of slots and one of the entry,
-// however large the pool grows (a node-based map walks a bucket and a chain of nodes, each a
-// cache miss once the pool outgrows the cache). Entries live on their own, so they never move.
+// Entries are made in slabs of this many and never move; an entry's number finds it again.
+constexpr u32 kSlabEntryBits = 10;
+constexpr u32 kSlabEntries = u32(1) << kSlabEntryBits;
+using CEntrySlabs = std::vector<std::unique_ptr<CPoolEntry[]>>;
+
+// The pool's index: open addressing with linear probing over slots that hold the low half of
+// each entry's hash beside its number, so that finding a value mostly costs one cache line of
+// slots and one of the entry, however large the pool grows (a node-based map walks a bucket and
+// a chain of nodes, each a cache miss once the pool outgrows the cache). Slots of 8 bytes keep
+// the table of a large pool, where nearly every new text lands on a slot out of the cache, at
+// half the size of a pointer and a full hash each.
 class CEntryIndex
 {
 public:
-    CEntryIndex() : m_Slots(kFirstCapacity) {}
+    explicit CEntryIndex(const CEntrySlabs& slabs) : m_Entries(slabs) { Resize(m_Slots, kFirstCapacity); }
 
-    CPoolEntry* Find(std::string_view text, size_t hash) const
+    CPoolEntry* Find(std::string_view text, u32 hash) const
     {
         for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
-            const CSlot& slot = m_Slots[at];
-            if (!slot.Entry)
+            const CSlot slot = m_Slots[at];
+            if (!slot.Id)
                 return nullptr;
-            if (slot.Hash == hash && std::string_view(slot.Entry->Text) == text)
-                return slot.Entry;
+            if (slot.Hash == hash) {
+                CPoolEntry* entry = EntryOf(slot.Id);
+                if (std::string_view(entry->Text) == text)
+                    return entry;
+            }
         }
     }
 
-    void Insert(CPoolEntry* entry)
+    void Insert(const CPoolEntry* entry)
     {
         // At most half full, so that probes stay short.
         if ((m_Count + 1) * 2 > m_Slots.size())
             Grow();
-        Place(m_Slots, entry);
+        Place(m_Slots, entry->Hash, entry->Id);
         ++m_Count;
     }
 
@@ -57,9 +69,9 @@ public:
     void Erase(const CPoolEntry* entry)
     {
         size_t hole = entry->Hash & Mask();
-        while (m_Slots[hole].Entry != entry)
+        while (m_Slots[hole].Id != entry->Id)
             hole = (hole + 1) & Mask();
-        for (size_t at = (hole + 1) & Mask(); m_Slots[at].Entry; at = (at + 1) & Mask()) {
+        for (size_t at = (hole + 1) & Mask(); m_Slots[at].Id; at = (at + 1) & Mask()) {
             const size_t home = m_Slots[at].Hash & Mask();
             // The slot may move to the hole when its home is not cyclically in (hole, at].
             const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
@@ -75,38 +87,56 @@ public:
 private:
     struct CSlot
     {
-        size_t Hash = 0;
-        CPoolEntry* Entry = nullptr;
+        u32 Hash = 0;
+        u32 Id = 0; // 0 for a free slot
     };
     static constexpr size_t kFirstCapacity = 1024;
 
     size_t Mask() const { return m_Slots.size() - 1; }
 
-    static void Place(std::vector<CSlot>& slots, CPoolEntry* entry)
+    CPoolEntry* EntryOf(u32 id) const
+    {
+        const u32 at = id - 1;
+        return &m_Entries[at >> kSlabEntryBits][at & (kSlabEntries - 1)];
+    }
+
+    static void Place(std::vector<CSlot>& slots, u32 hash, u32 id)
     {
         const size_t mask = slots.size() - 1;
-        size_t at = entry->Hash & mask;
-        while (slots[at].Entry)
+        size_t at = hash & mask;
+        while (slots[at].Id)
             at = (at + 1) & mask;
-        slots[at] = CSlot{entry->Hash, entry};
+        slots[at] = CSlot{hash, id};
+    }
+
+    // Advised before the slots are first written: a large pool's table spans megabytes that
+    // every new text lands in at random.
+    static void Resize(std::vector<CSlot>& slots, size_t count)
+    {
+        slots.reserve(count);
+        platform::AdviseHugePages(slots.data(), slots.capacity() * sizeof(CSlot));
+        slots.resize(count);
     }
 
     void Grow()
     {
-        std::vector<CSlot> larger(m_Slots.size() * 2);
+        std::vector<CSlot> larger;
+        Resize(larger, m_Slots.size() * 2);
         for (const CSlot& slot : m_Slots)
-            if (slot.Entry)
-                Place(larger, slot.Entry);
+            if (slot.Id)
+                Place(larger, slot.Hash, slot.Id);
         m_Slots.swap(larger);
     }
 
+    const CEntrySlabs& m_Entries;
     std::vector<CSlot> m_Slots; // a power of two in size
     size_t m_Count = 0;
 };
 
 struct StringPool
 {
-    CEntryIndex Index;
+    CEntrySlabs Slabs;
+    CEntryIndex Index{Slabs};
     // Every entry whose count fell to 0 since the last collection (some may be referenced
     // again), so that a collection costs what it frees, not the size of the whole pool: a large
     // tree dropped in a large pool would otherwise walk the pool again at every tenth of it.
@@ -116,19 +146,20 @@ struct StringPool
     // Entries are made in slabs and freed ones kept for the next value: a large tree's values
     // come and go by the hundred thousand, and as separate heap blocks each they would leave
     // that many small blocks for the allocator to merge again after every tree dropped.
-    std::vector<std::unique_ptr<CPoolEntry[]>> Slabs;
     std::vector<CPoolEntry*> FreeEntries;
     CPoolEntry* Empty = nullptr;
 
     CPoolEntry* NewEntry()
     {
         if (FreeEntries.empty()) {
-            constexpr size_t kSlabEntries = 1024;
+            const u32 first = static_cast<u32>(Slabs.size()) << kSlabEntryBits;
             Slabs.emplace_back(new CPoolEntry[kSlabEntries]);
             CPoolEntry* slab = Slabs.back().get();
             FreeEntries.reserve(FreeEntries.size() + kSlabEntries);
-            for (size_t i = kSlabEntries; i-- > 0;)
+            for (u32 i = kSlabEntries; i-- > 0;) {
+                slab[i].Id = first + i + 1;
                 FreeEntries.push_back(&slab[i]);
+            }
         }
         CPoolEntry* entry = FreeEntries.back();
         FreeEntries.pop_back();
@@ -139,12 +170,19 @@ struct StringPool
     {
         // A long text's own block goes now; the entry is kept.
         std::string().swap(entry->Text);
-        entry->Hash = 0;
+        entry->Hash = 0; // its number stays
         entry->Count = 0;
         entry->Unreferenced = false;
         FreeEntries.push_back(entry);
     }
 };
+
+// The index keeps the low half of a text's hash: it places the entry and tells most other
+// entries apart without reading them.
+u32 HashOf(std::string_view text)
+{
+    return static_cast<u32>(std::hash<std::string_view>()(text));
+}
 
 // Never destroyed: values held by static objects may be released at process exit.
 StringPool& Pool()
@@ -154,7 +192,7 @@ StringPool& Pool()
         // The empty text, which every value moved from holds, is there from the start and held
         // for good, so that moving a value never has to look it up or count it in.
         CPoolEntry* empty = made->NewEntry();
-        empty->Hash = std::hash<std::string_view>()(std::string_view());
+        empty->Hash = HashOf(std::string_view());
         empty->Count = 1;
         made->Index.Insert(empty);
         made->TotalBytes = made->ReferencedBytes = 1;
@@ -167,7 +205,7 @@ StringPool& Pool()
 CPoolEntry* Intern(std::string_view text)
 {
     StringPool& pool = Pool();
-    const size_t hash = std::hash<std::string_view>()(text);
+    const u32 hash = HashOf(text);
     if (CPoolEntry* found = pool.Index.Find(text, hash))
         return found;
     CPoolEntry* entry = pool.NewEntry();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <memory_resource>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -722,6 +723,41 @@ TEST(SettingsValues, CollectionKeepsEveryHeldValueFindable)
     values.clear();
     Value::CollectGarbage();
     EXPECT_EQ(Value::GetTotalBytes(), base + again.size() + 1);
+}
+
+// Rounds of values over many slabs of entries, most released and collected after each round so
+// that the next round's texts take entries freed before: every value held, of any round, keeps
+// finding its own entry by its text, and no two held texts share one.
+TEST(SettingsValues, EntriesTakenAgainAfterCollectionsStayTheirTextsOwn)
+{
+    using Value = CSettingsRefCountedConstString;
+    Value::CollectGarbage();
+    std::vector<std::pair<std::string, std::unique_ptr<Value>>> kept;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<Value>> made;
+        for (int i = 0; i < 5000; ++i)
+            made.push_back(std::make_unique<Value>("round-" + std::to_string(round) + "-" + std::to_string(i)));
+        for (size_t i = 0; i < made.size(); ++i)
+            if (i % 7 == 0)
+                kept.emplace_back(made[i]->GetString(), std::move(made[i]));
+        made.clear();
+        Value::CollectGarbage();
+        std::set<const std::string*> entries;
+        for (const auto& [text, value] : kept) {
+            ASSERT_EQ(value->GetString(), text);
+            const Value same(text);
+            ASSERT_EQ(&same.GetString(), &value->GetString()) << text;
+            ASSERT_TRUE(entries.insert(&value->GetString()).second) << text;
+        }
+        // A collected text comes back as itself.
+        const Value again("round-" + std::to_string(round) + "-1");
+        EXPECT_EQ(again.GetString(), "round-" + std::to_string(round) + "-1");
+    }
+    const u64 held = Value::GetReferencedBytes();
+    kept.clear();
+    Value::CollectGarbage();
+    EXPECT_LT(Value::GetTotalBytes(), held);
+    EXPECT_EQ(Value::GetTotalBytes(), Value::GetReferencedBytes());
 }
 
 TEST(SettingsValues, CollectionRunsOnlyPastBothThresholds)
