@@ -64,6 +64,9 @@ public:
         ++m_Count;
     }
 
+    // Asks for the cache line of the entry's home slot.
+    void Prefetch(const CPoolEntry& entry) const { __builtin_prefetch(&m_Slots[entry.Hash & Mask()]); }
+
     // Takes the entry out (it is not freed); later slots of its run move back, so that no probe
     // ever stops short of what it looks for.
     void Erase(const CPoolEntry* entry)
@@ -324,7 +327,17 @@ void CSettingsRefCountedConstString::CollectGarbage()
     log.Print("core", 0, "CSettingsRefCountedConstString strings gc start. bytes: %" PRIu64, pool.TotalBytes);
     std::vector<CPoolEntry*> candidates;
     candidates.swap(pool.Unreferenced);
-    for (CPoolEntry* entry : candidates) {
+    // After a large tree is dropped its entries and their index slots are all out of the cache,
+    // each at its own place: both are asked for a few entries ahead (the slot once the entry is
+    // at hand), so that the misses overlap instead of coming one after another.
+    constexpr size_t kEntriesAhead = 16, kSlotsAhead = 8;
+    const size_t count = candidates.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kEntriesAhead < count)
+            __builtin_prefetch(candidates[i + kEntriesAhead]);
+        if (i + kSlotsAhead < count)
+            pool.Index.Prefetch(*candidates[i + kSlotsAhead]);
+        CPoolEntry* entry = candidates[i];
         entry->Unreferenced = false;
         if (entry->Count != 0)
             continue;
