@@ -5,9 +5,11 @@
 #include "platform/Win32Window.h"
 #include "platform/d3d9/GlBackBuffer.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlShaders.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -425,6 +427,82 @@ TEST_F(GlDeviceTest, SamplerAddressingAndFiltering)
         const std::vector<DWORD> pixels = ReadBackBuffer();
         for (int x = 0; x < 8; ++x)
             EXPECT_TRUE(Near(pixels[x], c.Expected[x], 2)) << c.Name << " pixel " << x;
+    }
+    m_Device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlDeviceTest, FixedFunctionInputsAreInterpolatedWithoutPerspectiveDivision)
+{
+    // Every vertex has w = 1, so the perspective division at each pixel only costs the
+    // rasteriser: the fixed-function programs interpolate their inputs plainly. Pixel shaders
+    // declare theirs without a qualifier, and a program's stages must agree, so their vertex
+    // stage keeps the default.
+    const DWORD plainStage[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE};
+    const std::string fixed = GlFixedFunctionShaderSource(true, plainStage, plainStage);
+    for (const char* input : {"vDiffuse", "vSpecular", "vTexCoord"}) {
+        const std::string name = std::string(input) + ";";
+        EXPECT_NE(std::string(GlVertexShaderSource(true)).find("noperspective out vec" +
+                                                                std::string(input[1] == 'T' ? "2 " : "4 ") + name),
+                  std::string::npos)
+            << input;
+        EXPECT_NE(fixed.find("noperspective in vec" + std::string(input[1] == 'T' ? "2 " : "4 ") + name),
+                  std::string::npos)
+            << input;
+    }
+    EXPECT_EQ(std::string(GlVertexShaderSource()).find("noperspective"), std::string::npos);
+
+    // A filtered, blended picture at a fractional position and scale, plain and tinted, shows
+    // the texels the affine mapping from its corners gives at every pixel.
+    constexpr UINT kSize = 4;
+    DWORD texels[kSize * kSize];
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x)
+            texels[y * kSize + x] = DWORD(0x40 + 0x3F * y) << 24 | DWORD(0x50 * x) << 16 | DWORD(0x55 * y) << 8 | 0x80;
+    IDirect3DTexture9* texture = MakeTexture(kSize, kSize, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+    ASSERT_NE(texture, nullptr);
+    m_Device->SetTexture(0, texture);
+    const float x0 = 3.3f, y0 = 5.6f, x1 = 3.3f + 23.0f, y1 = 5.6f + 19.0f;
+    for (const DWORD tint : {0xFFFFFFFFu, 0xFF80C040u}) {
+        const DWORD background = 0xFF306090;
+        m_Device->BeginScene();
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 0, 0);
+        Draw(Quad(x0, y0, x1, y1, tint));
+        m_Device->EndScene();
+        const std::vector<DWORD> pixels = ReadBackBuffer();
+        auto channel = [](DWORD value, int shift) { return double((value >> shift) & 255); };
+        auto texel = [&](int x, int y, int shift) {
+            x = std::clamp(x, 0, int(kSize) - 1);
+            y = std::clamp(y, 0, int(kSize) - 1);
+            return channel(texels[y * kSize + x], shift);
+        };
+        for (int py = 0; py < 32; ++py)
+            for (int px = 0; px < 32; ++px) {
+                const bool inside = px >= x0 && px < x1 && py >= y0 && py < y1;
+                const DWORD actual = pixels[py * 64 + px];
+                if (!inside) {
+                    ASSERT_EQ(actual, background) << px << "," << py;
+                    continue;
+                }
+                const double s = (px - x0) / (x1 - x0) * kSize - 0.5, t = (py - y0) / (y1 - y0) * kSize - 0.5;
+                const int i = int(std::floor(s)), j = int(std::floor(t));
+                const double fs = s - i, ft = t - j;
+                double source[4];
+                for (int c = 0; c < 4; ++c) {
+                    const int shift = 24 - 8 * c;
+                    source[c] = ((1 - fs) * (1 - ft) * texel(i, j, shift) + fs * (1 - ft) * texel(i + 1, j, shift) +
+                                 (1 - fs) * ft * texel(i, j + 1, shift) + fs * ft * texel(i + 1, j + 1, shift)) *
+                                channel(tint, shift) / 255.0;
+                }
+                const double a = source[0] / 255.0;
+                DWORD expected = 0xFF000000;
+                for (int c = 1; c < 4; ++c) {
+                    const int shift = 24 - 8 * c;
+                    expected |= DWORD(std::lround(source[c] * a + channel(background, shift) * (1 - a))) << shift;
+                }
+                ASSERT_TRUE(Near(actual, expected, 2)) << "tint " << std::hex << tint << std::dec << " pixel " << px
+                                                       << "," << py;
+            }
     }
     m_Device->SetTexture(0, nullptr);
     texture->Release();

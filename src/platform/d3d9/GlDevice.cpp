@@ -641,7 +641,7 @@ CGlDevice::CFixedProgram* CGlDevice::FixedProgram(DWORD key)
         CompileGlShader(GL_FRAGMENT_SHADER, GlFixedFunctionShaderSource((key >> 10) & 1, color, alpha), log);
     GLuint program = 0;
     if (fragment) {
-        program = LinkGlProgram(fragment, log);
+        program = LinkGlProgram(fragment, log, true);
         glDeleteShader(fragment);
     }
     if (!program) {

@@ -7,27 +7,33 @@
 
 namespace lv::platform {
 
-const char* GlVertexShaderSource()
+const char* GlVertexShaderSource(bool affine)
 {
     // Direct3D puts pixel centres on integer coordinates, OpenGL half a pixel further on.
     // Rows are kept in Direct3D order (top first) in every render target, so y is not flipped.
-    return R"(#version 330 core
-layout(location = 0) in vec4 aPosition;
-layout(location = 1) in vec4 aDiffuse;
-layout(location = 2) in vec4 aSpecular;
-layout(location = 3) in vec2 aTexCoord;
-uniform vec2 uTargetSize;
-out vec4 vDiffuse;
-out vec4 vSpecular;
-out vec2 vTexCoord;
-void main()
-{
-    gl_Position = vec4((aPosition.xy + 0.5) / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
-    vDiffuse = aDiffuse;
-    vSpecular = aSpecular;
-    vTexCoord = aTexCoord;
-}
-)";
+    // Every vertex has w = 1, so interpolating without the perspective division gives the same
+    // values; the fixed-function programs say so, and the rasteriser then skips a reciprocal and
+    // a product per input at every pixel. Pixel shaders declare their inputs plainly, and a
+    // program's two stages must agree, so theirs keeps the default.
+#define LV_GL_VERTEX_SHADER(QUALIFIER)                                                                 \
+    "#version 330 core\n"                                                                              \
+    "layout(location = 0) in vec4 aPosition;\n"                                                        \
+    "layout(location = 1) in vec4 aDiffuse;\n"                                                         \
+    "layout(location = 2) in vec4 aSpecular;\n"                                                        \
+    "layout(location = 3) in vec2 aTexCoord;\n"                                                        \
+    "uniform vec2 uTargetSize;\n" QUALIFIER "out vec4 vDiffuse;\n" QUALIFIER "out vec4 vSpecular;\n"     \
+    QUALIFIER "out vec2 vTexCoord;\n"                                                                   \
+    "void main()\n"                                                                                    \
+    "{\n"                                                                                              \
+    "    gl_Position = vec4((aPosition.xy + 0.5) / uTargetSize * 2.0 - 1.0, 0.0, 1.0);\n"               \
+    "    vDiffuse = aDiffuse;\n"                                                                       \
+    "    vSpecular = aSpecular;\n"                                                                     \
+    "    vTexCoord = aTexCoord;\n"                                                                     \
+    "}\n"
+    static const char* const kPlain = LV_GL_VERTEX_SHADER("");
+    static const char* const kAffine = LV_GL_VERTEX_SHADER("noperspective ");
+#undef LV_GL_VERTEX_SHADER
+    return affine ? kAffine : kPlain;
 }
 
 std::string GlFixedFunctionShaderSource(bool textured, const DWORD colorStage[3], const DWORD alphaStage[3])
@@ -40,9 +46,9 @@ std::string GlFixedFunctionShaderSource(bool textured, const DWORD colorStage[3]
     // colour.
     return std::string("#version 330 core\n") + "const bool kTextured = " + (textured ? "true" : "false") +
            ";\nconst ivec3 kColorStage = " + stage(colorStage) + ";\nconst ivec3 kAlphaStage = " +
-           stage(alphaStage) + ";\n" + R"(in vec4 vDiffuse;
-in vec4 vSpecular;
-in vec2 vTexCoord;
+           stage(alphaStage) + ";\n" + R"(noperspective in vec4 vDiffuse;
+noperspective in vec4 vSpecular;
+noperspective in vec2 vTexCoord;
 uniform sampler2D s0;
 out vec4 oColor;
 vec4 Argument(int arg, vec4 texel)
@@ -93,9 +99,9 @@ unsigned CompileGlShader(unsigned type, const std::string& source, std::string& 
     return shader;
 }
 
-unsigned LinkGlProgram(unsigned fragmentShader, std::string& log)
+unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine)
 {
-    const GLuint vertex = CompileGlShader(GL_VERTEX_SHADER, GlVertexShaderSource(), log);
+    const GLuint vertex = CompileGlShader(GL_VERTEX_SHADER, GlVertexShaderSource(affine), log);
     if (!vertex)
         return 0;
     const GLuint program = glCreateProgram();

@@ -21,7 +21,9 @@ enum EGlAttribute : unsigned
     kAttribTexCoord = 3,
 };
 
-const char* GlVertexShaderSource();
+// With `affine` the outputs are interpolated without perspective division (declared
+// noperspective); the fragment stage must declare its inputs the same way.
+const char* GlVertexShaderSource(bool affine = false);
 // The stage-0 program for one combination of states, with the states compiled in as constants
 // (the compiler then drops what the combination does not use). Ops outside DISABLE, SELECTARG1,
 // SELECTARG2 and MODULATE give the diffuse colour; arguments other than TEXTURE are the diffuse
@@ -31,8 +33,9 @@ std::string GlFixedFunctionShaderSource(bool textured, const DWORD colorStage[3]
 // Compiles one stage; 0 with the compiler's log on failure.
 unsigned CompileGlShader(unsigned type, const std::string& source, std::string& log);
 // Links the shared vertex stage with a fragment stage and binds the samplers to units 0 and 1;
-// 0 with the linker's log on failure. The fragment shader object is not consumed.
-unsigned LinkGlProgram(unsigned fragmentShader, std::string& log);
+// 0 with the linker's log on failure. The fragment shader object is not consumed. `affine` picks
+// the vertex stage of GlVertexShaderSource.
+unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine = false);
 
 // Compiled code: 'GLSL', byte length, then the complete fragment shader source and a NUL.
 inline constexpr DWORD kGlslCodeMagic = 0x4C534C47;
