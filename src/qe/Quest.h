@@ -36,8 +36,6 @@ public:
         m_Quest = 0;
         m_Scenes.clear();
     }
-    // Room for a quest's scenes, so that a later save allocates nothing.
-    void Reserve(size_t scenes) { m_Scenes.reserve(scenes); }
     void Swap(CSavedScenes& other)
     {
         std::swap(m_Quest, other.m_Quest);
