@@ -135,9 +135,6 @@ bool CApplication::Init()
         options.m_FollowClock = ownClock;
         lv::sound::COpenALPool::SetOptions(options);
     }
-    // The audio device takes tens of milliseconds to open; it opens while the content is read
-    // and the window is made, and the audio manager takes it at its first update.
-    lv::sound::COpenALPool::BeginOpen();
     m_Renderer->EnumDisplayModes();
     lv::gui::CWidgetFactory::RegisterWidgetTypes();
     // The widgets ask the application for the top window, the settings and the screen's size.
@@ -521,6 +518,11 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool flag, s32 width, s32 h
     bool changed = false;
     if (platform->CreateOrResizeWindow(fullscreen, flag, width, height) &&
         m_Renderer->SetMode(fullscreen, flag, width, height)) {
+        // The audio device takes milliseconds to open: it opens on a worker while the first
+        // frames are built and drawn, and the audio manager takes it once it is open. Begun any
+        // earlier, its libraries and the graphics driver's were loaded one at a time and the
+        // window took longer to make than the open saved.
+        lv::sound::COpenALPool::BeginOpen();
         changed = m_Renderer->GetWidth() != oldWidth || m_Renderer->GetHeight() != oldHeight ||
                   m_Renderer->GetModeFlag() != oldFlag || m_Renderer->IsFullscreen() != oldFullscreen;
         log.Print(kChannel, 1, "screen mode changed");

@@ -29,8 +29,8 @@ CAudioManager& GetAudioManager()
 
 CAudioManager::CAudioManager() : CAudioManager(lv::core::CTimeSystem::Instance(), nullptr)
 {
-    // The device is taken at the first update or the first need of it: an open begun on a
-    // worker at start (COpenALPool::BeginOpen) has then had the window's making to finish in.
+    // The device is taken at the first update after its open on a worker (COpenALPool::BeginOpen,
+    // once the window is made) has finished, or at the first need of it.
     m_OwnsPool = true;
     m_DeviceTaken = false;
     KeepInstanceRoom();
@@ -123,7 +123,11 @@ bool CAudioManager::ApplyDeclaration(const CSoundDeclarationRecord& record, CSou
 
 void CAudioManager::Update()
 {
-    TakeDevice();
+    // A device still opening on its worker is taken by a later update, or by the first sound
+    // that needs a voice, so that the first frames do not wait for it. One that follows the
+    // clock is taken at once: what is heard then depends on that clock alone.
+    if (m_DeviceTaken || COpenALPool::FollowsClock() || !COpenALPool::IsOpening())
+        TakeDevice();
     // On a device that follows the clock, the time since the last update is played now, before
     // the sounds look whether they ended.
     if (COpenALPool::FollowsClock() && m_Pool && m_Pool == COpenALPool::Instance())

@@ -108,11 +108,16 @@ SOpenResult OpenDeviceAndContext(bool loopback)
 // only after the join.
 lv::mt::CThread g_PendingOpen;
 bool g_PendingLoopback = false;
+void (*g_PendingHold)() = nullptr;
 SOpenResult g_PendingResult;
+std::atomic<bool> g_PendingDone{false};
 
 u32 PendingOpenMain(void*)
 {
+    if (g_PendingHold)
+        g_PendingHold();
     g_PendingResult = OpenDeviceAndContext(g_PendingLoopback);
+    g_PendingDone.store(true, std::memory_order_release);
     return 0;
 }
 
@@ -212,8 +217,15 @@ void COpenALPool::BeginOpen()
     static const bool exitHook = std::atexit(&DropPendingOpenAtExit) == 0;
     (void)exitHook;
     g_PendingLoopback = g_Options.m_Loopback;
+    g_PendingHold = g_Options.m_BeforeBackgroundOpen;
+    g_PendingDone.store(false, std::memory_order_relaxed);
     if (!g_PendingOpen.Start(&PendingOpenMain, nullptr))
         g_PendingResult = {};
+}
+
+bool COpenALPool::IsOpening()
+{
+    return g_PendingOpen.IsValid() && !g_PendingDone.load(std::memory_order_acquire);
 }
 
 void COpenALPool::Close(bool destroyPool)

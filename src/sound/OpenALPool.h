@@ -39,6 +39,9 @@ public:
         // for the time its clock moved (FollowClock), so a process on a clock of its own hears
         // on that clock.
         bool m_FollowClock = false;
+        // Runs on the thread of a background open (BeginOpen) before it opens anything: tests
+        // hold the open under way with it.
+        void (*m_BeforeBackgroundOpen)() = nullptr;
     };
     static void SetOptions(const COptions& options);
 
@@ -50,6 +53,9 @@ public:
     // window can be made meanwhile; the next Open waits for it and takes its result. Nothing
     // when a device is open, the pool exists or an open is already under way.
     static void BeginOpen();
+    // True while an open begun by BeginOpen is still running on its worker: an Open now would
+    // wait for it.
+    static bool IsOpening();
     // With the flag destroys the pool; then closes the context and the device.
     static void Close(bool destroyPool);
     static COpenALPool* Instance();

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -267,33 +268,85 @@ TEST_F(LoopbackTest, ADeviceOpenedInTheBackgroundIsTakenByTheNextOpen)
     EXPECT_GT(ToneLevel(out, 0, 441), 20 * ToneLevel(out, 0, 882));
 }
 
-// The program's audio manager is made before its window: it must not wait for the device
-// opening in the background, and takes it at its first update, or at its first need of a voice.
-TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceOnlyWhenFirstUpdatedOrNeeded)
+namespace {
+
+// An open under way on its worker, held there until the test lets it go (at most two seconds,
+// so that an update that waits for it fails the test instead of hanging it).
+std::atomic<bool> g_OpenReleased{false};
+
+void HoldBackgroundOpen()
+{
+    for (int i = 0; i < 2000 && !g_OpenReleased.load(); ++i)
+        lv::mt::SleepMs(1);
+}
+
+// Lets the held open go after a while, from a thread of its own.
+std::thread ReleaseOpenLater()
+{
+    return std::thread([] {
+        lv::mt::SleepMs(50);
+        g_OpenReleased = true;
+    });
+}
+
+} // namespace
+
+// The program's audio manager is made before its window, and the device opens on a worker once
+// the window is made: the manager's updates never wait for that open, and take the device at the
+// first update after it finished; a sound that needs a voice before then waits for it. A device
+// that follows the clock is taken by the first update, open or not yet, so that what is heard
+// depends on the clock alone.
+TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceWithoutWaitingInItsUpdates)
 {
     m_Audio.reset();
     m_Pool = nullptr;
-    for (const bool byUpdate : {true, false}) {
+    enum class ETake { Update, Need, FollowingUpdate };
+    for (const ETake take : {ETake::Update, ETake::Need, ETake::FollowingUpdate}) {
+        SCOPED_TRACE(static_cast<int>(take));
         COpenALPool::Close(true);
+        COpenALPool::COptions options;
+        options.m_Loopback = true;
+        options.m_StartWorker = false;
+        options.m_FollowClock = take == ETake::FollowingUpdate;
+        options.m_TimeSystem = &m_Time;
+        options.m_BeforeBackgroundOpen = &HoldBackgroundOpen;
+        COpenALPool::SetOptions(options);
+        g_OpenReleased = false;
         COpenALPool::BeginOpen();
         {
             lv::sound::CAudioManager audio;
-            EXPECT_FALSE(COpenALPool::IsDeviceOpen()) << byUpdate;
-            EXPECT_EQ(COpenALPool::Instance(), nullptr) << byUpdate;
-            if (byUpdate)
+            EXPECT_TRUE(COpenALPool::IsOpening());
+            EXPECT_EQ(COpenALPool::Instance(), nullptr);
+            std::thread release;
+            if (take == ETake::Update) {
                 audio.Update();
-            else
+                audio.Update();
+                EXPECT_TRUE(COpenALPool::IsOpening());
+                EXPECT_FALSE(COpenALPool::IsDeviceOpen());
+                EXPECT_EQ(COpenALPool::Instance(), nullptr);
+                g_OpenReleased = true;
+                for (int i = 0; i < 5000 && COpenALPool::IsOpening(); ++i)
+                    lv::mt::SleepMs(1);
+                EXPECT_FALSE(COpenALPool::IsOpening());
+                audio.Update();
+            } else if (take == ETake::Need) {
+                release = ReleaseOpenLater();
                 EXPECT_NE(audio.GetVoicePool(), nullptr);
-            EXPECT_TRUE(COpenALPool::IsDeviceOpen()) << byUpdate;
-            EXPECT_TRUE(audio.IsOpen()) << byUpdate;
-            EXPECT_NE(COpenALPool::Instance(), nullptr) << byUpdate;
+            } else {
+                release = ReleaseOpenLater();
+                audio.Update();
+            }
+            if (release.joinable())
+                release.join();
+            EXPECT_FALSE(COpenALPool::IsOpening());
+            EXPECT_TRUE(COpenALPool::IsDeviceOpen());
+            EXPECT_TRUE(audio.IsOpen());
+            EXPECT_NE(COpenALPool::Instance(), nullptr);
         }
         // The owning manager closed the device at its end.
-        EXPECT_FALSE(COpenALPool::IsDeviceOpen()) << byUpdate;
+        EXPECT_FALSE(COpenALPool::IsDeviceOpen());
     }
-    ASSERT_TRUE(COpenALPool::Open(true));
-    m_Pool = COpenALPool::Instance();
-    m_Audio = std::make_unique<lv::sound::CAudioManager>(m_Time, m_Pool);
+    g_OpenReleased = true;
 }
 
 // A process on a clock of its own hears on that clock: a device that follows the clock plays a
