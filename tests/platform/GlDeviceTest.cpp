@@ -59,6 +59,66 @@ TEST_F(GlDeviceTest, ProgramsAreBuiltByTheFirstDrawThatNeedsThem)
     EXPECT_EQ(pixels[10 * 64 + 30], 0xFF0000FFu);
 }
 
+TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndTheNextFrameTheRest)
+{
+    // The first frame is on screen sooner when the rasteriser builds its code once per
+    // combination: until the first Present untinted pictures take the modulating program too
+    // (same pixels), and their plain program is built, filling nothing, as the next frame
+    // begins, before anything of that frame is drawn.
+    Close();
+    Open(64, 64);
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    device->SetFirstFrameProgramsOnly(true);
+    const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
+    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+    ASSERT_NE(texture, nullptr);
+    IDirect3DTexture9* target = MakeRenderTarget(16, 16);
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* targetSurface = nullptr;
+    ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
+    const auto frame = [&](bool present) {
+        m_Device->BeginScene();
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 0, 0);
+        m_Device->SetTexture(0, texture);
+        Draw(Quad(0.5f, 0.5f, 12.5f, 12.5f, 0xFFFFFFFF));   // untinted
+        Draw(Quad(16.5f, 0.5f, 28.5f, 12.5f, 0xFF808080));  // tinted
+        // Into a render target as well: a combination of its own.
+        m_Device->SetRenderTarget(0, targetSurface);
+        Draw(Quad(0.5f, 0.5f, 8.5f, 8.5f, 0xFFFFFFFF));
+        m_Device->SetRenderTarget(0, backBuffer);
+        m_Device->SetTexture(0, nullptr);
+        m_Device->EndScene();
+        const std::vector<DWORD> pixels = ReadBackBuffer();
+        if (present) {
+            EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        return pixels;
+    };
+    const std::vector<DWORD> first = frame(true);
+    // One program (modulating) for everything drawn before the first Present.
+    EXPECT_EQ(device->GetFixedProgramCount(), 1u);
+    // Nothing the next frame has not drawn itself: what was there before it begins stays.
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+    const std::vector<DWORD> targetBefore = ReadTexture(target);
+    m_Device->BeginScene();
+    EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    for (DWORD pixel : ReadBackBuffer())
+        ASSERT_EQ(pixel, 0xFF000000u);
+    EXPECT_EQ(ReadTexture(target), targetBefore);
+    m_Device->EndScene();
+    // Later frames take the plain program and build nothing more; their pixels are the first
+    // frame's.
+    EXPECT_EQ(frame(false), first);
+    EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    targetSurface->Release();
+    backBuffer->Release();
+    EXPECT_EQ(target->Release(), 0u);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(GlDeviceTest, ATextureUnderOpaqueWhiteVerticesIsDrawnByTheTextureAlone)
 {
     // Modulating by opaque white changes no texel: such draws (every image drawn without a tint)

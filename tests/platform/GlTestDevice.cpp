@@ -1,6 +1,7 @@
 #include "GlTestDevice.h"
 
 #include "platform/SdlWindow.h"
+#include "platform/d3d9/GlDevice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,10 @@ void GlDeviceTest::Open(UINT width, UINT height)
     ASSERT_EQ(m_D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_Window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                   &m_Params, &m_Device),
               D3D_OK);
+    // Each test looks at the programs its own draws build; the first frame's put-off plain
+    // programs are tested by themselves.
+    if (auto* device = dynamic_cast<CGlDevice*>(m_Device))
+        device->SetFirstFrameProgramsOnly(false);
     SetupStates();
 }
 

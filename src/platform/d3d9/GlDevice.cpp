@@ -123,6 +123,7 @@ CGlDevice::CGlDevice(IDirect3D9* parent, const std::shared_ptr<CGlContext>& cont
 CGlDevice::~CGlDevice()
 {
     m_Context->MakeCurrent();
+    DropFirstFrameDraws();
     ReleaseBindings();
     if (m_BackBuffer)
         m_BackBuffer->Abandon();
@@ -343,6 +344,9 @@ HRESULT CGlDevice::Reset(D3DPRESENT_PARAMETERS* params)
     };
     if (!params)
         return refuse(D3DERR_INVALIDCALL);
+    // The kept draws' textures must not stand in the way; their programs get built when first
+    // needed instead.
+    DropFirstFrameDraws();
     for (CGlTexture* texture : m_Context->DefaultPoolTextures()) {
         if (texture->IsHeldByApplication()) {
             Log("graphics", 1, "Reset refused: a DEFAULT-pool texture is still held");
@@ -384,6 +388,7 @@ HRESULT CGlDevice::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND /*
         if (width != bw || height != bh)
             m_BackBuffer->SetDirect(false);
         SDL_GL_SwapWindow(window);
+        m_Presented = true;
         return D3D_OK;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackBuffer->GetFramebuffer());
@@ -394,6 +399,7 @@ HRESULT CGlDevice::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND /*
     glBlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       bw == width && bh == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
+    m_Presented = true;
     return D3D_OK;
 }
 
@@ -454,6 +460,8 @@ HRESULT CGlDevice::BeginScene()
     if (m_InScene)
         return D3DERR_INVALIDCALL;
     m_InScene = true;
+    if (m_Presented && !m_FirstFrameDraws.empty())
+        PreparePutOffPrograms();
     return D3D_OK;
 }
 
@@ -502,7 +510,7 @@ HRESULT CGlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, DWORD colo
     glClearColor(float((color >> 16) & 255) / 255.0f, float((color >> 8) & 255) / 255.0f, float(color & 255) / 255.0f,
                  m_TargetIsWindow ? 1.0f : float(color >> 24) / 255.0f);
     const CDriverAllocations driver;
-    const CFillSkip skip(m_SkipBackBufferFill && !m_RenderTarget);
+    const CFillSkip skip(m_FillNothing || (m_SkipBackBufferFill && !m_RenderTarget));
     if (count == 0 || skip.On) {
         // The empty scissor box stands for every rectangle.
         glClear(GL_COLOR_BUFFER_BIT);
@@ -946,15 +954,25 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     DWORD fill = 0;
     if (CoversTargetInOneColour(type, vertices, count, stride, width, height, fill))
         return Clear(0, nullptr, D3DCLEAR_TARGET, fill, 0, 0);
-    DWORD key = 0, sibling = 0;
+    DWORD key = 0, sibling = 0, putOff = 0;
     bool white = false;
     if (m_PixelShader) {
         UseProgram(m_PixelShader->GetProgram());
         m_PixelShader->SetTargetSize(width, height);
     } else {
         white = DiffuseIsWhite(vertices, count, stride);
-        key = FixedProgramKey(white);
-        sibling = FixedProgramKey(!white);
+        if (m_Presented || !m_FirstFrameProgramsOnly) {
+            key = FixedProgramKey(white);
+            sibling = FixedProgramKey(!white);
+            putOff = key;
+        } else {
+            // Until the first frame is shown every draw takes the modulating program (a texel
+            // modulated by opaque white is the texel itself): the rasteriser then builds its
+            // code once per combination for that frame instead of twice. The plain programs
+            // are built at the start of the next frame (see PreparePutOffPrograms).
+            key = sibling = FixedProgramKey(false);
+            putOff = FixedProgramKey(true);
+        }
         if (!UseFixedProgram(key, width, height))
             return D3DERR_INVALIDCALL;
     }
@@ -982,8 +1000,10 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     ApplyVertexFormat(stride);
     if (sibling != key)
         PrepareSibling(key, sibling, mode, GLint(first), GLsizei(count), width, height);
+    else if (putOff != key)
+        RememberFirstFrameDraw(SiblingCombination(key, putOff), type, primitiveCount, vertices, bytes, stride);
     const CDriverAllocations driver;
-    const CFillSkip skip(m_SkipBackBufferFill && !m_RenderTarget);
+    const CFillSkip skip(m_FillNothing || (m_SkipBackBufferFill && !m_RenderTarget));
     glDrawArrays(mode, GLint(first), GLsizei(count));
     return D3D_OK;
 }
@@ -1015,6 +1035,21 @@ void CGlDevice::PrepareSibling(DWORD key, DWORD sibling, GLenum mode, GLint firs
     // other program's code in the middle of play: the first draw of a combination with either
     // program of the pair also draws with the other one, filling nothing, so that both are
     // built together.
+    const unsigned long long combination = SiblingCombination(key, sibling);
+    if (std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end())
+        return;
+    m_PreparedSiblings.push_back(combination);
+    const CFixedProgram* other = UseFixedProgram(sibling, width, height);
+    if (other) {
+        const CDriverAllocations driver;
+        const CFillSkip skip(true);
+        glDrawArrays(mode, first, count);
+    }
+    UseFixedProgram(key, width, height);
+}
+
+unsigned long long CGlDevice::SiblingCombination(DWORD key, DWORD sibling) const
+{
     const DWORD* sampler = m_SamplerStates[0];
     const CGlTexture* texture = m_Textures[0];
     const UINT textureWidth = texture ? texture->GetWidth() : 0, textureHeight = texture ? texture->GetHeight() : 0;
@@ -1038,16 +1073,82 @@ void CGlDevice::PrepareSibling(DWORD key, DWORD sibling, GLenum mode, GLint firs
     unsigned long long combination = 1469598103934665603ull;
     for (const unsigned long long part : parts)
         combination = (combination ^ part) * 1099511628211ull;
+    return combination;
+}
+
+void CGlDevice::RememberFirstFrameDraw(unsigned long long combination, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                       const void* vertices, size_t bytes, UINT stride)
+{
     if (std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end())
         return;
-    m_PreparedSiblings.push_back(combination);
-    const CFixedProgram* other = UseFixedProgram(sibling, width, height);
-    if (other) {
-        const CDriverAllocations driver;
-        const CFillSkip skip(true);
-        glDrawArrays(mode, first, count);
+    for (const CFirstFrameDraw& kept : m_FirstFrameDraws)
+        if (kept.Combination == combination)
+            return;
+    CFirstFrameDraw& draw = m_FirstFrameDraws.emplace_back();
+    draw.Combination = combination;
+    draw.Type = type;
+    draw.PrimitiveCount = primitiveCount;
+    draw.Stride = stride;
+    const auto* begin = static_cast<const BYTE*>(vertices);
+    draw.Vertices.assign(begin, begin + bytes);
+    draw.Texture = m_Textures[0];
+    draw.Target = m_RenderTarget;
+    for (CGlTexture* texture : {draw.Texture, draw.Target})
+        if (texture)
+            texture->AddBinding();
+    draw.Fvf = m_Fvf;
+    std::memcpy(draw.RenderStates, m_RenderStates, sizeof(m_RenderStates));
+    std::memcpy(draw.StageStates, m_StageStates[0], sizeof(draw.StageStates));
+    std::memcpy(draw.SamplerStates, m_SamplerStates[0], sizeof(draw.SamplerStates));
+}
+
+void CGlDevice::PreparePutOffPrograms()
+{
+    std::vector<CFirstFrameDraw> draws;
+    draws.swap(m_FirstFrameDraws);
+    // Each kept draw runs again through the ordinary path, now with both programs of its pair,
+    // on exactly the state it had; what the caller has set since comes back afterwards.
+    CGlTexture* const texture = m_Textures[0];
+    CGlTexture* const target = m_RenderTarget;
+    CGlPixelShader* const shader = m_PixelShader;
+    const DWORD fvf = m_Fvf;
+    DWORD renderStates[256], stageStates[33], samplerStates[14];
+    std::memcpy(renderStates, m_RenderStates, sizeof(renderStates));
+    std::memcpy(stageStates, m_StageStates[0], sizeof(stageStates));
+    std::memcpy(samplerStates, m_SamplerStates[0], sizeof(samplerStates));
+    m_PixelShader = nullptr;
+    m_FillNothing = true;
+    for (const CFirstFrameDraw& draw : draws) {
+        m_Textures[0] = draw.Texture;
+        m_RenderTarget = draw.Target;
+        m_Fvf = draw.Fvf;
+        std::memcpy(m_RenderStates, draw.RenderStates, sizeof(m_RenderStates));
+        std::memcpy(m_StageStates[0], draw.StageStates, sizeof(draw.StageStates));
+        std::memcpy(m_SamplerStates[0], draw.SamplerStates, sizeof(draw.SamplerStates));
+        m_SamplerDirty[0] = true;
+        DrawPrimitiveUP(draw.Type, draw.PrimitiveCount, draw.Vertices.data(), draw.Stride);
     }
-    UseFixedProgram(key, width, height);
+    m_FillNothing = false;
+    m_Textures[0] = texture;
+    m_RenderTarget = target;
+    m_PixelShader = shader;
+    m_Fvf = fvf;
+    std::memcpy(m_RenderStates, renderStates, sizeof(renderStates));
+    std::memcpy(m_StageStates[0], stageStates, sizeof(stageStates));
+    std::memcpy(m_SamplerStates[0], samplerStates, sizeof(samplerStates));
+    m_SamplerDirty[0] = true;
+    draws.swap(m_FirstFrameDraws);
+    DropFirstFrameDraws();
+}
+
+void CGlDevice::DropFirstFrameDraws()
+{
+    for (const CFirstFrameDraw& draw : m_FirstFrameDraws)
+        for (CGlTexture* texture : {draw.Texture, draw.Target})
+            if (texture)
+                texture->RemoveBinding();
+    m_FirstFrameDraws.clear();
+    m_FirstFrameDraws.shrink_to_fit();
 }
 
 HRESULT CGlDevice::SetFVF(DWORD fvf)

@@ -58,6 +58,10 @@ public:
     // full. For callers stepping frames whose picture nobody looks at, such as a replay checked
     // at a few frames on a software rasteriser.
     void SetBackBufferFillSkipped(bool skipped) { m_SkipBackBufferFill = skipped; }
+    // Until the first Present every fixed-function draw takes its modulating program, and the
+    // plain ones are built at the start of the next frame (see DrawPrimitiveUP). On unless
+    // turned off before the first draw.
+    void SetFirstFrameProgramsOnly(bool on) { m_FirstFrameProgramsOnly = on; }
     // How many stage-0 programs the device has built: one per state combination drawn so far.
     size_t GetFixedProgramCount() const { return m_FixedPrograms.size(); }
 
@@ -113,6 +117,14 @@ private:
     // key draws; sibling is the program the same draw takes when its vertices are (or are not)
     // opaque white. See the definition.
     void PrepareSibling(DWORD key, DWORD sibling, unsigned mode, int first, int count, UINT width, UINT height);
+    // The draw state combination of a plain/modulating pair, as PrepareSibling tells them apart.
+    unsigned long long SiblingCombination(DWORD key, DWORD sibling) const;
+    // Keeps a draw of the first frame whose plain program was put off (see DrawPrimitiveUP).
+    void RememberFirstFrameDraw(unsigned long long combination, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                const void* vertices, size_t bytes, UINT stride);
+    // Draws each kept first-frame draw again with its plain program, filling nothing.
+    void PreparePutOffPrograms();
+    void DropFirstFrameDraws();
 
     enum class ELoss
     {
@@ -153,6 +165,27 @@ private:
     CFixedProgram* m_LastFixed = nullptr;
     // Draw state combinations for which both programs of a plain/modulating pair were drawn.
     std::vector<unsigned long long> m_PreparedSiblings;
+    // Until the first frame is presented only the modulating programs are built; the draws
+    // that would have taken a plain one are kept, with what they drew with, to build those at
+    // the start of the next frame.
+    struct CFirstFrameDraw
+    {
+        unsigned long long Combination = 0;
+        D3DPRIMITIVETYPE Type = D3DPT_TRIANGLELIST;
+        UINT PrimitiveCount = 0;
+        UINT Stride = 0;
+        std::vector<BYTE> Vertices;
+        CGlTexture* Texture = nullptr; // bound (AddBinding) while kept
+        CGlTexture* Target = nullptr;  // null: the back buffer
+        DWORD Fvf = 0;
+        DWORD RenderStates[256] = {};
+        DWORD StageStates[33] = {};
+        DWORD SamplerStates[14] = {};
+    };
+    bool m_FirstFrameProgramsOnly = true;
+    bool m_Presented = false;
+    bool m_FillNothing = false;
+    std::vector<CFirstFrameDraw> m_FirstFrameDraws;
 
     // What the GL context has bound, as far as the device knows (valid while the context's
     // binding epoch is m_BindingEpoch).
