@@ -1,7 +1,8 @@
 // The game's start-up with the demo content: from the construction of the game application to
-// its first drawn main-menu frame (framework, content, profiles, quest, main menu), against the
+// its first main-menu frame handed to the window (framework, content, profiles, quest, main menu;
+// the moment the device swaps, as the peers below take theirs right after their swap), against the
 // framework-only start of the frame benchmark (window, renderer, textures, fonts, particles and
-// sounds from the same game.pack, then one drawn frame) and against two bare SDL2 windows with an
+// sounds from the same game.pack, then one presented frame) and against two bare SDL2 windows with an
 // OpenGL 3.3 core context, each its own program timed from its main: bare_gl_clear clears once and
 // presents once (the floor, and the ratio that counts: goal 1.5 or less), bare_gl_start also
 // compiles a shader and draws a triangle. Every start runs in a fresh process, since the loaders
@@ -25,13 +26,13 @@
 #include "platform/Clock.h"
 #include "platform/SdlWindow.h"
 #include "platform/SystemInfo.h"
+#include "platform/d3d9/GlDevice.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
 #include "support/BenchRendererHost.h"
 #include "support/ProgramFolder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,14 +46,8 @@
 
 namespace {
 
-using StartClock = std::chrono::steady_clock;
 constexpr int kStarts = 9;
 constexpr s32 kStartWidth = 1366, kStartHeight = 768;
-
-double SinceMs(StartClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(StartClock::now() - start).count();
-}
 
 struct SStartRun
 {
@@ -81,7 +76,6 @@ s32 WriteStartResult(const SStartRun& run, double ms, s64 startUs)
 // The game as the program runs it, up to its first drawn frame with the main menu as the root.
 s32 GameStart(void* context)
 {
-    const StartClock::time_point start = StartClock::now();
     const s64 startUs = lv::platform::MonotonicUs();
     double ms = -1;
     {
@@ -90,8 +84,9 @@ s32 GameStart(void* context)
             application.UpdateFrame();
             lv::core::MarkStartupPhase("first frame updated");
             application.Render();
-            if (application.GetRootWidget())
-                ms = SinceMs(start);
+            const s64 presentedUs = lv::platform::CGlDevice::GetFirstPresentUs();
+            if (application.GetRootWidget() && presentedUs > 0)
+                ms = static_cast<double>(presentedUs - startUs) / 1000.0;
         }
         application.Shutdown();
     }
@@ -102,7 +97,7 @@ s32 GameStart(void* context)
 // The frame benchmark's start on the framework alone.
 s32 FrameworkStart(void* context)
 {
-    const StartClock::time_point start = StartClock::now();
+    const s64 startUs = lv::platform::MonotonicUs();
     HWND window = lv::platform::CreateSdlWindow("start bench", kStartWidth, kStartHeight, false);
     if (!window)
         return 1;
@@ -134,8 +129,9 @@ s32 FrameworkStart(void* context)
             renderer.RenderText(font, u"Demo Adventure", CIntRect(40, 30, 600, 40), 0, 0, CColor(),
                                 CColor(0u), CColor(), CColor(0u), -1, -1);
             renderer.EndFrame();
-            if (background && font)
-                ms = SinceMs(start);
+            const s64 presentedUs = lv::platform::CGlDevice::GetFirstPresentUs();
+            if (background && font && presentedUs > 0)
+                ms = static_cast<double>(presentedUs - startUs) / 1000.0;
         }
         lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();
     }

@@ -59,12 +59,12 @@ TEST_F(GlDeviceTest, ProgramsAreBuiltByTheFirstDrawThatNeedsThem)
     EXPECT_EQ(pixels[10 * 64 + 30], 0xFF0000FFu);
 }
 
-TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndTheNextFrameTheRest)
+TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOnesOnceItIsShown)
 {
     // The first frame is on screen sooner when the rasteriser builds its code once per
     // combination: until the first Present untinted pictures take the modulating program too
-    // (same pixels), and their plain program is built, filling nothing, as the next frame
-    // begins, before anything of that frame is drawn.
+    // (same pixels), and their plain program is built once the frame has gone to the window,
+    // filling nothing, so that no later frame builds it.
     Close();
     Open(64, 64);
     auto* device = dynamic_cast<CGlDevice*>(m_Device);
@@ -79,40 +79,38 @@ TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndTheNextFram
     IDirect3DSurface9* targetSurface = nullptr;
     ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
     ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
-    const auto frame = [&](bool present) {
+    struct SFrame
+    {
+        std::vector<DWORD> Window, Target;
+    };
+    const auto frame = [&] {
         m_Device->BeginScene();
         m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 0, 0);
         m_Device->SetTexture(0, texture);
-        Draw(Quad(0.5f, 0.5f, 12.5f, 12.5f, 0xFFFFFFFF));   // untinted
-        Draw(Quad(16.5f, 0.5f, 28.5f, 12.5f, 0xFF808080));  // tinted
-        // Into a render target as well: a combination of its own.
+        Draw(Quad(0.5f, 0.5f, 12.5f, 12.5f, 0xFFFFFFFF));  // untinted
+        Draw(Quad(16.5f, 0.5f, 28.5f, 12.5f, 0xFF808080)); // tinted
+        // Into a render target as well, blended over what it holds: a combination of its own.
         m_Device->SetRenderTarget(0, targetSurface);
         Draw(Quad(0.5f, 0.5f, 8.5f, 8.5f, 0xFFFFFFFF));
         m_Device->SetRenderTarget(0, backBuffer);
         m_Device->SetTexture(0, nullptr);
         m_Device->EndScene();
-        const std::vector<DWORD> pixels = ReadBackBuffer();
-        if (present) {
-            EXPECT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        }
-        return pixels;
+        return SFrame{ReadBackBuffer(), ReadTexture(target)};
     };
-    const std::vector<DWORD> first = frame(true);
-    // One program (modulating) for everything drawn before the first Present.
+    const SFrame first = frame();
+    // One program, the modulating one, for everything drawn before the first Present.
     EXPECT_EQ(device->GetFixedProgramCount(), 1u);
-    // Nothing the next frame has not drawn itself: what was there before it begins stays.
-    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
-    const std::vector<DWORD> targetBefore = ReadTexture(target);
-    m_Device->BeginScene();
+    ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device->GetFixedProgramCount(), 2u);
-    for (DWORD pixel : ReadBackBuffer())
-        ASSERT_EQ(pixel, 0xFF000000u);
-    EXPECT_EQ(ReadTexture(target), targetBefore);
-    m_Device->EndScene();
+    EXPECT_GT(CGlDevice::GetFirstPresentUs(), 0);
+    // Built without filling: the render target holds what the first frame left in it.
+    EXPECT_EQ(ReadTexture(target), first.Target);
     // Later frames take the plain program and build nothing more; their pixels are the first
-    // frame's.
-    EXPECT_EQ(frame(false), first);
+    // frame's (the render target has the sprite blended over itself once more, as the first
+    // frame's draws would give it).
+    const SFrame second = frame();
     EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    EXPECT_EQ(second.Window, first.Window);
     targetSurface->Release();
     backBuffer->Release();
     EXPECT_EQ(target->Release(), 0u);

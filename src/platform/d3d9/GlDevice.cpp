@@ -2,6 +2,7 @@
 #include "platform/d3d9/GlDevice.h"
 
 #include "platform/DisplayModes.h"
+#include "platform/Clock.h"
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/GlBackBuffer.h"
 #include "platform/d3d9/GlPixelShader.h"
@@ -11,6 +12,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -92,6 +94,9 @@ struct CFillSkip
     CFillSkip& operator=(const CFillSkip&) = delete;
     const bool On;
 };
+
+// When any device first handed a frame to its window (MonotonicUs), 0 before.
+std::atomic<s64> g_FirstPresentUs{0};
 
 } // namespace
 
@@ -388,7 +393,7 @@ HRESULT CGlDevice::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND /*
         if (width != bw || height != bh)
             m_BackBuffer->SetDirect(false);
         SDL_GL_SwapWindow(window);
-        m_Presented = true;
+        Presented();
         return D3D_OK;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackBuffer->GetFramebuffer());
@@ -399,8 +404,29 @@ HRESULT CGlDevice::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND /*
     glBlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       bw == width && bh == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
-    m_Presented = true;
+    Presented();
     return D3D_OK;
+}
+
+void CGlDevice::Presented()
+{
+    if (m_Presented)
+        return;
+    m_Presented = true;
+    s64 none = 0;
+    g_FirstPresentUs.compare_exchange_strong(none, MonotonicUs());
+    // The frame is on its way to the screen: the programs it put off are built now, still
+    // within its own time rather than in the middle of the next frame.
+    if (!m_FirstFrameDraws.empty()) {
+        m_InScene = true;
+        PreparePutOffPrograms();
+        m_InScene = false;
+    }
+}
+
+s64 CGlDevice::GetFirstPresentUs()
+{
+    return g_FirstPresentUs.load();
 }
 
 HRESULT CGlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
@@ -460,8 +486,6 @@ HRESULT CGlDevice::BeginScene()
     if (m_InScene)
         return D3DERR_INVALIDCALL;
     m_InScene = true;
-    if (m_Presented && !m_FirstFrameDraws.empty())
-        PreparePutOffPrograms();
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 // standing in for the fixed-function texture stage 0, a sampler object per stage, a framebuffer
 // object as the back buffer and one per render-target texture. The GL bindings the device last
 // set are remembered, so a draw issues only the calls whose state changed.
+#include "core/Types.h"
 #include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/d3d9.h"
 
@@ -62,6 +63,9 @@ public:
     // plain ones are built at the start of the next frame (see DrawPrimitiveUP). On unless
     // turned off before the first draw.
     void SetFirstFrameProgramsOnly(bool on) { m_FirstFrameProgramsOnly = on; }
+    // When a device of the process first handed a frame to its window (platform/Clock.h's
+    // MonotonicUs), or 0 before: the moment a start-up is over.
+    static s64 GetFirstPresentUs();
     // How many stage-0 programs the device has built: one per state combination drawn so far.
     size_t GetFixedProgramCount() const { return m_FixedPrograms.size(); }
 
@@ -124,6 +128,8 @@ private:
                                 const void* vertices, size_t bytes, UINT stride);
     // Draws each kept first-frame draw again with its plain program, filling nothing.
     void PreparePutOffPrograms();
+    // The frame went to the window (see Present).
+    void Presented();
     void DropFirstFrameDraws();
 
     enum class ELoss
