@@ -1,6 +1,7 @@
 #include "core/SettingsArena.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -14,6 +15,8 @@ std::atomic<u32> g_LiveSettingsArenas{0};
 // hands out again, rather than pages mapped afresh (and faulted in) for every large document.
 constexpr std::size_t kFirstArenaBlock = 16 * 1024;
 constexpr std::size_t kLargestArenaBlock = 1024 * 1024;
+// How far ahead of the next allocation its memory is asked for, in bytes.
+constexpr std::size_t kWriteAhead = 1024, kLine = 64;
 
 } // namespace
 
@@ -68,6 +71,13 @@ void* CSettingsArena::do_allocate(std::size_t bytes, std::size_t alignment)
         p = aligned(m_Free);
     }
     m_Free = p + bytes;
+    // The memory just ahead is asked for, to be written: a large document's tree is written
+    // into memory out of the cache, and each group's counts are changed by locked instructions
+    // that wait for every earlier write, so a write that misses would stall the load each time.
+    if (m_End - m_Free > static_cast<std::ptrdiff_t>(kWriteAhead + kLine)) {
+        __builtin_prefetch(m_Free + kWriteAhead, 1, 3);
+        __builtin_prefetch(m_Free + kWriteAhead + kLine, 1, 3);
+    }
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace lv::core {
@@ -67,10 +68,28 @@ CSettingsGroup::CSettingsGroup(const CFixedString* pooledName, std::pmr::memory_
 CSettingsGroup::~CSettingsGroup()
 {
     // A child that someone else still holds must not point back at a dead group.
-    for (const Ptr& child : m_Children) {
+    const size_t count = m_Children.size();
+    for (size_t i = 0; i < count; ++i) {
+        CSettingsGroup* child = m_Children[i].get();
+        PrefetchSubtree(child, i + 1 < count ? m_Children[i + 1].get() : nullptr);
         if (child->m_Parent == this)
             child->m_Parent = nullptr;
     }
+}
+
+void CSettingsGroup::PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next)
+{
+    // A loaded tree lies in its document's arena in document order, so the bytes from one child
+    // (and its count just before it) up to the next child hold the first one's subtree. They are
+    // asked for for all children before any is taken down: a large tree is out of the cache, and
+    // its groups would otherwise be waited for one small subtree after another.
+    constexpr std::uintptr_t kLine = 64, kBefore = 64, kMostAhead = 2048;
+    const auto from = reinterpret_cast<std::uintptr_t>(child) - kBefore;
+    auto to = reinterpret_cast<std::uintptr_t>(next);
+    if (to <= from || to - from > kMostAhead)
+        to = from + kBefore + sizeof(CSettingsGroup); // not laid out so: the group itself
+    for (std::uintptr_t at = from; at < to; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at), 1, 2);
 }
 
 const CSettingsGroup& CSettingsGroup::EmptyGroup()

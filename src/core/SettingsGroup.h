@@ -174,6 +174,8 @@ private:
     void AppendAttribute(const CFixedString* pooledName, std::string_view value);
     void SortAttributes();
 
+    // Asks for the memory of child's subtree, which in a loaded tree ends where next begins.
+    static void PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next);
     const CAttribute* FindAttributeEntry(CKey name) const;
     template <typename T> bool ConvertNumber(CKey name, T& out) const;
 

@@ -607,6 +607,42 @@ TEST(Settings, ADocumentsArenaGoesOnceWithItsLastGroup)
     EXPECT_EQ(s.CountChildren(""), 0u);
 }
 
+// Taking a group down asks for its children's memory ahead, reading the layout of a loaded tree:
+// children in any order in memory (heap-made, mixed with loaded ones, far apart) go down all the
+// same, and each one still held elsewhere is left without a parent.
+TEST(Settings, ChildrenHeldElsewhereSurviveTheirParentInAnyLayout)
+{
+    std::string xml = "<?xml version=\"1.0\"?><doc>";
+    for (int i = 0; i < 300; ++i)
+        xml += "<c i=\"" + std::to_string(i) + "\"><p/><p/><p/></c>";
+    xml += "</doc>";
+    std::vector<CSettingsGroup::Ptr> held;
+    {
+        CSettings loaded;
+        Parse(loaded, xml);
+        CSettingsGroup::Ptr doc = loaded.GetChildren()[0];
+        // Heap-made children between the loaded ones, each made after the next one in the list.
+        std::vector<CSettingsGroup::Ptr> made;
+        for (int i = 0; i < 50; ++i)
+            made.emplace_back(new CSettingsGroup(CFixedString("h")));
+        for (int i = 49; i >= 0; --i)
+            EXPECT_TRUE(doc->AddChild(made[i]));
+        const CSettingsGroup::ChildList& children = doc->GetChildren();
+        ASSERT_EQ(children.size(), 350u);
+        for (size_t i : {size_t(0), size_t(1), size_t(150), size_t(299), size_t(300), size_t(320), size_t(349)})
+            held.push_back(children[i]);
+        held.push_back(children[7]->GetChildren()[2]); // a grandchild
+        made.clear();
+    }
+    ASSERT_EQ(held.size(), 8u);
+    for (const CSettingsGroup::Ptr& group : held)
+        EXPECT_EQ(group->GetParent(), nullptr);
+    EXPECT_EQ(held[2]->GetAttribute("i"), "150");
+    EXPECT_EQ(held[3]->CountChildren("p"), 3u);
+    EXPECT_EQ(held[3]->GetChildren()[0]->GetParent(), held[3].get());
+    EXPECT_EQ(held[6]->GetName().GetText(), std::string("h"));
+}
+
 TEST(Settings, WriterRoundTripKeepsEscapesAndCyrillic)
 {
     CTempFolder tmp;
