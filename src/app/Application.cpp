@@ -520,8 +520,8 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool flag, s32 width, s32 h
         m_Renderer->SetMode(fullscreen, flag, width, height)) {
         // The audio device takes milliseconds to open: it opens on a worker while the first
         // frames are built and drawn, and the audio manager takes it once it is open. Begun any
-        // earlier, its libraries and the graphics driver's were loaded one at a time and the
-        // window took longer to make than the open saved.
+        // earlier, beside the window's making (both load shared libraries), it made the window
+        // slower by more than it saved.
         lv::sound::COpenALPool::BeginOpen();
         changed = m_Renderer->GetWidth() != oldWidth || m_Renderer->GetHeight() != oldHeight ||
                   m_Renderer->GetModeFlag() != oldFlag || m_Renderer->IsFullscreen() != oldFullscreen;
