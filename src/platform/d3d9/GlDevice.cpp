@@ -993,7 +993,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
             // Until the first frame is shown every draw takes the modulating program (a texel
             // modulated by opaque white is the texel itself): the rasteriser then builds its
             // code once per combination for that frame instead of twice. The plain programs
-            // are built at the start of the next frame (see PreparePutOffPrograms).
+            // are built once the frame is swapped to the window (see Presented).
             key = sibling = FixedProgramKey(false);
             putOff = FixedProgramKey(true);
         }

@@ -60,7 +60,7 @@ public:
     // at a few frames on a software rasteriser.
     void SetBackBufferFillSkipped(bool skipped) { m_SkipBackBufferFill = skipped; }
     // Until the first Present every fixed-function draw takes its modulating program, and the
-    // plain ones are built at the start of the next frame (see DrawPrimitiveUP). On unless
+    // plain ones are built right after that Present's swap (see DrawPrimitiveUP). On unless
     // turned off before the first draw.
     void SetFirstFrameProgramsOnly(bool on) { m_FirstFrameProgramsOnly = on; }
     // When a device of the process first handed a frame to its window (platform/Clock.h's
@@ -172,8 +172,8 @@ private:
     // Draw state combinations for which both programs of a plain/modulating pair were drawn.
     std::vector<unsigned long long> m_PreparedSiblings;
     // Until the first frame is presented only the modulating programs are built; the draws
-    // that would have taken a plain one are kept, with what they drew with, to build those at
-    // the start of the next frame.
+    // that would have taken a plain one are kept, with what they drew with, to build those
+    // once the first frame is swapped to the window.
     struct CFirstFrameDraw
     {
         unsigned long long Combination = 0;
