@@ -65,8 +65,6 @@ TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOne
     // combination: until the first Present untinted pictures take the modulating program too
     // (same pixels), and their plain program is built once the frame has gone to the window,
     // filling nothing, so that no later frame builds it.
-    Close();
-    Open(64, 64);
     auto* device = dynamic_cast<CGlDevice*>(m_Device);
     ASSERT_NE(device, nullptr);
     device->SetFirstFrameProgramsOnly(true);
@@ -115,6 +113,43 @@ TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOne
     backBuffer->Release();
     EXPECT_EQ(target->Release(), 0u);
     EXPECT_EQ(texture->Release(), 0u);
+}
+
+TEST_F(GlDeviceTest, TexturesAndTargetsOfTheFirstFrameLetGoBeforeItsPresentStayUsableUntilItsProgramsAreBuilt)
+{
+    // A picture shown only in the first frame may be released before that frame is presented;
+    // the device keeps what its put-off programs are built with until then, and lets it go after.
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    device->SetFirstFrameProgramsOnly(true);
+    const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
+    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+    ASSERT_NE(texture, nullptr);
+    IDirect3DTexture9* target = MakeRenderTarget(16, 16);
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* targetSurface = nullptr;
+    ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, texture);
+    m_Device->SetRenderTarget(0, targetSurface);
+    Draw(Quad(0.5f, 0.5f, 8.5f, 8.5f, 0xFFFFFFFF));
+    m_Device->SetRenderTarget(0, backBuffer);
+    Draw(Quad(0.5f, 0.5f, 12.5f, 12.5f, 0xFFFFFFFF));
+    m_Device->SetTexture(0, nullptr);
+    m_Device->EndScene();
+    targetSurface->Release();
+    backBuffer->Release();
+    // Only the device holds them now: the texture once for each kept draw.
+    EXPECT_EQ(texture->Release(), 2u);
+    EXPECT_EQ(target->Release(), 1u);
+    ASSERT_EQ(m_Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(device->GetFixedProgramCount(), 2u);
+    // Freed once built (the fixture's end checks that the device goes with nothing left).
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+    m_Device->EndScene();
 }
 
 TEST_F(GlDeviceTest, ATextureUnderOpaqueWhiteVerticesIsDrawnByTheTextureAlone)
