@@ -1060,7 +1060,7 @@ void CGlDevice::PrepareSibling(DWORD key, DWORD sibling, GLenum mode, GLint firs
     // program of the pair also draws with the other one, filling nothing, so that both are
     // built together.
     const unsigned long long combination = SiblingCombination(key, sibling);
-    if (std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end())
+    if (SiblingsPrepared(combination))
         return;
     m_PreparedSiblings.push_back(combination);
     const CFixedProgram* other = UseFixedProgram(sibling, width, height);
@@ -1100,10 +1100,15 @@ unsigned long long CGlDevice::SiblingCombination(DWORD key, DWORD sibling) const
     return combination;
 }
 
+bool CGlDevice::SiblingsPrepared(unsigned long long combination) const
+{
+    return std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end();
+}
+
 void CGlDevice::RememberFirstFrameDraw(unsigned long long combination, D3DPRIMITIVETYPE type, UINT primitiveCount,
                                        const void* vertices, size_t bytes, UINT stride)
 {
-    if (std::find(m_PreparedSiblings.begin(), m_PreparedSiblings.end(), combination) != m_PreparedSiblings.end())
+    if (SiblingsPrepared(combination))
         return;
     for (const CFirstFrameDraw& kept : m_FirstFrameDraws)
         if (kept.Combination == combination)

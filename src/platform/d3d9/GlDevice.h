@@ -123,6 +123,7 @@ private:
     void PrepareSibling(DWORD key, DWORD sibling, unsigned mode, int first, int count, UINT width, UINT height);
     // The draw state combination of a plain/modulating pair, as PrepareSibling tells them apart.
     unsigned long long SiblingCombination(DWORD key, DWORD sibling) const;
+    bool SiblingsPrepared(unsigned long long combination) const;
     // Keeps a draw of the first frame whose plain program was put off (see DrawPrimitiveUP).
     void RememberFirstFrameDraw(unsigned long long combination, D3DPRIMITIVETYPE type, UINT primitiveCount,
                                 const void* vertices, size_t bytes, UINT stride);
