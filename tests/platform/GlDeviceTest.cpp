@@ -59,24 +59,39 @@ TEST_F(GlDeviceTest, ProgramsAreBuiltByTheFirstDrawThatNeedsThem)
     EXPECT_EQ(pixels[10 * 64 + 30], 0xFF0000FFu);
 }
 
-TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOnesOnceItIsShown)
+// A device that puts off its plain programs until the first Present, with a texture and a
+// render target to draw with.
+class GlDeviceFirstFrameTest : public GlDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlDeviceTest::SetUp();
+        device = dynamic_cast<CGlDevice*>(m_Device);
+        ASSERT_NE(device, nullptr);
+        device->SetFirstFrameProgramsOnly(true);
+        const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
+        texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+        ASSERT_NE(texture, nullptr);
+        target = MakeRenderTarget(16, 16);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
+        ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
+    }
+
+    CGlDevice* device = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* targetSurface = nullptr;
+};
+
+TEST_F(GlDeviceFirstFrameTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOnesOnceItIsShown)
 {
     // The first frame is on screen sooner when the rasteriser builds its code once per
     // combination: until the first Present untinted pictures take the modulating program too
     // (same pixels), and their plain program is built once the frame has gone to the window,
     // filling nothing, so that no later frame builds it.
-    auto* device = dynamic_cast<CGlDevice*>(m_Device);
-    ASSERT_NE(device, nullptr);
-    device->SetFirstFrameProgramsOnly(true);
-    const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
-    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
-    ASSERT_NE(texture, nullptr);
-    IDirect3DTexture9* target = MakeRenderTarget(16, 16);
-    ASSERT_NE(target, nullptr);
-    IDirect3DSurface9* backBuffer = nullptr;
-    IDirect3DSurface9* targetSurface = nullptr;
-    ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
-    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
     struct SFrame
     {
         std::vector<DWORD> Window, Target;
@@ -115,22 +130,10 @@ TEST_F(GlDeviceTest, TheFirstFrameBuildsOnlyTheProgramsItDrawsWithAndThePlainOne
     EXPECT_EQ(texture->Release(), 0u);
 }
 
-TEST_F(GlDeviceTest, TexturesAndTargetsOfTheFirstFrameLetGoBeforeItsPresentStayUsableUntilItsProgramsAreBuilt)
+TEST_F(GlDeviceFirstFrameTest, TexturesAndTargetsOfTheFirstFrameLetGoBeforeItsPresentStayUsableUntilItsProgramsAreBuilt)
 {
     // A picture shown only in the first frame may be released before that frame is presented;
     // the device keeps what its put-off programs are built with until then, and lets it go after.
-    auto* device = dynamic_cast<CGlDevice*>(m_Device);
-    ASSERT_NE(device, nullptr);
-    device->SetFirstFrameProgramsOnly(true);
-    const DWORD texels[4] = {0xFFFF0000u, 0x8000FF00u, 0x400000FFu, 0xFF808080u};
-    IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
-    ASSERT_NE(texture, nullptr);
-    IDirect3DTexture9* target = MakeRenderTarget(16, 16);
-    ASSERT_NE(target, nullptr);
-    IDirect3DSurface9* backBuffer = nullptr;
-    IDirect3DSurface9* targetSurface = nullptr;
-    ASSERT_EQ(m_Device->GetRenderTarget(0, &backBuffer), D3D_OK);
-    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
     m_Device->BeginScene();
     m_Device->SetTexture(0, texture);
     m_Device->SetRenderTarget(0, targetSurface);
