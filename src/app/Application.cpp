@@ -191,6 +191,8 @@ void CApplication::OnScreenModeChanged(bool, bool, s32, s32) {}
 
 void CApplication::OnScreenModeChanging(bool, bool, s32, s32) {}
 
+void CApplication::OnWindowMade() {}
+
 void CApplication::OnRunningChanged(bool) {}
 
 void CApplication::Draw(lv::graphics::CRenderer& renderer)
@@ -516,8 +518,11 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool flag, s32 width, s32 h
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "change screen mode...");
     bool changed = false;
-    if (platform->CreateOrResizeWindow(fullscreen, flag, width, height) &&
-        m_Renderer->SetMode(fullscreen, flag, width, height)) {
+    const bool hadWindow = platform->GetWindowHandle() != nullptr;
+    const bool windowReady = platform->CreateOrResizeWindow(fullscreen, flag, width, height);
+    if (windowReady && !hadWindow && platform->GetWindowHandle())
+        OnWindowMade();
+    if (windowReady && m_Renderer->SetMode(fullscreen, flag, width, height)) {
         // The audio device takes milliseconds to open: it opens on a worker while the first
         // frames are built and drawn, and the audio manager takes it once it is open. Begun any
         // earlier, beside the window's making (both load shared libraries), it made the window

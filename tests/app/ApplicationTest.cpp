@@ -10,6 +10,7 @@
 #include "core/TimeSystem.h"
 #include "core/TimerGroup.h"
 #include "graphics/Flash.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/RenderLog.h"
 #include "graphics/Renderer.h"
 #include "graphics/Vertex.h"
@@ -49,6 +50,11 @@ public:
     {
         ModeEvents.push_back(Describe("changed", fullscreen, flag, width, height));
         CApplication::OnScreenModeChanged(fullscreen, flag, width, height);
+    }
+    void OnWindowMade() override
+    {
+        ModeEvents.push_back(std::string("window made, window ") + (GetWindowHandle() ? "yes" : "no") +
+                             ", device " + (lv::graphics::GetGraphicsDevice().GetDevice() ? "yes" : "no"));
     }
 
     static std::string Describe(const char* what, bool fullscreen, bool flag, s32 width, s32 height)
@@ -381,6 +387,25 @@ TEST_F(Application, ScreenModeChangeReportsOnlyRealChanges)
                                                "changed 0 1 1024 600", "changing 0 1 800 600"};
     EXPECT_EQ(App->ModeEvents, expected);
     EXPECT_FALSE(lv::core::CTimeSystem::Instance().GetRootGroup()->IsPaused());
+}
+
+TEST_F(Application, TheWindowIsReportedMadeOnceBeforeItsDeviceIsMade)
+{
+    App = std::make_unique<CTestApplication>();
+    App->SetSystemIntegration(&Platform);
+    App->GetRenderer().SetSourceSize(1366, 768);
+    ASSERT_TRUE(App->Init());
+    // A window that fails to be made is not reported; the next change that makes it is, once.
+    Platform.CreateWindowResult = false;
+    App->SetScreenMode(false, true, 1366, 768);
+    Platform.CreateWindowResult = true;
+    App->SetScreenMode(false, true, 1366, 768);
+    App->SetScreenMode(false, true, 1024, 600);
+    const std::vector<std::string> expected = {"changing 0 1 1366 768", "changing 0 1 1366 768",
+                                               "window made, window yes, device no", "changed 0 1 1366 768",
+                                               "changing 0 1 1024 600", "changed 0 1 1024 600"};
+    EXPECT_EQ(App->ModeEvents, expected);
+    EXPECT_NE(lv::graphics::GetGraphicsDevice().GetDevice(), nullptr);
 }
 
 TEST_F(Application, WindowedRequestLargerThanTheWorkAreaShrinksInTheDesignAspect)

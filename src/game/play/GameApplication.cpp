@@ -137,9 +137,6 @@ bool CGameApplication::Init()
     ReportPropertyImages();
     lv::core::MarkStartupPhase("content loaded");
 
-    // The first menu's pictures decode on the workers while this thread makes the window, which
-    // takes far longer.
-    CMainMenuWindow::PrefetchStartPictures();
     CProfileManager* profiles = CProfileManager::CreateInstance(CProfileManager::Folder(savesFolder.c_str()));
     profiles->Load();
     m_ProfilesExisted = true;
@@ -155,6 +152,8 @@ bool CGameApplication::Init()
     // read their settings still get their window.
     if (!m_Platform->GetWindowHandle())
         profiles->SetScreenMode(profiles->GetScreenMode());
+    else
+        OnWindowMade();
     lv::core::MarkStartupPhase("profiles and window");
 
     RegisterGameCommands();
@@ -224,6 +223,17 @@ void CGameApplication::OnScreenModeChanged(bool fullscreen, bool flag, s32 width
         CApplication::OnScreenModeChanged(fullscreen, flag, width, height);
     }
     LayoutRoot();
+}
+
+void CGameApplication::OnWindowMade()
+{
+    // The first menu's pictures decode on the workers while this thread makes the device and
+    // loads the quest. Begun beside the window's making, they made the window slower by more
+    // than they saved (both the decoding and the driver's loading map and fault in memory).
+    if (m_StartPicturesPrefetched)
+        return;
+    m_StartPicturesPrefetched = true;
+    CMainMenuWindow::PrefetchStartPictures();
 }
 
 void CGameApplication::LayoutRoot()

@@ -35,6 +35,8 @@ public:
     void HandleWindowMessage() override;
     // A full screen narrower than the design width narrows the design size to the screen.
     void OnScreenModeChanged(bool fullscreen, bool flag, s32 width, s32 height) override;
+    // Starts decoding the first menu's pictures on the workers.
+    void OnWindowMade() override;
     void Draw(lv::graphics::CRenderer& renderer) override;
     void Update() override;
 
@@ -53,6 +55,7 @@ private:
     CFpsOverlay m_Overlay;
     bool m_ProfilesExisted = false;
     bool m_GameShutDown = false;
+    bool m_StartPicturesPrefetched = false;
 };
 
 } // namespace game

@@ -20,7 +20,7 @@ namespace {
 // process. A device re-creation then never reloads the driver, and no module with thread-local
 // storage is unloaded while threads run: an unloaded one leaves a stale slot in every thread's
 // table, which the leak checker of the sanitizer builds trips over at exit.
-void PinLoadedModules()
+void PinModules()
 {
     std::vector<std::string> names;
     dl_iterate_phdr(
@@ -64,12 +64,12 @@ std::shared_ptr<CGlContext> CGlContext::Create(HWND window)
     }
     // The program paces itself with its frame limiter; presenting never waits for a refresh.
     SDL_GL_SetSwapInterval(0);
-    PinLoadedModules();
     return std::shared_ptr<CGlContext>(new CGlContext(sdl, context));
 }
 
 CGlContext::~CGlContext()
 {
+    PinLoadedModules();
     for (CGlQuery* query : m_ParkedQueries)
         delete query;
     if (SDL_GL_GetCurrentContext() == m_Context)
@@ -98,6 +98,14 @@ CGlQuery* CGlContext::TakeParkedQuery()
         }
     }
     return nullptr;
+}
+
+void CGlContext::PinLoadedModules()
+{
+    if (m_ModulesPinned)
+        return;
+    m_ModulesPinned = true;
+    PinModules();
 }
 
 void CGlContext::MakeCurrent()

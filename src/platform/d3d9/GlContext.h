@@ -24,6 +24,10 @@ public:
 
     // Cheap when already current (one thread-local read).
     void MakeCurrent();
+    // Keeps every module loaded so far, the driver's among them, loaded for the rest of the
+    // process; once per context. The device calls it once its first frame is shown, since it
+    // costs the start a share of its time; a context that never showed one does it as it ends.
+    void PinLoadedModules();
     SDL_Window* GetWindow() const { return m_Window; }
 
     // Code outside the device that binds textures, framebuffers or programs, or deletes GL
@@ -46,6 +50,7 @@ private:
     SDL_Window* m_Window;
     void* m_Context;
     unsigned long long m_BindingEpoch = 0;
+    bool m_ModulesPinned = false;
     CGlQuery* m_ParkedQueries[4] = {};
     std::unordered_set<CGlTexture*> m_DefaultPoolTextures;
 };

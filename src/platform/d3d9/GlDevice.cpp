@@ -415,6 +415,7 @@ void CGlDevice::Presented()
     m_Presented = true;
     s64 none = 0;
     g_FirstPresentUs.compare_exchange_strong(none, MonotonicUs());
+    m_Context->PinLoadedModules();
     // The frame is on its way to the screen: the programs it put off are built now, still
     // within its own time rather than in the middle of the next frame.
     if (!m_FirstFrameDraws.empty()) {
