@@ -12,7 +12,6 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,21 +76,28 @@ public:
         return std::string_view(name.start, name.length);
     }
 
-    // Sorts the attributes of the element that took them last. Also called after the parse,
-    // since a document that ends inside a start tag never reports the end of its attributes.
+    // Ends the attributes of the element that took them last: their list is made at its exact
+    // count (a list grown one by one would leave each copy it outgrew in the document's arena),
+    // to be filled a few elements later. Also called after the parse, since a document that ends
+    // inside a start tag never reports the end of its attributes.
     void FinishAttributes()
     {
-        if (m_Open) {
-            // Gathered first and stored at their exact count: a list grown one by one would
-            // leave each copy it outgrew in the document's arena.
+        if (m_Open && !m_Filling->Attributes.empty()) {
             CSettingsGroup::AttributeList& attributes = m_Open->m_Attributes;
-            attributes.reserve(attributes.size() + m_Pending.size());
-            attributes.insert(attributes.end(), std::make_move_iterator(m_Pending.begin()),
-                              std::make_move_iterator(m_Pending.end()));
-            m_Open->SortAttributes();
+            attributes.reserve(attributes.size() + m_Filling->Attributes.size());
+            ++m_DeferredCount;
         }
-        m_Pending.clear();
+        m_Filling = nullptr;
         m_Open = nullptr;
+    }
+
+    // Fills and sorts every attribute list still waiting; called once the parse is over, before
+    // anything reads or removes the groups made.
+    void Finish()
+    {
+        FinishAttributes();
+        while (m_DeferredCount > 0)
+            FillOldest();
     }
 
     // Element and attribute names repeat all through a file; a small cache in front of the
@@ -110,6 +116,37 @@ public:
 
 private:
     static constexpr size_t kNameCacheSize = 256;
+    // How many elements' attribute values wait for their places in the value pool, asked for
+    // when they were read: a large document's pool is far out of the cache, and finding each
+    // value at once would wait for memory value after value.
+    static constexpr size_t kDeferredElements = 8;
+
+    struct CPendingAttribute
+    {
+        const CFixedString* Name;
+        u32 Offset, Length; // in the element's copied text
+        CSettingsRefCountedConstString::CLookup Lookup;
+    };
+    // One element whose attribute values are copied, looked up ahead and not yet made.
+    struct CPendingElement
+    {
+        CSettingsGroup* Group = nullptr;
+        std::vector<CPendingAttribute> Attributes;
+        std::string Text; // the values may live in the parser's scratch buffer
+    };
+
+    void FillOldest()
+    {
+        CPendingElement& element = m_Deferred[m_DeferredFirst];
+        m_DeferredFirst = (m_DeferredFirst + 1) % kDeferredElements;
+        --m_DeferredCount;
+        CSettingsGroup::AttributeList& attributes = element.Group->m_Attributes;
+        for (const CPendingAttribute& a : element.Attributes)
+            attributes.push_back(CSettingsGroup::CAttribute{
+                a.Name, CSettingsRefCountedConstString(std::string_view(element.Text).substr(a.Offset, a.Length), a.Lookup)});
+        element.Group->SortAttributes();
+        element.Group = nullptr;
+    }
 
     // A group made by the loader, which may use the constructor that takes a pooled name.
     struct CLoadedGroup : CSettingsGroup
@@ -138,6 +175,12 @@ private:
         CSettingsGroup::Ptr node = boost::allocate_shared<CLoadedGroup>(
             CSettingsArenaAllocator<CLoadedGroup>(m_Arena), Intern(frame.name), m_Arena);
         m_Open = node.get();
+        if (m_DeferredCount == kDeferredElements)
+            FillOldest();
+        m_Filling = &m_Deferred[(m_DeferredFirst + m_DeferredCount) % kDeferredElements];
+        m_Filling->Group = m_Open;
+        m_Filling->Attributes.clear();
+        m_Filling->Text.clear();
         frame.user[0] = node.get();
         frame.user[1] = nullptr;
 
@@ -164,11 +207,18 @@ private:
     void Attribute(XmlFrame& frame, const XmlToken& name, const XmlToken& value)
     {
         if (auto* node = static_cast<CSettingsGroup*>(frame.user[0])) {
-            if (node == m_Open)
-                m_Pending.push_back(CSettingsGroup::CAttribute{Intern(name), CSettingsRefCountedConstString(
-                                                                                 std::string_view(value.start, value.length))});
-            else
-                node->AppendAttribute(Intern(name), std::string_view(value.start, value.length));
+            const std::string_view text(value.start, value.length);
+            if (node == m_Open) {
+                std::string& copied = m_Filling->Text;
+                m_Filling->Attributes.push_back({Intern(name), static_cast<u32>(copied.size()), value.length,
+                                                 CSettingsRefCountedConstString::PrepareLookup(text)});
+                copied.append(text);
+            } else {
+                // Never the case with this parser; the waiting lists go first to keep the order.
+                while (m_DeferredCount > 0)
+                    FillOldest();
+                node->AppendAttribute(Intern(name), text);
+            }
             return;
         }
         // The value may live in the parser's scratch buffer: copied.
@@ -179,7 +229,9 @@ private:
     CSettingsGroup& m_Root;
     CSettingsArena* m_Arena;
     CSettingsGroup* m_Open = nullptr;
-    std::vector<CSettingsGroup::CAttribute> m_Pending; // the attributes of m_Open so far
+    CPendingElement m_Deferred[kDeferredElements]; // a ring, oldest first
+    size_t m_DeferredFirst = 0, m_DeferredCount = 0;
+    CPendingElement* m_Filling = nullptr; // the entry after the waiting ones, for m_Open
     std::string m_ObjectNames[kXmlMaxDepth];
     XmlToken m_OpenNames[kXmlMaxDepth] = {};
     int m_OpenCount = 0;
@@ -197,7 +249,7 @@ bool CSettings::ParseXmlText(const char* text, size_t length, const char* source
     const bool parsed = ParseXml(text, length, &builder, &CSettingsTreeBuilder::OnElementStart,
                                  &CSettingsTreeBuilder::OnAttribute, &CSettingsTreeBuilder::OnAttributesEnd,
                                  &CSettingsTreeBuilder::OnElementEnd, nullptr) != 0;
-    builder.FinishAttributes();
+    builder.Finish();
     if (parsed) {
         // A cut document is still used as far as it goes, but never silently.
         const std::string_view open = builder.OpenElement();

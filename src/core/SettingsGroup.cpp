@@ -71,13 +71,20 @@ CSettingsGroup::~CSettingsGroup()
     const size_t count = m_Children.size();
     for (size_t i = 0; i < count; ++i) {
         CSettingsGroup* child = m_Children[i].get();
-        PrefetchSubtree(child, i + 1 < count ? m_Children[i + 1].get() : nullptr);
+        PrefetchSubtree(child, i + 1 < count ? m_Children[i + 1].get() : nullptr, true);
         if (child->m_Parent == this)
             child->m_Parent = nullptr;
     }
 }
 
-void CSettingsGroup::PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next)
+void CSettingsGroup::PrefetchChild(size_t index) const
+{
+    const size_t count = m_Children.size();
+    if (index < count)
+        PrefetchSubtree(m_Children[index].get(), index + 1 < count ? m_Children[index + 1].get() : nullptr, false);
+}
+
+void CSettingsGroup::PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next, bool forWrite)
 {
     // A loaded tree lies in its document's arena in document order, so the bytes from one child
     // (and its count just before it) up to the next child hold the first one's subtree. They are
@@ -88,8 +95,12 @@ void CSettingsGroup::PrefetchSubtree(const CSettingsGroup* child, const CSetting
     auto to = reinterpret_cast<std::uintptr_t>(next);
     if (to <= from || to - from > kMostAhead)
         to = from + kBefore + sizeof(CSettingsGroup); // not laid out so: the group itself
-    for (std::uintptr_t at = from; at < to; at += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(at), 1, 2);
+    for (std::uintptr_t at = from; at < to; at += kLine) {
+        if (forWrite)
+            __builtin_prefetch(reinterpret_cast<const void*>(at), 1, 2);
+        else
+            __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 2);
+    }
 }
 
 const CSettingsGroup& CSettingsGroup::EmptyGroup()

@@ -126,6 +126,10 @@ public:
     const CSettingsGroup* FindNamedObject(CKey name, bool recursive = false) const;
     const CSettingsGroup& GetNamedObject(CKey name, bool recursive = false) const;
 
+    // Asks for the memory of the child at index with its subtree (which a loaded tree lays out
+    // after it), for a walk that reaches it soon; nothing past the last child.
+    void PrefetchChild(size_t index) const;
+
     const CSettingsGroup* FindFirstChild() const;
     const CSettingsGroup& GetFirstChild() const;
     // The group after this one in its parent's children; null for the last child, a group
@@ -175,7 +179,7 @@ private:
     void SortAttributes();
 
     // Asks for the memory of child's subtree, which in a loaded tree ends where next begins.
-    static void PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next);
+    static void PrefetchSubtree(const CSettingsGroup* child, const CSettingsGroup* next, bool forWrite);
     const CAttribute* FindAttributeEntry(CKey name) const;
     template <typename T> bool ConvertNumber(CKey name, T& out) const;
 

@@ -55,6 +55,9 @@ public:
         }
     }
 
+    // Asks for the cache line of a text's home slot.
+    void Prefetch(u32 hash) const { __builtin_prefetch(&m_Slots[hash & Mask()]); }
+
     void Insert(const CPoolEntry* entry)
     {
         // At most half full, so that probes stay short.
@@ -65,7 +68,7 @@ public:
     }
 
     // Asks for the cache line of the entry's home slot.
-    void Prefetch(const CPoolEntry& entry) const { __builtin_prefetch(&m_Slots[entry.Hash & Mask()]); }
+    void Prefetch(const CPoolEntry& entry) const { Prefetch(entry.Hash); }
 
     // Takes the entry out (it is not freed); later slots of its run move back, so that no probe
     // ever stops short of what it looks for.
@@ -205,10 +208,9 @@ StringPool& Pool()
     return *pool;
 }
 
-CPoolEntry* Intern(std::string_view text)
+CPoolEntry* Intern(std::string_view text, u32 hash)
 {
     StringPool& pool = Pool();
-    const u32 hash = HashOf(text);
     if (CPoolEntry* found = pool.Index.Find(text, hash))
         return found;
     CPoolEntry* entry = pool.NewEntry();
@@ -248,7 +250,22 @@ CSettingsRefCountedConstString::CSettingsRefCountedConstString(const char* text)
 {
 }
 
-CSettingsRefCountedConstString::CSettingsRefCountedConstString(std::string_view text) : m_Entry(Intern(text))
+CSettingsRefCountedConstString::CSettingsRefCountedConstString(std::string_view text)
+    : m_Entry(Intern(text, HashOf(text)))
+{
+    AddRef(m_Entry);
+}
+
+CSettingsRefCountedConstString::CLookup CSettingsRefCountedConstString::PrepareLookup(std::string_view text)
+{
+    CLookup lookup;
+    lookup.m_Hash = HashOf(text);
+    Pool().Index.Prefetch(lookup.m_Hash);
+    return lookup;
+}
+
+CSettingsRefCountedConstString::CSettingsRefCountedConstString(std::string_view text, CLookup lookup)
+    : m_Entry(Intern(text, lookup.m_Hash))
 {
     AddRef(m_Entry);
 }

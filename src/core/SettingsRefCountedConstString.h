@@ -22,6 +22,18 @@ public:
     CSettingsRefCountedConstString(const std::string& text);
     CSettingsRefCountedConstString(const char* text);
     explicit CSettingsRefCountedConstString(std::string_view text);
+
+    // A value's place in the pool, asked for ahead: a loader that makes many values in a row
+    // prepares each a little before it makes it, so that finding it in a large pool does not
+    // wait for memory.
+    class CLookup
+    {
+        friend class CSettingsRefCountedConstString;
+        u32 m_Hash = 0;
+    };
+    static CLookup PrepareLookup(std::string_view text);
+    // The value of text, prepared for by PrepareLookup(text) with the same text.
+    CSettingsRefCountedConstString(std::string_view text, CLookup lookup);
     CSettingsRefCountedConstString(const CSettingsRefCountedConstString& other);
     // Takes the other's entry without touching it; the other is left holding the empty text.
     CSettingsRefCountedConstString(CSettingsRefCountedConstString&& other) noexcept;

@@ -22,6 +22,10 @@ using lv::core::CSettingsGroup;
 
 namespace {
 
+// How many objects ahead a walk over a scene's objects asks for their memory: a large quest's
+// tree is far out of the cache, and its objects would otherwise be waited for one by one.
+constexpr size_t kObjectsAhead = 2;
+
 class CImageOut : lv::core::CByteAppender
 {
 public:
@@ -141,8 +145,14 @@ private:
         U32(0);
         U32(0);
         if (objects)
-            for (const auto& object : objects->GetChildren())
-                Object(*object);
+        {
+            const CSettingsGroup::ChildList& list = objects->GetChildren();
+            for (size_t i = 0; i < list.size(); ++i)
+            {
+                objects->PrefetchChild(i + kObjectsAhead);
+                Object(*list[i]);
+            }
+        }
         Patch32(at + 136, static_cast<u32>(m_Out.size() - at));
     }
 
@@ -218,7 +228,19 @@ private:
             FloatPair(element, "offset");
             FloatPair(element, "size");
             F32(element.GetFloat("angle"));
-            size_t points = element.CountChildren("point");
+            // Counted while written, in one walk over the children, and the count patched in.
+            const size_t countAt = m_Out.size();
+            S32(0);
+            // Only "point" children carry points: any other child would shift the records after.
+            size_t points = 0;
+            for (const auto& child : element.GetChildren())
+            {
+                if (child->GetName().NotEquals("point"))
+                    continue;
+                if (points < CQuestXmlBuilder::kMaxAreaPoints)
+                    FloatPair(*child, "offset");
+                ++points;
+            }
             if (points > CQuestXmlBuilder::kMaxAreaPoints)
             {
                 lv::core::CLog::Instance().Print("qe", 2, "Area '%s' has %u points; only the first %u are kept.",
@@ -226,18 +248,7 @@ private:
                                                  static_cast<unsigned>(CQuestXmlBuilder::kMaxAreaPoints));
                 points = CQuestXmlBuilder::kMaxAreaPoints;
             }
-            S32(static_cast<s32>(points));
-            // Only "point" children carry points: any other child would shift the records after.
-            size_t written = 0;
-            for (const auto& child : element.GetChildren())
-            {
-                if (written == points)
-                    break;
-                if (child->GetName().NotEquals("point"))
-                    continue;
-                FloatPair(*child, "offset");
-                ++written;
-            }
+            Patch32(countAt, static_cast<u32>(points));
             break;
         }
         case kRecordGroup:
@@ -303,8 +314,14 @@ private:
         size_t size = CScene::kRecordSize;
         const CSettingsGroup* content = m_Contents.Find(scene.GetAttribute("guid"));
         if (const CSettingsGroup* objects = content ? content->FindChild("objects") : nullptr)
-            for (const auto& object : objects->GetChildren())
-                size += Object(*object);
+        {
+            const CSettingsGroup::ChildList& list = objects->GetChildren();
+            for (size_t i = 0; i < list.size(); ++i)
+            {
+                objects->PrefetchChild(i + kObjectsAhead);
+                size += Object(*list[i]);
+            }
+        }
         return size;
     }
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace qe::scripts {
 
@@ -23,10 +25,21 @@ CScriptEnvironment::CScriptEnvironment(const CQuestRecord& record, CQuest* quest
     m_Visited.assign(sceneCount, 0);
     std::vector<CBlockBase*> all;
     all.reserve(m_TotalBlockCount);
+    // The quest's scenes sorted by guid once, so that a quest of many scenes is not searched
+    // from its start for each of them; the first scene of a guid wins, as in FindSceneByGuid.
+    std::vector<std::pair<u64, CScene*>> byGuid;
+    for (s32 i = 0; quest && i < quest->GetSceneCount(); ++i)
+        byGuid.emplace_back(quest->GetScene(i)->GetGuid(), quest->GetScene(i));
+    const auto guidLess = [](const std::pair<u64, CScene*>& a, const std::pair<u64, CScene*>& b) {
+        return a.first < b.first;
+    };
+    std::stable_sort(byGuid.begin(), byGuid.end(), guidLess);
     CSceneRecord scene = record.GetFirstScene();
     for (u32 i = 0; i < sceneCount; ++i, scene = scene.GetNext())
     {
-        CScene* target = quest ? quest->FindSceneByGuid(scene.GetGuid()) : nullptr;
+        const std::pair<u64, CScene*> key{scene.GetGuid(), nullptr};
+        const auto found = std::lower_bound(byGuid.begin(), byGuid.end(), key, guidLess);
+        CScene* target = found != byGuid.end() && found->first == key.first ? found->second : nullptr;
         m_Sets.push_back(std::make_unique<CScriptSet>(this, scene, target, widget));
         const CScriptSet& set = *m_Sets.back();
         all.insert(all.end(), set.GetBlocks(), set.GetBlocks() + set.GetBlockCount());

@@ -496,6 +496,49 @@ TEST(Settings, ManyAttributesInReverseOrderLoadSortedWithDuplicatesInOrder)
     EXPECT_EQ(after.GetInt("z"), 1);
 }
 
+// Values are made a few elements after they are read: every element of a long run, nested or
+// not, with or without attributes, with values decoded from entities (which the parser hands over
+// in a buffer it reuses), still gets its own values.
+TEST(Settings, EveryElementOfALongRunKeepsItsOwnValues)
+{
+    constexpr int kCount = 40;
+    std::string xml = "<?xml version=\"1.0\"?><run>";
+    for (int i = 0; i < kCount; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 5 == 0)
+            xml += "<bare/>";
+        if (i % 7 == 0)
+            xml += "<named_object name=\"n" + n + "\">";
+        xml += "<e z=\"" + n + "\" t=\"&lt;" + n + "&amp;&gt;\" a=\"x\"><in v=\"&quot;" + n + "\"/></e>";
+        if (i % 7 == 0)
+            xml += "</named_object>";
+    }
+    xml += "<last q=\"&amp;end\"";
+    CSettings s;
+    ASSERT_TRUE(s.LoadXmlText(xml)); // the document ends inside the last start tag
+    const CSettingsGroup& run = s.GetChild("run");
+    ASSERT_EQ(run.CountChildren("e"), static_cast<u32>(kCount));
+    ASSERT_EQ(run.GetNamedObjects().size(), static_cast<size_t>((kCount + 6) / 7));
+    int i = 0;
+    for (const CSettingsGroup::Ptr& child : run.GetChildren()) {
+        if (child->GetName().NotEquals("e"))
+            continue;
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(child->GetAttributeCount(), 3u) << i;
+        EXPECT_STREQ(child->GetAttributeNameAt(0).GetText(), "a");
+        EXPECT_EQ(child->GetAttribute("a"), "x") << i;
+        EXPECT_EQ(child->GetAttribute("t"), "<" + n + "&>") << i;
+        EXPECT_EQ(child->GetInt("z"), i);
+        EXPECT_EQ(child->GetChild("in").GetAttribute("v"), "\"" + n) << i;
+        if (i % 7 == 0) {
+            EXPECT_EQ(run.FindNamedObject("n" + n), child.get()) << i;
+        }
+        ++i;
+    }
+    EXPECT_EQ(run.GetChild("bare").GetAttributeCount(), 0u);
+    EXPECT_EQ(run.GetChild("last").GetAttribute("q"), "&end");
+}
+
 TEST(Settings, AddRemoveAndCopy)
 {
     CSettings s;
