@@ -33,6 +33,7 @@
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/SnakePuzzleMinigame.h"
 #include "game/minigames/SudokuMinigame.h"
+#include "qe/SceneObject.h"
 
 #include <vector>
 
