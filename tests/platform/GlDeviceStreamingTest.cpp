@@ -2,6 +2,8 @@
 // pictures must stay right when other code binds behind its back and when the ring fills.
 #include "GlTestDevice.h"
 
+#include "platform/d3d9/GlDevice.h"
+
 #include <cstring>
 
 namespace lv::platform::test {
@@ -87,6 +89,58 @@ TEST_F(GlDeviceTest, ManySmallDrawsKeepTheirVerticesWhileTheRingGrowsFromItsFirs
     for (int i = 0; i < kBatches; ++i) {
         const int x = (i % 8) * 8 + 4, y = (i / 8) * 8 + 4;
         EXPECT_EQ(ToRgba(pixels[size_t(y) * 64 + size_t(x)]), ToRgba(colour(i))) << i;
+    }
+}
+
+TEST_F(GlDeviceTest, ALongTriangleListReachesGlInPiecesOfWholeQuadsThatKeepEveryVertex)
+{
+    // The software rasteriser draws a quad as one rectangle only when it gets both of its
+    // triangles in the same piece of a draw; it cuts a long draw after 1,023 vertices. A long
+    // triangle list goes to GL in pieces of whole quads, short enough to be kept whole.
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    static_assert(CGlDevice::kTriangleListPiece % 6 == 0 && CGlDevice::kTriangleListPiece <= 1020);
+    // 2,000 quads over the 64 cells of an 8x8 grid, each quad in its own colour, drawn as one
+    // list: a cell shows the last quad drawn into it, so a piece that skipped or repeated
+    // vertices would leave the wrong one.
+    constexpr int kQuads = 2000, kCells = 64;
+    auto colour = [](int quad) { return 0xFF000000u | DWORD(quad & 255) << 16 | DWORD(quad >> 8) << 8 | 0x5A; };
+    std::vector<Vertex> list;
+    for (int i = 0; i < kQuads; ++i) {
+        const int cell = i % kCells;
+        const float x = float(cell % 8) * 8.0f - 0.5f, y = float(cell / 8) * 8.0f - 0.5f;
+        const std::vector<Vertex> quad = Quad(x, y, x + 8, y + 8, colour(i));
+        list.insert(list.end(), quad.begin(), quad.end());
+    }
+    m_Device->BeginScene();
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+    SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+    struct Case
+    {
+        size_t Vertices;
+        u64 GlDraws;
+    };
+    // A list of exactly one piece, one of a quad more, and the whole list.
+    const Case cases[] = {{CGlDevice::kTriangleListPiece, 1},
+                          {CGlDevice::kTriangleListPiece + 6, 2},
+                          {list.size(), (list.size() + CGlDevice::kTriangleListPiece - 1) / CGlDevice::kTriangleListPiece}};
+    for (const Case& c : cases) {
+        const u64 before = device->GetGlDrawCount();
+        Draw(std::vector<Vertex>(list.begin(), list.begin() + std::ptrdiff_t(c.Vertices)));
+        EXPECT_EQ(device->GetGlDrawCount() - before, c.GlDraws) << c.Vertices << " vertices";
+    }
+    // A strip is one draw whatever its length.
+    const u64 before = device->GetGlDrawCount();
+    std::vector<Vertex> strip(2000, Vertex{0, 0, 0, 1, 0, 0, 0, 0});
+    ASSERT_EQ(m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(strip.size() - 2), strip.data(), sizeof(Vertex)),
+              D3D_OK);
+    EXPECT_EQ(device->GetGlDrawCount() - before, 1u);
+    m_Device->EndScene();
+    const std::vector<DWORD> pixels = ReadBackBuffer();
+    for (int cell = 0; cell < kCells; ++cell) {
+        const int last = (kQuads - 1 - cell) / kCells * kCells + cell;
+        const int x = (cell % 8) * 8 + 4, y = (cell / 8) * 8 + 4;
+        EXPECT_EQ(ToRgba(pixels[size_t(y) * 64 + size_t(x)]), ToRgba(colour(last))) << "cell " << cell;
     }
 }
 

@@ -1029,8 +1029,22 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         RememberFirstFrameDraw(SiblingCombination(key, putOff), type, primitiveCount, vertices, bytes, stride);
     const CDriverAllocations driver;
     const CFillSkip skip(m_FillNothing || (m_SkipBackBufferFill && !m_RenderTarget));
-    glDrawArrays(mode, GLint(first), GLsizei(count));
+    DrawArrays(mode, GLint(first), GLsizei(count));
     return D3D_OK;
+}
+
+void CGlDevice::DrawArrays(unsigned mode, int first, int count)
+{
+    // The software rasteriser draws two triangles that make an axis-aligned rectangle (every
+    // quad of a picture) as one rectangle: no shared diagonal whose blocks it shades twice, no
+    // edge tests inside. It sees them so only in pieces of whole pairs, and cuts a longer draw
+    // after 1,023 vertices, in the middle of a pair; from there on every quad of the draw would
+    // be two triangles. A long triangle list goes to it in pieces of whole pairs instead.
+    const int piece = mode == GL_TRIANGLES ? int(kTriangleListPiece) : count;
+    for (int done = 0; done < count; done += piece) {
+        glDrawArrays(mode, first + done, std::min(piece, count - done));
+        ++m_GlDrawCount;
+    }
 }
 
 CGlDevice::CFixedProgram* CGlDevice::UseFixedProgram(DWORD key, UINT width, UINT height)

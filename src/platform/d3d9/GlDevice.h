@@ -68,6 +68,10 @@ public:
     static s64 GetFirstPresentUs();
     // How many stage-0 programs the device has built: one per state combination drawn so far.
     size_t GetFixedProgramCount() const { return m_FixedPrograms.size(); }
+    // How many draws the device has handed to GL, and the most vertices one triangle-list draw
+    // hands it at once (a whole number of quads: see DrawArrays).
+    u64 GetGlDrawCount() const { return m_GlDrawCount; }
+    static constexpr UINT kTriangleListPiece = 1020;
 
     static constexpr DWORD kStages = 2;
 
@@ -111,6 +115,8 @@ private:
     // first vertex in the buffer, or -1 when the buffer cannot take them.
     long long StreamVertices(const void* vertices, size_t bytes, UINT stride);
     void ApplyVertexFormat(UINT stride);
+    // glDrawArrays, a long triangle list in pieces of kTriangleListPiece vertices.
+    void DrawArrays(unsigned mode, int first, int count);
     // whiteDiffuse: every vertex of the draw is opaque white (see DiffuseIsWhite).
     DWORD FixedProgramKey(bool whiteDiffuse) const;
     bool DiffuseIsWhite(const void* vertices, UINT count, UINT stride) const;
@@ -222,6 +228,7 @@ private:
     // The streaming ring: its size and the first byte not yet written since the last orphaning.
     size_t m_RingSize = 0;
     size_t m_RingUsed = 0;
+    u64 m_GlDrawCount = 0;
 };
 
 } // namespace lv::platform
