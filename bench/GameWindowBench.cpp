@@ -114,6 +114,10 @@ int main()
                 return Percentile(frameMs, 0.5);
             };
             const double plain = measure("");
+            // The player skips the tutorial, which the first game starts once its hall is shown:
+            // it keeps the map, the hint and the inventory to its own steps, and the cases below
+            // would not reach what they measure.
+            window->AnswerSkipTutorial(true);
             // The HUD at its busiest in normal play: a banner that stays and the task box open.
             game::CHud& hud = window->GetHud();
             hud.GetSpeechBubble().Say(u"The moon is bright tonight. I should look around the house.", true);
