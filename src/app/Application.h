@@ -65,9 +65,9 @@ public:
     virtual void OnScreenModeChanged(bool fullscreen, bool flag, s32 width, s32 height);
     // First step of every screen-mode change, with the requested values.
     virtual void OnScreenModeChanging(bool fullscreen, bool flag, s32 width, s32 height);
-    // Once, when the first screen-mode change has made the window and before it makes the
-    // device. Work for workers that would slow the window's making (which loads the graphics
-    // driver) starts here instead of before it.
+    // When a screen-mode change has made the window where there was none (at start, once),
+    // before it makes the device. Work for workers that would slow the window's making (which
+    // loads the graphics driver) starts here instead of before it.
     virtual void OnWindowMade();
     virtual void OnRunningChanged(bool running);
     // Draws the GUI tree; in every rendered frame.

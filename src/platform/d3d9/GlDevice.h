@@ -68,8 +68,9 @@ public:
     static s64 GetFirstPresentUs();
     // How many stage-0 programs the device has built: one per state combination drawn so far.
     size_t GetFixedProgramCount() const { return m_FixedPrograms.size(); }
-    // How many draws the device has handed to GL, and the most vertices one triangle-list draw
-    // hands it at once (a whole number of quads: see DrawArrays).
+    // How many glDrawArrays calls the device's draws have made, each piece of a long triangle
+    // list counting once (the unfilled draw that builds a sibling program is not counted), and
+    // the most vertices one piece holds (a whole number of quads: see DrawArrays).
     u64 GetGlDrawCount() const { return m_GlDrawCount; }
     static constexpr UINT kTriangleListPiece = 1020;
 
