@@ -162,7 +162,10 @@ double TimedStart(lv::platform::CChildProcess::Body body, const std::filesystem:
                   int index, PhaseTimes* phases = nullptr)
 {
     SStartRun run{folder / (std::string(name) + std::to_string(index) + ".ms")};
-    // A fresh user folder each time: every game start is a first start.
+    // A fresh user folder each time: every game start is a first start for the player's data.
+    // The cache folder ($XDG_CACHE_HOME) is the machine's, as for the peers: the driver's own
+    // shader cache and the game's kept programs there are warm after the first start, as they
+    // are for a player.
     const std::filesystem::path data = folder / (std::string(name) + "-data-" + std::to_string(index));
     lv::platform::SetEnvironmentValue("XDG_DATA_HOME", data.c_str());
     lv::platform::CChildProcess child;

@@ -100,6 +100,10 @@ CApplication::CApplication()
     }
 
     lv::graphics::CRenderLog::SetSnapshotFolder(m_UserDataFolder);
+    // The compiled programs are kept apart from the player's data: losing them costs only time.
+    const WString cache = GetCacheFolder();
+    lv::graphics::CGraphicsDevice::SetCacheFolder(
+        cache.empty() ? WString() : JoinPath(JoinPath(JoinPath(cache, m_Company), m_Product), u"gl-programs"));
 
     // Nothing reaches the log before it is opened here.
     CLog::Instance().Open((m_UserDataFolder + u"/log.lvlog").c_str());

@@ -47,15 +47,30 @@ bool GetCurrentUserPreferredLanguage(char* code)
     return true;
 }
 
-WString GetAppDataFolder()
+namespace {
+
+// The folder an XDG variable names when it is absolute, else the one under $HOME.
+WString XdgFolder(const char* variable, const char* underHome)
 {
-    const std::string xdg = lv::platform::GetEnvironmentValue("XDG_DATA_HOME");
+    const std::string xdg = lv::platform::GetEnvironmentValue(variable);
     if (!xdg.empty() && xdg[0] == '/')
         return Utf8ToWide(xdg);
     const std::string home = lv::platform::GetEnvironmentValue("HOME");
     if (home.empty())
         return WString();
-    return Utf8ToWide(home + (home.back() == '/' ? "" : "/") + ".local/share");
+    return Utf8ToWide(home + (home.back() == '/' ? "" : "/") + underHome);
+}
+
+} // namespace
+
+WString GetAppDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+WString GetCacheFolder()
+{
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 void GrantAccessToEveryone(const WChar* path, bool inherit)

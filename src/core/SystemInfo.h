@@ -26,6 +26,8 @@ bool LanguageCodeFromLocale(std::string_view locale, std::string& code);
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; empty when neither is
 // known.
 WString GetAppDataFolder();
+// $XDG_CACHE_HOME when it is an absolute path, else $HOME/.cache; empty when neither is known.
+WString GetCacheFolder();
 
 // Kept for the callers that share saves between accounts on Windows. Here it changes no
 // permissions: making a folder in the user's home writable by everyone would be unsafe and

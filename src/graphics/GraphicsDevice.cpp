@@ -4,6 +4,8 @@
 
 #include "core/Log.h"
 #include "core/StartupPhases.h"
+#include "core/TextConvert.h"
+#include "platform/d3d9/GlProgramCache.h"
 
 namespace lv::graphics {
 
@@ -27,6 +29,11 @@ bool CheckD3DResult(HRESULT result, const char* operation, s32 level)
 }
 
 CGraphicsDevice::CGraphicsDevice() : m_Direct3D(Direct3DCreate9(D3D_SDK_VERSION)) {}
+
+void CGraphicsDevice::SetCacheFolder(const WString& folder)
+{
+    lv::platform::CGlProgramCache::SetFolder(folder.empty() ? std::string() : ::WideToUtf8(folder));
+}
 
 CGraphicsDevice::~CGraphicsDevice()
 {

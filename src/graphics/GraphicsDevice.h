@@ -20,6 +20,10 @@ public:
     // Direct3D object.
     void Release(bool forReset);
 
+    // Where the device keeps what it builds for the driver from one run to the next (compiled
+    // programs); empty keeps nothing. For the whole process.
+    static void SetCacheFolder(const WString& folder);
+
     IDirect3DDevice9* GetDevice() const { return m_Device; }
     IDirect3D9* GetDirect3D() const { return m_Direct3D; }
     IDirect3DSurface9* GetBackBufferSurface() const { return m_BackBuffer; }

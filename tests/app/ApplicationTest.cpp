@@ -17,6 +17,7 @@
 #include "gui/InputDispatcher.h"
 #include "gui/InputRecorder.h"
 #include "gui/InputReplayer.h"
+#include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/RecordingDirect3D.h"
 #include "sound/AudioManager.h"
 
@@ -79,6 +80,7 @@ protected:
         std::filesystem::create_directories(Folder.Path() / "run");
         std::filesystem::current_path(Folder.Path() / "run");
         setenv("XDG_DATA_HOME", (Folder.Path() / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (Folder.Path() / "cache").c_str(), 1);
         WriteGameXml(R"(<settings company="Co" product="Game" version="105"/>)");
         D3d = lv::platform::InstallRecordingDirect3D();
         lv::core::CLog::Instance().Close();
@@ -145,6 +147,9 @@ TEST_F(Application, ConstructionReadsGameXmlAndOpensTheLogInTheUserFolder)
     EXPECT_EQ(App->GetUserDataFolder(), Utf8ToWide((Folder.Path() / "data" / "Co" / "Game").string()));
     // Render snapshots go there too.
     EXPECT_EQ(lv::graphics::CRenderLog::GetSnapshotFolder(), App->GetUserDataFolder());
+    // Compiled programs are kept in the cache folder, apart from the player's data.
+    EXPECT_EQ(lv::platform::CGlProgramCache::GetFolder(),
+              (Folder.Path() / "cache" / "Co" / "Game" / "gl-programs").string());
     lv::core::CLog::Instance().Flush();
     const std::vector<std::string> lines = Lines(Folder.Read("data/Co/Game/log.lvlog"));
     ASSERT_GE(lines.size(), 2u);

@@ -65,8 +65,17 @@ TEST(SystemInfo, PreferredLanguageFromEnvironment)
     }
 }
 
-TEST(SystemInfo, AppDataFolderAndProcessors)
+TEST(SystemInfo, AppDataAndCacheFoldersAndProcessors)
 {
+    SetEnv("XDG_CACHE_HOME", "/xdg/cache");
+    SetEnv("HOME", "/home/me");
+    EXPECT_EQ(GetCacheFolder(), u"/xdg/cache");
+    SetEnv("XDG_CACHE_HOME", "relative/ignored");
+    EXPECT_EQ(GetCacheFolder(), u"/home/me/.cache");
+    SetEnv("XDG_CACHE_HOME", nullptr);
+    SetEnv("HOME", "/home/me/");
+    EXPECT_EQ(GetCacheFolder(), u"/home/me/.cache");
+
     SetEnv("XDG_DATA_HOME", "/xdg/data");
     SetEnv("HOME", "/home/me");
     EXPECT_EQ(GetAppDataFolder(), u"/xdg/data");

@@ -107,6 +107,8 @@ unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine)
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragmentShader);
+    // Some drivers hand out a linked program's binary (see GlProgramCache.h) only when asked first.
+    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     {
         const CDriverAllocations driver;
         glLinkProgram(program);
@@ -126,13 +128,18 @@ unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine)
         glDeleteProgram(program);
         return 0;
     }
+    SetGlSamplerUnits(program);
+    return program;
+}
+
+void SetGlSamplerUnits(unsigned program)
+{
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "s0"), 0);
     glUniform1i(glGetUniformLocation(program, "s1"), 1);
     glUseProgram(GLuint(previous));
-    return program;
 }
 
 std::vector<DWORD> MakeGlslCode(std::string_view source)

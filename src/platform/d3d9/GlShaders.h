@@ -36,6 +36,9 @@ unsigned CompileGlShader(unsigned type, const std::string& source, std::string& 
 // 0 with the linker's log on failure. The fragment shader object is not consumed. `affine` picks
 // the vertex stage of GlVertexShaderSource.
 unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine = false);
+// Binds the program's samplers s0 and s1 to units 0 and 1, as LinkGlProgram does; for a program
+// loaded from its binary, whose uniforms start at their defaults.
+void SetGlSamplerUnits(unsigned program);
 
 // Compiled code: 'GLSL', byte length, then the complete fragment shader source and a NUL.
 inline constexpr DWORD kGlslCodeMagic = 0x4C534C47;

@@ -1,0 +1,209 @@
+#include "GlTestDevice.h"
+
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlProgramCache.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lv::platform::test {
+namespace {
+
+std::filesystem::path FreshFolder()
+{
+    const char* root = std::getenv("GAME_TEST_TMP");
+    std::filesystem::path base = root && *root ? root : testing::TempDir();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return base / (std::string("programs-") + info->name() + "-" +
+                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        found.push_back(entry.path());
+    return found;
+}
+
+std::vector<char> ReadAll(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& p, const std::vector<char>& bytes)
+{
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TEST(GlProgramCacheEntry, OnlyAWholeWellFormedEntryParses)
+{
+    const u8 binary[5] = {1, 2, 3, 4, 5};
+    const std::vector<u8> good = CGlProgramCache::MakeEntry(0x0123456789ABCDEFull, 0x8741, binary, 5);
+    CGlProgramCache::SEntry entry;
+    ASSERT_TRUE(CGlProgramCache::ParseEntry(good.data(), good.size(), entry));
+    EXPECT_EQ(entry.Key, 0x0123456789ABCDEFull);
+    EXPECT_EQ(entry.Format, 0x8741u);
+    EXPECT_EQ(entry.Size, 5u);
+    EXPECT_EQ(entry.Binary, good.data() + CGlProgramCache::kHeaderSize);
+
+    struct SCase
+    {
+        const char* What;
+        size_t At; // a byte to change, or the length to cut to when Cut
+        u8 Value;
+        bool Cut;
+    };
+    const SCase cases[] = {
+        {"empty", 0, 0, true},
+        {"cut inside the header", CGlProgramCache::kHeaderSize - 1, 0, true},
+        {"cut inside the binary", good.size() - 1, 0, true},
+        {"another magic", 0, 'X', false},
+        {"another format version", 4, 9, false},
+        {"a size past the end", 20, 6, false},
+        {"a size short of the end", 20, 4, false},
+        {"no binary", 20, 0, false},
+        {"a size above the limit", 23, 0x80, false},
+    };
+    for (const SCase& c : cases) {
+        std::vector<u8> bytes = good;
+        if (c.Cut)
+            bytes.resize(c.At);
+        else
+            bytes[c.At] = c.Value;
+        EXPECT_FALSE(CGlProgramCache::ParseEntry(bytes.data(), bytes.size(), entry)) << c.What;
+    }
+    std::vector<u8> longer = good;
+    longer.push_back(0);
+    EXPECT_FALSE(CGlProgramCache::ParseEntry(longer.data(), longer.size(), entry)) << "a byte past the binary";
+    EXPECT_FALSE(CGlProgramCache::ParseEntry(nullptr, 0, entry));
+}
+
+TEST(GlProgramCacheEntry, TheKeyTellsEveryPartApart)
+{
+    const u64 key = CGlProgramCache::MakeKey("driver", "vertex", "fragment");
+    EXPECT_EQ(key, CGlProgramCache::MakeKey("driver", "vertex", "fragment"));
+    EXPECT_NE(key, CGlProgramCache::MakeKey("driver 2", "vertex", "fragment"));
+    EXPECT_NE(key, CGlProgramCache::MakeKey("driver", "vertex2", "fragment"));
+    EXPECT_NE(key, CGlProgramCache::MakeKey("driver", "vertex", "fragment2"));
+    // Text moved from one part to the next is another program.
+    EXPECT_NE(CGlProgramCache::MakeKey("ab", "c", ""), CGlProgramCache::MakeKey("a", "bc", ""));
+}
+
+class GlProgramCacheTest : public GlDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = FreshFolder();
+        CGlProgramCache::SetFolder(m_Folder.string());
+        GlDeviceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GlDeviceTest::TearDown();
+        CGlProgramCache::SetFolder("");
+    }
+
+    // A fresh device (its own context) draws a tinted, textured quad; the pixels it shows.
+    std::vector<DWORD> DrawOnAFreshDevice()
+    {
+        Close();
+        Open(64, 64);
+        const DWORD texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+        IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels, sizeof(texels));
+        EXPECT_NE(texture, nullptr);
+        m_Device->BeginScene();
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+        m_Device->SetTexture(0, texture);
+        Draw(Quad(3.5f, 3.5f, 59.5f, 59.5f, 0xC0FFFF80u));
+        m_Device->SetTexture(0, nullptr);
+        m_Device->EndScene();
+        texture->Release();
+        if (auto* device = dynamic_cast<CGlDevice*>(m_Device)) {
+            EXPECT_EQ(device->GetFixedProgramCount(), 2u) << "the tinting program and its plain sibling";
+        }
+        return ReadBackBuffer();
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSame)
+{
+    // Nothing is kept where the driver keeps no binaries.
+    if (!CGlProgramCache::DriverKeepsBinaries())
+        GTEST_SKIP() << "the driver keeps no program binaries";
+
+    const u32 loads = CGlProgramCache::GetLoadCount(), stores = CGlProgramCache::GetStoreCount();
+    const std::vector<DWORD> built = DrawOnAFreshDevice();
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 2);
+    EXPECT_EQ(Entries(m_Folder).size(), 2u);
+
+    const std::vector<DWORD> loaded = DrawOnAFreshDevice();
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 2);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 2);
+    EXPECT_EQ(loaded, built);
+    EXPECT_NE(built[32 * 64 + 32], 0xFF000000u);
+
+    // Damaged entries: one cut short, one whose binary the driver must refuse. Both programs are
+    // built again, drawn the same, kept again, and the refusal leaves no error behind for the
+    // read-back.
+    std::vector<std::filesystem::path> files = Entries(m_Folder);
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<char> cut = ReadAll(files[0]);
+    cut.resize(cut.size() / 2);
+    WriteAll(files[0], cut);
+    std::vector<char> garbled = ReadAll(files[1]);
+    for (size_t i = CGlProgramCache::kHeaderSize; i < garbled.size(); ++i)
+        garbled[i] = char(garbled[i] ^ 0x5A);
+    WriteAll(files[1], garbled);
+    const std::vector<DWORD> rebuilt = DrawOnAFreshDevice();
+    EXPECT_EQ(rebuilt, built);
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 2);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 4);
+    EXPECT_EQ(DrawOnAFreshDevice(), built);
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 4);
+
+    // A binary format the driver does not know is refused with an error of the GL's own; a later
+    // read of the window, which checks for errors, must not see it.
+    files = Entries(m_Folder);
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<char> foreign = ReadAll(files[0]);
+    foreign[16] = char(foreign[16] ^ 0x7F);
+    WriteAll(files[0], foreign);
+    EXPECT_EQ(DrawOnAFreshDevice(), built);
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 5);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 5);
+    auto* device = dynamic_cast<CGlDevice*>(m_Device);
+    ASSERT_NE(device, nullptr);
+    std::vector<DWORD> window;
+    UINT width = 0, height = 0;
+    EXPECT_TRUE(device->ReadWindowPixels(window, width, height));
+    // Only the entries: no temporary file is left beside them.
+    EXPECT_EQ(Entries(m_Folder).size(), 2u);
+}
+
+TEST_F(GlProgramCacheTest, WithoutAFolderOrWithAnUnusableOneNothingIsKeptAndDrawingGoesOn)
+{
+    const u32 stores = CGlProgramCache::GetStoreCount();
+    CGlProgramCache::SetFolder("");
+    const std::vector<DWORD> plain = DrawOnAFreshDevice();
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores);
+    // A file where the folder should be.
+    std::filesystem::create_directories(m_Folder.parent_path());
+    WriteAll(m_Folder, {'x'});
+    CGlProgramCache::SetFolder(m_Folder.string());
+    EXPECT_EQ(DrawOnAFreshDevice(), plain);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores);
+}
+
+} // namespace
+} // namespace lv::platform::test
