@@ -7,7 +7,8 @@
 // vertices and heap allocations per frame (counted by replacing the global operator new; expected
 // 0), and, alternating with the scene in the same run, the same background and sprites drawn by
 // SDL2's own renderer. CPU time is the whole process's (getrusage), so the software rasteriser's
-// and the decoders' threads count too; the ratios are of the medians over the repetitions.
+// and the decoders' threads count too; the ratios are of the medians over the repetitions. The
+// whole scene's ratios are the ones with a goal: fps 1.00 or more, CPU per frame 0.80 or less.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -579,8 +580,9 @@ int main(int argc, char** argv)
     const double spriteFps = Median(spritesFps), spriteCpu = Median(spritesCpu);
     std::printf("  background + %d sprites on the device layer: %.1f fps, %.2f ms process CPU/frame (medians)\n",
                 g_Sprites, spriteFps, spriteCpu);
-    std::printf("  ratio whole scene/SDL sprites: fps %.2f, CPU per frame %.2f\n", peerFps > 0 ? fps / peerFps : 0,
-                peerCpu > 0 ? cpu / peerCpu : 0);
+    std::printf("  ratio whole scene/SDL sprites (goal: fps 1.00 or more, CPU per frame 0.80 or less): fps %.2f, CPU per "
+                "frame %.2f\n",
+                peerFps > 0 ? fps / peerFps : 0, peerCpu > 0 ? cpu / peerCpu : 0);
     std::printf("  ratio device sprites/SDL sprites: fps %.2f, CPU per frame %.2f\n",
                 peerFps > 0 ? spriteFps / peerFps : 0, peerCpu > 0 ? spriteCpu / peerCpu : 0);
     if (allocations != 0)
