@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlProgramCache.h"
+#include "platform/d3d9/GlShaders.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -189,6 +190,42 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     EXPECT_TRUE(device->ReadWindowPixels(window, width, height));
     // Only the entries: no temporary file is left beside them.
     EXPECT_EQ(Entries(m_Folder).size(), 2u);
+}
+
+TEST_F(GlProgramCacheTest, APixelShadersProgramIsKeptAndLoadedToo)
+{
+    if (!CGlProgramCache::DriverKeepsBinaries())
+        GTEST_SKIP() << "the driver keeps no program binaries";
+    const std::vector<DWORD> code = MakeGlslCode("#version 330 core\n"
+                                                 "in vec4 vDiffuse;\nin vec2 vTexCoord;\nuniform sampler2D s0;\n"
+                                                 "out vec4 colour;\nvoid main()\n{\n"
+                                                 "    vec4 t = texture(s0, vTexCoord);\n"
+                                                 "    colour = vec4(t.b, t.g, t.r, vDiffuse.a);\n}\n");
+    const u32 loads = CGlProgramCache::GetLoadCount(), stores = CGlProgramCache::GetStoreCount();
+    auto drawSwapped = [&] {
+        Close();
+        Open(16, 16);
+        const DWORD texel = 0xFF2040C0u;
+        IDirect3DTexture9* texture = MakeTexture(1, 1, D3DFMT_A8R8G8B8, &texel, sizeof(texel));
+        IDirect3DPixelShader9* shader = nullptr;
+        EXPECT_EQ(m_Device->CreatePixelShader(code.data(), &shader), D3D_OK);
+        m_Device->BeginScene();
+        m_Device->SetTexture(0, texture);
+        m_Device->SetPixelShader(shader);
+        Draw(Quad(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFFu));
+        m_Device->SetPixelShader(nullptr);
+        m_Device->SetTexture(0, nullptr);
+        m_Device->EndScene();
+        if (shader)
+            shader->Release();
+        texture->Release();
+        return ReadBackBuffer()[8 * 16 + 8];
+    };
+    EXPECT_EQ(drawSwapped(), 0xFFC04020u);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 1);
+    EXPECT_EQ(drawSwapped(), 0xFFC04020u);
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 1);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 1);
 }
 
 TEST_F(GlProgramCacheTest, WithoutAFolderOrWithAnUnusableOneNothingIsKeptAndDrawingGoesOn)

@@ -6,7 +6,6 @@
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/GlBackBuffer.h"
 #include "platform/d3d9/GlPixelShader.h"
-#include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/GlQuery.h"
 #include "platform/d3d9/GlShaders.h"
 #include "platform/d3d9/GlTexture.h"
@@ -18,7 +17,6 @@
 #include <cstring>
 #include <epoxy/gl.h>
 #include <string>
-#include <string_view>
 
 namespace lv::platform {
 namespace {
@@ -671,24 +669,11 @@ CGlDevice::CFixedProgram* CGlDevice::FixedProgram(DWORD key)
     auto argument = [](DWORD bit) { return bit ? D3DTA_TEXTURE : D3DTA_DIFFUSE; };
     const DWORD color[3] = {key & 7, argument((key >> 3) & 1), argument((key >> 4) & 1)};
     const DWORD alpha[3] = {(key >> 5) & 7, argument((key >> 8) & 1), argument((key >> 9) & 1)};
-    const std::string source = GlFixedFunctionShaderSource((key >> 10) & 1, color, alpha);
-    const std::string_view vertexSource = GlVertexShaderSource(true);
-    // A program kept from an earlier run spares the shader compiler (see GlProgramCache.h).
-    GLuint program = CGlProgramCache::Load(vertexSource, source);
-    if (program) {
-        SetGlSamplerUnits(program);
-    } else {
-        std::string log;
-        const GLuint fragment = CompileGlShader(GL_FRAGMENT_SHADER, source, log);
-        if (fragment) {
-            program = LinkGlProgram(fragment, log, true);
-            glDeleteShader(fragment);
-        }
-        if (!program) {
-            Log("graphics", 3, "the fixed-function program %x does not build: %s", key, log.c_str());
-            return nullptr;
-        }
-        CGlProgramCache::Store(program, vertexSource, source);
+    std::string log;
+    const GLuint program = BuildGlProgram(GlFixedFunctionShaderSource((key >> 10) & 1, color, alpha), true, log);
+    if (!program) {
+        Log("graphics", 3, "the fixed-function program %x does not build: %s", key, log.c_str());
+        return nullptr;
     }
     CFixedProgram& fixed = m_FixedPrograms[key];
     fixed.Program = program;

@@ -16,12 +16,7 @@ HRESULT CGlPixelShader::Create(const std::shared_ptr<CGlContext>& context, const
         return D3DERR_INVALIDCALL;
     context->MakeCurrent();
     std::string log;
-    const GLuint fragment = CompileGlShader(GL_FRAGMENT_SHADER, source, log);
-    GLuint program = 0;
-    if (fragment) {
-        program = LinkGlProgram(fragment, log);
-        glDeleteShader(fragment);
-    }
+    const GLuint program = BuildGlProgram(source, false, log);
     if (!program) {
         Log("graphics", 3, "CreatePixelShader: %s", log.c_str());
         return D3DERR_INVALIDCALL;

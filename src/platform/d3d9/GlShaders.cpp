@@ -1,8 +1,10 @@
 #include "platform/d3d9/DriverAllocations.h"
 #include "platform/d3d9/GlShaders.h"
+#include "platform/d3d9/GlProgramCache.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <epoxy/gl.h>
 
 namespace lv::platform {
@@ -129,6 +131,23 @@ unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine)
         return 0;
     }
     SetGlSamplerUnits(program);
+    return program;
+}
+
+unsigned BuildGlProgram(const std::string& fragmentSource, bool affine, std::string& log)
+{
+    const std::string_view vertexSource = GlVertexShaderSource(affine);
+    if (const GLuint kept = CGlProgramCache::Load(vertexSource, fragmentSource)) {
+        SetGlSamplerUnits(kept);
+        return kept;
+    }
+    const GLuint fragment = CompileGlShader(GL_FRAGMENT_SHADER, fragmentSource, log);
+    if (!fragment)
+        return 0;
+    const GLuint program = LinkGlProgram(fragment, log, affine);
+    glDeleteShader(fragment);
+    if (program)
+        CGlProgramCache::Store(program, vertexSource, fragmentSource);
     return program;
 }
 

@@ -39,6 +39,10 @@ unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine = 
 // Binds the program's samplers s0 and s1 to units 0 and 1, as LinkGlProgram does; for a program
 // loaded from its binary, whose uniforms start at their defaults.
 void SetGlSamplerUnits(unsigned program);
+// The program of this fragment stage and the vertex stage `affine` picks: kept from an earlier
+// run when the program cache has it (see GlProgramCache.h), else compiled, linked and kept. 0
+// with the compiler's or linker's log on failure.
+unsigned BuildGlProgram(const std::string& fragmentSource, bool affine, std::string& log);
 
 // Compiled code: 'GLSL', byte length, then the complete fragment shader source and a NUL.
 inline constexpr DWORD kGlslCodeMagic = 0x4C534C47;
