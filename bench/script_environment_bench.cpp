@@ -1,6 +1,6 @@
-// The script environment: building it for generated quests of 1,000 and 5,000 blocks (every pair
-// of blocks is tested for a dependency), one tick of 5,000 idle blocks, and the door distance on
-// a 40-scene map with loops and no hint anywhere.
+// The script environment: building it for generated quests of 1,000 and 5,000 blocks (five times
+// the blocks should cost about five times as much), one tick of 5,000 idle blocks, and the door
+// distance on a 40-scene map with loops and no hint anywhere.
 #include "content/QuestDataWriter.h"
 #include "content/QuestScriptWriter.h"
 #include "core/MessageBox.h"

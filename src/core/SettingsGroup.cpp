@@ -75,6 +75,11 @@ CSettingsGroup::~CSettingsGroup()
         if (child->m_Parent == this)
             child->m_Parent = nullptr;
     }
+    // The values' pool entries lie elsewhere, each out of the cache when it is the only one of
+    // its text: asked for too, before the children release them.
+    for (size_t i = 0; i < count; ++i)
+        for (const CAttribute& attribute : m_Children[i]->m_Attributes)
+            attribute.Value.PrefetchEntry();
 }
 
 void CSettingsGroup::PrefetchChild(size_t index) const

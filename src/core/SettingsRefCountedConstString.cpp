@@ -141,6 +141,9 @@ private:
 
 struct StringPool
 {
+    // How many new texts ahead a free entry is asked for.
+    static constexpr size_t kEntriesAhead = 4;
+
     CEntrySlabs Slabs;
     CEntryIndex Index{Slabs};
     // Every entry whose count fell to 0 since the last collection (some may be referenced
@@ -169,6 +172,10 @@ struct StringPool
         }
         CPoolEntry* entry = FreeEntries.back();
         FreeEntries.pop_back();
+        // The entries freed by a large tree lie wherever its values were, out of the cache: the
+        // ones the next few new texts take are asked for now, to be written.
+        if (FreeEntries.size() > kEntriesAhead)
+            __builtin_prefetch(FreeEntries[FreeEntries.size() - 1 - kEntriesAhead], 1, 3);
         return entry;
     }
 

@@ -51,6 +51,9 @@ public:
     bool empty() const { return GetString().empty(); }
     operator const std::string&() const { return GetString(); }
 
+    // Asks for the value's pool entry, whose count a copy or a release changes, ahead of that.
+    void PrefetchEntry() const { __builtin_prefetch(m_Entry, 1, 3); }
+
     // Equal texts share one entry, so equality is one pointer comparison.
     bool operator==(const CSettingsRefCountedConstString& other) const { return m_Entry == other.m_Entry; }
     bool operator==(const std::string& text) const { return GetString() == text; }

@@ -61,9 +61,10 @@ void CActionBlock::Activate()
         m_Activated = was;
 }
 
-bool CActionBlock::DependsOn(const CBlockBase* block) const
+void CActionBlock::GetInputLists(SInputLists& out) const
 {
-    return m_Unblock.Contains(block) || m_Conditions.Contains(block);
+    out.Add(m_Unblock.GetList());
+    out.Add(m_Conditions.GetList());
 }
 
 void CActionBlock::OnInputFired(CBlockBase* source, bool quiet)

@@ -23,7 +23,7 @@ public:
     void Refresh() override;
     void Reset() override;
     void Activate() override;
-    bool DependsOn(const CBlockBase* block) const override;
+    void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override;
     void Unblock() override;

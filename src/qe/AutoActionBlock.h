@@ -17,7 +17,7 @@ public:
     void Refresh() override { TryStart(); }
     void Reset() override;
     void Activate() override;
-    bool DependsOn(const CBlockBase* block) const override { return m_Unblock.Contains(block); }
+    void GetInputLists(SInputLists& out) const override { out.Add(m_Unblock.GetList()); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override;

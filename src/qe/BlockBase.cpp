@@ -32,6 +32,20 @@ bool CBlockBase::Load(CBinaryReader& reader)
     return true;
 }
 
+bool CBlockBase::DependsOn(const CBlockBase* block) const
+{
+    if (!block)
+        return false;
+    SInputLists lists;
+    GetInputLists(lists);
+    const u64 guid = block->GetGuid();
+    for (u32 l = 0; l < lists.Count; ++l)
+        for (u32 i = 0; i < lists.List[l].count; ++i)
+            if (lists.List[l].Get(i) == guid)
+                return true;
+    return false;
+}
+
 void CBlockBase::SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 count)
 {
     m_Listeners = std::move(listeners);

@@ -42,7 +42,17 @@ public:
     virtual void Refresh() = 0;
     virtual void Reset() = 0;
     virtual void Activate() = 0;
-    virtual bool DependsOn(const CBlockBase* block) const = 0;
+    // The input lists a block listens through: the blocks whose guids they name notify it.
+    struct SInputLists
+    {
+        static constexpr u32 kMax = 4;
+        SGuidList List[kMax];
+        u32 Count = 0;
+        void Add(const SGuidList& list) { List[Count++] = list; }
+    };
+    virtual void GetInputLists(SInputLists& out) const = 0;
+    // Whether the block's guid is in one of this block's input lists.
+    bool DependsOn(const CBlockBase* block) const;
     virtual void OnInputFired(CBlockBase* source, bool quiet) = 0;
     virtual void Block() = 0;
     virtual void Unblock() = 0;

@@ -22,6 +22,7 @@ public:
     // An empty list is complete from the start.
     bool IsComplete() const { return m_Received.size() == m_List.count; }
     void Clear() { m_Received.clear(); }
+    const SGuidList& GetList() const { return m_List; }
     u32 GetExpectedCount() const { return m_List.count; }
     u32 GetReceivedCount() const { return static_cast<u32>(m_Received.size()); }
 

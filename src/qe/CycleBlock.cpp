@@ -37,9 +37,10 @@ void CCycleBlock::Refresh()
         NotifyListeners(false);
 }
 
-bool CCycleBlock::DependsOn(const CBlockBase* block) const
+void CCycleBlock::GetInputLists(SInputLists& out) const
 {
-    return CGroupBlock::DependsOn(block) || m_Loop.Contains(block);
+    CGroupBlock::GetInputLists(out);
+    out.Add(m_Loop.GetList());
 }
 
 void CCycleBlock::OnInputFired(CBlockBase* source, bool quiet)

@@ -12,7 +12,7 @@ public:
 
     void Refresh() override;
     void Reset() override;
-    bool DependsOn(const CBlockBase* block) const override;
+    void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
 
 protected:

@@ -33,9 +33,10 @@ void CEnvironmentBlock::OnTreeFinished()
     Resume();
 }
 
-bool CEnvironmentBlock::DependsOn(const CBlockBase* block) const
+void CEnvironmentBlock::GetInputLists(SInputLists& out) const
 {
-    return m_BlockSet.Contains(block) || m_Unblock.Contains(block);
+    out.Add(m_BlockSet.GetList());
+    out.Add(m_Unblock.GetList());
 }
 
 void CEnvironmentBlock::OnInputFired(CBlockBase* source, bool quiet)

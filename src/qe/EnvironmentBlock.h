@@ -22,7 +22,7 @@ public:
     void Refresh() override {}
     void Reset() override;
     void Activate() override {}
-    bool DependsOn(const CBlockBase* block) const override;
+    void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override { SetFlag(kBlocked, false); }

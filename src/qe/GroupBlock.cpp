@@ -8,13 +8,9 @@ CGroupBlock::CGroupBlock(const CBlockRecord& record, CScriptSet* set, lv::gui::C
 {
 }
 
-void CGroupBlock::LinkMembers(CBlockBase* const* all, u32 count)
+void CGroupBlock::LinkMembers(const std::vector<CBlockBase*>& members)
 {
-    const CBlockInputSet members(m_Record.GetList(EBlockList::Members));
-    m_Members.clear();
-    for (u32 i = 0; i < count; ++i)
-        if (members.Contains(all[i]))
-            m_Members.push_back(all[i]);
+    m_Members = members;
     if (!m_Unblock.IsComplete())
         BlockMembers();
 }
@@ -33,9 +29,10 @@ void CGroupBlock::UnblockMembers()
         member->Unblock();
 }
 
-bool CGroupBlock::DependsOn(const CBlockBase* block) const
+void CGroupBlock::GetInputLists(SInputLists& out) const
 {
-    return m_BlockSet.Contains(block) || m_Unblock.Contains(block);
+    out.Add(m_BlockSet.GetList());
+    out.Add(m_Unblock.GetList());
 }
 
 void CGroupBlock::OnInputFired(CBlockBase* source, bool quiet)

@@ -19,13 +19,14 @@ public:
     void Refresh() override {}
     void Reset() override {}
     void Activate() override {}
-    bool DependsOn(const CBlockBase* block) const override;
+    void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override {}
     void Unblock() override {}
 
-    // The members among all blocks of the quest, in that list's order.
-    void LinkMembers(CBlockBase* const* all, u32 count);
+    // Takes the blocks the member list names (in the quest's block order); blocks them at once
+    // while the group is locked.
+    void LinkMembers(const std::vector<CBlockBase*>& members);
     const std::vector<CBlockBase*>& GetMembers() const { return m_Members; }
 
 protected:

@@ -72,9 +72,10 @@ void CMinigameBlock::OnMinigameComplete()
     Pause();
 }
 
-bool CMinigameBlock::DependsOn(const CBlockBase* block) const
+void CMinigameBlock::GetInputLists(SInputLists& out) const
 {
-    return m_Unblock.Contains(block) || m_Conditions.Contains(block);
+    out.Add(m_Unblock.GetList());
+    out.Add(m_Conditions.GetList());
 }
 
 void CMinigameBlock::OnInputFired(CBlockBase* source, bool quiet)

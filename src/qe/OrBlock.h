@@ -19,7 +19,7 @@ public:
     void Refresh() override { TryFire(); }
     void Reset() override;
     void Activate() override {}
-    bool DependsOn(const CBlockBase* block) const override { return m_Inputs.Contains(block); }
+    void GetInputLists(SInputLists& out) const override { out.Add(m_Inputs.GetList()); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override;

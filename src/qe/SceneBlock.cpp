@@ -119,9 +119,10 @@ void CSceneBlock::OnTreeFinished()
     }
 }
 
-bool CSceneBlock::DependsOn(const CBlockBase* block) const
+void CSceneBlock::GetInputLists(SInputLists& out) const
 {
-    return m_BlockSet.Contains(block) || m_Unblock.Contains(block);
+    out.Add(m_BlockSet.GetList());
+    out.Add(m_Unblock.GetList());
 }
 
 void CSceneBlock::OnInputFired(CBlockBase* source, bool quiet)

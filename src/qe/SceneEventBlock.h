@@ -18,7 +18,7 @@ public:
     void Refresh() override {}
     void Reset() override;
     void Activate() override;
-    bool DependsOn(const CBlockBase* block) const override { return m_Unblock.Contains(block); }
+    void GetInputLists(SInputLists& out) const override { out.Add(m_Unblock.GetList()); }
     void OnInputFired(CBlockBase* source, bool) override { m_Unblock.Add(source); }
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override { SetFlag(kBlocked, false); }

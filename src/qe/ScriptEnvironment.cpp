@@ -3,7 +3,6 @@
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
 #include "qe/BlockBase.h"
-#include "qe/CycleBlock.h"
 #include "qe/GroupBlock.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
@@ -49,23 +48,72 @@ CScriptEnvironment::CScriptEnvironment(const CQuestRecord& record, CQuest* quest
             m_SetsByName.emplace_back(target->GetName().GetText(), static_cast<s32>(i));
     std::stable_sort(m_SetsByName.begin(), m_SetsByName.end(),
                      [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
-    std::vector<CBlockBase*> listeners;
+    LinkBlocks(all);
+}
+
+// Each block's listeners are the blocks that depend on it (DependsOn), and each group's members
+// the blocks its member list names, both in the order of all. Found from the lists through the
+// blocks sorted by guid, not by testing every pair of blocks: a quest of many scenes has
+// thousands of blocks.
+void CScriptEnvironment::LinkBlocks(const std::vector<CBlockBase*>& all)
+{
+    const u32 count = static_cast<u32>(all.size());
+    std::vector<std::pair<u64, u32>> byGuid; // guid, index in all
+    byGuid.reserve(count);
+    for (u32 i = 0; i < count; ++i)
+        byGuid.emplace_back(all[i]->GetGuid(), i);
+    std::sort(byGuid.begin(), byGuid.end());
+    // The indices of the blocks with that guid, in the order of all.
+    const auto named = [&byGuid](u64 guid, auto&& take) {
+        for (auto it = std::lower_bound(byGuid.begin(), byGuid.end(), std::pair<u64, u32>{guid, 0});
+             it != byGuid.end() && it->first == guid; ++it)
+            take(it->second);
+    };
+    // Every (block, listener) pair once: a listener naming a guid in two lists, or twice in one,
+    // listens once. Listeners come in the order of all, so each block's list keeps that order.
+    std::vector<std::pair<u32, u32>> links;
+    std::vector<u64> guids;
+    for (u32 l = 0; l < count; ++l)
+    {
+        CBlockBase::SInputLists lists;
+        all[l]->GetInputLists(lists);
+        guids.clear();
+        for (u32 k = 0; k < lists.Count; ++k)
+            for (u32 i = 0; i < lists.List[k].count; ++i)
+                guids.push_back(lists.List[k].Get(i));
+        std::sort(guids.begin(), guids.end());
+        guids.erase(std::unique(guids.begin(), guids.end()), guids.end());
+        for (const u64 guid : guids)
+            named(guid, [&links, l](u32 block) { links.emplace_back(block, l); });
+    }
+    std::sort(links.begin(), links.end());
+    for (size_t at = 0; at < links.size();)
+    {
+        size_t end = at;
+        while (end < links.size() && links[end].first == links[at].first)
+            ++end;
+        std::unique_ptr<CBlockBase*[]> array(new CBlockBase*[end - at]);
+        for (size_t i = at; i < end; ++i)
+            array[i - at] = all[links[i].second];
+        all[links[at].first]->SetListeners(std::move(array), static_cast<u32>(end - at));
+        at = end;
+    }
+    std::vector<u32> members;
+    std::vector<CBlockBase*> memberBlocks;
     for (CBlockBase* block : all)
     {
-        listeners.clear();
-        for (CBlockBase* listener : all)
-            if (listener->DependsOn(block))
-                listeners.push_back(listener);
-        if (!listeners.empty())
-        {
-            std::unique_ptr<CBlockBase*[]> array(new CBlockBase*[listeners.size()]);
-            std::copy(listeners.begin(), listeners.end(), array.get());
-            block->SetListeners(std::move(array), static_cast<u32>(listeners.size()));
-        }
-        if (block->GetKind() == EBlockKind::Group)
-            static_cast<CGroupBlock*>(block)->LinkMembers(all.data(), static_cast<u32>(all.size()));
-        else if (block->GetKind() == EBlockKind::Cycle)
-            static_cast<CCycleBlock*>(block)->LinkMembers(all.data(), static_cast<u32>(all.size()));
+        if (block->GetKind() != EBlockKind::Group && block->GetKind() != EBlockKind::Cycle)
+            continue;
+        const SGuidList list = block->GetRecord().GetList(EBlockList::Members);
+        members.clear();
+        for (u32 i = 0; i < list.count; ++i)
+            named(list.Get(i), [&members](u32 member) { members.push_back(member); });
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+        memberBlocks.clear();
+        for (const u32 member : members)
+            memberBlocks.push_back(all[member]);
+        static_cast<CGroupBlock*>(block)->LinkMembers(memberBlocks);
     }
 }
 

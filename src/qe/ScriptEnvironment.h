@@ -64,6 +64,7 @@ public:
     CBlockBase* FindBlock(const char* id) const;
 
 private:
+    void LinkBlocks(const std::vector<CBlockBase*>& all);
     // The first set whose scene has that name.
     s32 FindSetIndex(const char* sceneName) const;
 

@@ -736,3 +736,86 @@ TEST_F(ScriptBlockTest, ScenarioOfAllKindsGivesTheSameStateFromXmlAndFromImages)
     ASSERT_NE(quest->GetScriptEnvironment(), nullptr);
     EXPECT_EQ(PlayScenario(*quest), fromImages);
 }
+
+// Every block's listeners are exactly the blocks that depend on it, in the order of the sets and
+// their blocks: also where a listener names it in two lists or twice in one, where two blocks
+// share a guid, where a block listens to itself and where a list names no block. A group's
+// members are found the same way.
+TEST_F(ScriptBlockTest, ListenersAndMembersAreTheNamedBlocksInBlockOrder)
+{
+    const auto kind = [](EScriptBlockKind k, u64 guid, const char* id, std::vector<u64> inputs) {
+        SScriptBlock b = ScriptBlock(k, guid, id);
+        b.object = "door";
+        b.targetScene = "t";
+        b.minigame = "none";
+        // Each kind listens through its own lists; the others are ignored by it.
+        switch (k)
+        {
+        case EScriptBlockKind::Or: b.inputs = inputs; break;
+        case EScriptBlockKind::Cycle: b.loopInputs = inputs; break;
+        case EScriptBlockKind::Group:
+        case EScriptBlockKind::Scene:
+        case EScriptBlockKind::Environment: b.blockInputs = inputs; break;
+        default: b.conditionInputs = inputs; break;
+        }
+        b.unblockInputs = inputs.empty() ? std::vector<u64>{} : std::vector<u64>{inputs.front()};
+        return b;
+    };
+    SScriptBlock group = kind(EScriptBlockKind::Group, 7, "group", {6, 1});
+    group.members = {9, 2, 2, 1, 4444};
+    SScriptBlock cycle = kind(EScriptBlockKind::Cycle, 8, "cycle", {7, 8});
+    cycle.members = {8, 3};
+    CBlockQuest quest({{"s", 1,
+                        {kind(EScriptBlockKind::Action, 1, "a", {2, 2, 3}),
+                         kind(EScriptBlockKind::Environment, 2, "env", {1, 9999}),
+                         kind(EScriptBlockKind::AutoAction, 3, "auto", {3}),
+                         kind(EScriptBlockKind::Scene, 4, "door", {1, 3}),
+                         kind(EScriptBlockKind::Minigame, 5, "game", {4, 1})}},
+                       {"t", 7,
+                        {kind(EScriptBlockKind::SceneEvent, 6, "event", {5}),
+                         group,
+                         cycle,
+                         kind(EScriptBlockKind::Or, 9, "or", {1, 5, 8}),
+                         kind(EScriptBlockKind::Action, 2, "twin", {9})}}});
+    std::vector<CBlockBase*> all;
+    for (u32 s = 0; s < quest.Env().GetSetCount(); ++s)
+        for (u32 b = 0; b < quest.Set(s).GetBlockCount(); ++b)
+            all.push_back(quest.Set(s).GetBlocks()[b]);
+    ASSERT_EQ(all.size(), 10u);
+    const auto ids = [](const CBlockBase* block) {
+        std::vector<std::string> out;
+        for (u32 i = 0; i < block->GetListenerCount(); ++i)
+            out.push_back(block->GetListener(i)->GetId());
+        return out;
+    };
+    for (const CBlockBase* block : all)
+    {
+        std::vector<std::string> expected;
+        for (const CBlockBase* listener : all)
+            if (listener->DependsOn(block))
+                expected.push_back(listener->GetId());
+        EXPECT_EQ(ids(block), expected) << block->GetId();
+    }
+    // A group's members likewise: the blocks its member list names, in block order, each once.
+    for (const char* id : {"group", "cycle"})
+    {
+        const auto* g = quest.Get<CGroupBlock>(id);
+        const SGuidList list = g->GetRecord().GetList(EBlockList::Members);
+        std::vector<std::string> expected, members;
+        for (const CBlockBase* block : all)
+            if (CBlockInputSet(list).Contains(block))
+                expected.push_back(block->GetId());
+        for (const CBlockBase* member : g->GetMembers())
+            members.push_back(member->GetId());
+        EXPECT_EQ(members, expected) << id;
+    }
+    EXPECT_EQ(quest.Get<CGroupBlock>("group")->GetMembers().size(), 4u); // a, env, or, twin
+    // The same, spelled out for the cases above.
+    EXPECT_EQ(ids(quest.Get("a")), (std::vector<std::string>{"env", "door", "game", "group", "or"}));
+    EXPECT_EQ(ids(quest.Get("env")), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ids(quest.Get("twin")), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ids(quest.Get("auto")), (std::vector<std::string>{"a", "auto", "door"}));
+    EXPECT_EQ(ids(quest.Get("cycle")), (std::vector<std::string>{"cycle", "or"}));
+    EXPECT_EQ(ids(quest.Get("or")), (std::vector<std::string>{"twin"}));
+    EXPECT_EQ(quest.Get("event")->GetListenerCount(), 1u);
+}
