@@ -67,24 +67,24 @@ TEST(SystemInfo, PreferredLanguageFromEnvironment)
 
 TEST(SystemInfo, AppDataAndCacheFoldersAndProcessors)
 {
-    SetEnv("XDG_CACHE_HOME", "/xdg/cache");
-    SetEnv("HOME", "/home/me");
-    EXPECT_EQ(GetCacheFolder(), u"/xdg/cache");
-    SetEnv("XDG_CACHE_HOME", "relative/ignored");
-    EXPECT_EQ(GetCacheFolder(), u"/home/me/.cache");
-    SetEnv("XDG_CACHE_HOME", nullptr);
-    SetEnv("HOME", "/home/me/");
-    EXPECT_EQ(GetCacheFolder(), u"/home/me/.cache");
-
-    SetEnv("XDG_DATA_HOME", "/xdg/data");
-    SetEnv("HOME", "/home/me");
-    EXPECT_EQ(GetAppDataFolder(), u"/xdg/data");
-    SetEnv("XDG_DATA_HOME", "relative/ignored");
-    EXPECT_EQ(GetAppDataFolder(), u"/home/me/.local/share");
-    SetEnv("XDG_DATA_HOME", nullptr);
-    SetEnv("HOME", "/home/me/");
-    EXPECT_EQ(GetAppDataFolder(), u"/home/me/.local/share");
-    SetEnv("HOME", nullptr);
-    EXPECT_EQ(GetAppDataFolder(), u"");
+    struct SFolder
+    {
+        const char* Variable;
+        WString (*Get)();
+        const char16_t* UnderHome;
+    };
+    for (const SFolder& f : {SFolder{"XDG_DATA_HOME", &GetAppDataFolder, u"/home/me/.local/share"},
+                             SFolder{"XDG_CACHE_HOME", &GetCacheFolder, u"/home/me/.cache"}}) {
+        SetEnv(f.Variable, "/xdg/mine");
+        SetEnv("HOME", "/home/me");
+        EXPECT_EQ(f.Get(), u"/xdg/mine") << f.Variable;
+        SetEnv(f.Variable, "relative/ignored");
+        EXPECT_EQ(f.Get(), f.UnderHome) << f.Variable;
+        SetEnv(f.Variable, nullptr);
+        SetEnv("HOME", "/home/me/");
+        EXPECT_EQ(f.Get(), f.UnderHome) << f.Variable;
+        SetEnv("HOME", nullptr);
+        EXPECT_EQ(f.Get(), u"") << f.Variable;
+    }
     EXPECT_GE(GetProcessorCount(), 1);
 }

@@ -71,6 +71,22 @@ std::string EntryPath(const std::string& folder, u64 key)
     return path;
 }
 
+// All the bytes read from the file or written to it, resuming after interruptions and short
+// transfers; false at an error or an early end of the file.
+bool Transfer(int file, u8* bytes, size_t size, bool writing)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t moved = writing ? write(file, bytes + done, size - done) : read(file, bytes + done, size - done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            return false;
+        done += size_t(moved);
+    }
+    return true;
+}
+
 // The whole file, if it is no larger than an entry can be.
 bool ReadEntryFile(const std::string& path, std::vector<u8>& bytes)
 {
@@ -82,15 +98,7 @@ bool ReadEntryFile(const std::string& path, std::vector<u8>& bytes)
               u64(info.st_size) <= CGlProgramCache::kHeaderSize + u64(CGlProgramCache::kMaxBinarySize);
     if (ok) {
         bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = read(file, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            ok = got > 0;
-            if (ok)
-                done += size_t(got);
-        }
+        ok = Transfer(file, bytes.data(), bytes.size(), false);
     }
     close(file);
     return ok;
@@ -118,16 +126,7 @@ bool WriteEntryFile(const std::string& path, const std::vector<u8>& bytes)
     const int file = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
         return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t put = write(file, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        ok = put > 0;
-        if (ok)
-            done += size_t(put);
-    }
+    bool ok = Transfer(file, const_cast<u8*>(bytes.data()), bytes.size(), true);
     ok = close(file) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -249,7 +248,8 @@ bool CGlProgramCache::Store(unsigned program, std::string_view vertexSource, std
     if (got <= 0 || got > length)
         return false;
     const u64 key = MakeKey(DriverName(), vertexSource, fragmentSource);
-    if (!MakeFolders(folder) || !WriteEntryFile(EntryPath(folder, key), MakeEntry(key, format, binary.data(), u32(got)))) {
+    const std::vector<u8> entry = MakeEntry(key, format, binary.data(), u32(got));
+    if (!MakeFolders(folder) || !WriteEntryFile(EntryPath(folder, key), entry)) {
         Log("graphics", 1, "a built program could not be kept in \"%s\"", folder.c_str());
         return false;
     }
