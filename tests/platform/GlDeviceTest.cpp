@@ -906,9 +906,6 @@ TEST_F(GlDeviceTest, DisplayModesAndCaps)
     EXPECT_GE(caps.MaxTextureWidth, 2048u);
 }
 
-std::vector<std::string> g_LogLines;
-void CollectLog(const char* channel, int, const char* text) { g_LogLines.push_back(std::string(channel) + ": " + text); }
-
 TEST(GlDeviceCreation, AWindowWithoutOpenGlFailsWithOneLogLine)
 {
     HWND window = CreateSdlWindow("plain", 32, 32, false, false);

@@ -1,9 +1,11 @@
 #include "GlTestDevice.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/GlShaders.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -166,8 +168,19 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     for (size_t i = CGlProgramCache::kHeaderSize; i < garbled.size(); ++i)
         garbled[i] = char(garbled[i] ^ 0x5A);
     WriteAll(files[1], garbled);
+    g_LogLines.clear();
+    SetLogSink(CollectLog);
     const std::vector<DWORD> rebuilt = DrawOnAFreshDevice();
+    SetLogSink(nullptr);
     EXPECT_EQ(rebuilt, built);
+    // Each says so, once.
+    ASSERT_EQ(g_LogLines.size(), 2u);
+    EXPECT_EQ(std::count_if(g_LogLines.begin(), g_LogLines.end(),
+                            [](const std::string& line) { return line.find("is damaged") != std::string::npos; }),
+              1);
+    EXPECT_EQ(std::count_if(g_LogLines.begin(), g_LogLines.end(),
+                            [](const std::string& line) { return line.find("refused") != std::string::npos; }),
+              1);
     EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 2);
     EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 4);
     EXPECT_EQ(DrawOnAFreshDevice(), built);
@@ -190,6 +203,21 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     EXPECT_TRUE(device->ReadWindowPixels(window, width, height));
     // Only the entries: no temporary file is left beside them.
     EXPECT_EQ(Entries(m_Folder).size(), 2u);
+
+    // A file larger than any entry can be is not read in: it is damaged, and built again.
+    files = Entries(m_Folder);
+    std::vector<char> oversized = ReadAll(files[1]);
+    oversized.resize(CGlProgramCache::kHeaderSize + CGlProgramCache::kMaxBinarySize + 1, 'x');
+    WriteAll(files[1], oversized);
+    g_LogLines.clear();
+    SetLogSink(CollectLog);
+    EXPECT_EQ(DrawOnAFreshDevice(), built);
+    SetLogSink(nullptr);
+    EXPECT_EQ(CGlProgramCache::GetLoadCount(), loads + 6);
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 6);
+    ASSERT_EQ(g_LogLines.size(), 1u);
+    EXPECT_NE(g_LogLines[0].find("is damaged"), std::string::npos) << g_LogLines[0];
+    EXPECT_LT(std::filesystem::file_size(files[1]), oversized.size());
 }
 
 TEST_F(GlProgramCacheTest, APixelShadersProgramIsKeptAndLoadedToo)

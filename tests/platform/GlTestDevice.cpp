@@ -9,6 +9,13 @@
 
 namespace lv::platform::test {
 
+std::vector<std::string> g_LogLines;
+
+void CollectLog(const char* channel, int, const char* text)
+{
+    g_LogLines.push_back(std::string(channel) + ": " + text);
+}
+
 std::vector<Vertex> Quad(float x0, float y0, float x1, float y1, DWORD diffuse, float u0, float v0, float u1,
                          float v1)
 {

@@ -4,6 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace lv::platform::test {
@@ -45,6 +46,10 @@ protected:
     UINT m_Width = 0;
     UINT m_Height = 0;
 };
+
+// The platform log's lines, as "channel: text", while CollectLog is the log's sink (SetLogSink).
+extern std::vector<std::string> g_LogLines;
+void CollectLog(const char* channel, int level, const char* text);
 
 // Channels of a 0xAARRGGBB value, for readable failures.
 struct Rgba

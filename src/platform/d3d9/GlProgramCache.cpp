@@ -87,9 +87,11 @@ bool Transfer(int file, u8* bytes, size_t size, bool writing)
     return true;
 }
 
-// The whole file, if it is no larger than an entry can be.
+// The whole file; false when there is none to open. A file that cannot be an entry (too large,
+// not a regular file) or cannot be read whole leaves the bytes empty.
 bool ReadEntryFile(const std::string& path, std::vector<u8>& bytes)
 {
+    bytes.clear();
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return false;
@@ -101,7 +103,9 @@ bool ReadEntryFile(const std::string& path, std::vector<u8>& bytes)
         ok = Transfer(file, bytes.data(), bytes.size(), false);
     }
     close(file);
-    return ok;
+    if (!ok)
+        bytes.clear();
+    return true;
 }
 
 bool MakeFolders(const std::string& folder)
@@ -198,18 +202,28 @@ u64 CGlProgramCache::MakeKey(std::string_view driver, std::string_view vertexSou
     return Fnv(Fnv(Fnv(0xCBF29CE484222325ull, driver), vertexSource), fragmentSource);
 }
 
-unsigned CGlProgramCache::Load(std::string_view vertexSource, std::string_view fragmentSource)
+u64 CGlProgramCache::KeyFor(std::string_view vertexSource, std::string_view fragmentSource)
+{
+    if (GetFolder().empty() || !DriverKeepsBinaries())
+        return 0;
+    return MakeKey(DriverName(), vertexSource, fragmentSource);
+}
+
+unsigned CGlProgramCache::Load(u64 key)
 {
     const std::string folder = GetFolder();
-    if (folder.empty() || !DriverKeepsBinaries())
+    if (key == 0 || folder.empty())
         return 0;
-    const u64 key = MakeKey(DriverName(), vertexSource, fragmentSource);
+    const std::string path = EntryPath(folder, key);
     std::vector<u8> bytes;
-    SEntry entry;
-    // An entry under this name with another key is a collision of names, not this program.
-    if (!ReadEntryFile(EntryPath(folder, key), bytes) || !ParseEntry(bytes.data(), bytes.size(), entry) ||
-        entry.Key != key)
+    if (!ReadEntryFile(path, bytes))
         return 0;
+    // The file is named after its key: another key inside means the file is not what was written.
+    SEntry entry;
+    if (!ParseEntry(bytes.data(), bytes.size(), entry) || entry.Key != key) {
+        Log("graphics", 1, "the kept program \"%s\" is damaged; it is built again", path.c_str());
+        return 0;
+    }
     const GLuint program = glCreateProgram();
     GLint linked = 0;
     {
@@ -229,10 +243,10 @@ unsigned CGlProgramCache::Load(std::string_view vertexSource, std::string_view f
     return program;
 }
 
-bool CGlProgramCache::Store(unsigned program, std::string_view vertexSource, std::string_view fragmentSource)
+bool CGlProgramCache::Store(unsigned program, u64 key)
 {
     const std::string folder = GetFolder();
-    if (folder.empty() || !program || !DriverKeepsBinaries())
+    if (key == 0 || folder.empty() || !program)
         return false;
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
@@ -247,7 +261,6 @@ bool CGlProgramCache::Store(unsigned program, std::string_view vertexSource, std
     }
     if (got <= 0 || got > length)
         return false;
-    const u64 key = MakeKey(DriverName(), vertexSource, fragmentSource);
     const std::vector<u8> entry = MakeEntry(key, format, binary.data(), u32(got));
     if (!MakeFolders(folder) || !WriteEntryFile(EntryPath(folder, key), entry)) {
         Log("graphics", 1, "a built program could not be kept in \"%s\"", folder.c_str());

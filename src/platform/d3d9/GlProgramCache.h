@@ -21,12 +21,16 @@ public:
     static void SetFolder(std::string_view folder);
     static std::string GetFolder();
 
-    // The linked program of these sources from the cache, or 0 when none is kept for them, the
-    // driver keeps no binaries or refuses the one kept. The context must be current.
-    static unsigned Load(std::string_view vertexSource, std::string_view fragmentSource);
-    // Keeps the linked program's binary for these sources. False when the cache is off, the
-    // driver gives no binary or the file cannot be written (nothing else happens then).
-    static bool Store(unsigned program, std::string_view vertexSource, std::string_view fragmentSource);
+    // The key of the program of these sources on the current context's driver, or 0 when the
+    // cache is off or the driver keeps no binaries: worked out once for a Load and the Store
+    // that follows it when nothing was kept. The context must be current.
+    static u64 KeyFor(std::string_view vertexSource, std::string_view fragmentSource);
+    // The linked program kept under the key, or 0 when the key is 0, none is kept, the entry is
+    // damaged (logged) or the driver refuses it (logged). The context must be current.
+    static unsigned Load(u64 key);
+    // Keeps the linked program's binary under the key. False when the key is 0, the driver gives
+    // no binary or the file cannot be written (logged); nothing else happens then.
+    static bool Store(unsigned program, u64 key);
     // Whether the current context's driver hands out program binaries at all.
     static bool DriverKeepsBinaries();
     // Programs loaded from the cache and stored into it by this process.

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <epoxy/gl.h>
 
 namespace lv::platform {
@@ -136,8 +135,8 @@ unsigned LinkGlProgram(unsigned fragmentShader, std::string& log, bool affine)
 
 unsigned BuildGlProgram(const std::string& fragmentSource, bool affine, std::string& log)
 {
-    const std::string_view vertexSource = GlVertexShaderSource(affine);
-    if (const GLuint kept = CGlProgramCache::Load(vertexSource, fragmentSource)) {
+    const u64 key = CGlProgramCache::KeyFor(GlVertexShaderSource(affine), fragmentSource);
+    if (const GLuint kept = CGlProgramCache::Load(key)) {
         SetGlSamplerUnits(kept);
         return kept;
     }
@@ -147,7 +146,7 @@ unsigned BuildGlProgram(const std::string& fragmentSource, bool affine, std::str
     const GLuint program = LinkGlProgram(fragment, log, affine);
     glDeleteShader(fragment);
     if (program)
-        CGlProgramCache::Store(program, vertexSource, fragmentSource);
+        CGlProgramCache::Store(program, key);
     return program;
 }
 
