@@ -5,12 +5,19 @@
 #include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/GlShaders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lv::platform::test {
@@ -218,6 +225,40 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     ASSERT_EQ(g_LogLines.size(), 1u);
     EXPECT_NE(g_LogLines[0].find("is damaged"), std::string::npos) << g_LogLines[0];
     EXPECT_LT(std::filesystem::file_size(files[1]), oversized.size());
+
+    // A pipe where an entry belongs holds nothing to wait for: it is damaged, and built again.
+    // Should the read wait on it, a watchdog writes to the pipe after 20 s to let the test end.
+    files = Entries(m_Folder);
+    std::filesystem::remove(files[0]);
+    ASSERT_EQ(mkfifo(files[0].c_str(), 0644), 0);
+    std::mutex lock;
+    std::condition_variable wake;
+    bool drawn = false, waitedOnThePipe = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (wake.wait_for(held, std::chrono::seconds(20), [&] { return drawn; }))
+            return;
+        waitedOnThePipe = true;
+        const int writer = open(files[0].c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            close(writer);
+    });
+    g_LogLines.clear();
+    SetLogSink(CollectLog);
+    const std::vector<DWORD> afterPipe = DrawOnAFreshDevice();
+    SetLogSink(nullptr);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        drawn = true;
+    }
+    wake.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(waitedOnThePipe);
+    EXPECT_EQ(afterPipe, built);
+    ASSERT_EQ(g_LogLines.size(), 1u);
+    EXPECT_NE(g_LogLines[0].find("is damaged"), std::string::npos) << g_LogLines[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(files[0]));
+    EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores + 7);
 }
 
 TEST_F(GlProgramCacheTest, APixelShadersProgramIsKeptAndLoadedToo)

@@ -88,11 +88,12 @@ bool Transfer(int file, u8* bytes, size_t size, bool writing)
 }
 
 // The whole file; false when there is none to open. A file that cannot be an entry (too large,
-// not a regular file) or cannot be read whole leaves the bytes empty.
+// not a regular file) or cannot be read whole leaves the bytes empty. Opened without blocking: a
+// pipe put where an entry belongs would otherwise hold the start until something wrote to it.
 bool ReadEntryFile(const std::string& path, std::vector<u8>& bytes)
 {
     bytes.clear();
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         return false;
     struct stat info {};
@@ -232,7 +233,9 @@ unsigned CGlProgramCache::Load(u64 key)
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
     }
     // A refused binary leaves an error behind; it is this call's, and no later check may see it.
-    while (glGetError() != GL_NO_ERROR) {
+    // Each kind of error has one flag, so a few reads clear them all; bounded, so that a driver
+    // that keeps reporting one (a lost context) cannot hold the start.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     if (!linked) {
         glDeleteProgram(program);
