@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
+#include "qe/ScriptRecords.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,40 +24,111 @@ struct SResult
     unsigned scriptBytes = 0;
 };
 
-// The lists whose entries name a block declared elsewhere: a block's inputs, a cycle's loop
-// and an or block's alternatives.
-inline bool IsInputList(const std::string& name)
-{
-    for (const char* list : {"condition_inputs", "unblock_inputs", "block_inputs", "loop_blocks", "inputs"})
-        if (name == list)
-            return true;
-    return false;
-}
-
 // A guid names one scene, object or block, and the saved game keeps each one's state under it:
-// two of them under one guid would share a state. A scene and its content share theirs on
-// purpose, and the entries of an input list only refer to a block. True with a message naming
-// both holders for the first guid given twice.
-inline bool FindRepeatedGuid(const lv::core::CSettingsGroup& group, std::map<std::string, std::string>& holders,
-                             std::string* error)
+// two of them under one guid would share a state. Only what the game makes a record of declares
+// a guid: a quest's scenes, the objects of a scene's content and the blocks of its scripts.
+// Every other element that carries one refers to one of those (the entries of a block's input
+// lists and of a group's or a cycle's columns), or shares it on purpose (a scene's content).
+class CGuidDeclarations
 {
-    const bool references = IsInputList(group.GetName().GetText());
-    for (const lv::core::CSettingsGroup::Ptr& child : group.GetChildren()) {
-        const std::string name = child->GetName().GetText();
-        const std::string& guid = child->GetAttribute("guid");
-        if (!guid.empty() && !references && name != "scene_content") {
-            const std::string holder = name + " \"" + child->GetAttribute("id") + "\"";
-            const auto [it, added] = holders.emplace(guid, holder);
-            if (!added) {
-                *error = "the guid \"" + guid + "\" names both " + it->second + " and " + holder;
+public:
+    // True with a message naming both holders for the first guid declared twice.
+    bool FindRepeated(const lv::core::CSettingsGroup& document, std::string* error)
+    {
+        m_Error = error;
+        for (const lv::core::CSettingsGroup::Ptr& part : document.GetChildren()) {
+            if (NameIs(*part, "Structure")) {
+                for (const lv::core::CSettingsGroup::Ptr& quest : part->GetChildren())
+                    if (Scenes(*quest))
+                        return true;
+            } else if (NameIs(*part, "scene_content") && Content(*part)) {
                 return true;
             }
         }
-        if (FindRepeatedGuid(*child, holders, error))
-            return true;
+        return false;
     }
-    return false;
-}
+
+private:
+    static bool NameIs(const lv::core::CSettingsGroup& element, const char* name)
+    {
+        return element.GetName().CompareText(name) == 0;
+    }
+
+    static bool IsBlock(const lv::core::CSettingsGroup& element)
+    {
+        for (u32 kind = 0; kind < qe::scripts::kBlockKindCount; ++kind)
+            if (NameIs(element, qe::scripts::GetBlockElementName(static_cast<qe::scripts::EBlockKind>(kind))))
+                return true;
+        return false;
+    }
+
+    bool Declare(const lv::core::CSettingsGroup& element)
+    {
+        const std::string& guid = element.GetAttribute("guid");
+        if (guid.empty())
+            return false;
+        const std::string holder =
+            std::string(element.GetName().GetText()) + " \"" + element.GetAttribute("id") + "\"";
+        const auto [it, added] = m_Holders.emplace(guid, holder);
+        if (added)
+            return false;
+        *m_Error = "the guid \"" + guid + "\" names both " + it->second + " and " + holder;
+        return true;
+    }
+
+    // A quest's scenes: its "scene" children, and every child of its "group" children.
+    bool Scenes(const lv::core::CSettingsGroup& quest)
+    {
+        for (const lv::core::CSettingsGroup::Ptr& child : quest.GetChildren()) {
+            if (NameIs(*child, "scene") && Declare(*child))
+                return true;
+            if (NameIs(*child, "group"))
+                for (const lv::core::CSettingsGroup::Ptr& scene : child->GetChildren())
+                    if (Declare(*scene))
+                        return true;
+        }
+        return false;
+    }
+
+    bool Content(const lv::core::CSettingsGroup& content)
+    {
+        for (const lv::core::CSettingsGroup::Ptr& part : content.GetChildren()) {
+            if (NameIs(*part, "objects") && Objects(*part))
+                return true;
+            if (NameIs(*part, "scripts") && Blocks(*part))
+                return true;
+        }
+        return false;
+    }
+
+    // Every child is an object, and so is every child of a "group" object.
+    bool Objects(const lv::core::CSettingsGroup& list)
+    {
+        for (const lv::core::CSettingsGroup::Ptr& object : list.GetChildren())
+            if (Declare(*object) || (NameIs(*object, "group") && Objects(*object)))
+                return true;
+        return false;
+    }
+
+    // The blocks the script compiler makes records of: the block elements of "scripts" and those
+    // placed in a "column" of one of its elements. Any other column entry names a member only.
+    bool Blocks(const lv::core::CSettingsGroup& scripts)
+    {
+        for (const lv::core::CSettingsGroup::Ptr& element : scripts.GetChildren()) {
+            if (IsBlock(*element) && Declare(*element))
+                return true;
+            for (const lv::core::CSettingsGroup::Ptr& column : element->GetChildren())
+                if (NameIs(*column, "column"))
+                    for (const lv::core::CSettingsGroup::Ptr& member : column->GetChildren())
+                        if (IsBlock(*member) && Declare(*member))
+                            return true;
+        }
+        return false;
+    }
+
+    std::map<std::string, std::string> m_Holders;
+    std::string* m_Error = nullptr;
+};
 
 // False with a message on the first failure; script blocks beyond the image's limits are
 // reported and left out, as the game's own build does.
@@ -72,8 +144,7 @@ inline bool CompileQuestXml(const std::filesystem::path& xml, const std::filesys
     lv::core::SetQuietMessageBoxes(true);
     lv::core::CSettings settings;
     settings.ParseXmlText(text.data(), text.size());
-    std::map<std::string, std::string> holders;
-    if (FindRepeatedGuid(settings, holders, error)) {
+    if (CGuidDeclarations().FindRepeated(settings.GetFirstChild(), error)) {
         *error = xml.string() + ": " + *error;
         return false;
     }

@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "../core/TempFolder.h"
 #include "QuestCompile.h"
+#include "qe/QuestData.h"
+#include "qe/ScriptImage.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ struct SQuestCase
     const char* name;
     std::string text;
     const char* refusal; // empty when the quest compiles
+    // Checks the script image of a quest that compiles.
+    std::function<void(const std::string& scripts)> check = {};
 };
 
 // Compiles each case's quest.xml: one that compiles writes both images; a refused one writes
@@ -42,9 +47,11 @@ void ExpectCompiled(const std::vector<SQuestCase>& cases)
         EXPECT_EQ(questcompile::CompileQuestXml(xml, data, scripts, &result, &error), compiles) << error;
         EXPECT_EQ(std::filesystem::exists(data), compiles);
         EXPECT_EQ(std::filesystem::exists(scripts), compiles);
-        if (compiles)
+        if (compiles) {
             EXPECT_GT(result.scriptBytes, 0u);
-        else
+            if (c.check)
+                c.check(ReadText(scripts));
+        } else
             EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     }
 }
@@ -88,6 +95,56 @@ TEST(QuestCompile, InputListsOfEveryKindReferToBlocksDeclaredElsewhere)
     ExpectCompiled({
         {"lists", quest("O"), ""},
         {"declared_twice", quest("A"), "the guid \"A\" names both action_block \"open\" and or_block \"either\""},
+    });
+}
+
+// A group's and a cycle's columns name their members: an entry that is a block element is a
+// block of its own, compiled in the scene and listed, and any other entry only names a block
+// declared elsewhere, so it declares nothing. Two blocks given one guid are still refused.
+TEST(QuestCompile, ColumnsNameMembersDeclaredElsewhere)
+{
+    const auto quest = [](const std::string& innerGuid) {
+        return "<?xml version=\"1.0\"?>\n<quest_data><Structure><quest id=\"main\">"
+               "<scene id=\"hall\" guid=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>"
+               "</quest></Structure><scene_content guid=\"1\"><objects>"
+               "<image id=\"door\" guid=\"D\" image_id=\"pic\"/></objects><scripts>"
+               "<action_block guid=\"A\" id=\"open\" object=\"door\" active_object=\"\"/>"
+               "<action_block guid=\"J\" id=\"knock\" object=\"door\" active_object=\"\"/>"
+               "<group guid=\"G\" id=\"both\"><column><x guid=\"A\"/>"
+               "<action_block guid=\"" +
+               innerGuid +
+               "\" id=\"inner\" object=\"door\" active_object=\"\"/></column>"
+               "<column><member guid=\"J\"/></column></group>"
+               "<cycle guid=\"S\" id=\"again\"><block_inputs><i guid=\"R\"/></block_inputs>"
+               "<loop_blocks><i guid=\"R\"/></loop_blocks><column><x guid=\"J\"/></column></cycle>"
+               "<or_block guid=\"R\" id=\"either\"><inputs><i guid=\"A\"/><i guid=\"J\"/></inputs></or_block>"
+               "</scripts></scene_content></quest_data>\n";
+    };
+    const auto guid = [](const char* text) { return qe::CQuestData::ParseGuid(text); };
+    const auto members = [&](const std::string& image) {
+        using namespace qe::scripts;
+        const auto* data = reinterpret_cast<const u8*>(image.data());
+        std::string error;
+        ASSERT_TRUE(CScriptImage::Validate(data, image.size(), &error)) << error;
+        const CSceneRecord scene = CScriptImage::GetFirstQuest(data, image.size()).GetFirstScene();
+        EXPECT_EQ(scene.GetBlockCount(EBlockKind::Action), 3u)
+            << "the block in the column is a block of its own";
+        const CBlockRecord group = scene.GetFirstBlock(EBlockKind::Group);
+        const CBlockRecord cycle = scene.GetFirstBlock(EBlockKind::Cycle);
+        ASSERT_TRUE(group.IsValid() && cycle.IsValid());
+        const SGuidList inGroup = group.GetList(EBlockList::Members);
+        ASSERT_EQ(inGroup.count, 3u);
+        EXPECT_EQ(inGroup.Get(0), guid("A"));
+        EXPECT_EQ(inGroup.Get(1), guid("M"));
+        EXPECT_EQ(inGroup.Get(2), guid("J"));
+        const SGuidList inCycle = cycle.GetList(EBlockList::Members);
+        ASSERT_EQ(inCycle.count, 1u);
+        EXPECT_EQ(inCycle.Get(0), guid("J"));
+    };
+    ExpectCompiled({
+        {"members", quest("M"), "", members},
+        {"declared_twice", quest("J"),
+         "the guid \"J\" names both action_block \"knock\" and action_block \"inner\""},
     });
 }
 
