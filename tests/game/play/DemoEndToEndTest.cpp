@@ -1240,11 +1240,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // process, and leaves its frames and saved files for the comparison at the end.
     const std::filesystem::path twinOutput = lv::platform::GetEnvironmentValue(kTwinOutputVariable);
     const std::filesystem::path twinFolder = m_Folder.Path() / "twin";
-    lv::platform::CChildProcess twin;
+    testsupport::CFreshTestProcess twin;
     if (twinOutput.empty()) {
         std::filesystem::create_directories(twinFolder);
-        ASSERT_TRUE(twin.StartProgram(lv::platform::GetExecutablePath(), {"--gtest_filter=" + testsupport::CurrentTestName()},
-                                      {{testsupport::kFreshProcessVariable, "1"}, {kTwinOutputVariable, twinFolder.string()}}));
+        ASSERT_TRUE(twin.Start(testsupport::CurrentTestName(), {{kTwinOutputVariable, twinFolder.string()}}));
     }
     const std::filesystem::path frames = RunOutput() / "run1";
     std::filesystem::create_directories(frames);
@@ -1480,9 +1479,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
 
     // The twin's two runs on their own fresh folders: the same frames at every checkpoint, the
     // same saved files byte for byte.
-    lv::platform::SChildExit exit;
-    ASSERT_TRUE(twin.Wait(600000, exit)) << "the twin did not end";
-    EXPECT_TRUE(exit.Exited && exit.Code == 0) << "the twin's runs failed";
+    ASSERT_TRUE(twin.Finish()) << "the twin's runs";
     for (const char* folder : {"run1", "restarted", "saves_run1", "saves_run2"}) {
         SCOPED_TRACE(folder);
         ExpectSameFiles(m_Folder.Path() / folder, twinFolder / folder);
