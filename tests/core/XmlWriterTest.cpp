@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <filesystem>
 #include <string>
@@ -27,8 +28,7 @@ protected:
     void TearDown() override
     {
         lv::platform::SetAtomicWriteFailAfter(-1);
-        std::error_code ec;
-        fs::permissions(m_Tmp.Path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
     }
 
     WString Path(const std::string& name) const { return Utf8ToWide(m_Tmp / name); }
@@ -139,18 +139,26 @@ TEST_F(XmlWriterFiles, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(m_Tmp.Read("p.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + big);
 }
 
-TEST_F(XmlWriterFiles, ReadOnlyFolderKeepsTheOldFile)
+// A save whose new file cannot be put on disk or renamed over the old one fails, keeps the old
+// file as it was and leaves no temporary file; with the fault gone the same save goes through.
+TEST_F(XmlWriterFiles, AFailedFlushOrRenameKeepsTheOldFile)
 {
     const std::string old = "<old />\r\n";
     m_Tmp.Write("p.prf", old);
-    fs::permissions(m_Tmp.Path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    if (std::ofstream(m_Tmp.Path() / "probe"))
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
     CXmlWriter w(true);
     CXmlWriter::CElement e(w, "new");
     e.Close();
-    EXPECT_FALSE(w.SaveToFile(Path("p.prf")));
-    EXPECT_EQ(m_Tmp.Read("p.prf"), old);
+    for (const lv::platform::EAtomicWriteFault fault :
+         {lv::platform::EAtomicWriteFault::Sync, lv::platform::EAtomicWriteFault::Rename}) {
+        SCOPED_TRACE(fault == lv::platform::EAtomicWriteFault::Sync ? "flush" : "rename");
+        lv::platform::SetAtomicWriteFault(fault);
+        EXPECT_FALSE(w.SaveToFile(Path("p.prf")));
+        EXPECT_EQ(m_Tmp.Read("p.prf"), old);
+        EXPECT_EQ(FileCount(), 1u) << "temporary file left behind";
+    }
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+    ASSERT_TRUE(w.SaveToFile(Path("p.prf")));
+    EXPECT_EQ(m_Tmp.Read("p.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<new />\r\n");
 }
 
 TEST_F(XmlWriterFiles, FailuresAreLoggedAsErrors)
