@@ -5,6 +5,7 @@
 #include "game/frontend/ProfileManager.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
+#include "support/FreshProcess.h"
 
 using namespace minigamerig;
 
@@ -88,11 +89,15 @@ TEST_F(FinalBtnRig, HoverAndPressesOfTheCornerButton)
     EXPECT_NE(RootMenu(), nullptr);
 }
 
-// Without "windows_button" the 150 x 40 corner still returns to the menu.
+// Without "windows_button" the 150 x 40 corner still returns to the menu. The process's textures
+// are declared once and kept, so the test runs where no earlier test has declared them.
 TEST(FinalBtnAlone, WithoutItsImageTheCornerStillServes)
 {
-    if (lv::graphics::CTextureManager::Instance().GetImage("windows_button"))
-        GTEST_SKIP() << "this process declared the button's image";
+    GAME_RUN_IN_FRESH_PROCESS();
+    ASSERT_EQ(lv::graphics::CTextureManager::Instance().GetImage("windows_button"), nullptr);
     const game::CHudCloseButton button(CPoint2i(game::FinalBtn::kFallbackWidth, game::FinalBtn::kFallbackHeight));
-    EXPECT_EQ(button.GetRect(), CIntRect(game::CHud::GetScreenSize().X - 150, 0, 150, 40));
+    const s32 right = game::CHud::GetScreenSize().X;
+    EXPECT_EQ(button.GetRect(), CIntRect(right - 150, 0, 150, 40));
+    EXPECT_TRUE(button.Contains(CVector2(static_cast<float>(right - 149), 39.0f)));
+    EXPECT_FALSE(button.Contains(CVector2(static_cast<float>(right - 151), 20.0f)));
 }
