@@ -140,22 +140,29 @@ TEST_F(MinigameHost, SavedSectionRoundTripsAndRejectsAnotherCountOrAnUnknownGuid
     EXPECT_FALSE(LoadHost(Host(), std::vector<u8>(saved.begin(), saved.end() - 2)));
 }
 
+// Fifty minigames in the hall and a fifty-first alone in the second room, where it would be the
+// one active minigame had it been taken: it is owned but never activated, run nor saved.
 TEST_F(MinigameHost, TheFiftyFirstMinigameIsOwnedNeverRunAndDeletedAtClear)
 {
     std::string hall;
-    for (int i = 0; i < 51; ++i)
+    for (int i = 0; i < 50; ++i)
         hall += Probe("d" + std::to_string(100 + i), std::to_string(i));
     CScratchLogCapture log;
-    Start(hall);
+    Start(hall, Probe("e1", "50"));
     EXPECT_EQ(g_Alive, 51);
     EXPECT_EQ(Host().GetLiveCount(), 50);
     EXPECT_EQ(Host().GetRefusedCount(), 1);
     EXPECT_EQ(Live(49)->Tag, "49");
     EXPECT_TRUE(log.Contains("more than 50 minigames, 'probe' is ignored"));
+    // The hall's first five are the active ones, and the frame runs them.
     g_Events.clear();
     Frame(16);
-    for (const std::string& event : g_Events)
-        EXPECT_NE(event, "upd:50");
+    EXPECT_EQ(g_Events, (Tags{"upd:0", "upd:1", "upd:2", "upd:3", "upd:4"}));
+    g_Events.clear();
+    Host().OnSceneShown(&ViewOf("room2"));
+    Frame(16);
+    EXPECT_EQ(g_Events, (Tags{"deact:0", "deact:1", "deact:2", "deact:3", "deact:4"}));
+    EXPECT_EQ(ActiveTags(), Tags{});
     EXPECT_EQ(SaveHost(Host()).size(), 4u + 50u * 12u);
 
     Host().Clear();
