@@ -13,9 +13,8 @@
 #include "core/TempFolder.h"
 #include "graphics/TheoraStream.h"
 #include "graphics/TheoraTranslucentVideo.h"
-#include "platform/ChildProcess.h"
-#include "platform/SystemInfo.h"
 #include "platform/TheoraLibrary.h"
+#include "support/FreshProcess.h"
 
 using lv::content::CTheoraWriter;
 using lv::content::CTheoraWriterOptions;
@@ -121,24 +120,13 @@ protected:
 // a video already.
 TEST(TheoraStreamTest, TheDecoderLibraryLoadsWithTheFirstVideo)
 {
-    const char kChildVariable[] = "GAME_THEORA_LOAD_CHILD";
-    if (lv::platform::GetEnvironmentValue(kChildVariable) == "1") {
-        EXPECT_FALSE(lv::platform::IsTheoraLibraryLoaded());
-        const std::vector<u8> file = RampVideo(3);
-        CTheoraStream stream;
-        EXPECT_TRUE(stream.OpenMemory(file.data(), static_cast<u32>(file.size())));
-        EXPECT_TRUE(stream.StartDecoder());
-        EXPECT_TRUE(lv::platform::IsTheoraLibraryLoaded());
-        return;
-    }
-    lv::platform::CChildProcess child;
-    ASSERT_TRUE(child.StartProgram(lv::platform::GetExecutablePath(),
-                                   {"--gtest_filter=TheoraStreamTest.TheDecoderLibraryLoadsWithTheFirstVideo"},
-                                   {{kChildVariable, "1"}}));
-    lv::platform::SChildExit exit;
-    ASSERT_TRUE(child.Wait(60000, exit));
-    EXPECT_TRUE(exit.Exited);
-    EXPECT_EQ(exit.Code, 0);
+    GAME_RUN_IN_FRESH_PROCESS();
+    EXPECT_FALSE(lv::platform::IsTheoraLibraryLoaded());
+    const std::vector<u8> file = RampVideo(3);
+    CTheoraStream stream;
+    EXPECT_TRUE(stream.OpenMemory(file.data(), static_cast<u32>(file.size())));
+    EXPECT_TRUE(stream.StartDecoder());
+    EXPECT_TRUE(lv::platform::IsTheoraLibraryLoaded());
 }
 
 TEST(TheoraStreamTest, ChunkSizeFollowsTheFileSize)
