@@ -69,10 +69,16 @@ private:
             return false;
         const std::string holder =
             std::string(element.GetName().GetText()) + " \"" + element.GetAttribute("id") + "\"";
-        const auto [it, added] = m_Holders.emplace(guid, holder);
+        // Keyed on the value the game reads, not the text: "abc" and "abc/" are one guid, and so
+        // are two texts that differ only past the digits a guid holds.
+        const auto [it, added] = m_Holders.emplace(qe::CQuestData::ParseGuid(guid), SHolder{guid, holder});
         if (added)
             return false;
-        *m_Error = "the guid \"" + guid + "\" names both " + it->second + " and " + holder;
+        if (it->second.text == guid)
+            *m_Error = "the guid \"" + guid + "\" names both " + it->second.holder + " and " + holder;
+        else
+            *m_Error = "the guids \"" + it->second.text + "\" and \"" + guid + "\" are one guid and name both " +
+                       it->second.holder + " and " + holder;
         return true;
     }
 
@@ -126,7 +132,12 @@ private:
         return false;
     }
 
-    std::map<std::string, std::string> m_Holders;
+    struct SHolder
+    {
+        std::string text;
+        std::string holder;
+    };
+    std::map<u64, SHolder> m_Holders;
     std::string* m_Error = nullptr;
 };
 

@@ -95,6 +95,9 @@ TEST(QuestCompile, InputListsOfEveryKindReferToBlocksDeclaredElsewhere)
     ExpectCompiled({
         {"lists", quest("O"), ""},
         {"declared_twice", quest("A"), "the guid \"A\" names both action_block \"open\" and or_block \"either\""},
+        // Two texts the game reads as one guid: a trailing "/" is a zero digit.
+        {"same_value", quest("A/"),
+         "the guids \"A\" and \"A/\" are one guid and name both action_block \"open\" and or_block \"either\""},
     });
 }
 
