@@ -77,8 +77,8 @@ private:
         if (it->second.text == guid)
             *m_Error = "the guid \"" + guid + "\" names both " + it->second.holder + " and " + holder;
         else
-            *m_Error = "the guids \"" + it->second.text + "\" and \"" + guid + "\" are one guid and name both " +
-                       it->second.holder + " and " + holder;
+            *m_Error = "the guids \"" + it->second.text + "\" and \"" + guid +
+                       "\" are one guid and name both " + it->second.holder + " and " + holder;
         return true;
     }
 
