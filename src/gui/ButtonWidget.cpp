@@ -118,25 +118,34 @@ void CButtonWidget::SetSize(float width, float height)
 {
     CWidget::SetSize(width, height);
     const CImageWidget::Ptr normal = m_StateImages[StateNormal];
-    if ((m_TileStep.X == 0 && m_TileStep.Y == 0) || !normal || !normal->GetImage().GetImage())
+    if ((m_TileStep.X == 0 && m_TileStep.Y == 0) || !normal || !normal->GetImage().GetImage() || m_Tiling)
         return;
     const lv::graphics::CImageHandle* image = normal->GetImage().GetImage();
-    const s32 border[2] = {image->GetWidth() / 3, image->GetHeight() / 3};
-    const s32 step[2] = {m_TileStep.X, m_TileStep.Y};
+    // In 64 bits: a template step near the 32-bit limit rounds the inner size far past it.
+    const s64 border[2] = {image->GetWidth() / 3, image->GetHeight() / 3};
+    const s64 step[2] = {m_TileStep.X, m_TileStep.Y};
     const CVector2 now = GetSize();
-    s32 inner[2] = {lv::core::TruncToInt(now.X) - 2 * border[0], lv::core::TruncToInt(now.Y) - 2 * border[1]};
+    s64 inner[2] = {lv::core::TruncToInt(now.X) - 2 * border[0], lv::core::TruncToInt(now.Y) - 2 * border[1]};
     bool rounded = false;
     for (s32 axis = 0; axis < 2; ++axis) {
         if (step[axis] == 0)
             continue;
-        const s32 rest = inner[axis] % step[axis];
+        const s64 rest = inner[axis] % step[axis];
         if (rest != 0) {
             inner[axis] += rest > 0 ? step[axis] - rest : -rest;
             rounded = true;
         }
     }
-    if (rounded)
-        SetSize(static_cast<float>(inner[0] + 2 * border[0]), static_cast<float>(inner[1] + 2 * border[1]));
+    if (!rounded)
+        return;
+    const auto whole = [&](s32 axis) {
+        return static_cast<float>(std::clamp<s64>(
+            inner[axis] + 2 * border[axis], -lv::core::kMaxWholeCoordinate, lv::core::kMaxWholeCoordinate));
+    };
+    // Once: a size held at the limit, or one past float precision, would round again and again.
+    m_Tiling = 1;
+    SetSize(whole(0), whole(1));
+    m_Tiling = 0;
 }
 
 CVector2 CButtonWidget::GetPreferredSize() const

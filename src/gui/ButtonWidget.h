@@ -84,6 +84,8 @@ private:
     u8 m_UseAlpha = 0;
     // The disabled-press sound of this release was played in the first pass.
     u8 m_DisabledSoundPlayed = 0;
+    // Set while the size rounded to the tile step is applied.
+    u8 m_Tiling = 0;
 };
 
 } // namespace lv::gui

@@ -4,6 +4,9 @@
 #include "gui/GuiServices.h"
 #include "gui/Window.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace lv::gui {
 
 CToolTipHelperWidget::CToolTipHelperWidget() : CWidget(CFixedString("ToolTipHelperWidget"), 0, EvMouseMove)
@@ -49,10 +52,17 @@ void CToolTipHelperWidget::Update()
         owner = owner->GetListener();
     CBaseWindow* top = CGuiServices::Instance().GetTopWindow();
     if (owner && owner == top)
-        if (auto* window = dynamic_cast<CWindow*>(top))
-            window->ShowToolTip(CPoint2i(m_LastPoint.X + lv::core::TruncToInt(root.X),
-                                         m_LastPoint.Y + lv::core::TruncToInt(root.Y) + kOffsetY),
+        if (auto* window = dynamic_cast<CWindow*>(top)) {
+            // A point near the limit plus a position near it and the offset would pass the s32
+            // range: summed wider and held within it.
+            const auto whole = [](s64 v) {
+                return static_cast<s32>(
+                    std::clamp<s64>(v, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
+            };
+            window->ShowToolTip(CPoint2i(whole(s64{m_LastPoint.X} + lv::core::TruncToInt(root.X)),
+                                         whole(s64{m_LastPoint.Y} + lv::core::TruncToInt(root.Y) + kOffsetY)),
                                 m_Text.GetText());
+        }
     // Requested once per hover, also when the window was not on top.
     m_HoverStart = 0;
     m_Shown = 1;

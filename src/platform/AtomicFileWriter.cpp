@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <vector>
 #include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lv::platform {
 namespace {
@@ -83,13 +84,36 @@ bool ParseTempName(const char* name, s64& pid, u32& serial)
     return true;
 }
 
-// Whether the temporary file can still be in use: its process runs (a process of another user
-// answers with EPERM, which still means it runs), or it is this process's own and open.
+// The process id and serial of another writer's temporary file name: "<target><marker><pid>-<serial>"
+// with a target of at least one character.
+bool ParseMarkedTempName(const char* name, const char* marker, s64& pid, u32& serial)
+{
+    const std::string_view text(name);
+    const size_t at = text.rfind(marker);
+    if (at == std::string_view::npos || at == 0)
+        return false;
+    const char* p = name + at + std::strlen(marker);
+    u64 id = 0, number = 0;
+    if (!ReadDecimal(p, '-', 0x7FFFFFFFu, id) || !ReadDecimal(p, '\0', 0xFFFFFFFFu, number) || id == 0)
+        return false;
+    pid = static_cast<s64>(id);
+    serial = static_cast<u32>(number);
+    return true;
+}
+
+bool ProcessRuns(s64 pid)
+{
+    // A process of another user answers with EPERM, which still means it runs.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Whether the temporary file can still be in use: its process runs, or it is this process's own
+// and open.
 bool MayBeInUse(s64 pid, u32 serial)
 {
     if (pid == static_cast<s64>(::getpid()))
         return IsSerialLive(serial);
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    return ProcessRuns(pid);
 }
 
 bool FaultIs(EAtomicWriteFault fault)
@@ -309,7 +333,11 @@ void CAtomicFileWriter::Discard()
     }
 }
 
-s32 RemoveStaleTemporaryFiles(const char* folder)
+namespace {
+
+// Removes the regular files directly in the folder whose names the test takes for temporary files
+// of writes no longer under way.
+template <typename IsStale> s32 RemoveFilesIn(const char* folder, IsStale isStale)
 {
     const std::string path = ToSystemPath(folder ? folder : "");
     DIR* directory = ::opendir(path.empty() ? "." : path.c_str());
@@ -318,9 +346,7 @@ s32 RemoveStaleTemporaryFiles(const char* folder)
     const std::string prefix = path.empty() ? std::string() : (path.back() == '/' ? path : path + "/");
     s32 removed = 0;
     while (const dirent* entry = ::readdir(directory)) {
-        s64 pid = 0;
-        u32 serial = 0;
-        if (!ParseTempName(entry->d_name, pid, serial) || MayBeInUse(pid, serial))
+        if (!isStale(entry->d_name))
             continue;
         const std::string file = prefix + entry->d_name;
         // Only files: a folder or a link of that name is nobody's temporary file.
@@ -332,6 +358,30 @@ s32 RemoveStaleTemporaryFiles(const char* folder)
     }
     ::closedir(directory);
     return removed;
+}
+
+} // namespace
+
+s32 RemoveStaleTemporaryFiles(const char* folder)
+{
+    return RemoveFilesIn(folder, [](const char* name) {
+        s64 pid = 0;
+        u32 serial = 0;
+        return ParseTempName(name, pid, serial) && !MayBeInUse(pid, serial);
+    });
+}
+
+s32 RemoveStaleTemporaryFiles(const char* folder, const char* marker)
+{
+    if (!marker || !*marker)
+        return 0;
+    const s64 self = static_cast<s64>(::getpid());
+    return RemoveFilesIn(folder, [marker, self](const char* name) {
+        s64 pid = 0;
+        u32 serial = 0;
+        // This process's own may be written by another of its threads right now.
+        return ParseMarkedTempName(name, marker, pid, serial) && pid != self && !ProcessRuns(pid);
+    });
 }
 
 void SetAtomicWriteFault(EAtomicWriteFault fault)

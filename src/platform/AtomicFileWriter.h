@@ -65,6 +65,10 @@ bool LinkFileOver(const char* existing, const char* target);
 // stays (a second copy of the program may be writing beside this one), and so does one of this
 // process's writes still under way. Only the folder itself is searched (UTF-8 path).
 s32 RemoveStaleTemporaryFiles(const char* folder);
+// The same for the temporary files of a writer of its own that names them
+// "<target><marker><pid>-<serial>" (marker ".glprog.tmp": "<key>.glprog.tmp<pid>-<serial>"). This
+// process's stay whatever their serial: such a writer keeps no list of its writes under way.
+s32 RemoveStaleTemporaryFiles(const char* folder, const char* marker);
 
 // Tests only: the steps of every atomic write that can be made to fail.
 enum class EAtomicWriteFault

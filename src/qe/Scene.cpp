@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qe {
 
@@ -452,34 +453,37 @@ void CScene::StableSortWithoutBuffer(std::vector<CSceneObject*>::iterator first,
     MergeRunsWithoutBuffer(first, middle, last, middle - first, last - middle);
 }
 
-void CScene::SortObjects()
+void CScene::SortNearestFirst(std::vector<CSceneObject*>& objects)
 {
-    // A sorted list stays as it is: its version, and the lookups kept by it, stay valid.
-    if (std::is_sorted(m_Objects.begin(), m_Objects.end(), IsNearer))
-        return;
     // Between two sorts an object or two usually moved: an insertion sort puts them back in place
     // without the temporary buffer std::stable_sort takes (scenes sort in the middle of play, an
     // autosave among them). A list far from sorted takes a merge sort that needs no buffer either.
     // Both keep equal objects in their order.
     constexpr size_t kFewOutOfPlace = 8;
     size_t outOfPlace = 0;
-    for (size_t i = 1; i < m_Objects.size(); ++i)
-        outOfPlace += IsNearer(m_Objects[i], m_Objects[i - 1]) ? 1 : 0;
+    for (size_t i = 1; i < objects.size(); ++i)
+        outOfPlace += IsNearer(objects[i], objects[i - 1]) ? 1 : 0;
     if (outOfPlace > kFewOutOfPlace)
-    {
-        StableSortWithoutBuffer(m_Objects.begin(), m_Objects.end());
+        StableSortWithoutBuffer(objects.begin(), objects.end());
+    // Depths closer than FLT_EPSILON go by guid, so a chain of close depths can join two that are
+    // not close: then no order puts every pair right, and merged runs may leave neighbours out of
+    // order. The insertion pass always ends with every neighbour in order, the order a saved state
+    // is loaded back in; on a list already so it only compares.
+    for (size_t i = 1; i < objects.size(); ++i) {
+        CSceneObject* const object = objects[i];
+        size_t j = i;
+        for (; j > 0 && IsNearer(object, objects[j - 1]); --j)
+            objects[j] = objects[j - 1];
+        objects[j] = object;
     }
-    else
-    {
-        for (size_t i = 1; i < m_Objects.size(); ++i)
-        {
-            CSceneObject* const object = m_Objects[i];
-            size_t j = i;
-            for (; j > 0 && IsNearer(object, m_Objects[j - 1]); --j)
-                m_Objects[j] = m_Objects[j - 1];
-            m_Objects[j] = object;
-        }
-    }
+}
+
+void CScene::SortObjects()
+{
+    // A sorted list stays as it is: its version, and the lookups kept by it, stay valid.
+    if (std::is_sorted(m_Objects.begin(), m_Objects.end(), IsNearer))
+        return;
+    SortNearestFirst(m_Objects);
     ++m_ListVersion;
     MarkSaveChanged();
 }
@@ -516,9 +520,9 @@ void CScene::Save(CBinaryWriter& writer)
     }
     if (m_DepthSorting)
         SortObjects();
-    // Loading re-sorts by depth, so the states go in that order even when depths were changed
-    // with sorting off: otherwise they would no longer line up with their objects. The list is
-    // nearly always in that order already, and then is written as it stands, with no copy.
+    // Written in depth order even when depths were changed with sorting off, the order the load
+    // puts the objects in. The list is nearly always in that order already, and then is written
+    // as it stands, with no copy.
     const auto write = [&writer](const std::vector<CSceneObject*>& order) {
         // The guid and depth table in one piece.
         u8* at = order.empty() ? nullptr : writer.Claim(12 * static_cast<s64>(order.size()));
@@ -539,7 +543,7 @@ void CScene::Save(CBinaryWriter& writer)
         return;
     }
     std::vector<CSceneObject*> order = m_Objects;
-    std::stable_sort(order.begin(), order.end(), IsNearer);
+    SortNearestFirst(order);
     write(order);
 }
 
@@ -553,23 +557,57 @@ bool CScene::Load(CBinaryReader& reader)
     MarkSaveChanged();
     if (count != GetObjectCount())
         return false;
-    std::unordered_map<s64, float> depths;
-    depths.reserve(static_cast<size_t>(count));
-    for (s32 i = 0; i < count; ++i)
-    {
-        const s64 guid = reader.ReadInt64();
-        const float depth = reader.ReadFloat();
-        depths[guid] = depth;
+    const size_t size = static_cast<size_t>(count);
+    std::vector<std::pair<s64, float>> table(size);
+    for (auto& [guid, depth] : table) {
+        guid = reader.ReadInt64();
+        depth = reader.ReadFloat();
     }
     if (reader.HasError())
         return false;
-    for (CSceneObject* object : m_Objects)
-    {
-        const auto it = depths.find(static_cast<s64>(object->GetGuid()));
-        object->SetDepth(it == depths.end() ? 0.0f : it->second);
+
+    // The live objects by guid (equal guids in list order), each found once.
+    std::vector<std::pair<s64, size_t>> byGuid(size);
+    for (size_t i = 0; i < size; ++i)
+        byGuid[i] = {static_cast<s64>(m_Objects[i]->GetGuid()), i};
+    std::sort(byGuid.begin(), byGuid.end());
+    std::vector<float> depths(size, 0.0f);
+    std::vector<u8> taken(size, 0);
+    // The states follow in the order the table lists the guids. Chains of depths closer than
+    // FLT_EPSILON can be sorted in more than one way, so sorting afresh would not always give the
+    // order the states were written in. An object the table does not name takes the place of an
+    // entry that names no object (or one named twice), in list order.
+    std::vector<CSceneObject*> order(size, nullptr);
+    for (size_t entry = 0; entry < size; ++entry) {
+        const s64 guid = table[entry].first;
+        auto it = std::lower_bound(byGuid.begin(), byGuid.end(), std::make_pair(guid, size_t{0}));
+        for (auto same = it; same != byGuid.end() && same->first == guid; ++same)
+            depths[same->second] = table[entry].second; // a guid listed twice keeps the later depth
+        while (it != byGuid.end() && it->first == guid && taken[it->second])
+            ++it;
+        if (it != byGuid.end() && it->first == guid) {
+            taken[it->second] = 1;
+            order[entry] = m_Objects[it->second];
+        }
+    }
+    size_t unnamed = 0;
+    for (CSceneObject*& place : order) {
+        if (place)
+            continue;
+        while (taken[unnamed])
+            ++unnamed;
+        taken[unnamed] = 1;
+        place = m_Objects[unnamed];
+    }
+    for (size_t i = 0; i < size; ++i)
+        m_Objects[i]->SetDepth(depths[i]);
+    // In the saved order, which is sorted unless the state was made by hand; sorted either way.
+    if (!std::equal(order.begin(), order.end(), m_Objects.begin())) {
+        std::copy(order.begin(), order.end(), m_Objects.begin());
+        ++m_ListVersion;
     }
     SortObjects();
-    for (CSceneObject* object : m_Objects)
+    for (CSceneObject* object : order)
         if (!object->Load(reader))
             return false;
     return true;

@@ -170,6 +170,8 @@ private:
     };
 
     void SortObjects();
+    // Nearest first, stably, allocating nothing; every neighbour ends in order.
+    static void SortNearestFirst(std::vector<CSceneObject*>& objects);
     // A stable sort, nearest first, that allocates nothing.
     static void StableSortWithoutBuffer(std::vector<CSceneObject*>::iterator first,
                                         std::vector<CSceneObject*>::iterator last);

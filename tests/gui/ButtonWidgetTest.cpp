@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 #include "support/RecordingSystemIntegration.h"
 
+#include "core/FloatToInt.h"
 #include "core/Timer.h"
 #include "graphics/ImageHandle.h"
 #include "gui/ButtonWidget.h"
@@ -202,6 +203,33 @@ TEST_F(ButtonWidget, TileStepRoundsTheInnerSizeUp)
     EXPECT_EQ(button->GetSize(), CVector2(112, 30));
     button->SetSize(112, 30);
     EXPECT_EQ(button->GetSize(), CVector2(112, 30));
+}
+
+// A size past float precision or past the int range rounds to the step once and is held within
+// the saturation limit: rounding it again and again went down the stack for good, and a step near
+// the 32-bit limit overflowed.
+TEST_F(ButtonWidget, TileStepsWithSizesOrStepsNearTheLimitsGiveABoundedSize)
+{
+    lv::gui::CWidgetFactory::RegisterWidgetTypes();
+    const float limit = static_cast<float>(lv::core::kMaxWholeCoordinate);
+    const struct
+    {
+        const char* step;
+        float width;
+        float expected;
+    } cases[] = {
+        {"64", 1e30f, limit},         // the rounded size is no float, rounded again
+        {"16", 1e30f, limit},         // the rounded size is past the limit
+        {"-2147483647", 105, -limit}, // the step minus the rest overflowed
+        {"-2147483648", 105, -limit},
+        {"2147483647", 105, limit}, // the rounded size plus the borders overflowed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto button = Load(std::string("image=\"strip_tile\" tile_step_x=\"") + c.step + "\"");
+        button->SetSize(c.width, 30);
+        EXPECT_EQ(button->GetSize(), CVector2(c.expected, 30));
+    }
 }
 
 TEST_F(ButtonWidget, DisabledButtonPlaysItsSoundOnceAndSendsNothing)

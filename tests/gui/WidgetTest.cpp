@@ -1,6 +1,7 @@
 #include "RecordingRenderer.h"
 #include "RecordingWindow.h"
 
+#include "core/FloatToInt.h"
 #include "gui/WidgetFactory.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(BaseWidget, PointsTransformedPastTheIntRangeSaturate)
         CPoint2i point;
         CPoint2i local;
     } cases[] = {
-        {1e-12f, CPoint2i(10, -10), CPoint2i(1 << 30, -(1 << 30))},
+        {1e-12f, CPoint2i(10, -10), CPoint2i(lv::core::kMaxWholeCoordinate, -lv::core::kMaxWholeCoordinate)},
         {1e30f, CPoint2i(10, 10), CPoint2i(0, 0)},
         {0.0f, CPoint2i(10, 10), CPoint2i(0, 0)}, // a singular transform's inverse is NaN
     };

@@ -437,6 +437,26 @@ TEST_F(WindowToolTipTest, HelperRequestsTheTipOnceAfterTheMouseRestedOverItsOwne
     EXPECT_FALSE(TipShown());
 }
 
+// An owner far out and mirrored: the point in its helper and the helper's place both lie at the
+// saturation limit, and the tip 30 below them still asks for a point within range.
+TEST_F(WindowToolTipTest, AHelperAtTheSaturationLimitStillShowsItsTipInsideTheWindow)
+{
+    boost::intrusive_ptr<CWindowProbe> owner(new CWindowProbe("owner", m_Log));
+    owner->SetPosition(1e30f, 1e30f);
+    CMatrix3 mirror;
+    CMatrix3::MakeScale(mirror, -1e-12f, -1e-12f);
+    owner->SetTransform(mirror);
+    owner->SetSize(1e30f, 1e30f);
+    owner->SetToolTipText(u"far");
+    m_Window->AddChild(owner);
+
+    Move(1000, 15, 15);
+    Frame(1501);
+    ASSERT_TRUE(TipShown());
+    const CVector2 size = m_Window->GetToolTipLabel()->GetSize();
+    EXPECT_EQ(m_Window->GetToolTipLabel()->GetPosition(), CVector2(96 - 4 - size.X, 96 - 2 - size.Y));
+}
+
 TEST_F(WindowToolTipTest, LeavingEarlyOrAModalWindowMeansNoTip)
 {
     boost::intrusive_ptr<CWindowProbe> owner(new CWindowProbe("owner", m_Log));

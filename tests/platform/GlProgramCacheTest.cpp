@@ -1,5 +1,6 @@
 #include "GlTestDevice.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlProgramCache.h"
@@ -309,6 +310,54 @@ TEST_F(GlProgramCacheTest, WithoutAFolderOrWithAnUnusableOneNothingIsKeptAndDraw
     CGlProgramCache::SetFolder(m_Folder.string());
     EXPECT_EQ(DrawOnAFreshDevice(), plain);
     EXPECT_EQ(CGlProgramCache::GetStoreCount(), stores);
+}
+
+// What a copy of the program killed between writing an entry and renaming it leaves behind; then
+// the copy ends.
+s32 LeaveAnEntryWriteBehind(void* folder)
+{
+    const std::string name = "0123456789abcdef.glprog.tmp" + std::to_string(CurrentProcessId()) + "-1";
+    std::ofstream(*static_cast<const std::filesystem::path*>(folder) / name) << "part";
+    return 0;
+}
+
+// Mended: a copy killed in mid-write left its temporary entry for good. Setting the folder
+// removes those of processes that no longer run; a running copy's stays, and so does this
+// process's own, and anything that only looks alike.
+TEST(GlProgramCacheFolder, SettingItRemovesTheTemporaryEntriesOfEndedProcessesOnly)
+{
+    const std::filesystem::path folder = FreshFolder();
+    std::filesystem::create_directories(folder);
+    CChildProcess child;
+    ASSERT_TRUE(child.Start(&LeaveAnEntryWriteBehind, const_cast<std::filesystem::path*>(&folder)));
+    SChildExit exit;
+    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(exit.Exited);
+    ASSERT_EQ(exit.Code, 0);
+    const std::vector<std::filesystem::path> left = Entries(folder);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string stale = left[0].filename().string();
+    const std::string ended = stale.substr(stale.find(".tmp") + 4, stale.rfind('-') - stale.find(".tmp") - 4);
+
+    const std::string key = "fedcba9876543210";
+    // This process's parent runs as long as this one does.
+    for (const std::string& name :
+         {key + ".glprog.tmp" + std::to_string(getppid()) + "-1",
+          key + ".glprog.tmp" + std::to_string(getpid()) + "-2", ".glprog.tmp" + ended + "-1",
+          key + ".glprog.tmp" + ended, key + ".glprog.tmp" + ended + "-", key + ".glprog.tmp" + ended + "-1x",
+          key + ".glprog" + ended + "-1", key + ".glprog.tmp-" + ended + "-1", key + ".glprog"})
+        WriteAll(folder / name, {'x'});
+    std::filesystem::create_directories(folder / (key + ".glprog.tmp" + ended + "-2"));
+    std::vector<std::filesystem::path> expected = Entries(folder);
+    expected.erase(std::find(expected.begin(), expected.end(), folder / stale));
+    std::sort(expected.begin(), expected.end());
+
+    const std::string before = CGlProgramCache::GetFolder();
+    CGlProgramCache::SetFolder(folder.string());
+    CGlProgramCache::SetFolder(before);
+    std::vector<std::filesystem::path> after = Entries(folder);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, expected);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 using lv::content::CQuestDataWriter;
@@ -365,6 +366,84 @@ TEST(Scene, SaveWithSortingOffStillLoads)
     ASSERT_TRUE(LoadScene(*loaded, state));
     EXPECT_EQ(Order(*loaded), "cab");
     EXPECT_EQ(loaded->FindObject("a")->GetFlags(), qe::CSceneObject::kDisabled);
+}
+
+// Depths closer than FLT_EPSILON go by guid, so neighbouring close depths can chain into an order
+// that sorting afresh does not give back: a, b, c at 1.35e-7, 4.5e-8 and 0 read "acb" (c, b close:
+// c's larger guid first; a, c not close: the deeper a first), and sorted from the data order they
+// read "bac". Whatever order the game reached, its save loads back to that order and those states.
+TEST(Scene, StatesSavedWithDepthsWithinEpsilonLoadBack)
+{
+    qe::CQuest quest("q");
+    const auto expectLoadsBack = [&quest](qe::CScene& saved, int count) {
+        const std::vector<u8> state = SceneState(saved);
+        auto loaded = AreaScene(quest, count);
+        ASSERT_TRUE(LoadScene(*loaded, state));
+        EXPECT_EQ(Order(*loaded), Order(saved));
+        for (const qe::CSceneObject* object : saved.GetObjects()) {
+            const qe::CSceneObject* twin = loaded->FindObject(object->GetNameCStr());
+            ASSERT_NE(twin, nullptr);
+            EXPECT_EQ(twin->GetFlags(), object->GetFlags()) << object->GetNameCStr();
+            EXPECT_EQ(twin->GetDepth(), object->GetDepth()) << object->GetNameCStr();
+        }
+    };
+
+    auto chain = AreaScene(quest, 3);
+    chain->FindObject("c")->SetDepth(0.5f);
+    chain->SetDepthSorting(true);
+    chain->Update();
+    ASSERT_EQ(Order(*chain), "acb");
+    chain->FindObject("a")->SetDepth(1.35e-7f);
+    chain->FindObject("b")->SetDepth(4.5e-8f);
+    chain->FindObject("c")->SetDepth(0.0f);
+    chain->FindObject("a")->SetFlags(qe::CSceneObject::kHidden);
+    chain->FindObject("b")->SetFlags(qe::CSceneObject::kDisabled);
+    chain->Update();
+    EXPECT_EQ(Order(*chain), "acb");
+    expectLoadsBack(*chain, 3);
+
+    // A state whose guid is not the object's the table names for it is still refused.
+    std::vector<u8> wrong = SceneState(*chain);
+    const s64 stranger = 99;
+    std::memcpy(wrong.data() + 8 + 3 * 12 + 12, &stranger, 8); // c's state
+    auto refused = AreaScene(quest, 3);
+    EXPECT_FALSE(LoadScene(*refused, wrong));
+
+    // Seeded rounds of close depths, a few or many objects moved (an insertion or a merge sort),
+    // sorting on and off when saved.
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 3 + static_cast<int>(random() % 40);
+        auto scene = AreaScene(quest, count);
+        scene->SetDepthSorting(true);
+        for (int step = 0; step < 3; ++step) {
+            for (qe::CSceneObject* object : scene->GetObjects())
+                if (step == 0 || random() % 4 == 0) {
+                    object->SetDepth(static_cast<float>(random() % 8) * 4.5e-8f);
+                    object->SetFlags(static_cast<u16>(random() % 4));
+                }
+            scene->Update();
+            // Sorted once, every neighbour is in order: the next frame leaves the list alone.
+            EXPECT_TRUE(std::is_sorted(scene->GetObjects().begin(), scene->GetObjects().end(), qe::CScene::IsNearer));
+            const u32 version = scene->GetListVersion();
+            scene->Update();
+            EXPECT_EQ(scene->GetListVersion(), version);
+        }
+        if (round % 3 == 0) {
+            // Changed with sorting off: saved in depth order all the same.
+            scene->SetDepthSorting(false);
+            for (qe::CSceneObject* object : scene->GetObjects())
+                if (random() % 3 == 0)
+                    object->SetDepth(static_cast<float>(random() % 8) * 4.5e-8f);
+            auto sorted = AreaScene(quest, count);
+            const std::vector<u8> state = SceneState(*scene);
+            ASSERT_TRUE(LoadScene(*sorted, state));
+            EXPECT_EQ(SceneState(*sorted), state);
+            continue;
+        }
+        expectLoadsBack(*scene, count);
+    }
 }
 
 TEST(Scene, LoadRefusesAnotherSceneAndFillsMissingDepths)

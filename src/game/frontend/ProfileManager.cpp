@@ -216,6 +216,10 @@ void CProfileManager::Load()
             free->Profile.Init();
             continue;
         }
+        if (!IsOwnFile(file, free->Profile.GetUid()) && !MoveToOwnFile(free->Profile, file)) {
+            free->Profile.Init();
+            continue;
+        }
         free->Free = false;
         ++m_Count;
     }
@@ -240,6 +244,89 @@ void CProfileManager::Load()
             break;
         }
     }
+}
+
+bool CProfileManager::IsOwnFile(const WString& file, const char* uid)
+{
+    const WChar* name = lv::core::FindFileName(file.c_str());
+    const size_t length = std::strlen(uid);
+    if (!name || length == 0 || std::char_traits<WChar>::length(name) != length + 4)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] != static_cast<WChar>(static_cast<u8>(uid[i])))
+            return false;
+    }
+    return WStringView(name + length) == u".prf";
+}
+
+bool CProfileManager::MoveToOwnFile(CProfile& profile, const WString& file)
+{
+    lv::core::CLog& log = lv::core::CLog::Instance();
+    const std::string fileText = lv::core::PathToUtf8(file);
+    char uid[CProfile::kUidLength + 1];
+    std::memcpy(uid, profile.GetUid(), sizeof(uid));
+    WChar own[kPathCapacity];
+    if (!IsUidInUse(uid)) {
+        // The only file of its uid: it moves to that uid's name, so that a save writes the file
+        // it was read from and a deletion removes it.
+        if (!BuildPath(uid, ".prf", own, kPathCapacity) || !profile.Save(own)) {
+            log.Print(kProfileChannel, 2, "Can't move profile '%s' to the name of its uid; it is left out",
+                      fileText.c_str());
+            return false;
+        }
+        lv::core::FileDeleteW(file.c_str());
+        log.Print(kProfileChannel, 1, "Profile '%s' moved to '%s'", fileText.c_str(),
+                  lv::core::PathToUtf8(WStringView(own)).c_str());
+        return true;
+    }
+    // Another player's uid: the files named after it are that player's. This one becomes a new
+    // player with copies of those saved games, so that deleting either never takes the other's.
+    WChar first[kPathCapacity];
+    const std::string firstText = BuildPath(uid, ".prf", first, kPathCapacity)
+                                      ? lv::core::PathToUtf8(WStringView(first))
+                                      : std::string(uid);
+    char fresh[CProfile::kUidLength + 1];
+    bool moved = GenerateProfileUid(fresh, this);
+    std::vector<WString> copies;
+    if (moved) {
+        CSaveFileWriter::Instance().Wait();
+        WChar from[kPathCapacity];
+        WChar to[kPathCapacity];
+        std::vector<u8> bytes;
+        for (const char* suffix : kSaveSuffixes) {
+            if (!BuildPath(uid, suffix, from, kPathCapacity) ||
+                !BuildPath(fresh, suffix, to, kPathCapacity)) {
+                moved = false;
+                break;
+            }
+            if (!lv::core::FileExistsW(from))
+                continue;
+            if (!CSaveFileWriter::ReadSave(WString(from), bytes) ||
+                !CSaveFileWriter::WriteNow(WString(to), bytes.data(), bytes.size(), false)) {
+                moved = false;
+                break;
+            }
+            copies.emplace_back(to);
+        }
+    }
+    if (moved) {
+        profile.SetUid(fresh);
+        moved = BuildPath(fresh, ".prf", own, kPathCapacity) && profile.Save(own);
+    }
+    if (!moved) {
+        for (const WString& copy : copies)
+            lv::core::FileDeleteW(copy.c_str());
+        log.Print(kProfileChannel, 2,
+                  "Profile '%s' has the uid of '%s' and could not be given its own; it is left out",
+                  fileText.c_str(), firstText.c_str());
+        return false;
+    }
+    lv::core::FileDeleteW(file.c_str());
+    log.Print(kProfileChannel, 1,
+              "Profile '%s' has the uid of '%s': it is now a player of its own, '%s', with copies of the "
+              "saved games",
+              fileText.c_str(), firstText.c_str(), lv::core::PathToUtf8(WStringView(own)).c_str());
+    return true;
 }
 
 bool CProfileManager::Save()

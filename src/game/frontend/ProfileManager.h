@@ -27,7 +27,9 @@ public:
 
     // Removes the temporary files that writes of ended processes left in the folder, then reads
     // every profile file of the folder, then settings.xml (screen mode, aspect flag, the current
-    // player).
+    // player). A profile file named other than "<uid>.prf" (a copy, a backup put back) moves to
+    // that name; when its uid is already another player's, it becomes a player of its own with a
+    // fresh uid and copies of the saved games, so no two players ever share files.
     void Load();
     // Writes every profile and settings.xml; nothing at all while no profile exists. A file that
     // cannot be written keeps its previous contents and is logged; the others are still
@@ -91,6 +93,12 @@ private:
     };
 
     bool BuildPath(const char* uid, const char* suffix, WChar* buffer, u32 capacity) const;
+    // Whether the file's name is "<uid>.prf".
+    static bool IsOwnFile(const WString& file, const char* uid);
+    // Puts a profile read from a file of another name into "<uid>.prf" and removes that file;
+    // when the uid is another player's, the profile first gets a fresh uid and copies of that
+    // player's saved games. False, with the file and the other player's untouched, when that fails.
+    bool MoveToOwnFile(CProfile& profile, const WString& file);
     SSlot* FindSlot(const CProfile* profile);
 
     Folder m_Folder;

@@ -1,5 +1,6 @@
 #include "platform/d3d9/GlProgramCache.h"
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/DriverAllocations.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 constexpr u8 kMagic[4] = {'L', 'V', 'G', 'P'};
 constexpr u32 kVersion = 1;
+// An entry is "<key>.glprog"; it is written as "<key>.glprog.tmp<pid>-<serial>" first.
+constexpr char kEntryExtension[] = ".glprog";
+constexpr char kTempMarker[] = ".glprog.tmp";
 
 std::mutex g_FolderLock;
 std::string g_Folder;
@@ -67,7 +71,7 @@ std::string EntryPath(const std::string& folder, u64 key)
         path += '/';
     for (int shift = 60; shift >= 0; shift -= 4)
         path += kDigits[(key >> shift) & 15];
-    path += ".glprog";
+    path += kEntryExtension;
     return path;
 }
 
@@ -143,8 +147,18 @@ bool WriteEntryFile(const std::string& path, const std::vector<u8>& bytes)
 
 void CGlProgramCache::SetFolder(std::string_view folder)
 {
-    const std::lock_guard<std::mutex> lock(g_FolderLock);
-    g_Folder.assign(folder);
+    {
+        const std::lock_guard<std::mutex> lock(g_FolderLock);
+        g_Folder.assign(folder);
+    }
+    if (folder.empty())
+        return;
+    // A copy of the program killed between writing an entry and renaming it leaves the temporary
+    // file behind; nothing else would ever remove it. Those of copies still running stay.
+    const std::string path(folder);
+    if (const s32 removed = RemoveStaleTemporaryFiles(path.c_str(), kTempMarker); removed > 0)
+        Log("graphics", 1, "removed %i temporary files of interrupted writes from the program cache \"%s\"",
+            removed, path.c_str());
 }
 
 std::string CGlProgramCache::GetFolder()

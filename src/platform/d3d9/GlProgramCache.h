@@ -17,7 +17,8 @@ class CGlProgramCache
 {
 public:
     // The folder (UTF-8) the programs are kept in, made when the first program is stored; empty
-    // turns the cache off. For the whole process.
+    // turns the cache off. For the whole process. The temporary files that writes of copies of the
+    // program no longer running left in it (killed in mid-write) are removed.
     static void SetFolder(std::string_view folder);
     static std::string GetFolder();
 

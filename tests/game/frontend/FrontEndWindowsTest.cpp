@@ -60,6 +60,7 @@
 #include "core/Settings.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/play/GameWindow.h"
+#include "game/play/SaveFileWriter.h"
 #include "graphics/LogCapture.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/TextureManager.h"
@@ -105,8 +106,8 @@ const char* const kFrontEndGui = R"(<?xml version="1.0"?>
     <label_widget id="message_label" x="10" y="30" width="380" height="40"/>
     <label_widget id="ok_button" x="20" y="150" width="80" height="30"/>
     <label_widget id="cancel_button" x="120" y="150" width="80" height="30"/>
-    <label_widget id="yes_button" x="100" y="150" width="90" height="30"/>
-    <label_widget id="no_button" x="210" y="150" width="70" height="30"/>
+    <button_widget id="yes_button" x="100" y="150" width="90" height="30"/>
+    <button_widget id="no_button" x="210" y="150" width="70" height="30"/>
   </window>
   <window id="options_window" width="300" height="200"><label_widget id="ok_button" width="10" height="10"/><label_widget id="other" width="10" height="10"/>
     <label_widget id="cancel_button" width="10" height="10"/>
@@ -1635,6 +1636,76 @@ TEST_F(FrontEndProfiles, ProfilesWindowNamesRenamesAndDeletesThroughItsWindows)
     EXPECT_TRUE(IsOff(window->GetDeleteButton()));
     EXPECT_TRUE(m_Host->Events.empty()) << "only OK tells the listener";
     EXPECT_FALSE(IsClosed(*window));
+}
+
+// Two profile files with one uid (a copy beside the original): deleting either player through
+// the window leaves the other's profile file and saved games, which load at the next start.
+TEST_F(FrontEndProfiles, DeletingOneOfTwoPlayersFromFilesWithOneUidKeepsTheOthersFiles)
+{
+    const auto click = [this](CBaseWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
+        const CPoint2i point(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+        m_Dispatcher.DispatchMouseMove(point, 0, 0);
+        m_Dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        m_Dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        m_Dispatcher.Update();
+    };
+    const auto find = [this](const std::u16string& name) -> game::CProfile* {
+        for (s32 i = 0; i < m_Store->GetProfileCount(); ++i)
+            if (std::u16string(m_Store->GetProfile(i)->GetName().GetText()) == name)
+                return m_Store->GetProfile(i);
+        return nullptr;
+    };
+    const auto profileXml = [](const std::string& name) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile name=\"" + name +
+               "\" uid=\"ann00001\" />\n";
+    };
+    for (const bool deleteTheCopy : {false, true}) {
+        SCOPED_TRACE(deleteTheCopy ? "the copy's player deleted" : "the first player deleted");
+        MakeStore({});
+        m_Folder.Write("saves/ann00001.prf", profileXml("Ann"));
+        m_Folder.Write("saves/Ann - Copy.prf", profileXml("Ann copy"));
+        m_Folder.Write("saves/ann00001.save", "Ann's game");
+        m_Folder.Write("saves/ann00001.save.bp", "Ann's game before");
+        m_Store->Load();
+        ASSERT_EQ(m_Store->GetProfileCount(), 2);
+        const std::u16string doomedName = deleteTheCopy ? u"Ann copy" : u"Ann";
+        const std::u16string keptName = deleteTheCopy ? u"Ann" : u"Ann copy";
+        ASSERT_NE(find(doomedName), nullptr);
+        ASSERT_NE(find(keptName), nullptr);
+        const std::string keptUid = find(keptName)->GetUid();
+
+        // The window selects the current player: the one to delete.
+        m_Store->SetCurrentProfile(find(doomedName));
+        game::CProfilesWindow::Ptr window(new game::CProfilesWindow());
+        m_Host->ShowModal(window);
+        m_Dispatcher.Update();
+        click(window->GetDeleteButton());
+        auto* question = dynamic_cast<CGenericDialog*>(window->GetModalWindow().get());
+        ASSERT_NE(question, nullptr);
+        click(Child(*question, "yes_button"));
+        EXPECT_EQ(Names(), std::vector<std::u16string>{keptName});
+        m_Host->CloseModal();
+        m_Dispatcher.Update();
+
+        EXPECT_TRUE(std::filesystem::exists(Saves() / (keptUid + ".prf")));
+        EXPECT_EQ(m_Folder.Read("saves/" + keptUid + ".save"), "Ann's game");
+        EXPECT_EQ(m_Folder.Read("saves/" + keptUid + ".save.bp"), "Ann's game before");
+        game::CProfileManager::DestroyInstance();
+        m_Store = game::CProfileManager::CreateInstance(
+            game::CProfileManager::Folder(Utf8ToWide(Saves().string()).c_str()));
+        m_Store->Load();
+        EXPECT_EQ(Names(), std::vector<std::u16string>{keptName});
+        ASSERT_EQ(m_Store->GetProfileCount(), 1);
+        EXPECT_EQ(std::string(m_Store->GetProfile(0)->GetUid()), keptUid);
+        WChar path[game::CProfileManager::kPathCapacity];
+        ASSERT_TRUE(
+            m_Store->GetSaveFilePath(m_Store->GetProfile(0), path, game::CProfileManager::kPathCapacity));
+        std::vector<u8> bytes;
+        ASSERT_TRUE(game::CSaveFileWriter::ReadSave(WString(path), bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Ann's game");
+    }
 }
 
 TEST_F(FrontEndProfiles, ProfilesWindowOkMakesTheSelectionCurrentSavesAndTellsEveryTime)

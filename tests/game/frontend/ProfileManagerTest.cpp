@@ -444,7 +444,7 @@ TEST_F(ProfileStore, NumbersAreClampedNeverWrapped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        Write("n.prf", ProfileXml(std::string("name=\"n\" uid=\"nnnnnnnn\" stream=\"") + c.Text + "\""));
+        Write("nnnnnnnn.prf", ProfileXml(std::string("name=\"n\" uid=\"nnnnnnnn\" stream=\"") + c.Text + "\""));
         Write("settings.xml", std::string("<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"") + c.Text + "\"/>");
         CProfileManager& store = Make();
         store.Load();
@@ -630,5 +630,102 @@ TEST_F(ProfileStore, ANameEndingInACutSequenceLoadsWithItReplacedAndSurvivesASav
         ASSERT_EQ(store.GetProfileCount(), 1);
         EXPECT_EQ(WString(store.GetProfile(0)->GetName().GetText()), u"Ann\uFFFD");
         EXPECT_EQ(store.GetProfile(0)->GetValues().SoundVolume, 33);
+    }
+}
+
+// A profile's files are named after its uid. A file of another name loads as a player of its
+// own: alone with its uid it moves to the uid's name; beside another file of that uid (a copy a
+// file manager made, a backup put back) it takes a fresh uid and copies of the saved games, so
+// that deleting either player never takes the other's files.
+TEST_F(ProfileStore, AFileOfAnotherNameGetsItsOwnFilesAndNeverSharesAnothers)
+{
+    const std::string annXml = ProfileXml("name=\"Ann\" uid=\"ann00001\" sound_vol=\"40\"");
+    Write("ann00001.prf", annXml);
+    Write("Ann - Copy.prf", ProfileXml("name=\"Ann copy\" uid=\"ann00001\" sound_vol=\"41\""));
+    Write("Bob backup.prf", ProfileXml("name=\"Bob\" uid=\"bob00001\" sound_vol=\"42\""));
+    const std::pair<const char*, const char*> saves[] = {
+        {".save", "Ann's game"}, {".save.bp", "Ann's game before"}, {".savec", "Ann's bonus game"}};
+    for (const auto& [suffix, text] : saves)
+        Write(std::string("ann00001") + suffix, text);
+
+    const auto find = [](CProfileManager& store, const WString& name) -> CProfile* {
+        for (s32 i = 0; i < store.GetProfileCount(); ++i)
+            if (WString(store.GetProfile(i)->GetName().GetText()) == name)
+                return store.GetProfile(i);
+        return nullptr;
+    };
+    std::string copyUid;
+    {
+        CScratchLogCapture log;
+        CProfileManager& store = Make();
+        store.Load();
+        ASSERT_EQ(store.GetProfileCount(), 3);
+        CProfile* ann = find(store, u"Ann");
+        CProfile* copy = find(store, u"Ann copy");
+        CProfile* bob = find(store, u"Bob");
+        ASSERT_TRUE(ann && copy && bob);
+        EXPECT_STREQ(ann->GetUid(), "ann00001");
+        EXPECT_STREQ(bob->GetUid(), "bob00001");
+        copyUid = copy->GetUid();
+        EXPECT_EQ(copyUid.size(), 8u);
+        EXPECT_NE(copyUid, "ann00001");
+        EXPECT_EQ(copy->GetValues().SoundVolume, 41);
+
+        // Each in its own file, the files of other names gone; the first player's untouched.
+        EXPECT_EQ(Read("ann00001.prf"), annXml);
+        EXPECT_TRUE(Exists("bob00001.prf"));
+        EXPECT_TRUE(Exists(copyUid + ".prf"));
+        EXPECT_FALSE(Exists("Ann - Copy.prf"));
+        EXPECT_FALSE(Exists("Bob backup.prf"));
+        for (const auto& [suffix, text] : saves) {
+            EXPECT_EQ(Read(std::string("ann00001") + suffix), text) << suffix;
+            EXPECT_EQ(Read(copyUid + suffix), text) << suffix;
+        }
+        EXPECT_FALSE(Exists(copyUid + ".saveb"));
+        EXPECT_TRUE(log.Contains("Ann - Copy.prf' has the uid of '")) << log.Text();
+        EXPECT_TRUE(log.Contains("ann00001.prf'")) << log.Text();
+    }
+
+    // The next start finds the same three players under the same uids.
+    {
+        CProfileManager& store = Make();
+        store.Load();
+        ASSERT_EQ(store.GetProfileCount(), 3);
+        ASSERT_NE(find(store, u"Ann copy"), nullptr);
+        EXPECT_EQ(std::string(find(store, u"Ann copy")->GetUid()), copyUid);
+        EXPECT_STREQ(find(store, u"Ann")->GetUid(), "ann00001");
+
+        // Deleting the copy's player leaves Ann's files.
+        store.DeleteProfile(find(store, u"Ann copy"));
+        EXPECT_FALSE(Exists(copyUid + ".prf"));
+        EXPECT_FALSE(Exists(copyUid + ".save"));
+        for (const auto& [suffix, text] : saves)
+            EXPECT_EQ(Read(std::string("ann00001") + suffix), text) << suffix;
+    }
+
+    // When the copies cannot be written the file is left out, untouched, and nothing is left
+    // behind.
+    const std::string againXml = ProfileXml("name=\"Ann again\" uid=\"ann00001\"");
+    Write("Ann again.prf", againXml);
+    const auto count = [this] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(Folder.Path() / "saves"))
+            ++n;
+        return n;
+    };
+    const size_t files = count();
+    {
+        CScratchLogCapture log;
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+        CProfileManager& store = Make();
+        store.Load();
+        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        EXPECT_EQ(store.GetProfileCount(), 2);
+        EXPECT_EQ(find(store, u"Ann again"), nullptr);
+        EXPECT_EQ(Read("Ann again.prf"), againXml);
+        EXPECT_EQ(count(), files);
+        EXPECT_TRUE(log.Contains("Ann again.prf' has the uid of '")) << log.Text();
+        EXPECT_TRUE(log.Contains("it is left out")) << log.Text();
     }
 }
