@@ -16,6 +16,7 @@
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SaveFileWriter.h"
 #include "graphics/Renderer.h"
 #include "graphics/TexturesAlpha.h"
 #include "gui/InputDispatcher.h"
@@ -75,6 +76,9 @@ protected:
         lv::gui::CInputReplayer::Instance().SetClock(nullptr);
         m_Window.reset();
         m_Application.reset();
+        // An autosave still being written lands in this test's folder, and its failure in this
+        // test's log.
+        game::CSaveFileWriter::Instance().Wait();
         // The application's profile store outlives it; the next test's application reads its own.
         game::CProfileManager::DestroyInstance();
         lv::core::CLog::Instance().Close();
