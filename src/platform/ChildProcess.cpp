@@ -1,5 +1,6 @@
 #include "platform/ChildProcess.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -75,26 +76,68 @@ bool CChildProcess::StartProgram(const std::string& path, const std::vector<std:
 
 void CChildProcess::Kill()
 {
-    if (m_Pid > 0)
+    // An ended child's id is no longer its own.
+    if (m_Pid > 0 && !m_Ended)
         ::kill(m_Pid, SIGKILL);
+}
+
+namespace {
+
+SChildExit ChildExitOf(int status)
+{
+    SChildExit exit;
+    if (WIFEXITED(status)) {
+        exit.Exited = true;
+        exit.Code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        exit.Signalled = true;
+        exit.Signal = WTERMSIG(status);
+    }
+    return exit;
+}
+
+} // namespace
+
+bool CChildProcess::Stop()
+{
+    if (m_Pid <= 0 || m_Ended || ::kill(m_Pid, SIGSTOP) != 0)
+        return false;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(m_Pid, &status, WUNTRACED);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done == m_Pid && WIFSTOPPED(status))
+            return true;
+        if (done == m_Pid && (WIFEXITED(status) || WIFSIGNALED(status))) {
+            m_Ended = true;
+            m_Exit = ChildExitOf(status);
+        }
+        return false;
+    }
+}
+
+void CChildProcess::Continue()
+{
+    if (m_Pid > 0 && !m_Ended)
+        ::kill(m_Pid, SIGCONT);
 }
 
 bool CChildProcess::Wait(s32 timeoutMs, SChildExit& exit)
 {
     if (m_Pid <= 0)
         return false;
+    if (m_Ended) {
+        exit = m_Exit;
+        m_Ended = false;
+        m_Pid = -1;
+        return true;
+    }
     for (s32 waited = 0;; waited += 5) {
         int status = 0;
         const pid_t done = ::waitpid(m_Pid, &status, WNOHANG);
         if (done == m_Pid) {
-            exit = SChildExit();
-            if (WIFEXITED(status)) {
-                exit.Exited = true;
-                exit.Code = WEXITSTATUS(status);
-            } else if (WIFSIGNALED(status)) {
-                exit.Signalled = true;
-                exit.Signal = WTERMSIG(status);
-            }
+            exit = ChildExitOf(status);
             m_Pid = -1;
             return true;
         }

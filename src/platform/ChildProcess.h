@@ -36,13 +36,24 @@ public:
     bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment);
     bool IsRunning() const { return m_Pid > 0; }
+    // The child's process id; -1 when none runs.
+    s32 GetId() const { return m_Pid; }
     // Ends the child at once (SIGKILL); it cannot clean anything up.
     void Kill();
+    // Freezes the child and returns once all of it stands still (SIGSTOP), so that what it has
+    // done so far can be looked at while it does nothing more. False when it ended instead (Wait
+    // then reports how).
+    bool Stop();
+    // Lets a stopped child go on.
+    void Continue();
     // Waits up to the time for the child to end; false when it is still running.
     bool Wait(s32 timeoutMs, SChildExit& exit);
 
 private:
     s32 m_Pid = -1;
+    // How the child ended, when Stop saw it end.
+    bool m_Ended = false;
+    SChildExit m_Exit;
 };
 
 // The number of SIGKILL, for comparing with SChildExit::Signal.

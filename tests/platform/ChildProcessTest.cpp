@@ -1,9 +1,15 @@
 // A program started afresh in a child process: its arguments, the environment changed for it
-// alone, its exit code, and a program that cannot be started.
+// alone, its exit code, and a program that cannot be started. A forked child frozen and let go.
+#include "core/TempFolder.h"
+
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 using lv::platform::CChildProcess;
 using lv::platform::SChildExit;
@@ -42,4 +48,61 @@ TEST(ChildProcess, StartsAProgramWithItsArgumentsAndAnEnvironmentOfItsOwn)
     EXPECT_EQ(exit.Code, 127);
     CChildProcess none;
     EXPECT_FALSE(none.StartProgram("", {}, {}));
+}
+
+namespace {
+
+// The state letter of a process in /proc ('T' stopped), or 0.
+char ChildProcessState(s32 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
+}
+
+// Waits until the file exists, then ends with 3.
+s32 AwaitTheFile(void* context)
+{
+    const std::filesystem::path& file = *static_cast<const std::filesystem::path*>(context);
+    while (!std::filesystem::exists(file)) {
+    }
+    return 3;
+}
+
+s32 EndAtOnce(void*)
+{
+    return 4;
+}
+
+} // namespace
+
+// A stopped child stands still from the moment Stop returns until it is let go; one that ended
+// cannot be stopped, and how it ended stays for Wait.
+TEST(ChildProcess, AStoppedChildStandsStillUntilItIsLetGo)
+{
+    CTempFolder folder;
+    const std::filesystem::path file = folder.Path() / "go";
+    CChildProcess child;
+    ASSERT_TRUE(child.Start(&AwaitTheFile, const_cast<std::filesystem::path*>(&file)));
+    ASSERT_GT(child.GetId(), 0);
+    ASSERT_TRUE(child.Stop());
+    EXPECT_EQ(ChildProcessState(child.GetId()), 'T');
+    std::ofstream(file) << "go";
+    child.Continue();
+    SChildExit exit;
+    ASSERT_TRUE(child.Wait(60000, exit));
+    EXPECT_TRUE(exit.Exited);
+    EXPECT_EQ(exit.Code, 3);
+    EXPECT_EQ(child.GetId(), -1);
+
+    CChildProcess ended;
+    ASSERT_TRUE(ended.Start(&EndAtOnce, nullptr));
+    // Stopped and let go for as long as it runs: its end is seen by a stop, and kept for Wait.
+    while (ended.Stop())
+        ended.Continue();
+    ASSERT_TRUE(ended.Wait(0, exit));
+    EXPECT_TRUE(exit.Exited);
+    EXPECT_EQ(exit.Code, 4);
+    EXPECT_FALSE(ended.Stop());
 }

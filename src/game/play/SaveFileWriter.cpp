@@ -6,6 +6,7 @@
 #include "game/play/GameWindow.h"
 #include "platform/ChildProcess.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace game {
@@ -155,6 +156,7 @@ void CSaveFileWriter::EnsureThread()
         m_Busy = false;
         m_Failed = false;
         m_Held = false;
+        m_Waiters = 0;
         m_Source = nullptr;
         m_Written.Path.clear();
     }
@@ -249,7 +251,12 @@ bool CSaveFileWriter::Wait()
     bool failed = false;
     {
         std::unique_lock<std::mutex> lock(*m_Mutex);
-        m_Changed->wait(lock, [this] { return !m_Busy; });
+        if (m_Busy) {
+            ++m_Waiters;
+            m_Changed->notify_all();
+            m_Changed->wait(lock, [this] { return !m_Busy; });
+            --m_Waiters;
+        }
         failed = m_Failed;
         m_Failed = false;
     }
@@ -265,6 +272,12 @@ void CSaveFileWriter::HoldWrites(bool held)
         m_Held = held;
     }
     m_Changed->notify_all();
+}
+
+bool CSaveFileWriter::AwaitWaiter(s32 timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(*m_Mutex);
+    return m_Changed->wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_Waiters > 0; });
 }
 
 bool CSaveFileWriter::Write(const WString& path, const u8* data, size_t size)

@@ -50,6 +50,9 @@ public:
     // Tests only: while held, a write handed over takes its copy, then waits before it touches
     // the disk.
     void HoldWrites(bool held);
+    // Tests only: waits until another thread waits for the write under way to end; false when
+    // none has within the time.
+    bool AwaitWaiter(s32 timeoutMs);
 
     // The whole file; false when it cannot be read.
     static bool ReadSave(const WString& path, std::vector<u8>& bytes);
@@ -86,6 +89,8 @@ private:
     bool m_Stop = false;
     bool m_Failed = false;
     bool m_Held = false;
+    // Callers in Wait now.
+    s32 m_Waiters = 0;
     // Room the thread is asked to make for its own per-thread path buffers (0: none asked).
     size_t m_ThreadRoom = 0;
     // The caller's bytes, until the thread has its copy.

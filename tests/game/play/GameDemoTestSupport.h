@@ -6,15 +6,19 @@
 #include "core/TempFolder.h"
 
 #include "content/ReplayScript.h"
+#include "core/FileSystem.h"
 #include "core/InputRecord.h"
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SaveFileWriter.h"
 #include "graphics/Renderer.h"
+#include "graphics/TexturesAlpha.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
 #include "platform/SystemInfo.h"
@@ -50,7 +54,15 @@ protected:
         std::filesystem::create_directories(m_Folder.Path() / "runtime");
         lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (m_Folder.Path() / "runtime").c_str());
         std::filesystem::current_path(program);
-        g_Now = 0.0;
+        // The process's file system mounts the main pack at its first use, from the working
+        // folder of that moment: a test before this one may have used it from another folder,
+        // and the image masks, read once, may have found nothing there. Neither is let go
+        // after the test: what the pack gave is read in place.
+        lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+        ASSERT_TRUE(files.IsPackMounted("game.pack") || files.MountPack("game.pack"));
+        lv::graphics::CTexturesAlpha& masks = lv::graphics::CTexturesAlpha::Instance();
+        if (!masks.IsLoaded())
+            masks.LoadFile("properties/texturesalpha.bindump");
         game::CGameWindow::SetClock(&m_Clock);
         game::CHud::SetClock(&m_Clock);
         lv::gui::CInputReplayer::Instance().SetClock(&ReplayNow);
@@ -64,6 +76,11 @@ protected:
         lv::gui::CInputReplayer::Instance().SetClock(nullptr);
         m_Window.reset();
         m_Application.reset();
+        // An autosave still being written lands in this test's folder, and its failure in this
+        // test's log.
+        game::CSaveFileWriter::Instance().Wait();
+        // The application's profile store outlives it; the next test's application reads its own.
+        game::CProfileManager::DestroyInstance();
         lv::core::CLog::Instance().Close();
         game::CGameWindow::SetClock(nullptr);
         game::CHud::SetClock(nullptr);
@@ -184,6 +201,12 @@ protected:
     static constexpr s32 kFadeFrames = 30;
 
     CTempFolder m_Folder;
+    // The test clock starts at 0 before the time system below reads it: set back later, after a
+    // test before this one moved it on, it would run backwards into the first frame.
+    struct SClockAtZero
+    {
+        SClockAtZero() { g_Now = 0.0; }
+    } m_ClockAtZero;
     lv::core::CTimeSystem m_Clock{[] { return g_Now; }};
     std::unique_ptr<game::CGameApplication> m_Application;
     game::CGameWindow::Ptr m_Window;

@@ -845,21 +845,35 @@ TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
     }
 }
 
-// Lets the save writer go on after a while, from another thread, while the test's own thread
-// waits for it; joined on leaving.
+// Lets the held save writer go on, from another thread, once the test's own thread waits for
+// it, and tells whether that thread waited.
 class CSaveWriteRelease
 {
 public:
     CSaveWriteRelease()
-        : m_Thread([] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        : m_Thread([this] {
+              // Bounded only so that a caller that never waits fails the test instead of hanging it.
+              m_Waited = game::CSaveFileWriter::Instance().AwaitWaiter(60000);
               game::CSaveFileWriter::Instance().HoldWrites(false);
           })
     {
     }
-    ~CSaveWriteRelease() { m_Thread.join(); }
+    ~CSaveWriteRelease() { Join(); }
+    // Whether the test's thread waited for the held write before it went on.
+    bool Waited()
+    {
+        Join();
+        return m_Waited;
+    }
 
 private:
+    void Join()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    bool m_Waited = false;
     std::thread m_Thread;
 };
 
@@ -884,8 +898,9 @@ TEST_F(SavedGameWriting, ABackgroundWriteEndsWholeAndASecondOneWaitsForIt)
     Change(5);
     Change(3);
     {
-        const CSaveWriteRelease release;
+        CSaveWriteRelease release;
         Window->StartSaveFileWrite();
+        EXPECT_TRUE(release.Waited());
     }
     const std::string third = Image();
     EXPECT_TRUE(Window->FinishSaveFileWrite());
@@ -913,9 +928,10 @@ TEST_F(SavedGameWriting, ALoadAndADeletionWaitForTheWriteUnderWay)
     Window->StartSaveFileWrite();
     const std::string written = Image();
     {
-        const CSaveWriteRelease release;
+        CSaveWriteRelease release;
         MakeWindow();
         ASSERT_EQ(Window->LoadProfileSave(), 2);
+        EXPECT_TRUE(release.Waited());
     }
     EXPECT_EQ(Window->GetTutorialStep(), 4);
     EXPECT_TRUE(ReadSaveText(SavePathText()) == written);
@@ -926,8 +942,9 @@ TEST_F(SavedGameWriting, ALoadAndADeletionWaitForTheWriteUnderWay)
     // The story's last record is done: nothing is built or written after the deletion.
     Window->SetLevelCompleted();
     {
-        const CSaveWriteRelease release;
+        CSaveWriteRelease release;
         Window->DeleteSaveAndReturnToMainMenu();
+        EXPECT_TRUE(release.Waited());
     }
     EXPECT_TRUE(Window->FinishSaveFileWrite());
     EXPECT_FALSE(std::filesystem::exists(SavePathText()));
@@ -1068,17 +1085,37 @@ s32 WriteSavesForever(void* context)
     return 0;
 }
 
-// The temporary files of interrupted writes in the saves folder.
-s32 SaveTemporaryFiles(const std::filesystem::path& folder)
+// The temporary files of interrupted writes in the saves folder; with a process id, that
+// process's only.
+s32 SaveTemporaryFiles(const std::filesystem::path& folder, s32 process = 0)
 {
+    const std::string prefix = process > 0 ? ".lvtmp" + std::to_string(process) + "_" : ".lvtmp";
     s32 count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        count += entry.path().filename().string().rfind(".lvtmp", 0) == 0 ? 1 : 0;
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
     return count;
 }
 
+// Freezes the writing child at a moment when a save exists and the child has a temporary file
+// of its own open beside it: a kill then falls in the middle of a write. Between two looks the
+// child runs on for a random while. False when the child ends, or never writes.
+bool StopInMidWrite(lv::platform::CChildProcess& child, const std::string& save, std::mt19937& random)
+{
+    const std::filesystem::path saves = std::filesystem::path(save).parent_path();
+    for (s32 look = 0; look < 20000; ++look) {
+        if (!child.Stop())
+            return false;
+        if (std::filesystem::exists(save) && SaveTemporaryFiles(saves, child.GetId()) > 0)
+            return true;
+        child.Continue();
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<s32>(100, 2000)(random)));
+    }
+    return false;
+}
+
 // Mended: every killed write left its temporary file beside the save for good; the game's next
-// start removes them.
+// start removes them. Every other kill falls in mid-write for sure; the others at any moment.
 TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
 {
     StartDemo();
@@ -1089,8 +1126,8 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
     // The store is read afresh at each start, as a new process would.
     ASSERT_TRUE(game::CProfileManager::Instance()->Save());
     const game::CProfileManager::Folder folder = game::CProfileManager::Instance()->GetFolder();
-    s32 leftBehind = 0;
-    // The kills fall anywhere in a save cycle, however long the demo's save has grown.
+    // The moments of the other kills spread over a save cycle or more, however long the demo's
+    // save has grown; where they fall decides nothing of the outcome.
     const auto cycleStart = std::chrono::steady_clock::now();
     Window->SaveState();
     Window->WriteSaveFile();
@@ -1102,20 +1139,28 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         SCOPED_TRACE(kill);
         lv::platform::CChildProcess child;
         ASSERT_TRUE(child.Start(&WriteSavesForever, &loop));
-        // The first kill waits for a first save; later ones strike at any point.
-        for (s32 i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<s32>(0, std::max(30000, 2 * cycleUs))(random)));
+        const s32 process = child.GetId();
+        // The first kill comes after a first save, in the middle of a later one.
+        const bool inMidWrite = kill % 2 == 0;
+        if (inMidWrite) {
+            ASSERT_TRUE(StopInMidWrite(child, path, random)) << "the child never wrote";
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<s32>(0, std::max(30000, 2 * cycleUs))(random)));
+        }
         child.Kill();
         lv::platform::SChildExit exit;
-        ASSERT_TRUE(child.Wait(10000, exit));
+        ASSERT_TRUE(child.Wait(60000, exit));
         EXPECT_TRUE(exit.Signalled);
+        // What the start below must remove.
+        if (inMidWrite) {
+            EXPECT_GT(SaveTemporaryFiles(saves, process), 0);
+        }
 
-        leftBehind += SaveTemporaryFiles(saves);
         game::CProfileManager::DestroyInstance();
         game::CProfileManager::CreateInstance(folder)->Load();
         ASSERT_NE(game::CProfileManager::Instance()->GetCurrentProfile(), nullptr);
-        EXPECT_EQ(SaveTemporaryFiles(saves), 0);
+        EXPECT_EQ(SaveTemporaryFiles(saves), 0) << "the start left the killed writes' temporary files";
         MakeWindow();
         const s32 result = Window->LoadProfileSave();
         if (result != 2)
@@ -1125,8 +1170,6 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         loop.window = Window.get();
         ASSERT_TRUE(Window->SaveState());
     }
-    // Kills in mid-write happened, or the check above saw nothing.
-    EXPECT_GT(leftBehind, 0);
 }
 
 } // namespace
