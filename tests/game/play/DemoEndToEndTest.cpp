@@ -874,8 +874,8 @@ const char* const kStoryOrder[] = {
     "three_wheel_lock_solved", "code_lock_standing", "code_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
-    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open", "task_list_open",
-    "map_from_hall", "panels_closed"};
+    "hall_from_study", "porch", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open",
+    "task_list_open", "map_from_hall", "panels_closed"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
 // in the quest's order: each group as the dump shows it before the story's step for it, at that
@@ -1096,6 +1096,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"porch", Expected("hud 1 top HOME_ENTER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},
