@@ -667,6 +667,11 @@ void CGameWindow::Relayout()
 
 void CGameWindow::SetTutorialStep(s32 step)
 {
+    // The last step is the tour's last word: it ends a running tour. With none running (it ended,
+    // was skipped or never began) there is nothing to end, and its tip must not come back over
+    // the game, as it would for the third collectible or a second look into the mailbox.
+    if (step == kTutorialLastStep && m_TutorialStep < 0)
+        return;
     m_TutorialStep = step - 1;
     ShowSkipTutorialButton(true);
     AdvanceTutorial();

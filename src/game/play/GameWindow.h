@@ -177,7 +177,7 @@ public:
     static constexpr s32 kQuickTutorialEndDelay = 1000;
     static constexpr s32 kAchievementPopupDuration = 5000;
     s32 GetTutorialStep() const { return m_TutorialStep; }
-    // Shows "skip_tutorial" and advances to the step.
+    // Shows "skip_tutorial" and advances to the step; the last step (14) only while a tour runs.
     void SetTutorialStep(s32 step);
     void AdvanceTutorial();
     // Ends the tutorial, its tip fading out over the end delay (1000 ms when quick, else 5000).

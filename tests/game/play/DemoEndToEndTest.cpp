@@ -593,13 +593,15 @@ private:
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
-    " scroll_notepad_seal=2 | rotated_lock_solved=0 mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
+    " finger_trap_solved=0 scroll_notepad_solved=0"
     " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 const char kPuzzlesSolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
-    " scroll_notepad_seal=2 | rotated_lock_solved=0 mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
+    " finger_trap_solved=0 scroll_notepad_solved=0"
     " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=5"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
@@ -869,11 +871,11 @@ const char* const kStoryOrder[] = {
     "task_added", "key_taken", "key_on_cursor", "key_over_chest", "chest_open", "hog_room", "items_found",
     "completion_hover", "back_in_hall", "hall_before_menu", "rotated_lock_solved", "row_column_swap_solved",
     "mexicans_two_swaps", "finger_trap_solved", "scroll_notepad_turned", "scroll_notepad_solved",
-    "three_wheel_lock_solved",
+    "three_wheel_lock_solved", "code_lock_standing", "code_lock_solved",
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
-    "hall_from_study", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open", "task_list_open",
-    "map_from_hall", "panels_closed"};
+    "hall_from_study", "porch", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open",
+    "task_list_open", "map_from_hall", "panels_closed"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
 // in the quest's order: each group as the dump shows it before the story's step for it, at that
@@ -945,6 +947,7 @@ const SAnswer kAnswers[] = {
     {"finger_trap_solved", "finger_trap_seal", "finger_trap_solved", "open_finger_trap"},
     {"scroll_notepad_solved", "scroll_notepad_seal", "scroll_notepad_solved", "open_scroll_notepad"},
     {"three_wheel_lock_solved", "three_wheel_lock_seal", "three_wheel_lock_solved", "open_three_wheel_lock"},
+    {"code_lock_solved", "code_lock_seal", "code_lock_solved", "open_code_lock"},
     {"code_symbols_solved", "code_symbols_seal", "code_symbols_solved", "open_code_symbols"},
     {"rulers_solved", "rulers_seal", "rulers_solved", "open_rulers"},
     {"colour_puzzle_solved", "colour_puzzle_seal", "colour_puzzle_solved", "open_colour_puzzle"},
@@ -977,6 +980,14 @@ std::string WithAnswers(const std::string& checkpoint, std::string state)
         }
     if (state.find(" hog_room_search=5") != std::string::npos)
         ReplaceOnce(state, " task 3001", " task 3003");
+    // The symbol lock's close-up belongs to the puzzle hall's first group: from the winning turn on
+    // its block is done and its plaque opens it no more, while the solved lock stands a moment
+    // before its answer runs.
+    if (here >= 0 && here >= position("code_lock_standing"))
+    {
+        ReplaceOnce(state, " code_lock_puzzle=0", " code_lock_puzzle=5");
+        ReplaceOnce(state, " open_code_lock=4", " open_code_lock=5");
+    }
     return state;
 }
 
@@ -1070,6 +1081,9 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"scroll_notepad_turned", Expected("hud 1 top scroll_notepad inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"scroll_notepad_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"three_wheel_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        // The symbol lock solved: its close-up stands a moment, then closes over the sealed plaque.
+        {"code_lock_standing", Expected("hud 1 top code_lock inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
+        {"code_lock_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"code_symbols_solved", Expected("hud 1 top button_locks_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"rulers_solved", Expected("hud 1 top rotation_hall inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"colour_puzzle_solved", Expected("hud 1 top placing_puzzles inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
@@ -1082,6 +1096,7 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"hall_reloaded", Expected(hall, passed, done, kPuzzlesSolved)},
         {"study", Expected("hud 1 top room2 inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"hall_from_study", Expected(hall, passed, done, kPuzzlesSolved)},
+        {"porch", Expected("hud 1 top HOME_ENTER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"map_open", Expected("hud 5 top USHER inventory [] cursor - task 3001", passed, done, kPuzzlesSolved)},
         {"note_added", Expected(hall, passed, done, kPuzzlesSolved, "1")},
         {"hint_glow", Expected(hall, passed, done, kPuzzlesSolved, "1")},

@@ -111,6 +111,41 @@ TEST_F(DemoTutorial, TheFirstEasyGameToursTheHudAndEndsAtTheMailbox)
     EXPECT_EQ(TopScene(), "hall");
 }
 
+// The tour skipped by its button and the question's Yes: nothing brings a tip back, neither the
+// third candy of the hall's bunch (whose first shows its message) nor a look into the mailbox, the
+// two places that ask for the tour's last word.
+TEST_F(DemoTutorial, ASkippedTourShowsNoTipAgain)
+{
+    StartOn(1);
+    ASSERT_EQ(Step(), 0);
+    ClickAt(1304, 20);
+    ASSERT_TRUE(m_Window->IsSkipTutorialQuestionShown());
+    ClickAt(611, 462);
+    ASSERT_EQ(Step(), -1);
+    Frames(10);
+
+    // The bunch counts three candies; the first's message follows a second later.
+    ClickAt(1000, 600);
+    EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Candies, 3);
+    EXPECT_EQ(Step(), -1);
+    EXPECT_EQ(m_Window->GetTutorialEndDelay(), 0) << "the tour's last tip came back over the candies";
+    Frames(70);
+    ASSERT_NE(m_Window->GetModalWindow(), nullptr) << "no message about the first candy";
+    EXPECT_EQ(m_Window->GetTutorialEndDelay(), 0);
+    ClickAt(683, 408);
+    ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
+
+    // The small door to the house, and its mailbox.
+    ClickAt(235, 189);
+    Frames(60);
+    ASSERT_EQ(TopScene(), "HOME_ENTER");
+    ClickAt(235, 189);
+    Frames(3);
+    EXPECT_EQ(Step(), -1);
+    EXPECT_EQ(m_Window->GetTutorialEndDelay(), 0) << "the mailbox brought the tour's last tip back";
+    EXPECT_FALSE(SkipShown());
+}
+
 TEST_F(DemoTutorial, TheHardGameHasNoTutorial)
 {
     StartOn(2);

@@ -66,9 +66,41 @@ TEST_F(Tutorial, OnDifficultyTwoAdvancingEndsTheTutorialExceptAtStepFourteen)
     EXPECT_FALSE(Shown("skip_tutorial"));
     EXPECT_EQ(Window->GetTutorialEndDelay(), 0);
     EXPECT_EQ(Window->GetSaveRequestCount(), saves + 1);
-    Window->SetTutorialStep(14);
+    // A tour running when the game turns hard still ends with its last word.
+    Values().Difficulty = 1;
+    Window->SetTutorialStep(13);
+    Values().Difficulty = 2;
+    Window->AdvanceTutorial();
     EXPECT_EQ(Window->GetTutorialStep(), -1);
     EXPECT_EQ(Window->GetTutorialEndDelay(), 5000);
+}
+
+// The last step's tip ends a running tour only: once the tour has ended (its last word faded), was
+// skipped, or never ran (the hard game), asking for the last step shows no tip and saves nothing.
+TEST_F(Tutorial, AFinishedTourNeverShowsItsLastTipAgain)
+{
+    for (const char* road : {"ended", "skipped", "hard"}) {
+        SCOPED_TRACE(road);
+        Values().Difficulty = std::string(road) == "hard" ? 2 : 1;
+        Start();
+        if (std::string(road) == "ended") {
+            Window->SetTutorialStep(13);
+            Window->AdvanceTutorial();
+            ASSERT_EQ(Window->GetTutorialEndDelay(), 5000);
+            Frames(60, 100);
+            ASSERT_EQ(Window->GetTutorialEndDelay(), 0);
+        } else if (std::string(road) == "skipped") {
+            Window->SetTutorialStep(6);
+            Window->AnswerSkipTutorial(true);
+        }
+        ASSERT_EQ(Window->GetTutorialStep(), -1);
+        const s32 saves = Window->GetSaveRequestCount();
+        Window->SetTutorialStep(14);
+        EXPECT_EQ(Window->GetTutorialStep(), -1);
+        EXPECT_EQ(Window->GetTutorialEndDelay(), 0) << "the last tip came back";
+        EXPECT_FALSE(Shown("skip_tutorial"));
+        EXPECT_EQ(Window->GetSaveRequestCount(), saves);
+    }
 }
 
 TEST_F(Tutorial, StepFourteenFadesOverFiveSecondsAndAQuickEndOverOne)
