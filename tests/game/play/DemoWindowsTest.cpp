@@ -911,3 +911,64 @@ TEST_F(DemoWindows, EveryPlaqueOfThePuzzleHallSaysWhatLiesBehindIt)
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end());
 }
+
+namespace {
+
+// The first label under the widget that shows the text, if any.
+const lv::gui::CLabelWidget* FindLabelShowing(const CBaseWidget& widget, const WString& text)
+{
+    for (const CBaseWidget::Ptr& child : widget.GetChildren()) {
+        if (!child)
+            continue;
+        if (const auto* label = dynamic_cast<const lv::gui::CLabelWidget*>(child.get());
+            label && label->GetText() == text)
+            return label;
+        if (const lv::gui::CLabelWidget* found = FindLabelShowing(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The difficulty window's words choose as their boxes do: a click on "Hard" or "Easy" sets the
+// profile's difficulty and ticks its box alone.
+TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
+{
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->Difficulty, 0);
+    game::CMainMenuWindow::Ptr menu;
+    const CBaseWidget::Ptr play = [&] {
+        menu = game::CMainMenuWindow::Ptr(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Application->GetInputDispatcher().Update();
+        return menu->FindChild(CFixedString("play_button"), true);
+    }();
+    ASSERT_TRUE(play);
+    const CVector2 playAt = play->GetPosition(true) + play->GetSize() * 0.5f;
+    Click(static_cast<s32>(playAt.X), static_cast<s32>(playAt.Y));
+    const CBaseWindow::Ptr window = menu->GetModalWindow();
+    ASSERT_TRUE(window);
+    const auto* easy =
+        dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString("easy"), true).get());
+    const auto* hard =
+        dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString("hard"), true).get());
+    ASSERT_NE(easy, nullptr);
+    ASSERT_NE(hard, nullptr);
+    ASSERT_EQ(values->Difficulty, 1);
+    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
+    // Hard, then Easy twice: a click on the chosen word keeps it.
+    for (const auto& [id, difficulty] : {std::pair{1909, 2}, std::pair{1908, 1}, std::pair{1908, 1}}) {
+        const WString word = strings.GetString(id);
+        const lv::gui::CLabelWidget* label = FindLabelShowing(*window, word);
+        ASSERT_NE(label, nullptr) << id;
+        // The middle of the word as drawn: from the label's left, as wide as its text.
+        const CVector2 at = label->GetPosition(true);
+        const float width = std::min(label->GetPreferredSize().X, label->GetSize().X);
+        Click(static_cast<s32>(at.X + width / 2), static_cast<s32>(at.Y + label->GetSize().Y / 2));
+        EXPECT_EQ(values->Difficulty, difficulty) << "a click on " << WideToUtf8(word);
+        EXPECT_EQ(hard->IsChecked(), difficulty == 2) << WideToUtf8(word);
+        EXPECT_EQ(easy->IsChecked(), difficulty == 1) << WideToUtf8(word);
+    }
+}
