@@ -931,6 +931,45 @@ const lv::gui::CLabelWidget* FindLabelShowing(const CBaseWidget& widget, const W
 
 } // namespace
 
+// A window the main menu's buttons open takes the still pointer at once: the button that opened
+// it is no longer lit beneath it and the cursor is the arrow over its empty space; closed by its
+// own button, the window leaves the opener dark and the arrow.
+TEST_F(DemoWindows, AWindowOpenedOrClosedUnderAStillPointerLeavesTheOpenerDark)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    const auto centre = [](const CBaseWidget& widget) {
+        const CVector2 at = widget.GetPosition(true) + widget.GetSize() * 0.5f;
+        return CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    };
+    for (const auto& [opener, close] :
+         {std::pair{"credits_btn", "back_btn"}, std::pair{"change_player_button", "ok"}}) {
+        const auto* button =
+            dynamic_cast<lv::gui::CButtonWidget*>(menu->FindChild(CFixedString(opener), true).get());
+        ASSERT_NE(button, nullptr) << opener;
+        const CPoint2i at = centre(*button);
+        Click(at.X, at.Y);
+        const CBaseWindow::Ptr window = menu->GetModalWindow();
+        ASSERT_TRUE(window) << opener;
+        EXPECT_EQ(button->GetState(), lv::gui::CButtonWidget::StateNormal)
+            << opener << " still lit under its window";
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << opener;
+
+        const CBaseWidget::Ptr closeButton = window->FindChild(CFixedString(close), true);
+        ASSERT_TRUE(closeButton) << close;
+        const CPoint2i closeAt = centre(*closeButton);
+        Click(closeAt.X, closeAt.Y);
+        dispatcher.Update();
+        ASSERT_EQ(menu->GetModalWindow(), nullptr) << close;
+        EXPECT_EQ(button->GetState(), lv::gui::CButtonWidget::StateNormal)
+            << opener << " lit after its window closed";
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << opener;
+    }
+}
+
 // The difficulty window's words choose as their boxes do: a click on "Hard" or "Easy" sets the
 // profile's difficulty and ticks its box alone.
 TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
