@@ -1011,3 +1011,54 @@ TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
         EXPECT_EQ(easy->IsChecked(), difficulty == 1) << WideToUtf8(word);
     }
 }
+
+// The HUD's notebook button asks for the hand while it is lit. A message opened over it under a
+// still pointer leaves the arrow, and the button lights again when the message goes; the notebook
+// it opens covers it, and once the notebook is closed from its own button the hand is gone.
+TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    // Frames as the application runs them: the dispatcher updates the game window.
+    const auto frames = [&](s32 count) {
+        for (s32 i = 0; i < count; ++i) {
+            gamedemotest::g_Now += 16;
+            m_Clock.Tick();
+            dispatcher.Update();
+        }
+    };
+    const auto centre = [](const CIntRect& rect) {
+        return CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    };
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        frames(1);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        frames(2);
+    };
+    game::CHud& hud = m_Window->GetHud();
+    const CPoint2i notebookButton = centre(hud.GetNotebookButton().GetRect());
+    dispatcher.DispatchMouseMove(notebookButton, 0, 0);
+    frames(2);
+    ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+
+    game::CHud::ShowOkMessage(1);
+    const CBaseWindow::Ptr message = m_Window->GetModalWindow();
+    ASSERT_TRUE(message);
+    frames(3);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the message";
+    message->OnEvent("pressed", message->FindChild(CFixedString("ok_button"), true).get());
+    frames(2);
+    ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the message gone";
+
+    click(notebookButton);
+    ASSERT_TRUE(hud.GetNotepad().IsOpen());
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the open notebook";
+    click(centre(hud.GetNotepad().GetCloseButton().GetRect()));
+    ASSERT_FALSE(hud.GetNotepad().IsOpen());
+    frames(2);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
+}
