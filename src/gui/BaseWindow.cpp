@@ -117,7 +117,8 @@ bool CBaseWindow::ToModal(const CPoint2i& point, const TCall& call)
 
 bool CBaseWindow::OnMouseMove(const CPoint2i& point, s32 keyFlags, u8 pass)
 {
-    if (ToModal(point, [&](CBaseWidget& m, const CPoint2i& p) { m.OnMouseMove(p, keyFlags, pass); }))
+    if (point != AwayPoint() &&
+        ToModal(point, [&](CBaseWidget& m, const CPoint2i& p) { m.OnMouseMove(p, keyFlags, pass); }))
         return true;
     return CBaseWidget::OnMouseMove(point, keyFlags, pass);
 }
@@ -186,6 +187,12 @@ void CBaseWindow::CloseModal()
             m_ModalWindow.reset();
         modal->m_ParentWindow = nullptr;
     }
+}
+
+void CBaseWindow::LeavePointer()
+{
+    if (TakesInput(*this))
+        OnMouseMove(AwayPoint(), 0, 1);
 }
 
 bool CBaseWindow::LoadWindow(const lv::core::CSettingsGroup& gui, const lv::core::CSettingsGroup& templates,

@@ -29,7 +29,7 @@ public:
     bool OnKeyDown(s32 key, s32 keyFlags, s32 keyData, u8 pass) override;
     bool OnKeyUp(s32 key, s32 keyFlags, s32 keyData, u8 pass) override;
     // With a modal window it gets every pointer event wherever it is, and the window's own
-    // children get none.
+    // children get none; only a move to the away point reaches the window's own widgets.
     bool OnMouseMove(const CPoint2i& point, s32 keyFlags, u8 pass) override;
     bool OnMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass) override;
     bool OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass) override;
@@ -61,7 +61,16 @@ public:
     // The current modal child window, null when none.
     Ptr GetModalWindow() const { return m_ModalWindow; }
 
+    // A point outside every widget, never one the pointer reaches.
+    static CPoint2i AwayPoint() { return CPoint2i(kAwayCoordinate, kAwayCoordinate); }
+    // Tells the window's own widgets, also beneath its modal window, that the pointer is over
+    // none of them: a move to the away point in the broadcast pass, so a lit widget lets go.
+    void LeavePointer();
+
 protected:
+    // Far outside the design screen, and small enough for any 16-bit coordinate.
+    static constexpr s32 kAwayCoordinate = -30000;
+
     // Hands a pointer event to the modal window in its coordinates; false when there is none.
     template <class TCall>
     bool ToModal(const CPoint2i& point, const TCall& call);

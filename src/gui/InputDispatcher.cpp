@@ -24,21 +24,9 @@ lv::core::CSystemIntegration* Platform()
     return lv::core::CSystemIntegration::Current();
 }
 
-// The window at the top of the root's modal chain: the one that takes the pointer.
-CBaseWindow::Ptr TopWindow(const CBaseWindow::Ptr& root)
+u32 ButtonBit(s32 button)
 {
-    CBaseWindow::Ptr window = root;
-    while (window && window->GetModalWindow())
-        window = window->GetModalWindow();
-    return window;
-}
-
-bool InModalChain(const CBaseWindow::Ptr& root, const CBaseWindow* window)
-{
-    for (CBaseWindow::Ptr w = root; w; w = w->GetModalWindow())
-        if (w.get() == window)
-            return true;
-    return false;
+    return button >= 0 && button < 32 ? 1u << button : 0u;
 }
 
 bool KeyHeld(s32 virtualKey)
@@ -127,45 +115,64 @@ void CInputDispatcher::Update()
     if (m_PendingRoot) {
         if (const CBaseWindow::Ptr old = m_Root)
             old->OnDeactivate();
-        m_Root = m_PendingRoot;
+        const CBaseWindow::Ptr root = std::move(m_PendingRoot);
         m_PendingRoot.reset();
-        const CBaseWindow::Ptr root = m_Root;
+        ReplaceRoot(root);
         root->OnActivate();
     }
     const CBaseWindow::Ptr root = m_Root;
     if (root && (root->GetFlags() & CBaseWidget::Closed)) {
         if (m_Root == root)
-            m_Root.reset();
+            ReplaceRoot(CBaseWindow::Ptr());
     }
     if (!root || (root->GetFlags() & CBaseWidget::Closed)) {
-        m_LastRoot.reset();
-        m_LastTopWindow.reset();
+        m_LastChain.clear();
         return;
     }
     if (!(root->GetFlags() & CBaseWidget::Disabled))
         root->UpdateAll();
-    RefreshPointerAfterModalClosed();
+    RefreshPointerAfterTreeChange();
 }
 
-void CInputDispatcher::RefreshPointerAfterModalClosed()
+CInputDispatcher::CChain CInputDispatcher::ChainOf(const CBaseWindow::Ptr& root)
 {
-    const CBaseWindow::Ptr root = m_Root;
-    const CBaseWindow::Ptr top = TopWindow(root);
-    const CBaseWindow::Ptr lastRoot = std::move(m_LastRoot);
-    const CBaseWindow::Ptr lastTop = std::move(m_LastTopWindow);
-    m_LastRoot = root;
-    m_LastTopWindow = top;
-    const bool requested = m_PointerRefreshRequested;
+    CChain chain;
+    for (CBaseWindow::Ptr w = root; w; w = w->GetModalWindow())
+        chain.push_back({w, w->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::kInactiveFlags)});
+    return chain;
+}
+
+void CInputDispatcher::ReplaceRoot(const CBaseWindow::Ptr& root)
+{
+    if (m_HasPointer) {
+        const CPoint2i onScreen = m_Root ? m_Root->LocalToParent(m_PointerPoint) : m_PointerPoint;
+        m_PointerPoint = root ? root->ParentToLocal(onScreen) : onScreen;
+    }
+    m_Root = root;
+}
+
+void CInputDispatcher::RefreshPointerAfterTreeChange()
+{
+    CChain chain = ChainOf(m_Root);
+    if (chain != m_LastChain || m_PointerRefreshRequested)
+        m_PointerRefreshPending = true;
+    m_LastChain = std::move(chain);
     m_PointerRefreshRequested = false;
-    // Only a window that left the chain of the same root uncovers what lies under the pointer; a
-    // window opened over it, or a new root, leaves the pointer alone.
-    const bool uncovered =
-        root && root == lastRoot && lastTop && lastTop != top && !InModalChain(root, lastTop.get());
-    if (!root || !(uncovered || requested))
+    if (!m_PointerRefreshPending || m_HeldButtons != 0)
         return;
-    if (!m_HasPointer || !IsRootActive())
-        return;
-    // As a move of the pointer does: the cursor back to the arrow unless a widget asks otherwise.
+    m_PointerRefreshPending = false;
+    if (m_HasPointer && IsRootActive())
+        RefreshPointer();
+}
+
+void CInputDispatcher::RefreshPointer()
+{
+    // The windows beneath the top one first: what the pointer was over there lets go.
+    const CChain chain = m_LastChain;
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i].Window->LeavePointer();
+    // Then as a move of the pointer does: the cursor back to the arrow unless a widget under it
+    // asks otherwise.
     CCursorManager& cursors = CCursorManager::Instance();
     cursors.SetMousePosition(cursors.GetMousePosition());
     const CPoint2i point = m_PointerPoint;
@@ -182,11 +189,11 @@ void CInputDispatcher::Render(lv::graphics::CRenderer& renderer)
 
 void CInputDispatcher::Release()
 {
-    m_Root.reset();
+    ReplaceRoot(CBaseWindow::Ptr());
     m_PendingRoot.reset();
-    m_LastRoot.reset();
-    m_LastTopWindow.reset();
+    m_LastChain.clear();
     m_PointerRefreshRequested = false;
+    m_PointerRefreshPending = false;
 }
 
 CPoint2i CInputDispatcher::ClampToScreenArea(const CPoint2i& point) const
@@ -296,6 +303,8 @@ void CInputDispatcher::Unpress()
 void CInputDispatcher::ReleaseMouseCapture()
 {
     m_CaptureCount = 0;
+    // No release may follow (the application lost the focus): no button counts as held.
+    m_HeldButtons = 0;
     if (lv::core::CSystemIntegration* platform = Platform())
         platform->ReleaseCapture();
 }
@@ -409,6 +418,7 @@ s32 CInputDispatcher::DispatchMouseDown(const CPoint2i& point, s32 button, s32 k
 {
     m_PointerPoint = point;
     m_HasPointer = true;
+    m_HeldButtons |= ButtonBit(button);
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesBegan({RootToScreen(point)}, time);
     return DispatchPointer(
@@ -419,6 +429,7 @@ s32 CInputDispatcher::DispatchMouseUp(const CPoint2i& point, s32 button, s32 key
 {
     m_PointerPoint = point;
     m_HasPointer = true;
+    m_HeldButtons &= ~ButtonBit(button);
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesEnded({RootToScreen(point)}, time);
     return DispatchPointer(
@@ -437,6 +448,10 @@ s32 CInputDispatcher::DispatchMouseMove(const CPoint2i& point, s32 keyFlags, s32
 
 s32 CInputDispatcher::DispatchDoubleClick(const CPoint2i& point, s32 keyFlags)
 {
+    // The second press of a double click; its release follows.
+    m_PointerPoint = point;
+    m_HasPointer = true;
+    m_HeldButtons |= ButtonBit(0);
     return DispatchPointer(
         [&](CBaseWindow& root, u8 pass) { return root.OnMouseDoubleClick(point, keyFlags, pass); });
 }

@@ -116,9 +116,12 @@ public:
     CBaseWindow::Ptr GetRoot() const { return m_Root; }
 
     // Once per frame: switches in a pending root (the old root is deactivated, the new one
-    // activated), drops a closed root, updates a root that is not disabled. When a modal window
-    // of the same root has gone since the last frame, the pointer moves once more at its last
-    // point, so the widget under it (and the cursor) answer for the window now uncovered.
+    // activated), drops a closed root, updates a root that is not disabled. When the windows
+    // that take the pointer changed since the last frame (a modal window opened, went or was
+    // replaced, one of them was hidden, shown, disabled or enabled, a new root), the pointer moves
+    // once more at its last point: the windows now covered hear that it left their widgets, and
+    // the widget under it (and the cursor) answer for the window on top. While a button is held
+    // the pointer stays with what took the press; the move waits for the release.
     void Update();
     // A window that changed what lies under the pointer without a move (a page turned) asks for
     // the same: after the next update the pointer moves once more at its last point.
@@ -175,9 +178,22 @@ private:
     bool IsRootActive() const;
     void Press();
     void Unpress();
-    // The mouse move at the pointer's last point after a modal window of the root went away, or
-    // when a window asked for it.
-    void RefreshPointerAfterModalClosed();
+    // The root and its chain of modal windows, each with the flags that decide what it shows
+    // and whether it takes input.
+    struct SChainLink
+    {
+        CBaseWindow::Ptr Window;
+        u32 Flags = 0;
+        bool operator==(const SChainLink& other) const = default;
+    };
+    using CChain = std::vector<SChainLink>;
+    static CChain ChainOf(const CBaseWindow::Ptr& root);
+    // Makes root the current root, keeping the pointer's last point where it is on the screen.
+    void ReplaceRoot(const CBaseWindow::Ptr& root);
+    // The pointer's last point asked again after the window chain changed, or when a window
+    // asked for it.
+    void RefreshPointerAfterTreeChange();
+    void RefreshPointer();
 
     CBaseWindow::Ptr m_PendingRoot;
     CBaseWindow::Ptr m_Root;
@@ -186,14 +202,18 @@ private:
     s32 m_CaptureCount = 0;
     CGestureRecognizerList m_GestureRecognizers;
     bool m_Fullscreen = false;
-    // The pointer's last point in the root's coordinates, once any event carried one.
+    // The pointer's last point in the root's coordinates (in the root's parent's while there is
+    // no root), once any event carried one.
     CPoint2i m_PointerPoint;
     bool m_HasPointer = false;
     bool m_PointerRefreshRequested = false;
-    // The root and the top window of its modal chain at the end of the last update (held, so
-    // a window that went is never mistaken for a new one made at its address).
-    CBaseWindow::Ptr m_LastRoot;
-    CBaseWindow::Ptr m_LastTopWindow;
+    // A refresh owed while a button was held.
+    bool m_PointerRefreshPending = false;
+    // Bit n: mouse button n is down.
+    u32 m_HeldButtons = 0;
+    // The chain at the end of the last update (held, so a window that went is never mistaken
+    // for a new one made at its address).
+    CChain m_LastChain;
 };
 
 } // namespace lv::gui

@@ -351,3 +351,73 @@ TEST_F(ButtonWidget, AModalWindowThatClosesLeavesTheWidgetUnderThePointerAskedAg
     EXPECT_EQ(Events, std::vector<std::string>{"overed btn"});
     cursors.SetCursor(lv::gui::CCursorManager::kPointer);
 }
+
+// A window opened modally under a still pointer takes it at once: the lit button beneath lets go
+// and the cursor is what the window offers there; when the window goes, the button under the
+// pointer lights again. A window opened while a button is held waits for the release, as the
+// pointer belongs to the press until then.
+TEST_F(ButtonWidget, AModalWindowOpenedOrClosedUnderAStillPointerMovesTheHoverAndTheCursor)
+{
+    lv::gui::CWidgetFactory::RegisterWidgetTypes();
+    auto opener = Load("image=\"strip4\"");
+    auto& cursors = lv::gui::CCursorManager::Instance();
+    cursors.SetHidden(false);
+    const CTemplateXml xml("<button_template id=\"t\" image=\"strip4\"/>",
+                           "<button_widget id=\"close\" button_template=\"t\" x=\"10\" y=\"10\"/>");
+    // A window at (x, y) with a button at (10, 10) in it.
+    const auto makeWindow = [&](float x, float y) {
+        const boost::intrusive_ptr<CClosingWindow> window(new CClosingWindow());
+        window->SetPosition(x, y);
+        CButtonWidget::Ptr close(
+            static_cast<CButtonWidget*>(lv::gui::CWidgetFactory::Instance().CreateWidget("button_widget")));
+        close->LoadFromTemplate(xml.Node(), xml.Templates());
+        window->AddChild(close);
+        return std::pair{window, close};
+    };
+    Move(110, 110);
+    ASSERT_EQ(opener->GetState(), CButtonWidget::StateOver);
+    ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+
+    struct SCase
+    {
+        const char* What;
+        float X, Y;
+        s32 WindowButtonState;
+        s32 Cursor;
+    };
+    for (const SCase& c : {SCase{"a window elsewhere", 400, 300, CButtonWidget::StateNormal,
+                                 lv::gui::CCursorManager::kPointer},
+                           SCase{"a window with its button under the pointer", 95, 95,
+                                 CButtonWidget::StateOver, lv::gui::CCursorManager::kHand},
+                           SCase{"a window with nothing under the pointer", 0, 0, CButtonWidget::StateNormal,
+                                 lv::gui::CCursorManager::kPointer}}) {
+        Events.clear();
+        const auto [window, close] = makeWindow(c.X, c.Y);
+        Root->ShowModal(window);
+        Dispatcher.Update();
+        EXPECT_EQ(opener->GetState(), CButtonWidget::StateNormal) << c.What;
+        EXPECT_EQ(Events, std::vector<std::string>{"lost_over btn"}) << c.What;
+        EXPECT_EQ(close->GetState(), c.WindowButtonState) << c.What;
+        EXPECT_EQ(cursors.GetCursor(), c.Cursor) << c.What;
+
+        // Closed by its owner, the pointer still: the opener is lit again.
+        Events.clear();
+        Root->CloseModal();
+        Dispatcher.Update();
+        EXPECT_EQ(opener->GetState(), CButtonWidget::StateOver) << c.What;
+        EXPECT_EQ(Events, std::vector<std::string>{"overed btn"}) << c.What;
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << c.What;
+    }
+
+    // Opened while the opener is held down: nothing moves until the button is released.
+    Down(110, 110);
+    const auto [window, close] = makeWindow(400, 300);
+    Root->ShowModal(window);
+    Dispatcher.Update();
+    EXPECT_EQ(opener->GetState(), CButtonWidget::StatePressed);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+    Up(110, 110);
+    Dispatcher.Update();
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer);
+    cursors.SetCursor(lv::gui::CCursorManager::kPointer);
+}

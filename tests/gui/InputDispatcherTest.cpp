@@ -403,3 +403,27 @@ TEST_F(InputDispatcher, GesturesTakeClientPointsAndRouteLikeTheMouse)
                                                "g5 900,900 2.500000 v3 pass1"};
     EXPECT_EQ(Log, expected);
 }
+
+// What the pointer stands over is asked again, without a move, when the windows that take it
+// change: a new root hears it at the same place on the screen, and so does a root shown or hidden;
+// a frame that changes nothing sends nothing.
+TEST_F(InputDispatcher, ANewOrChangedRootHearsThePointerWhereItStands)
+{
+    Installed();
+    Dispatcher.DispatchMouseMove(CPoint2i(50, 60), 0, 0);
+    Dispatcher.Update();
+    Log.clear();
+    auto b = MakeRoot("b");
+    b->SetPosition(10, 20);
+    Dispatcher.SetRoot(b);
+    Dispatcher.Update();
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"root deactivate", "b activate", "b update",
+                                        "b move 40,40 pass0 arg0 flags0", "b move 40,40 pass1 arg0 flags0"}));
+    Log.clear();
+    Dispatcher.Update();
+    b->AddFlags(CBaseWidget::Hidden);
+    Dispatcher.Update();
+    EXPECT_EQ(Log, (std::vector<std::string>{"b update", "b update", "b move 40,40 pass0 arg0 flags0",
+                                             "b move 40,40 pass1 arg0 flags0"}));
+}

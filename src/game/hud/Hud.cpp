@@ -12,6 +12,8 @@
 #include "game/play/GameWindow.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
+#include "gui/BaseWindow.h"
+#include "gui/InputDispatcher.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
 #include "qe/Quest.h"
@@ -29,6 +31,14 @@ CPoint2i s_FallbackScreen(1366, 768);
 lv::core::CTimeSystem* s_Clock = nullptr;
 CVector2 s_Pointer;
 const char kHudChannel[] = "game";
+
+// A panel opened or closed under a still pointer: what lies under it is asked anew, as after a
+// move.
+void RefreshPointer()
+{
+    if (lv::core::CApplication* application = lv::core::CApplication::Instance())
+        application->GetInputDispatcher().RequestPointerRefresh();
+}
 
 } // namespace
 
@@ -496,6 +506,17 @@ bool CHud::OnMouseMove(const CVector2& point)
     }
 }
 
+void CHud::LeavePointer()
+{
+    // The GUI's point off every widget is off every part too; the pointer the HUD keeps stays
+    // where it was.
+    const CPoint2i off = lv::gui::CBaseWindow::AwayPoint();
+    const CVector2 away(static_cast<float>(off.X), static_cast<float>(off.Y));
+    m_NotebookButton.OnMouseMove(away);
+    m_Notepad.OnMouseMove(away);
+    m_Map.OnMouseMove(away);
+}
+
 void CHud::OnTopViewChanged(qe::CSceneView*)
 {
     m_SpeechBubble.Hide();
@@ -516,6 +537,7 @@ void CHud::PushMode(s32 mode)
     m_TaskList.CancelAutoClose();
     if (CGameWindow* window = GetGameWindow())
         window->RefreshMenuButtons();
+    RefreshPointer();
 }
 
 void CHud::PopMode()
@@ -525,6 +547,7 @@ void CHud::PopMode()
         return;
     }
     --m_ModeTop;
+    RefreshPointer();
 }
 
 // Saved game.

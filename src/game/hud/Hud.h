@@ -81,6 +81,9 @@ public:
     bool OnClick(const CVector2& point);
     bool OnMouseUp(const CVector2& point);
     bool OnMouseMove(const CVector2& point);
+    // The pointer left the HUD (a window opened over the game): the buttons that stay lit under
+    // it, and ask for the hand on every frame while lit, let go.
+    void LeavePointer();
     void OnTopViewChanged(qe::CSceneView* view);
 
     void SetAlpha(u16 alpha);

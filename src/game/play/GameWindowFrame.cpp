@@ -499,6 +499,11 @@ bool CGameWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u8 
 
 bool CGameWindow::OnMouseMove(const CPoint2i& point, s32 keyFlags, u8 pass)
 {
+    // A window over the game took the pointer: the HUD's lit buttons let go as its widgets do.
+    if (point == AwayPoint()) {
+        m_Hud->LeavePointer();
+        return CBaseWindow::OnMouseMove(point, keyFlags, pass);
+    }
     if (IsTransitionRunning())
         return false;
     if (m_Quest && m_Hud->GetInventory().GetMode() == kInventoryItemOpen)

@@ -911,3 +911,154 @@ TEST_F(DemoWindows, EveryPlaqueOfThePuzzleHallSaysWhatLiesBehindIt)
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end());
 }
+
+namespace {
+
+// The first label under the widget that shows the text, if any.
+const lv::gui::CLabelWidget* FindLabelShowing(const CBaseWidget& widget, const WString& text)
+{
+    for (const CBaseWidget::Ptr& child : widget.GetChildren()) {
+        if (!child)
+            continue;
+        if (const auto* label = dynamic_cast<const lv::gui::CLabelWidget*>(child.get());
+            label && label->GetText() == text)
+            return label;
+        if (const lv::gui::CLabelWidget* found = FindLabelShowing(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A window the main menu's buttons open takes the still pointer at once: the button that opened
+// it is no longer lit beneath it and the cursor is the arrow over its empty space; closed by its
+// own button, the window leaves the opener dark and the arrow.
+TEST_F(DemoWindows, AWindowOpenedOrClosedUnderAStillPointerLeavesTheOpenerDark)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    dispatcher.Update();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    const auto centre = [](const CBaseWidget& widget) {
+        const CVector2 at = widget.GetPosition(true) + widget.GetSize() * 0.5f;
+        return CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    };
+    for (const auto& [opener, close] :
+         {std::pair{"credits_btn", "back_btn"}, std::pair{"change_player_button", "ok"}}) {
+        const auto* button =
+            dynamic_cast<lv::gui::CButtonWidget*>(menu->FindChild(CFixedString(opener), true).get());
+        ASSERT_NE(button, nullptr) << opener;
+        const CPoint2i at = centre(*button);
+        Click(at.X, at.Y);
+        const CBaseWindow::Ptr window = menu->GetModalWindow();
+        ASSERT_TRUE(window) << opener;
+        EXPECT_EQ(button->GetState(), lv::gui::CButtonWidget::StateNormal)
+            << opener << " still lit under its window";
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << opener;
+
+        const CBaseWidget::Ptr closeButton = window->FindChild(CFixedString(close), true);
+        ASSERT_TRUE(closeButton) << close;
+        const CPoint2i closeAt = centre(*closeButton);
+        Click(closeAt.X, closeAt.Y);
+        dispatcher.Update();
+        ASSERT_EQ(menu->GetModalWindow(), nullptr) << close;
+        EXPECT_EQ(button->GetState(), lv::gui::CButtonWidget::StateNormal)
+            << opener << " lit after its window closed";
+        EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << opener;
+    }
+}
+
+// The difficulty window's words choose as their boxes do: a click on "Hard" or "Easy" sets the
+// profile's difficulty and ticks its box alone.
+TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
+{
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->Difficulty, 0);
+    game::CMainMenuWindow::Ptr menu;
+    const CBaseWidget::Ptr play = [&] {
+        menu = game::CMainMenuWindow::Ptr(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Application->GetInputDispatcher().Update();
+        return menu->FindChild(CFixedString("play_button"), true);
+    }();
+    ASSERT_TRUE(play);
+    const CVector2 playAt = play->GetPosition(true) + play->GetSize() * 0.5f;
+    Click(static_cast<s32>(playAt.X), static_cast<s32>(playAt.Y));
+    const CBaseWindow::Ptr window = menu->GetModalWindow();
+    ASSERT_TRUE(window);
+    const auto* easy =
+        dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString("easy"), true).get());
+    const auto* hard =
+        dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString("hard"), true).get());
+    ASSERT_NE(easy, nullptr);
+    ASSERT_NE(hard, nullptr);
+    ASSERT_EQ(values->Difficulty, 1);
+    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
+    // Hard, then Easy twice: a click on the chosen word keeps it.
+    for (const auto& [id, difficulty] : {std::pair{1909, 2}, std::pair{1908, 1}, std::pair{1908, 1}}) {
+        const WString word = strings.GetString(id);
+        const lv::gui::CLabelWidget* label = FindLabelShowing(*window, word);
+        ASSERT_NE(label, nullptr) << id;
+        // The middle of the word as drawn: from the label's left, as wide as its text.
+        const CVector2 at = label->GetPosition(true);
+        const float width = std::min(label->GetPreferredSize().X, label->GetSize().X);
+        Click(static_cast<s32>(at.X + width / 2), static_cast<s32>(at.Y + label->GetSize().Y / 2));
+        EXPECT_EQ(values->Difficulty, difficulty) << "a click on " << WideToUtf8(word);
+        EXPECT_EQ(hard->IsChecked(), difficulty == 2) << WideToUtf8(word);
+        EXPECT_EQ(easy->IsChecked(), difficulty == 1) << WideToUtf8(word);
+    }
+}
+
+// The HUD's notebook button asks for the hand while it is lit. A message opened over it under a
+// still pointer leaves the arrow, and the button lights again when the message goes; the notebook
+// it opens covers it, and once the notebook is closed from its own button the hand is gone.
+TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    // Frames as the application runs them: the dispatcher updates the game window.
+    const auto frames = [&](s32 count) {
+        for (s32 i = 0; i < count; ++i) {
+            gamedemotest::g_Now += 16;
+            m_Clock.Tick();
+            dispatcher.Update();
+        }
+    };
+    const auto centre = [](const CIntRect& rect) {
+        return CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    };
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        frames(1);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        frames(2);
+    };
+    game::CHud& hud = m_Window->GetHud();
+    const CPoint2i notebookButton = centre(hud.GetNotebookButton().GetRect());
+    dispatcher.DispatchMouseMove(notebookButton, 0, 0);
+    frames(2);
+    ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+
+    game::CHud::ShowOkMessage(1);
+    const CBaseWindow::Ptr message = m_Window->GetModalWindow();
+    ASSERT_TRUE(message);
+    frames(3);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the message";
+    message->OnEvent("pressed", message->FindChild(CFixedString("ok_button"), true).get());
+    frames(2);
+    ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the message gone";
+
+    click(notebookButton);
+    ASSERT_TRUE(hud.GetNotepad().IsOpen());
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the open notebook";
+    click(centre(hud.GetNotepad().GetCloseButton().GetRect()));
+    ASSERT_FALSE(hud.GetNotepad().IsOpen());
+    frames(2);
+    EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
+}
