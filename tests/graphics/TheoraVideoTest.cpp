@@ -16,6 +16,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 #include "platform/TheoraLibrary.h"
+#include "support/WaitUntil.h"
 
 using lv::content::CTheoraWriter;
 using lv::content::CTheoraWriterOptions;
@@ -136,7 +137,7 @@ TEST(TheoraStreamTest, TheDecoderLibraryLoadsWithTheFirstVideo)
                                    {"--gtest_filter=TheoraStreamTest.TheDecoderLibraryLoadsWithTheFirstVideo"},
                                    {{kChildVariable, "1"}}));
     lv::platform::SChildExit exit;
-    ASSERT_TRUE(child.Wait(60000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
     EXPECT_TRUE(exit.Exited);
     EXPECT_EQ(exit.Code, 0);
 }
