@@ -42,7 +42,8 @@ function(game_test_folder name folder)
   target_compile_definitions(${name} PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   game_no_string_restrict_reports(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  # The listing's limit only guards against a hang: a sanitizer build on a busy machine is slow.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES LABELS ${name})
   # The discovery hands each item of a property's list on as a property of its own, so a list
   # of variables given there would lose all but the first: a file read after the discovered
   # tests sets the whole environment on each.

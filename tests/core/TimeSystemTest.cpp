@@ -62,6 +62,7 @@ TEST(TimeSystem, AProcessClockDrivesTimeSystemsMadeWithoutAClockAfterIt)
 {
     double now = 500.0;
     double own = 0.0;
+    const double start = lv::platform::MonotonicMs();
     CTimeSystem before;
     lv::core::CTimeSource::SetProcessClock([&now] { return now; });
     CTimeSystem after;
@@ -72,9 +73,13 @@ TEST(TimeSystem, AProcessClockDrivesTimeSystemsMadeWithoutAClockAfterIt)
     own += 30.0;
     EXPECT_DOUBLE_EQ(after.GetRawTimeMs(), 250.0);
     EXPECT_DOUBLE_EQ(separate.GetRawTimeMs(), 30.0);
-    // The monotonic ones moved by their own clock, not by the jump of the process clock.
-    EXPECT_LT(before.GetRawTimeMs(), 250.0);
-    EXPECT_LT(restored.GetRawTimeMs(), 250.0);
+    // The monotonic ones moved by their own clock, not by the jump of the process clock: no more
+    // than the monotonic clock moved since they were made.
+    for (const CTimeSystem* monotonic : {&before, &restored}) {
+        const double raw = monotonic->GetRawTimeMs();
+        EXPECT_GE(raw, 0.0);
+        EXPECT_LE(raw, lv::platform::MonotonicMs() - start);
+    }
 }
 
 TEST_F(TimeSystemTest, SpeedsMultiplyDownTheTree)

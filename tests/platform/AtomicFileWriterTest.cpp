@@ -4,6 +4,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
 #include "platform/Files.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -180,14 +181,12 @@ TEST_F(AtomicFileWriter, ASweepRemovesTheTemporaryFilesOfEndedProcessesOnly)
     lv::platform::CChildProcess child;
     ASSERT_TRUE(child.Start(&HoldAWriteOpen, &folder));
     std::string childTemp;
-    for (int i = 0; i < 5000 && childTemp.empty(); ++i)
-    {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         for (const std::string& name : AtomicFileNames(folder))
             if (name.rfind(".lvtmp", 0) == 0 && name.rfind(self, 0) != 0)
                 childTemp = name;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(childTemp.empty());
+        return !childTemp.empty();
+    })) << "the child never opened its write";
     const std::string childPid = childTemp.substr(6, childTemp.find('_') - 6);
 
     CAtomicFileWriter open;
@@ -203,7 +202,7 @@ TEST_F(AtomicFileWriter, ASweepRemovesTheTemporaryFilesOfEndedProcessesOnly)
 
     child.Kill();
     lv::platform::SChildExit exit;
-    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
     ASSERT_TRUE(exit.Signalled);
     // Names that only look alike, a folder, and a file in a folder below stay.
     for (const std::string& name :

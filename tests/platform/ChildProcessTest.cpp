@@ -4,6 +4,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(ChildProcess, StartsAProgramWithItsArgumentsAndAnEnvironmentOfItsOwn)
         ASSERT_TRUE(child.StartProgram("/bin/sh", {"-c", c.Check},
                                        {{"GAME_CHILD_TEST_VALUE", "child"}, {"GAME_CHILD_TEST_NEW", "a b"}}));
         SChildExit exit;
-        ASSERT_TRUE(child.Wait(10000, exit)) << c.Check;
+        ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit)) << c.Check;
         EXPECT_TRUE(exit.Exited) << c.Check;
         EXPECT_EQ(exit.Code, c.Code) << c.Check;
     }
@@ -44,7 +45,7 @@ TEST(ChildProcess, StartsAProgramWithItsArgumentsAndAnEnvironmentOfItsOwn)
     CChildProcess missing;
     ASSERT_TRUE(missing.StartProgram("/no/such/program", {}, {}));
     SChildExit exit;
-    ASSERT_TRUE(missing.Wait(10000, exit));
+    ASSERT_TRUE(missing.Wait(testsupport::kHangGuardMs, exit));
     EXPECT_EQ(exit.Code, 127);
     CChildProcess none;
     EXPECT_FALSE(none.StartProgram("", {}, {}));
@@ -91,7 +92,7 @@ TEST(ChildProcess, AStoppedChildStandsStillUntilItIsLetGo)
     std::ofstream(file) << "go";
     child.Continue();
     SChildExit exit;
-    ASSERT_TRUE(child.Wait(60000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
     EXPECT_TRUE(exit.Exited);
     EXPECT_EQ(exit.Code, 3);
     EXPECT_EQ(child.GetId(), -1);

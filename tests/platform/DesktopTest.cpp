@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/TempFolder.h"
+#include "support/WaitUntil.h"
 
 using namespace lv::platform;
 
@@ -43,8 +42,8 @@ private:
 
 std::string ReadWhenThere(const std::filesystem::path& path)
 {
-    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(path); }))
+        << path << " never came";
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -66,14 +65,15 @@ TEST(Desktop, RecorderTakesTheTargetsWhileSet)
 }
 
 // A stand-in opener on PATH records its arguments: the target arrives as one argument, shell
-// characters and all. The opener waits for a file the test makes only after the call returned,
-// so a call that waited for the opener would find "late" in the record.
+// characters and all. The opener waits for a file the test makes only after the call returned
+// (up to the hang guard), so a call that waited for the opener would find "late" in the record.
 TEST(Desktop, TheOpenerGetsTheTargetAsItsOnlyArgumentAndIsNotWaitedFor)
 {
     CSavedEnvironment saved({"PATH", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     CTempFolder folder;
     const std::string dir = folder.Path().string();
-    folder.Write("bin/xdg-open", "#!/bin/sh\nstate=late\nfor i in $(seq 100); do\n"
+    const std::string polls = std::to_string(testsupport::kHangGuardMs / 50);
+    folder.Write("bin/xdg-open", "#!/bin/sh\nstate=late\nfor i in $(seq " + polls + "); do\n"
                                  "  if [ -f '" + dir + "/go' ]; then state=on_time; break; fi\n  sleep 0.05\ndone\n"
                                  "printf '%s|' \"$state\" \"$#\" \"$@\" > '" + dir + "/args.tmp'\n"
                                  "mv '" + dir + "/args.tmp' '" + dir + "/args'\n");

@@ -103,11 +103,21 @@ TEST(PlatformFiles, FoldersAndMappings)
     std::filesystem::remove_all(dir);
 }
 
+// The tick count is the monotonic clock in whole milliseconds: between two readings it moves as
+// far as that clock did, however long the machine took between them.
 TEST(PlatformClock, TickCountAdvances)
 {
+    const double m0 = MonotonicMs();
     const u32 a = GetTickCountMs();
+    const double m1 = MonotonicMs();
+    while (MonotonicMs() < m1 + 5.0) {
+    }
+    const double m2 = MonotonicMs();
     const u32 b = GetTickCountMs();
-    EXPECT_LT(b - a, 1000u);
+    const double m3 = MonotonicMs();
+    // Each reading lies up to a millisecond below the clock's.
+    EXPECT_GE(static_cast<double>(b - a), m2 - m1 - 1.0);
+    EXPECT_LE(static_cast<double>(b - a), m3 - m0 + 1.0);
 }
 
 // A second instance of the program opens the same log while the first still writes it: the first

@@ -5,6 +5,7 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/GlShaders.h"
+#include "support/WaitUntil.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -228,7 +229,9 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     EXPECT_LT(std::filesystem::file_size(files[1]), oversized.size());
 
     // A pipe where an entry belongs holds nothing to wait for: it is damaged, and built again.
-    // Should the read wait on it, a watchdog writes to the pipe after 20 s to let the test end.
+    // Should the read wait on it, the draw never ends by itself: a watchdog opens the pipe for
+    // writing at the hang guard to let the test end (and fail). However slowly the machine
+    // draws, a draw that does not wait ends long before that.
     files = Entries(m_Folder);
     std::filesystem::remove(files[0]);
     ASSERT_EQ(mkfifo(files[0].c_str(), 0644), 0);
@@ -237,7 +240,7 @@ TEST_F(GlProgramCacheTest, AProgramBuiltOnceIsLoadedByTheNextDeviceAndDrawsTheSa
     bool drawn = false, waitedOnThePipe = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> held(lock);
-        if (wake.wait_for(held, std::chrono::seconds(20), [&] { return drawn; }))
+        if (wake.wait_for(held, testsupport::kHangGuard, [&] { return drawn; }))
             return;
         waitedOnThePipe = true;
         const int writer = open(files[0].c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -331,7 +334,7 @@ TEST(GlProgramCacheFolder, SettingItRemovesTheTemporaryEntriesOfEndedProcessesOn
     CChildProcess child;
     ASSERT_TRUE(child.Start(&LeaveAnEntryWriteBehind, const_cast<std::filesystem::path*>(&folder)));
     SChildExit exit;
-    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
     ASSERT_TRUE(exit.Exited);
     ASSERT_EQ(exit.Code, 0);
     const std::vector<std::filesystem::path> left = Entries(folder);

@@ -1,8 +1,8 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/ChildProcess.h"
-#include "platform/Clock.h"
 #include "platform/SystemInfo.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,7 @@ protected:
 
     bool WaitForFile(const std::filesystem::path& path)
     {
-        for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i)
-            SleepUs(5000);
-        return std::filesystem::exists(path);
+        return testsupport::WaitUntil([&] { return std::filesystem::exists(path); });
     }
 
     std::filesystem::path m_Folder;
@@ -61,7 +59,8 @@ struct SFirstInstance
 };
 
 // The first instance: takes the lock, says so through a file, then waits for the second
-// instance's notification (exit 7) or just keeps the lock until it is killed.
+// instance's notification (exit 7) or just keeps the lock until it is killed. Without a
+// notification it gives up only at the hang guard (exit 3).
 s32 RunFirstInstance(void* context)
 {
     auto* first = static_cast<SFirstInstance*>(context);
@@ -69,12 +68,9 @@ s32 RunFirstInstance(void* context)
     if (!instance.Acquire(first->Product) || !instance.IsHeld())
         return 2;
     std::ofstream(first->ReadyFile) << "ready";
-    for (int i = 0; i < 2000; ++i) {
-        if (first->WaitForNotification && instance.TakeNotification())
-            return 7;
-        SleepUs(5000);
-    }
-    return 3;
+    const bool notified =
+        testsupport::WaitUntil([&] { return first->WaitForNotification && instance.TakeNotification(); });
+    return notified ? 7 : 3;
 }
 
 } // namespace
@@ -91,7 +87,7 @@ TEST_F(SingleInstance, SecondProcessIsRefusedAndNotifiesTheFirst)
     EXPECT_FALSE(second.IsHeld());
 
     SChildExit exit;
-    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs * 2, exit));
     EXPECT_TRUE(exit.Exited);
     EXPECT_EQ(exit.Code, 7) << "the first instance got no notification";
 
@@ -111,7 +107,7 @@ TEST_F(SingleInstance, KilledHolderReleasesTheLockAndItsStaleSocketIsReplaced)
 
     child.Kill();
     SChildExit exit;
-    ASSERT_TRUE(child.Wait(10000, exit));
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs * 2, exit));
     EXPECT_TRUE(exit.Signalled);
     EXPECT_EQ(exit.Signal, KillSignalNumber());
 
@@ -120,13 +116,7 @@ TEST_F(SingleInstance, KilledHolderReleasesTheLockAndItsStaleSocketIsReplaced)
     // The new holder listens where the killed one did.
     CSingleInstance third;
     EXPECT_FALSE(third.Acquire("Game"));
-    bool notified = false;
-    for (int i = 0; i < 200 && !notified; ++i) {
-        notified = next.TakeNotification();
-        if (!notified)
-            SleepUs(5000);
-    }
-    EXPECT_TRUE(notified);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return next.TakeNotification(); }));
     EXPECT_FALSE(next.TakeNotification()) << "one notification is taken once";
 }
 

@@ -20,10 +20,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 pid=$!
 
 log() { find "$work/data" -name log.lvlog -print -quit 2>/dev/null; }
-# Up to two minutes for a slow sanitizer build on a busy machine; the log is written out at
-# least once a second while the game runs.
+# Up to five minutes for a slow sanitizer build on a busy machine, only as a guard against a
+# hang: the wait ends as soon as the line is there. The log is written out at least once a
+# second while the game runs.
 up=0
-for _ in $(seq 1 240); do
+for _ in $(seq 1 600); do
   file=$(log)
   if [[ -n $file ]] && grep -q "app init complete" "$file"; then
     up=1
@@ -36,7 +37,7 @@ for _ in $(seq 1 240); do
 done
 kill -TERM "$pid" 2>/dev/null
 status=
-for _ in $(seq 1 240); do
+for _ in $(seq 1 600); do
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     status=$?

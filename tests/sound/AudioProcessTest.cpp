@@ -8,6 +8,7 @@
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
 #include "sound/SoundDeclarations.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +82,13 @@ TEST(AudioProcess, TheWaveWriterRecordsAPlayedTone)
         const s32 id = audio.Play("tone");
         ASSERT_NE(id, 0);
         auto& time = lv::core::CTimeSystem::Instance();
-        // Real time passes here: the writer plays at the device's pace (bounded for a loaded machine).
-        for (s32 i = 0; i < 3000 && audio.IsPlaying(id); ++i) {
-            lv::mt::SleepMs(10);
+        // Real time passes here: the writer plays at the device's pace, however slowly a loaded
+        // machine lets it run.
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
             time.Tick();
             audio.Update();
-        }
-        EXPECT_FALSE(audio.IsPlaying(id));
+            return !audio.IsPlaying(id);
+        }));
     }
     std::remove(conf);
 

@@ -1,6 +1,7 @@
 #include "LoopbackTestSupport.h"
 #include "core/ThreadUtil.h"
 #include "sound/DeviceChangeNotifier.h"
+#include "support/WaitUntil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -270,14 +271,15 @@ TEST_F(LoopbackTest, ADeviceOpenedInTheBackgroundIsTakenByTheNextOpen)
 
 namespace {
 
-// An open under way on its worker, held there until the test lets it go (at most two seconds,
-// so that an update that waits for it fails the test instead of hanging it).
+// An open under way on its worker, held there until the test lets it go (or the hang guard runs
+// out, so that an update that waits for it fails the test instead of hanging it).
 std::atomic<bool> g_OpenReleased{false};
+std::atomic<bool> g_OpenHoldTimedOut{false};
 
 void HoldBackgroundOpen()
 {
-    for (int i = 0; i < 2000 && !g_OpenReleased.load(); ++i)
-        lv::mt::SleepMs(1);
+    if (!testsupport::WaitUntil([] { return g_OpenReleased.load(); }))
+        g_OpenHoldTimedOut = true;
 }
 
 // Lets the held open go after a while, from a thread of its own.
@@ -325,9 +327,7 @@ TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceWithoutWaiti
                 EXPECT_FALSE(COpenALPool::IsDeviceOpen());
                 EXPECT_EQ(COpenALPool::Instance(), nullptr);
                 g_OpenReleased = true;
-                for (int i = 0; i < 5000 && COpenALPool::IsOpening(); ++i)
-                    lv::mt::SleepMs(1);
-                EXPECT_FALSE(COpenALPool::IsOpening());
+                EXPECT_TRUE(testsupport::WaitUntil([] { return !COpenALPool::IsOpening(); }));
                 audio.Update();
             } else if (take == ETake::Need) {
                 release = ReleaseOpenLater();
@@ -345,6 +345,7 @@ TEST_F(LoopbackTest, TheProgramsAudioManagerTakesTheBackgroundDeviceWithoutWaiti
         }
         // The owning manager closed the device at its end.
         EXPECT_FALSE(COpenALPool::IsDeviceOpen());
+        EXPECT_FALSE(g_OpenHoldTimedOut.load()) << "something waited for the held open";
     }
     g_OpenReleased = true;
 }

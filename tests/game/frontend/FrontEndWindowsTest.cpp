@@ -17,6 +17,7 @@
 #include "platform/Win32Window.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -1990,7 +1991,7 @@ TEST_F(FrontEndCrossPromotion, APictureOutsideTheProgramFolderOrNoRegularFileIsN
     lv::platform::CChildProcess make;
     ASSERT_TRUE(make.StartProgram("/usr/bin/mkfifo", {"pipe.png"}, {}));
     lv::platform::SChildExit made;
-    ASSERT_TRUE(make.Wait(10000, made));
+    ASSERT_TRUE(make.Wait(testsupport::kHangGuardMs, made));
     ASSERT_TRUE(made.Exited && made.Code == 0);
     ASSERT_EQ(std::filesystem::status("pipe.png").type(), std::filesystem::file_type::fifo);
     static char fifo[] = "pipe.png";

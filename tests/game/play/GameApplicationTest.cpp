@@ -18,12 +18,14 @@
 #include "platform/SyntheticInput.h"
 #include "platform/SystemInfo.h"
 #include "platform/Win32Window.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -41,7 +43,7 @@ public:
         ++Frames;
         CGameApplication::Update();
     }
-    s32 Frames = 0;
+    std::atomic<s32> Frames{0};
 };
 
 // A program folder with game.xml, the user data under it, and the lock folder of its own.
@@ -79,25 +81,21 @@ protected:
     }
     bool WaitForLog(const std::string& dataFolder, const std::string& text)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (Log(dataFolder).find(text) != std::string::npos)
-                return true;
-            lv::platform::SleepUs(5000);
-        }
-        return false;
+        return testsupport::WaitUntil([&] { return Log(dataFolder).find(text) != std::string::npos; });
     }
 
     CTempFolder Folder;
     std::filesystem::path m_SavedDirectory;
 };
 
-// Pushes a quit event after the delay, as the window system does when the session ends.
+// Pushes a quit event from a thread of its own, as the window system does when the session
+// ends, once the condition holds (or the hang guard runs out).
 class CQuitLater
 {
 public:
-    explicit CQuitLater(u32 delayMs)
-        : m_Thread([this, delayMs] {
-              lv::platform::SleepUs(static_cast<s64>(delayMs) * 1000);
+    explicit CQuitLater(std::function<bool()> when)
+        : m_Thread([this, when = std::move(when)] {
+              testsupport::WaitUntil(when);
               lv::platform::SSyntheticEvent quit;
               quit.Type = lv::platform::ESyntheticEvent::Quit;
               m_Pushed = lv::platform::PushSyntheticEvent(quit);
@@ -134,18 +132,21 @@ TEST_F(GameApplication, OpensItsDesignSizedWindowTitledFromGameXmlAndQuitsOnAQui
         lv::platform::GetWindowTextW(window, title, 64);
         EXPECT_EQ(WString(title), u"Caption From Game Xml");
 
+        // The quit comes once the loop has run a second's frames, however long they take.
+        constexpr s32 kFrames = 60;
         const double start = lv::platform::MonotonicMs();
-        CQuitLater quit(1000);
+        CQuitLater quit([&] { return application.Frames.load() >= kFrames; });
         application.Run();
         const double end = lv::platform::MonotonicMs();
         quit.Join();
         // Run returning at all shows the quit event ended the loop; how soon depends on the
         // machine's load, so it is not measured here.
         ASSERT_TRUE(quit.Pushed());
-        // The frame limiter holds the loop at 60 frames per second at most.
+        ASSERT_GE(application.Frames.load(), kFrames);
+        // The frame limiter holds the loop at 60 frames per second at most: a slower machine
+        // only makes the frames fewer for the time.
         const double seconds = (end - start) / 1000.0;
-        EXPECT_GT(application.Frames, 0);
-        EXPECT_LE(application.Frames, static_cast<s32>(seconds * 60 * 1.2) + 5);
+        EXPECT_LE(application.Frames.load(), static_cast<s32>(seconds * 60 * 1.2) + 5) << seconds << " s";
         application.Shutdown();
     }
     const std::string log = Log("data");
@@ -265,10 +266,10 @@ TEST_F(GameApplication, StartUpLoadsParticlesAndFramesShiftTheirFillStatistics)
         EXPECT_NE(CParticleManager::Instance().FindParticle("smoke"), nullptr);
         CParticleFillStats* stats = GetParticleFillStats();
         stats->AddFill("smoke", 5, 1);
-        CQuitLater quit(300);
+        CQuitLater quit([&] { return application.Frames.load() >= 2; });
         application.Run();
         quit.Join();
-        ASSERT_GT(application.Frames, 0);
+        ASSERT_GE(application.Frames.load(), 2);
         const CParticleFillStats::History& history = stats->GetFillHistory();
         EXPECT_EQ(history[0], 0.0f) << "frames moved the sample into the past";
         EXPECT_FLOAT_EQ(std::accumulate(history.begin(), history.end(), 0.0f), 5.0f);
@@ -282,7 +283,7 @@ namespace {
 
 struct SFirstInstance
 {
-    // Runs until killed (or a long time).
+    // Runs until killed (or until the hang guard).
     static s32 Run(void*)
     {
         CGameApplication application;
@@ -290,7 +291,7 @@ struct SFirstInstance
             return 2;
         // Lets the test see that the start is complete.
         lv::core::CLog::Instance().Flush();
-        CQuitLater quit(20000);
+        CQuitLater quit([] { return false; });
         application.Run();
         application.Shutdown();
         return 0;
@@ -316,7 +317,7 @@ TEST_F(GameApplication, SecondInstanceIsRefusedAndTheFirstComesToTheFront)
 
     first.Kill();
     lv::platform::SChildExit exit;
-    ASSERT_TRUE(first.Wait(10000, exit));
+    ASSERT_TRUE(first.Wait(testsupport::kHangGuardMs, exit));
     EXPECT_TRUE(exit.Signalled);
 
     UseDataFolder("data3");

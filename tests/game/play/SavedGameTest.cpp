@@ -17,6 +17,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "support/WaitUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1102,7 +1103,10 @@ s32 SaveTemporaryFiles(const std::filesystem::path& folder, s32 process = 0)
 bool StopInMidWrite(lv::platform::CChildProcess& child, const std::string& save, std::mt19937& random)
 {
     const std::filesystem::path saves = std::filesystem::path(save).parent_path();
-    for (s32 look = 0; look < 20000; ++look) {
+    // Looks go on until the child is caught in a write, however slowly the machine runs it; the
+    // limit only guards against a child that never writes.
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (!child.Stop())
             return false;
         if (std::filesystem::exists(save) && SaveTemporaryFiles(saves, child.GetId()) > 0)
@@ -1150,7 +1154,7 @@ TEST_F(SavedGameWriting, AWriterKilledAtAnyMomentLeavesASaveOrABackupThatLoads)
         }
         child.Kill();
         lv::platform::SChildExit exit;
-        ASSERT_TRUE(child.Wait(60000, exit));
+        ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
         EXPECT_TRUE(exit.Signalled);
         // What the start below must remove.
         if (inMidWrite) {
