@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -36,7 +37,8 @@ bool CChildProcess::Start(Body body, void* context)
 }
 
 bool CChildProcess::StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                                 const std::vector<std::pair<std::string, std::string>>& environment)
+                                 const std::vector<std::pair<std::string, std::string>>& environment,
+                                 const std::string& outputPath)
 {
     if (m_Pid > 0 || path.empty())
         return false;
@@ -62,14 +64,28 @@ bool CChildProcess::StartProgram(const std::string& path, const std::vector<std:
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    int output = -1;
+    if (!outputPath.empty()) {
+        output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (output < 0)
+            return false;
+    }
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0)
+    if (pid < 0) {
+        if (output >= 0)
+            ::close(output);
         return false;
+    }
     if (pid == 0) {
+        // The copies made by dup2 stay open across the exec; the original closes with it.
+        if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
+            ::_exit(127);
         ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    if (output >= 0)
+        ::close(output);
     m_Pid = static_cast<s32>(pid);
     return true;
 }

@@ -32,9 +32,11 @@ public:
     bool Start(Body body, void* context);
     // Starts a new program in the child (a fresh process, nothing of the caller's state kept)
     // with the arguments after its path and the environment changed by the pairs. A program
-    // that cannot be started ends the child with code 127.
+    // that cannot be started ends the child with code 127. With an output path, the program's
+    // standard output and error go to that file (made anew) instead of this process's.
     bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment);
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const std::string& outputPath = {});
     bool IsRunning() const { return m_Pid > 0; }
     // The child's process id; -1 when none runs.
     s32 GetId() const { return m_Pid; }

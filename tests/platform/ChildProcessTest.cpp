@@ -4,6 +4,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
+#include "support/FreshProcess.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +107,44 @@ TEST(ChildProcess, AStoppedChildStandsStillUntilItIsLetGo)
     EXPECT_TRUE(exit.Exited);
     EXPECT_EQ(exit.Code, 4);
     EXPECT_FALSE(ended.Stop());
+}
+
+// With an output file, the program's output and errors go there, the file made anew; a file that
+// cannot be made starts nothing.
+TEST(ChildProcess, AProgramsOutputGoesToTheFileGiven)
+{
+    CTempFolder folder;
+    const std::filesystem::path output = folder.Path() / "output.txt";
+    std::ofstream(output) << "left from before, longer than what comes";
+    CChildProcess child;
+    ASSERT_TRUE(child.StartProgram("/bin/sh", {"-c", "echo out; echo err >&2"}, {}, output.string()));
+    SChildExit exit;
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
+    EXPECT_TRUE(exit.Exited && exit.Code == 0);
+    EXPECT_EQ(folder.Read("output.txt"), "out\nerr\n");
+
+    CChildProcess nowhere;
+    EXPECT_FALSE(
+        nowhere.StartProgram("/bin/sh", {"-c", "true"}, {}, (folder.Path() / "no/such/output.txt").string()));
+    EXPECT_FALSE(nowhere.IsRunning());
+}
+
+TEST(FreshTestProcess, DISABLED_SkipsInItsProcess)
+{
+    GTEST_SKIP() << "the child's own reason";
+}
+
+// A test run again in a process of its own shows that process's output, but never the skip
+// marker as the framework writes it: the test runner takes that marker anywhere in an entry's
+// output as a skip of the whole entry, which would hide the failure of the test that started it.
+TEST(FreshTestProcess, AChildsOutputIsShownWithoutItsSkipMarker)
+{
+    testing::internal::CaptureStdout();
+    const testing::AssertionResult result =
+        testsupport::RunTestInNewProcess("FreshTestProcess.DISABLED_SkipsInItsProcess");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result) << "a skip in the child counts as no run";
+    EXPECT_NE(output.find("the child's own reason"), std::string::npos) << output;
+    EXPECT_NE(output.find(testsupport::CFreshTestProcess::kChildSkipMarker), std::string::npos) << output;
+    EXPECT_EQ(output.find(testsupport::CFreshTestProcess::kSkipMarker), std::string::npos) << output;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Runs a test of this test program again in a new process of its own (started afresh, not a
 // copy of this one): process-wide state such as the first main menu's flag or the time system
-// is then as at a program start. The child's output goes to the same terminal.
+// is then as at a program start. The child's output is shown on this process's terminal once
+// the child ends, with its skip marker changed: CTest takes that marker anywhere in a test's
+// output as a skip of the whole entry, which would hide this process's failure behind a skip
+// the child saw.
 //
 // The child's exit code alone cannot tell a test that ran from one that skipped or matched no
 // test at all (both end with 0), so the child also writes the test framework's report, and
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,7 +94,7 @@ public:
         if (!m_Child.StartProgram(lv::platform::GetExecutablePath(),
                                   {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests",
                                    "--gtest_output=xml:" + Report().string()},
-                                  environment))
+                                  environment, Output().string()))
             return testing::AssertionFailure() << "cannot start the test program for " << test;
         return testing::AssertionSuccess();
     }
@@ -100,7 +104,9 @@ public:
     testing::AssertionResult Finish(s32 timeoutMs = 600000, std::string* skipped = nullptr)
     {
         lv::platform::SChildExit exit;
-        if (!m_Child.Wait(timeoutMs, exit))
+        const bool ended = m_Child.Wait(timeoutMs, exit);
+        RelayOutput();
+        if (!ended)
             return testing::AssertionFailure() << m_Test << " did not end within " << timeoutMs << " ms";
         if (!exit.Exited || exit.Code != 0)
             return testing::AssertionFailure()
@@ -125,8 +131,23 @@ public:
                << report;
     }
 
+    // The skip marker as the framework writes it, and as a child's output shows it here.
+    static constexpr char kSkipMarker[] = "[  SKIPPED ]";
+    static constexpr char kChildSkipMarker[] = "[  skipped ]";
+
 private:
     std::filesystem::path Report() const { return m_Folder.Path() / "report.xml"; }
+    std::filesystem::path Output() const { return m_Folder.Path() / "output.txt"; }
+
+    void RelayOutput() const
+    {
+        std::ifstream in(Output(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find(kSkipMarker); at != std::string::npos; at = text.find(kSkipMarker, at))
+            text.replace(at, sizeof(kSkipMarker) - 1, kChildSkipMarker);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
 
     CTempFolder m_Folder;
     std::string m_Test;
