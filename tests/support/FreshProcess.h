@@ -79,6 +79,11 @@ inline EFreshRunReport ReadFreshRunReport(const std::string& report, const std::
     return EFreshRunReport::Skipped;
 }
 
+// How long a test run again in a process of its own may take: a whole test, however slowly a
+// loaded machine runs it (the end-to-end replays take many minutes on two busy cores). The
+// limit only ends a hang.
+inline constexpr s32 kFreshProcessGuardMs = 3 * 3600 * 1000;
+
 // One test of this program in a new process: started, then waited for.
 class CFreshTestProcess
 {
@@ -101,7 +106,7 @@ public:
 
     // Waits for the test to end: success when it ran to its end and passed within the time. A test
     // that skipped in its process fails, unless `skipped` is given: it then receives the reason.
-    testing::AssertionResult Finish(s32 timeoutMs = 600000, std::string* skipped = nullptr)
+    testing::AssertionResult Finish(s32 timeoutMs = kFreshProcessGuardMs, std::string* skipped = nullptr)
     {
         lv::platform::SChildExit exit;
         const bool ended = m_Child.Wait(timeoutMs, exit);
@@ -159,8 +164,8 @@ private:
 // it (Start and Finish above).
 inline testing::AssertionResult
 RunTestInNewProcess(const std::string& test,
-                    std::vector<std::pair<std::string, std::string>> environment = {}, s32 timeoutMs = 600000,
-                    std::string* skipped = nullptr)
+                    std::vector<std::pair<std::string, std::string>> environment = {},
+                    s32 timeoutMs = kFreshProcessGuardMs, std::string* skipped = nullptr)
 {
     CFreshTestProcess child;
     const testing::AssertionResult started = child.Start(test, std::move(environment));
@@ -174,8 +179,8 @@ RunTestInNewProcess(const std::string& test,
 #define GAME_RUN_IN_FRESH_PROCESS()                                                                          \
     if (!testsupport::InFreshProcess()) {                                                                    \
         std::string skippedInChild;                                                                          \
-        EXPECT_TRUE(                                                                                         \
-            testsupport::RunTestInNewProcess(testsupport::CurrentTestName(), {}, 600000, &skippedInChild));  \
+        EXPECT_TRUE(testsupport::RunTestInNewProcess(testsupport::CurrentTestName(), {},                     \
+                                                     testsupport::kFreshProcessGuardMs, &skippedInChild));   \
         if (!skippedInChild.empty())                                                                         \
             GTEST_SKIP() << skippedInChild;                                                                  \
         return;                                                                                              \

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 // The limit of every such wait, and of a child process's end: a wait that reaches it is a hang.
-inline constexpr std::chrono::milliseconds kHangGuard{180000};
+inline constexpr std::chrono::milliseconds kHangGuard{600000};
 inline constexpr int kHangGuardMs = static_cast<int>(kHangGuard.count());
 
 // Polls until done() holds; false when the hang guard ran out first.
