@@ -132,6 +132,9 @@ public:
     bool OpenScene(const char* sceneName, bool popHudMode, bool withFade, const char* requester = "OpenScene");
     void ShowScene(qe::CScene* scene, bool withFade);
     void OnTopViewChanged();
+    // What lies under a still pointer changed (another scene on top, a fade over, a message
+    // gone): the pointer is asked again at the next update, as after a move.
+    static void RequestPointerRefresh();
     void Relayout();
     bool IsTransitionRunning() const;
     s32 GetFadeLevel() const { return m_FadeLevel; }

@@ -17,6 +17,7 @@
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/frontend/ShopWindow.h"
+#include "game/play/CursorChoice.h"
 #include "game/play/GameOptionsWindow.h"
 #include "game/play/SceneStack.h"
 #include "gui/BaseWindow.h"
@@ -34,6 +35,7 @@
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
+#include "qe/SceneView.h"
 #include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
@@ -1061,4 +1063,71 @@ TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
     ASSERT_FALSE(hud.GetNotepad().IsOpen());
     frames(2);
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
+}
+
+// What lies under a still pointer changes in the game itself: a move made while the fade into
+// the search room holds the pointer, the search's completion message gone by its button, the door
+// to the puzzle hall opening it through its fade. Once each change is over the cursor is the one a
+// move to the same point gives.
+TEST_F(DemoWindows, WhatTheGameChangesUnderAStillPointerTakesItsCursor)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    const auto frames = [&](s32 count) {
+        for (s32 i = 0; i < count; ++i) {
+            gamedemotest::g_Now += 16;
+            m_Clock.Tick();
+            dispatcher.Update();
+        }
+    };
+    // A move as the window system's reaches the dispatcher.
+    const auto move = [&](const CPoint2i& point) {
+        cursors.SetMousePosition(point);
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        cursors.Update();
+        frames(1);
+    };
+    const auto click = [&](const CPoint2i& point) {
+        move(point);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    };
+    // The cursor now is the one a move to the same point gives, and not the plain pointer.
+    const auto expectAsAfterAMove = [&](const CPoint2i& point, s32 expected, const char* what) {
+        const s32 still = cursors.GetCursor();
+        move(point);
+        EXPECT_EQ(cursors.GetCursor(), expected) << what << ": a move there";
+        EXPECT_EQ(still, expected) << what;
+    };
+    // The door to the search room; during the fade the pointer goes to the room's way back.
+    click(CPoint2i(1080, 385));
+    frames(10);
+    const CPoint2i wayBack(80, 740);
+    move(wayBack);
+    frames(60);
+    ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeHog);
+    expectAsAfterAMove(wayBack, game::CCursorChoice::kCursorArrow, "the fade over");
+
+    for (const CPoint2i item : {CPoint2i(470, 440), CPoint2i(1080, 250), CPoint2i(760, 360)}) {
+        click(item);
+        frames(100);
+    }
+    const CPoint2i button(683, 474);
+    move(button);
+    ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the completion message's button";
+    click(button);
+    frames(2);
+    expectAsAfterAMove(button, lv::gui::CCursorManager::kPointer, "the completion message gone");
+    frames(100);
+    ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeNormal);
+
+    // The puzzle hall's door, and there its plaque under the pointer.
+    const CPoint2i door(860, 150);
+    click(door);
+    frames(60);
+    const qe::CScene* shown = m_Window->GetSceneStack().GetTopView()->GetScene();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_STREQ(shown->GetName().GetText(), "puzzle_hall");
+    expectAsAfterAMove(door, game::CCursorChoice::kCursorMagnifier, "the puzzle hall opened");
 }
