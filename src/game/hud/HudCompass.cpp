@@ -47,10 +47,9 @@ bool CHudCompass::OnMouseMove(const CVector2& point)
         }
         return true;
     }
-    if (m_State == kStateOver) {
+    // Left: the compass goes dark, and what the pointer went to takes it.
+    if (m_State == kStateOver)
         SetState(kStateNormal);
-        return true;
-    }
     return false;
 }
 

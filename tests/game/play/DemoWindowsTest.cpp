@@ -1065,6 +1065,65 @@ TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
 }
 
+// The HUD's buttons in the hall: moved straight from one lit button onto its neighbour, the
+// pointer leaves the first dark and lights the second, with the hand.
+TEST_F(DemoWindows, EachHudButtonGoesDarkWhenThePointerMovesStraightOntoItsNeighbour)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    game::CHud& hud = m_Window->GetHud();
+    struct SButton
+    {
+        const char* Name;
+        CIntRect Rect;
+        std::function<bool()> Lit;
+    };
+    using game::CHudCompass;
+    using game::CHudNotebookButton;
+    using game::CHudTaskList;
+    const std::vector<SButton> buttons = {
+        {"notebook", hud.GetNotebookButton().GetRect(),
+         [&] {
+             const s32 state = hud.GetNotebookButton().GetState();
+             return state == CHudNotebookButton::kStateOver || state == CHudNotebookButton::kStateNewsOver;
+         }},
+        {"task list", hud.GetTaskList().GetRect(),
+         [&] {
+             const s32 state = hud.GetTaskList().GetState();
+             return state == CHudTaskList::kStateOver || state == CHudTaskList::kStateNewOver;
+         }},
+        {"compass", hud.GetCompass().GetRect(),
+         [&] { return hud.GetCompass().GetState() == CHudCompass::kStateOver; }},
+    };
+    const auto centre = [](const CIntRect& rect) {
+        return CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    };
+    const auto move = [&](const CPoint2i& point) {
+        cursors.SetMousePosition(point);
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        cursors.Update();
+        gamedemotest::g_Now += 16;
+        m_Clock.Tick();
+        dispatcher.Update();
+    };
+    for (const SButton& from : buttons)
+        for (const SButton& to : buttons) {
+            if (&from == &to)
+                continue;
+            SCOPED_TRACE(std::string(from.Name) + " to " + to.Name);
+            ASSERT_GT(to.Rect.Width, 0);
+            ASSERT_FALSE(from.Rect.Contains(centre(to.Rect).X, centre(to.Rect).Y));
+            move(CPoint2i(683, 300));
+            move(centre(from.Rect));
+            ASSERT_TRUE(from.Lit());
+            move(centre(to.Rect));
+            EXPECT_FALSE(from.Lit());
+            EXPECT_TRUE(to.Lit());
+            EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+        }
+}
+
 // What lies under a still pointer changes in the game itself: a move made while the fade into
 // the search room holds the pointer, the search's completion message gone by its button, the door
 // to the puzzle hall opening it through its fade. Once each change is over the cursor is the one a
