@@ -1014,6 +1014,42 @@ TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
     }
 }
 
+// The options window's words tick as their boxes do: a click on "Full screen" or "Custom
+// cursors" flips its box and a second click flips it back; the greyed aspect box's word does
+// nothing, as its box does.
+TEST_F(DemoWindows, TheOptionsWordsTickLikeTheirBoxes)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    m_Application->GetInputDispatcher().Update();
+    const CBaseWidget::Ptr opener = menu->FindChild(CFixedString("options_button"), true);
+    ASSERT_TRUE(opener);
+    const CVector2 openerAt = opener->GetPosition(true) + opener->GetSize() * 0.5f;
+    Click(static_cast<s32>(openerAt.X), static_cast<s32>(openerAt.Y));
+    const CBaseWindow::Ptr window = menu->GetModalWindow();
+    ASSERT_NE(dynamic_cast<game::COptionsWindow*>(window.get()), nullptr);
+    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
+    for (const auto& [id, box] : {std::pair{1932, "full_screen_checkbox"}, std::pair{1933, "custom_cursor_checkbox"},
+                                  std::pair{1934, "preserve_aspect_ratio_checkbox"}}) {
+        const auto* checkbox =
+            dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString(box), true).get());
+        ASSERT_NE(checkbox, nullptr) << box;
+        const WString word = strings.GetString(id);
+        const lv::gui::CLabelWidget* label = FindLabelShowing(*window, word);
+        ASSERT_NE(label, nullptr) << id;
+        const CVector2 at = label->GetPosition(true);
+        const float width = std::min(label->GetPreferredSize().X, label->GetSize().X);
+        const CPoint2i middle(static_cast<s32>(at.X + width / 2), static_cast<s32>(at.Y + label->GetSize().Y / 2));
+        const bool enabled = (checkbox->GetFlags() & CBaseWidget::Disabled) == 0;
+        const bool before = checkbox->IsChecked();
+        Click(middle.X, middle.Y);
+        EXPECT_EQ(checkbox->IsChecked(), enabled ? !before : before) << "a click on " << WideToUtf8(word);
+        Click(middle.X, middle.Y);
+        EXPECT_EQ(checkbox->IsChecked(), before) << "a second click on " << WideToUtf8(word);
+    }
+    EXPECT_EQ(window->GetFlags() & CBaseWidget::Closed, 0u);
+}
+
 // The HUD's notebook button asks for the hand while it is lit. A message opened over it under a
 // still pointer leaves the arrow, and the button lights again when the message goes; the notebook
 // it opens covers it, and once the notebook is closed from its own button the hand is gone.
