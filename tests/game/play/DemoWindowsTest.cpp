@@ -1029,8 +1029,9 @@ TEST_F(DemoWindows, TheOptionsWordsTickLikeTheirBoxes)
     const CBaseWindow::Ptr window = menu->GetModalWindow();
     ASSERT_NE(dynamic_cast<game::COptionsWindow*>(window.get()), nullptr);
     const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
-    for (const auto& [id, box] : {std::pair{1932, "full_screen_checkbox"}, std::pair{1933, "custom_cursor_checkbox"},
-                                  std::pair{1934, "preserve_aspect_ratio_checkbox"}}) {
+    for (const auto& [id, box] :
+         {std::pair{1932, "full_screen_checkbox"}, std::pair{1933, "custom_cursor_checkbox"},
+          std::pair{1934, "preserve_aspect_ratio_checkbox"}}) {
         const auto* checkbox =
             dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString(box), true).get());
         ASSERT_NE(checkbox, nullptr) << box;
@@ -1039,7 +1040,8 @@ TEST_F(DemoWindows, TheOptionsWordsTickLikeTheirBoxes)
         ASSERT_NE(label, nullptr) << id;
         const CVector2 at = label->GetPosition(true);
         const float width = std::min(label->GetPreferredSize().X, label->GetSize().X);
-        const CPoint2i middle(static_cast<s32>(at.X + width / 2), static_cast<s32>(at.Y + label->GetSize().Y / 2));
+        const CPoint2i middle(static_cast<s32>(at.X + width / 2),
+                              static_cast<s32>(at.Y + label->GetSize().Y / 2));
         const bool enabled = (checkbox->GetFlags() & CBaseWidget::Disabled) == 0;
         const bool before = checkbox->IsChecked();
         Click(middle.X, middle.Y);
