@@ -493,7 +493,13 @@ bool CHud::OnMouseMove(const CVector2& point)
         };
         offer(m_Guide);
         offer(m_Hint);
-        offer(m_Compass);
+        // The compass also reports the move that took the pointer off it: only a pointer over it
+        // keeps the move from the others.
+        if (taken)
+            m_Compass.OnMouseMove(HudAwayPoint());
+        else
+            taken = m_Compass.OnMouseMove(point) &&
+                    m_Compass.GetRect().Contains(static_cast<s32>(point.X), static_cast<s32>(point.Y));
         taken = taken || m_Map.OnMouseMove(point);
         offer(m_ExtrasButton);
         offer(m_TaskList);

@@ -47,9 +47,10 @@ bool CHudCompass::OnMouseMove(const CVector2& point)
         }
         return true;
     }
-    // Left: the compass goes dark, and what the pointer went to takes it.
-    if (m_State == kStateOver)
+    if (m_State == kStateOver) {
         SetState(kStateNormal);
+        return true;
+    }
     return false;
 }
 
