@@ -15,6 +15,7 @@
 #include "qe/SavableState.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,9 @@ private:
     s32 m_PopupElapsed = 0;
     s32 m_PopupDuration = 0;
     std::unique_ptr<CClip> m_AchievementClip;
+    // The popup clips found missing, each logged once by this window (a later game window logs
+    // its own).
+    std::set<std::string> m_ReportedMissingPopups;
     s32 m_MenuBackgroundIndex = 0;
     s32 m_SaveRequests = 0;
     s32 m_SaveWrites = 0;
