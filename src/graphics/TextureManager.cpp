@@ -37,6 +37,7 @@ CTextureManager::~CTextureManager()
 {
     delete m_Preload;
     m_Images.clear();
+    m_RetiredImages.clear();
     delete m_Factory;
 }
 
@@ -47,8 +48,13 @@ core::CTimeSystem& CTextureManager::TimeSystem() const
 
 void CTextureManager::Init(CTextureDeclarations* declarations)
 {
-    if (m_Initialised || !declarations || !declarations->GetBlob())
+    if (!declarations || !declarations->GetBlob() || (m_Initialised && declarations == m_Declarations))
         return;
+    // Another holder's declarations (a second application in the process loads its own): its
+    // images replace these. The old handles stay alive, as whoever took one may still hold it.
+    if (m_Initialised)
+        m_RetiredImages.push_back(std::move(m_Images));
+    m_Images.clear();
     m_Declarations = declarations;
     m_Initialised = 1;
     const double start = TimeSystem().GetRawTimeMs();

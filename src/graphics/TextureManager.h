@@ -43,8 +43,9 @@ public:
     // The clock of use stamps and preloading (the process-wide time system when null).
     void SetTimeSystem(core::CTimeSystem* timeSystem) { m_TimeSystem = timeSystem; }
 
-    // Once: one texture per declared surface, one image handle per declared image. Nothing
-    // happens the second time or for a holder without a blob.
+    // One texture per declared surface, one image handle per declared image. Nothing happens
+    // when the same holder comes again or for a holder without a blob; another holder's images
+    // replace the current ones, whose handles stay valid (unlisted) while the manager lives.
     void Init(CTextureDeclarations* declarations);
     bool IsInitialised() const { return m_Initialised != 0; }
     // The declared image; null for a null or empty name, before Init, or for an undeclared name.
@@ -125,6 +126,8 @@ private:
     u8 m_Initialised = 0;
     CTextureDeclarations* m_Declarations = nullptr;
     std::vector<CImageHandle> m_Images;
+    // The images of declarations replaced by another holder's.
+    std::vector<std::vector<CImageHandle>> m_RetiredImages;
     CPreloadQueue* m_Preload = nullptr;
     u32 m_UsedBytes = 0;
     u32 m_MemoryLimit = kDefaultMemoryLimit;

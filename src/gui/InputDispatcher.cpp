@@ -340,12 +340,7 @@ s32 CInputDispatcher::HandleMessage(HWND, u32 message, WPARAM wParam, LPARAM lPa
             }
             return 0;
         }
-        const float dx = static_cast<float>(inside.X - Trunc(m_ScreenArea.X));
-        const float dy = static_cast<float>(inside.Y - Trunc(m_ScreenArea.Y));
-        CCursorManager::Instance().SetMousePosition(CPoint2i(Trunc(dx / m_Scale.X), Trunc(dy / m_Scale.Y)));
-        const s32 result = DispatchMouseMove(ScreenToRoot(inside), MouseFlags(wParam), time);
-        CCursorManager::Instance().Update();
-        return result;
+        return DispatchMouseMove(ScreenToRoot(inside), MouseFlags(wParam), time);
     }
     case WM_LBUTTONDOWN:
         Press();
@@ -442,8 +437,15 @@ s32 CInputDispatcher::DispatchMouseMove(const CPoint2i& point, s32 keyFlags, s32
     m_HasPointer = true;
     if (IsRootActive() && m_GestureRecognizers.GetCount())
         m_GestureRecognizers.TouchesMoved({RootToScreen(point)}, time);
-    return DispatchPointer(
-        [&](CBaseWindow& root, u8 pass) { return root.OnMouseMove(point, keyFlags, pass); });
+    // Every move, from the window system or replayed, tells the cursor manager where the pointer
+    // is in design units and lets the cursor go back to the arrow unless the widget under it asks
+    // otherwise; the cursor it ends with is shown at once.
+    CCursorManager& cursors = CCursorManager::Instance();
+    cursors.SetMousePosition(m_Root ? m_Root->LocalToParent(point) : point);
+    const s32 result =
+        DispatchPointer([&](CBaseWindow& root, u8 pass) { return root.OnMouseMove(point, keyFlags, pass); });
+    cursors.Update();
+    return result;
 }
 
 s32 CInputDispatcher::DispatchDoubleClick(const CPoint2i& point, s32 keyFlags)

@@ -146,7 +146,8 @@ public:
 
     // Input in the root's coordinates, from the messages and from input playback. Each does
     // nothing without a root (-1) or with a disabled or closed root. Otherwise the result is 1
-    // when a handler took the event, else 0.
+    // when a handler took the event, else 0. A move also sets the cursor manager's pointer and
+    // applies the cursor the move chose.
     s32 DispatchMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, s32 time);
     s32 DispatchMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, s32 time);
     s32 DispatchMouseMove(const CPoint2i& point, s32 keyFlags, s32 time);

@@ -109,6 +109,35 @@ TEST(TextureManagerTest, DeclarationsBecomeTexturesAndImages)
     EXPECT_EQ(manager.GetFactory().FindByPath(""), nullptr);
 }
 
+// A second application in the process loads its own declarations: the manager takes them, and
+// a handle taken from the first stays a valid handle of its texture.
+TEST(TextureManagerTest, AnotherHoldersDeclarationsReplaceTheImages)
+{
+    CContentFolder content;
+    WritePng(content, "gfx/a.png", 32, 16, 0xFF00FF00u);
+    WritePng(content, "gfx/b.png", 8, 8, 0xFFFF0000u);
+    CTextureDeclarations first, second;
+    Declare(first, "<surfaces>" + SurfaceElement("gfx/a.png") + "</surfaces><group id=\"g\">" +
+                       Image("one", "gfx/a.png") + "</group>");
+    Declare(second, "<surfaces>" + SurfaceElement("gfx/b.png") + "</surfaces><group id=\"g\">" +
+                        Image("two", "gfx/b.png") + Image("three", "gfx/b.png") + "</group>");
+    CTextureManager manager;
+    manager.Init(&first);
+    CImageHandle* one = manager.GetImage("one");
+    ASSERT_NE(one, nullptr);
+    manager.Init(&second);
+    EXPECT_EQ(manager.GetImage("one"), nullptr);
+    ASSERT_NE(manager.GetImage("two"), nullptr);
+    EXPECT_EQ(manager.GetImage("two")->GetWidth(), 8);
+    EXPECT_EQ(manager.GetImageCount(), 2u);
+    EXPECT_EQ(one->GetWidth(), 32);
+    EXPECT_STREQ(manager.GetTexturePath(one->GetTexture()), "gfx/a.png");
+    // The first holder back: its images again, the handle of "one" a new one.
+    manager.Init(&first);
+    ASSERT_NE(manager.GetImage("one"), nullptr);
+    EXPECT_EQ(manager.GetImage("two"), nullptr);
+}
+
 TEST(TextureManagerTest, ProbedHalfSizeSurfaceGivesHalfSizeImages)
 {
     CContentFolder content;

@@ -2,12 +2,17 @@
 #include "WidgetTestSupport.h"
 #include "support/RecordingSystemIntegration.h"
 
+#include "core/TempFolder.h"
+
 #include "core/FloatToInt.h"
+#include "core/InputRecord.h"
+#include "core/TextConvert.h"
 #include "core/Timer.h"
 #include "graphics/ImageHandle.h"
 #include "gui/ButtonWidget.h"
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
+#include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +20,13 @@
 using lv::gui::CButtonWidget;
 
 namespace {
+
+// The replayer's clock in the button tests.
+float g_ButtonReplayClock = 0;
+float ButtonReplayClock()
+{
+    return g_ButtonReplayClock;
+}
 
 class ButtonWidget : public testing::Test
 {
@@ -420,4 +432,76 @@ TEST_F(ButtonWidget, AModalWindowOpenedOrClosedUnderAStillPointerMovesTheHoverAn
     Dispatcher.Update();
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer);
     cursors.SetCursor(lv::gui::CCursorManager::kPointer);
+}
+
+// The pointer moved off the button, onto it and off again, once by the window system's messages
+// and once by the input replay: after each move the cursor, the custom cursor drawn, the pointer
+// the cursor manager keeps and what the platform was told to show are the same.
+TEST_F(ButtonWidget, ReplayedMovesSetTheCursorAsLiveMovesDo)
+{
+    lv::gui::CWidgetFactory::RegisterWidgetTypes();
+    Load("image=\"strip4\"");
+    auto& cursors = lv::gui::CCursorManager::Instance();
+    cursors.SetHidden(false);
+    cursors.SetCustomCursors(true);
+    Dispatcher.SetScreenArea(CFloatRect(0, 0, 800, 600), CVector2(1, 1));
+    const std::vector<CPoint2i> path = {{50, 50}, {150, 110}, {50, 50}, {160, 115}, {300, 20}};
+    struct SSeen
+    {
+        s32 Cursor;
+        const lv::graphics::CSprite* Drawn;
+        CPoint2i Pointer;
+        std::vector<std::string> Shown;
+        bool operator==(const SSeen&) const = default;
+    };
+    const auto seen = [&] {
+        std::vector<std::string> shown;
+        for (const std::string& call : Platform.Calls)
+            if (call.rfind("SetCursorInfo", 0) == 0)
+                shown.push_back(call);
+        Platform.Calls.clear();
+        return SSeen{cursors.GetCursor(), cursors.GetSoftwareCursor(), cursors.GetMousePosition(), shown};
+    };
+    cursors.SetCursor(lv::gui::CCursorManager::kText);
+    Platform.Calls.clear();
+    std::vector<SSeen> live;
+    for (const CPoint2i& point : path) {
+        Dispatcher.HandleMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(point.X, point.Y));
+        live.push_back(seen());
+    }
+
+    std::vector<lv::core::CInputRecord> records;
+    for (size_t i = 0; i < path.size(); ++i)
+        records.push_back(lv::core::CInputRecord::Pointer(
+            static_cast<u32>(i * 10), lv::core::CInputRecord::Move, 0, 0, path[i].X, path[i].Y));
+    CTempFolder folder;
+    folder.Write("replay", lv::core::WriteInputRecording(records));
+    lv::gui::CInputReplayer& replayer = lv::gui::CInputReplayer::Instance();
+    replayer.SetClock(&ButtonReplayClock);
+    g_ButtonReplayClock = 1000;
+    ASSERT_TRUE(replayer.Load(Utf8ToWide(folder / "replay").c_str()));
+    cursors.SetCursor(lv::gui::CCursorManager::kText);
+    replayer.Start();
+    Platform.Calls.clear();
+    std::vector<SSeen> replayed;
+    for (size_t i = 0; i < path.size(); ++i) {
+        g_ButtonReplayClock = 1001.0f + static_cast<float>(i * 10);
+        replayer.Step(Dispatcher);
+        replayed.push_back(seen());
+    }
+    replayer.Stop();
+    replayer.SetClock(nullptr);
+    cursors.SetCustomCursors(false);
+    cursors.SetCursor(lv::gui::CCursorManager::kPointer);
+    ASSERT_EQ(replayed.size(), live.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        SCOPED_TRACE("move " + std::to_string(i) + " to " + std::to_string(path[i].X) + "," +
+                     std::to_string(path[i].Y));
+        EXPECT_EQ(replayed[i].Cursor, live[i].Cursor);
+        EXPECT_EQ(replayed[i].Drawn, live[i].Drawn);
+        EXPECT_EQ(replayed[i].Pointer, live[i].Pointer);
+        EXPECT_EQ(replayed[i].Shown, live[i].Shown);
+    }
+    EXPECT_EQ(live[1].Cursor, lv::gui::CCursorManager::kHand);
+    EXPECT_EQ(live[2].Cursor, lv::gui::CCursorManager::kPointer);
 }

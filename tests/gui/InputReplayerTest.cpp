@@ -167,8 +167,13 @@ TEST_F(InputReplayer, CursorFollowsTheRecordedPointer)
         lv::core::WriteInputRecording({CInputRecord::Pointer(0, CInputRecord::Move, 0, 0, 101, 40)})));
     Replayer.Start();
     Frames({1001});
-    // (trunc(50.5) + trunc(10.7), 20 + 20) in the client, then moved by the client's origin.
-    EXPECT_EQ(Platform.Calls, std::vector<std::string>{"SetCursorPos 160 90"});
+    // (trunc(50.5) + trunc(10.7), 20 + 20) in the client, then moved by the client's origin; the
+    // move also shows the cursor it chose, as a live move does.
+    std::vector<std::string> moves;
+    for (const std::string& call : Platform.Calls)
+        if (call.rfind("SetCursorPos", 0) == 0)
+            moves.push_back(call);
+    EXPECT_EQ(moves, std::vector<std::string>{"SetCursorPos 160 90"});
 }
 
 TEST_F(InputReplayer, RecorderOutputReplaysToTheSameCalls)

@@ -32,6 +32,13 @@ lv::core::CTimeSystem* s_Clock = nullptr;
 CVector2 s_Pointer;
 const char kHudChannel[] = "game";
 
+// The GUI's point off every widget, off every part of the HUD too.
+CVector2 HudAwayPoint()
+{
+    const CPoint2i off = lv::gui::CBaseWindow::AwayPoint();
+    return CVector2(static_cast<float>(off.X), static_cast<float>(off.Y));
+}
+
 // A panel opened or closed under a still pointer: what lies under it is asked anew, as after a
 // move.
 void RefreshPointer()
@@ -470,23 +477,44 @@ bool CHud::OnMouseMove(const CVector2& point)
     s_Pointer = point;
     switch (GetMode()) {
     case kModeNormal:
-    case kModeMinigame:
+    case kModeMinigame: {
         if (GetGameMode() == 3)
             return m_SpeechBubble.OnMouseMove(point);
-        if (m_SpeechBubble.OnMouseMove(point) || m_Guide.OnMouseMove(point) || m_Hint.OnMouseMove(point))
+        if (m_SpeechBubble.OnMouseMove(point))
             return true;
-        if (m_Compass.OnMouseMove(point) || m_Map.OnMouseMove(point)) {
-            // Off the notebook button: it drops its hover.
-            m_NotebookButton.OnMouseMove(CVector2(1000, 1000));
-            return true;
-        }
-        return m_ExtrasButton.OnMouseMove(point) || m_TaskList.OnMouseMove(point) ||
-               m_NotebookButton.OnMouseMove(point) || m_Inventory.OnMouseMove(point);
+        // The first part under the pointer takes it; the buttons after it hear that the pointer
+        // is away, so a button the pointer left for its neighbour goes dark.
+        bool taken = false;
+        const auto offer = [&](auto& part) {
+            if (taken)
+                part.OnMouseMove(HudAwayPoint());
+            else
+                taken = part.OnMouseMove(point);
+        };
+        offer(m_Guide);
+        offer(m_Hint);
+        // The compass also reports the move that took the pointer off it: only a pointer over it
+        // keeps the move from the others.
+        if (taken)
+            m_Compass.OnMouseMove(HudAwayPoint());
+        else
+            taken = m_Compass.OnMouseMove(point) &&
+                    m_Compass.GetRect().Contains(static_cast<s32>(point.X), static_cast<s32>(point.Y));
+        taken = taken || m_Map.OnMouseMove(point);
+        offer(m_ExtrasButton);
+        offer(m_TaskList);
+        offer(m_NotebookButton);
+        return taken || m_Inventory.OnMouseMove(point);
+    }
     case kModeHog:
-        if (m_SpeechBubble.OnMouseMove(point) || m_Guide.OnMouseMove(point))
+        if (m_SpeechBubble.OnMouseMove(point))
             return true;
-        if (m_InputBlocked)
-            return false;
+        // The hint button hears the pointer only when the guide did not take it and input is
+        // open; else it is away from it.
+        if (m_Guide.OnMouseMove(point) || m_InputBlocked) {
+            m_Hint.OnMouseMove(HudAwayPoint());
+            return m_Guide.IsHovered();
+        }
         return m_Hint.OnMouseMove(point);
     case kModeNotepad:
         if (!m_SpeechBubble.OnMouseMove(point))
@@ -510,8 +538,12 @@ void CHud::LeavePointer()
 {
     // The GUI's point off every widget is off every part too; the pointer the HUD keeps stays
     // where it was.
-    const CPoint2i off = lv::gui::CBaseWindow::AwayPoint();
-    const CVector2 away(static_cast<float>(off.X), static_cast<float>(off.Y));
+    const CVector2 away = HudAwayPoint();
+    m_Guide.OnMouseMove(away);
+    m_Hint.OnMouseMove(away);
+    m_Compass.OnMouseMove(away);
+    m_ExtrasButton.OnMouseMove(away);
+    m_TaskList.OnMouseMove(away);
     m_NotebookButton.OnMouseMove(away);
     m_Notepad.OnMouseMove(away);
     m_Map.OnMouseMove(away);

@@ -764,8 +764,7 @@ void CGameWindow::AwardAchievement(const char* name)
         return;
     if (!withPopup)
     {
-        static std::set<std::string> s_Reported;
-        if (s_Reported.insert(clipName).second)
+        if (m_ReportedMissingPopups.insert(clipName).second)
             lv::core::CLog::Instance().Print("game", 2, "Achievement '%s' has no popup clip '%s'; it is recorded without one.",
                                              name, clipName);
     }

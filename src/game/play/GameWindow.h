@@ -15,6 +15,7 @@
 #include "qe/SavableState.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ public:
     bool OpenScene(const char* sceneName, bool popHudMode, bool withFade, const char* requester = "OpenScene");
     void ShowScene(qe::CScene* scene, bool withFade);
     void OnTopViewChanged();
+    // What lies under a still pointer changed (another scene on top, a fade over, a message
+    // gone): the pointer is asked again at the next update, as after a move.
+    static void RequestPointerRefresh();
     void Relayout();
     bool IsTransitionRunning() const;
     s32 GetFadeLevel() const { return m_FadeLevel; }
@@ -323,6 +327,9 @@ private:
     s32 m_PopupElapsed = 0;
     s32 m_PopupDuration = 0;
     std::unique_ptr<CClip> m_AchievementClip;
+    // The popup clips found missing, each logged once by this window (a later game window logs
+    // its own).
+    std::set<std::string> m_ReportedMissingPopups;
     s32 m_MenuBackgroundIndex = 0;
     s32 m_SaveRequests = 0;
     s32 m_SaveWrites = 0;

@@ -3,6 +3,7 @@
 #include "game/play/GameWindow.h"
 
 #include "anim/Clip.h"
+#include "app/Application.h"
 #include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/Quad.h"
@@ -19,6 +20,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
+#include "gui/InputDispatcher.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
@@ -152,6 +154,13 @@ void CGameWindow::OnTopViewChanged()
     m_Hud->OnTopViewChanged(top);
     if (top && top->GetScene() && top->GetScene()->HasFlags(qe::CScene::kMiniscene))
         m_AchievementPopupShown = 0;
+    RequestPointerRefresh();
+}
+
+void CGameWindow::RequestPointerRefresh()
+{
+    if (lv::core::CApplication* application = lv::core::CApplication::Instance())
+        application->GetInputDispatcher().RequestPointerRefresh();
 }
 
 bool CGameWindow::IsTransitionRunning() const
@@ -291,6 +300,8 @@ void CGameWindow::UpdateTransition(s32 now, s32 delta)
         {
             m_FadeLevel = 0;
             m_FadeInStart = -1;
+            // The fade held the pointer: what it was moved onto meanwhile answers now.
+            RequestPointerRefresh();
         }
     }
 }

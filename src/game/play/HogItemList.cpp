@@ -463,6 +463,8 @@ bool CHogItemList::Click(const CVector2& point, bool inPopup, qe::CScene* mirror
             m_CloseStart = ListClock().GetTime();
             m_CompletionPending = false;
             m_Punishment.End();
+            // The message's button lay under the pointer: the scene beneath takes it again.
+            CGameWindow::RequestPointerRefresh();
         }
         return true;
     }

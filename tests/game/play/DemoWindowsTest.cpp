@@ -17,6 +17,7 @@
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/frontend/ShopWindow.h"
+#include "game/play/CursorChoice.h"
 #include "game/play/GameOptionsWindow.h"
 #include "game/play/SceneStack.h"
 #include "gui/BaseWindow.h"
@@ -34,6 +35,7 @@
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
+#include "qe/SceneView.h"
 #include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
@@ -1012,6 +1014,44 @@ TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
     }
 }
 
+// The options window's words tick as their boxes do: a click on "Full screen" or "Custom
+// cursors" flips its box and a second click flips it back; the greyed aspect box's word does
+// nothing, as its box does.
+TEST_F(DemoWindows, TheOptionsWordsTickLikeTheirBoxes)
+{
+    const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+    m_Application->SetRootWidget(menu);
+    m_Application->GetInputDispatcher().Update();
+    const CBaseWidget::Ptr opener = menu->FindChild(CFixedString("options_button"), true);
+    ASSERT_TRUE(opener);
+    const CVector2 openerAt = opener->GetPosition(true) + opener->GetSize() * 0.5f;
+    Click(static_cast<s32>(openerAt.X), static_cast<s32>(openerAt.Y));
+    const CBaseWindow::Ptr window = menu->GetModalWindow();
+    ASSERT_NE(dynamic_cast<game::COptionsWindow*>(window.get()), nullptr);
+    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
+    for (const auto& [id, box] :
+         {std::pair{1932, "full_screen_checkbox"}, std::pair{1933, "custom_cursor_checkbox"},
+          std::pair{1934, "preserve_aspect_ratio_checkbox"}}) {
+        const auto* checkbox =
+            dynamic_cast<const lv::gui::CCheckboxWidget*>(window->FindChild(CFixedString(box), true).get());
+        ASSERT_NE(checkbox, nullptr) << box;
+        const WString word = strings.GetString(id);
+        const lv::gui::CLabelWidget* label = FindLabelShowing(*window, word);
+        ASSERT_NE(label, nullptr) << id;
+        const CVector2 at = label->GetPosition(true);
+        const float width = std::min(label->GetPreferredSize().X, label->GetSize().X);
+        const CPoint2i middle(static_cast<s32>(at.X + width / 2),
+                              static_cast<s32>(at.Y + label->GetSize().Y / 2));
+        const bool enabled = (checkbox->GetFlags() & CBaseWidget::Disabled) == 0;
+        const bool before = checkbox->IsChecked();
+        Click(middle.X, middle.Y);
+        EXPECT_EQ(checkbox->IsChecked(), enabled ? !before : before) << "a click on " << WideToUtf8(word);
+        Click(middle.X, middle.Y);
+        EXPECT_EQ(checkbox->IsChecked(), before) << "a second click on " << WideToUtf8(word);
+    }
+    EXPECT_EQ(window->GetFlags() & CBaseWidget::Closed, 0u);
+}
+
 // The HUD's notebook button asks for the hand while it is lit. A message opened over it under a
 // still pointer leaves the arrow, and the button lights again when the message goes; the notebook
 // it opens covers it, and once the notebook is closed from its own button the hand is gone.
@@ -1061,4 +1101,130 @@ TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
     ASSERT_FALSE(hud.GetNotepad().IsOpen());
     frames(2);
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
+}
+
+// The HUD's buttons in the hall: moved straight from one lit button onto its neighbour, the
+// pointer leaves the first dark and lights the second, with the hand.
+TEST_F(DemoWindows, EachHudButtonGoesDarkWhenThePointerMovesStraightOntoItsNeighbour)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    game::CHud& hud = m_Window->GetHud();
+    struct SButton
+    {
+        const char* Name;
+        CIntRect Rect;
+        std::function<bool()> Lit;
+    };
+    using game::CHudCompass;
+    using game::CHudNotebookButton;
+    using game::CHudTaskList;
+    const std::vector<SButton> buttons = {
+        {"notebook", hud.GetNotebookButton().GetRect(),
+         [&] {
+             const s32 state = hud.GetNotebookButton().GetState();
+             return state == CHudNotebookButton::kStateOver || state == CHudNotebookButton::kStateNewsOver;
+         }},
+        {"task list", hud.GetTaskList().GetRect(),
+         [&] {
+             const s32 state = hud.GetTaskList().GetState();
+             return state == CHudTaskList::kStateOver || state == CHudTaskList::kStateNewOver;
+         }},
+        {"compass", hud.GetCompass().GetRect(),
+         [&] { return hud.GetCompass().GetState() == CHudCompass::kStateOver; }},
+    };
+    const auto centre = [](const CIntRect& rect) {
+        return CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    };
+    const auto move = [&](const CPoint2i& point) {
+        cursors.SetMousePosition(point);
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        cursors.Update();
+        gamedemotest::g_Now += 16;
+        m_Clock.Tick();
+        dispatcher.Update();
+    };
+    for (const SButton& from : buttons)
+        for (const SButton& to : buttons) {
+            if (&from == &to)
+                continue;
+            SCOPED_TRACE(std::string(from.Name) + " to " + to.Name);
+            ASSERT_GT(to.Rect.Width, 0);
+            ASSERT_FALSE(from.Rect.Contains(centre(to.Rect).X, centre(to.Rect).Y));
+            move(CPoint2i(683, 300));
+            move(centre(from.Rect));
+            ASSERT_TRUE(from.Lit());
+            move(centre(to.Rect));
+            EXPECT_FALSE(from.Lit());
+            EXPECT_TRUE(to.Lit());
+            EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
+        }
+}
+
+// What lies under a still pointer changes in the game itself: a move made while the fade into
+// the search room holds the pointer, the search's completion message gone by its button, the door
+// to the puzzle hall opening it through its fade. Once each change is over the cursor is the one a
+// move to the same point gives.
+TEST_F(DemoWindows, WhatTheGameChangesUnderAStillPointerTakesItsCursor)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+    const auto frames = [&](s32 count) {
+        for (s32 i = 0; i < count; ++i) {
+            gamedemotest::g_Now += 16;
+            m_Clock.Tick();
+            dispatcher.Update();
+        }
+    };
+    // A move as the window system's reaches the dispatcher.
+    const auto move = [&](const CPoint2i& point) {
+        cursors.SetMousePosition(point);
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        cursors.Update();
+        frames(1);
+    };
+    const auto click = [&](const CPoint2i& point) {
+        move(point);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    };
+    // The cursor now is the one a move to the same point gives, and not the plain pointer.
+    const auto expectAsAfterAMove = [&](const CPoint2i& point, s32 expected, const char* what) {
+        const s32 still = cursors.GetCursor();
+        move(point);
+        EXPECT_EQ(cursors.GetCursor(), expected) << what << ": a move there";
+        EXPECT_EQ(still, expected) << what;
+    };
+    // The door to the search room; during the fade the pointer goes to the room's way back.
+    click(CPoint2i(1080, 385));
+    frames(10);
+    const CPoint2i wayBack(80, 740);
+    move(wayBack);
+    frames(60);
+    ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeHog);
+    expectAsAfterAMove(wayBack, game::CCursorChoice::kCursorArrow, "the fade over");
+
+    for (const CPoint2i item : {CPoint2i(470, 440), CPoint2i(1080, 250), CPoint2i(760, 360)}) {
+        click(item);
+        frames(100);
+    }
+    const CPoint2i button(683, 474);
+    move(button);
+    ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the completion message's button";
+    click(button);
+    frames(2);
+    expectAsAfterAMove(button, lv::gui::CCursorManager::kPointer, "the completion message gone");
+    frames(100);
+    ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeNormal);
+
+    // The puzzle hall's door, and there its plaque under the pointer.
+    const CPoint2i door(860, 150);
+    click(door);
+    frames(60);
+    const qe::CScene* shown = m_Window->GetSceneStack().GetTopView()->GetScene();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_STREQ(shown->GetName().GetText(), "puzzle_hall");
+    expectAsAfterAMove(door, game::CCursorChoice::kCursorMagnifier, "the puzzle hall opened");
 }

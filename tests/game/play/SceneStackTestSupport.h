@@ -56,13 +56,23 @@ inline const char* const kAchievementIds[15] = {
     "collector", "eagle_eye", "detective",   "geniy",    "shopogolik",    "thinker",  "champion", "explorer",
     "rescuer",   "ranger",    "runner",      "csatle_enter", "alchemist", "spider_winner", "engineer"};
 
-// Safe to call from every test: the first call declares the images and loads the clips.
 // The clip image the stack's content loads, kept for a test that takes it away for a while.
 inline std::vector<u8>& StackClipImage()
 {
     static std::vector<u8> image;
     return image;
 }
+
+// The stack's texture declarations, made by the first call of DeclareStackContent.
+inline lv::graphics::CTextureDeclarations*& StackTextureDeclarations()
+{
+    static lv::graphics::CTextureDeclarations* declarations = nullptr;
+    return declarations;
+}
+
+// Safe to call from every test: the first call declares the images and builds the clips; every
+// call gives them to the process's texture and clip managers again, as a test before this one
+// (a demo test's application) may have loaded other content into them.
 
 inline void DeclareStackContent()
 {
@@ -91,7 +101,7 @@ inline void DeclareStackContent()
                                                             blob));
         auto* declarations = new lv::graphics::CTextureDeclarations();
         EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
-        lv::graphics::CTextureManager::Instance().Init(declarations);
+        StackTextureDeclarations() = declarations;
 
         std::vector<std::string> names = {"skip_progress", "achive_detective_sniper", "achive_sniper",
                                           "achive_detective", "achive_unlisted"};
@@ -121,12 +131,14 @@ inline void DeclareStackContent()
         const std::string map = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id=\"map_1\" w=\"1366\" h=\"768\">\n" +
                                 spots + "</Clip>\n";
         EXPECT_TRUE(builder.AddXml(map.data(), map.size()));
-        std::vector<u8>& image = StackClipImage();
-        image = builder.Build();
-        EXPECT_TRUE(lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
+        StackClipImage() = builder.Build();
         return true;
     }();
     (void)declared;
+    lv::graphics::CTextureManager::Instance().Init(StackTextureDeclarations());
+    std::vector<u8>& image = StackClipImage();
+    EXPECT_TRUE(
+        lv::misc::anim::CClipManager::Instance().LoadImage(image.data(), static_cast<u32>(image.size())));
     // Scene images are hit-tested on their pixel copy: "solid" is opaque all over. Filled at
     // every call, as a test that releases the device textures takes the copy with them.
     lv::graphics::CImageHandle* solid = lv::graphics::CTextureManager::Instance().GetImage("solid");
