@@ -51,6 +51,15 @@ protected:
         const lv::gui::CBaseWidget::Ptr skip = m_Window->FindChild(CFixedString("skip_tutorial"), true);
         return skip && (skip->GetFlags() & lv::gui::CBaseWidget::Hidden) == 0;
     }
+    // Through the small door to the house, then a click on its mailbox.
+    void ClickTheMailbox()
+    {
+        ClickAt(235, 189);
+        Frames(60);
+        ASSERT_EQ(TopScene(), "HOME_ENTER");
+        ClickAt(235, 189);
+        Frames(3);
+    }
     std::string TopScene()
     {
         qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
@@ -98,11 +107,7 @@ TEST_F(DemoTutorial, TheFirstEasyGameToursTheHudAndEndsAtTheMailbox)
     Compare("tutorial_to_the_mailbox");
 
     // The small door to the house, then the mailbox there ends the tour with its last word.
-    ClickAt(235, 189);
-    Frames(60);
-    ASSERT_EQ(TopScene(), "HOME_ENTER");
-    ClickAt(235, 189);
-    Frames(3);
+    ASSERT_NO_FATAL_FAILURE(ClickTheMailbox());
     EXPECT_EQ(Step(), -1);
     EXPECT_FALSE(SkipShown());
     // The scene is the player's again.
@@ -136,11 +141,7 @@ TEST_F(DemoTutorial, ASkippedTourShowsNoTipAgain)
     ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
 
     // The small door to the house, and its mailbox.
-    ClickAt(235, 189);
-    Frames(60);
-    ASSERT_EQ(TopScene(), "HOME_ENTER");
-    ClickAt(235, 189);
-    Frames(3);
+    ASSERT_NO_FATAL_FAILURE(ClickTheMailbox());
     EXPECT_EQ(Step(), -1);
     EXPECT_EQ(m_Window->GetTutorialEndDelay(), 0) << "the mailbox brought the tour's last tip back";
     EXPECT_FALSE(SkipShown());

@@ -54,6 +54,15 @@ using lv::gui::CBaseWindow;
 class DemoWindows : public gamedemotest::GameDemoFixture
 {
 protected:
+    // Frames as the application runs them: the dispatcher updates the game window.
+    void DispatcherFrames(s32 count)
+    {
+        for (s32 i = 0; i < count; ++i) {
+            gamedemotest::g_Now += 16;
+            m_Clock.Tick();
+            m_Application->GetInputDispatcher().Update();
+        }
+    }
     // The widget's rectangle on the screen lies inside the design screen.
     static void ExpectOnScreen(const CBaseWidget& widget, const std::string& what)
     {
@@ -1060,37 +1069,29 @@ TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
     StartHall();
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
-    // Frames as the application runs them: the dispatcher updates the game window.
-    const auto frames = [&](s32 count) {
-        for (s32 i = 0; i < count; ++i) {
-            gamedemotest::g_Now += 16;
-            m_Clock.Tick();
-            dispatcher.Update();
-        }
-    };
     const auto centre = [](const CIntRect& rect) {
         return CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
     };
     const auto click = [&](const CPoint2i& point) {
         dispatcher.DispatchMouseMove(point, 0, 0);
-        frames(1);
+        DispatcherFrames(1);
         dispatcher.DispatchMouseDown(point, 0, 0, 0);
         dispatcher.DispatchMouseUp(point, 0, 0, 0);
-        frames(2);
+        DispatcherFrames(2);
     };
     game::CHud& hud = m_Window->GetHud();
     const CPoint2i notebookButton = centre(hud.GetNotebookButton().GetRect());
     dispatcher.DispatchMouseMove(notebookButton, 0, 0);
-    frames(2);
+    DispatcherFrames(2);
     ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand);
 
     game::CHud::ShowOkMessage(1);
     const CBaseWindow::Ptr message = m_Window->GetModalWindow();
     ASSERT_TRUE(message);
-    frames(3);
+    DispatcherFrames(3);
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the message";
     message->OnEvent("pressed", message->FindChild(CFixedString("ok_button"), true).get());
-    frames(2);
+    DispatcherFrames(2);
     ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the message gone";
 
@@ -1099,7 +1100,7 @@ TEST_F(DemoWindows, WhatCoversTheLitNotebookButtonTakesItsHand)
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "under the open notebook";
     click(centre(hud.GetNotepad().GetCloseButton().GetRect()));
     ASSERT_FALSE(hud.GetNotepad().IsOpen());
-    frames(2);
+    DispatcherFrames(2);
     EXPECT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kPointer) << "the notebook closed";
 }
 
@@ -1171,19 +1172,12 @@ TEST_F(DemoWindows, WhatTheGameChangesUnderAStillPointerTakesItsCursor)
     StartHall();
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
-    const auto frames = [&](s32 count) {
-        for (s32 i = 0; i < count; ++i) {
-            gamedemotest::g_Now += 16;
-            m_Clock.Tick();
-            dispatcher.Update();
-        }
-    };
     // A move as the window system's reaches the dispatcher.
     const auto move = [&](const CPoint2i& point) {
         cursors.SetMousePosition(point);
         dispatcher.DispatchMouseMove(point, 0, 0);
         cursors.Update();
-        frames(1);
+        DispatcherFrames(1);
     };
     const auto click = [&](const CPoint2i& point) {
         move(point);
@@ -1199,30 +1193,30 @@ TEST_F(DemoWindows, WhatTheGameChangesUnderAStillPointerTakesItsCursor)
     };
     // The door to the search room; during the fade the pointer goes to the room's way back.
     click(CPoint2i(1080, 385));
-    frames(10);
+    DispatcherFrames(10);
     const CPoint2i wayBack(80, 740);
     move(wayBack);
-    frames(60);
+    DispatcherFrames(60);
     ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeHog);
     expectAsAfterAMove(wayBack, game::CCursorChoice::kCursorArrow, "the fade over");
 
     for (const CPoint2i item : {CPoint2i(470, 440), CPoint2i(1080, 250), CPoint2i(760, 360)}) {
         click(item);
-        frames(100);
+        DispatcherFrames(100);
     }
     const CPoint2i button(683, 474);
     move(button);
     ASSERT_EQ(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the completion message's button";
     click(button);
-    frames(2);
+    DispatcherFrames(2);
     expectAsAfterAMove(button, lv::gui::CCursorManager::kPointer, "the completion message gone");
-    frames(100);
+    DispatcherFrames(100);
     ASSERT_EQ(m_Window->GetHud().GetMode(), game::CHud::kModeNormal);
 
     // The puzzle hall's door, and there its plaque under the pointer.
     const CPoint2i door(860, 150);
     click(door);
-    frames(60);
+    DispatcherFrames(60);
     const qe::CScene* shown = m_Window->GetSceneStack().GetTopView()->GetScene();
     ASSERT_NE(shown, nullptr);
     ASSERT_STREQ(shown->GetName().GetText(), "puzzle_hall");
