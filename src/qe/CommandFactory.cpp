@@ -44,6 +44,19 @@ void CCommandFactory::Register(const char* name, Factory factory)
         m_Factories[name] = factory;
 }
 
+void CCommandFactory::Unregister(std::string_view name)
+{
+    const auto found = m_Factories.find(name);
+    if (found != m_Factories.end())
+        m_Factories.erase(found);
+}
+
+CCommandFactory::Factory CCommandFactory::Find(std::string_view name) const
+{
+    const auto found = m_Factories.find(name);
+    return found != m_Factories.end() ? found->second : nullptr;
+}
+
 std::vector<std::string> CCommandFactory::GetNames() const
 {
     std::vector<std::string> names;

@@ -33,7 +33,11 @@ public:
     static CCommandFactory& Instance();
 
     void Register(const char* name, Factory factory);
+    // Forgets the name (a built-in one too); nothing happens for a name not registered.
+    void Unregister(std::string_view name);
     bool IsRegistered(std::string_view name) const { return m_Factories.find(name) != m_Factories.end(); }
+    // The factory registered for the name; null when there is none.
+    Factory Find(std::string_view name) const;
     // The registered names in their order.
     std::vector<std::string> GetNames() const;
 

@@ -5,6 +5,7 @@
 #include "core/ContentTestSupport.h"
 #include "core/TempFolder.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/ImageHandle.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererHost.h"
 #include "graphics/TextureDeclarations.h"
@@ -103,6 +104,21 @@ inline void DeclareAnimTestImages()
     }();
     (void)declarations;
 }
+
+// Gives a declared image back the texture and frames it had when this was made: a test that
+// draws it with a picture of its own leaves it as declared for the tests after it.
+class CKeptImage
+{
+public:
+    explicit CKeptImage(CImageHandle& image) : m_Image(image), m_Kept(image) {}
+    ~CKeptImage() { m_Image = m_Kept; }
+    CKeptImage(const CKeptImage&) = delete;
+    CKeptImage& operator=(const CKeptImage&) = delete;
+
+private:
+    CImageHandle& m_Image;
+    const CImageHandle m_Kept;
+};
 
 // A renderer over the recording device with one frame open, the test images declared.
 class CRecordingFrameTest : public testing::Test

@@ -147,6 +147,7 @@ TEST(CheatOverlayGolden, MarkersAndATooltipOverTheScene)
         for (u32 y = 0; y < 4; ++y)
             for (u32 x = 0; x < 8; ++x)
                 sparkPixels[y * 8 + x] = 0xFF000000u | (x * 30) << 16 | (y * 60) << 8 | 0x40;
+        const lv::graphics::CKeptImage keptPic(*pic), keptSpark(*spark);
         pic->BindTexture(MakeCheatTexture(40, 20, picPixels));
         spark->BindTexture(MakeCheatTexture(8, 4, sparkPixels));
 
@@ -169,8 +170,6 @@ TEST(CheatOverlayGolden, MarkersAndATooltipOverTheScene)
         std::free(read);
         renderer.EndFrame();
         qe::scripts::CCheatOverlay::SetFontManager(nullptr);
-        pic->Release();
-        spark->Release();
         glyphs.Release();
     }
     lv::graphics::CTextureManager::Instance().ReleaseAllDeviceTextures();

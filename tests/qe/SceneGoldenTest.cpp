@@ -88,6 +88,7 @@ TEST(SceneGolden, FixtureSceneInAWorkAreaView)
         CImageHandle* pic = hall->FindImageObject("door")->GetImage();
         CImageHandle* spark = hall->FindImageObject("floor")->GetImage();
         ASSERT_TRUE(pic && spark);
+        const CKeptImage keptPic(*pic), keptSpark(*spark);
         pic->BindTexture(MakeSceneTexture(40, 20, [](u32 x, u32 y) -> u32 {
             if (y < 4 || x < 4)
                 return 0xFFFFFFFFu;
@@ -114,8 +115,6 @@ TEST(SceneGolden, FixtureSceneInAWorkAreaView)
         std::free(read);
         renderer.EndFrame();
         view.SetScene(nullptr);
-        pic->Release();
-        spark->Release();
     }
     CTextureManager::Instance().ReleaseAllDeviceTextures();
     GetGraphicsDevice().Release(false);

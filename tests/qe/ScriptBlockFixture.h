@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qetest {
@@ -259,16 +260,33 @@ protected:
     void SetUp() override
     {
         lv::core::SetQuietMessageBoxes(true);
-        CCommandFactory::Instance().Register("rec", MakeRecordCommand);
-        CCommandFactory::Instance().Register("open_scene", MakeRecordCommand);
-        CCommandFactory::Instance().Register("hold", MakeHoldCommand);
+        for (const auto& [name, factory] : kTestCommands) {
+            m_Replaced.emplace_back(name, CCommandFactory::Instance().Find(name));
+            CCommandFactory::Instance().Register(name, factory);
+        }
         qe::CMinigameFactory::Instance().Register("demo", MakeDemoMinigame);
         qe::CMinigameFactory::Instance().SetCreatedCallback(nullptr, nullptr);
         g_BlockRuns.clear();
         g_HoldRelease = false;
         g_MinigameLoads = 0;
     }
-    void TearDown() override { g_Minigames.clear(); }
+    // The registry outlives the test: the names the test commands took get back what they had.
+    void TearDown() override
+    {
+        g_Minigames.clear();
+        for (const auto& [name, factory] : m_Replaced) {
+            if (factory)
+                CCommandFactory::Instance().Register(name, factory);
+            else
+                CCommandFactory::Instance().Unregister(name);
+        }
+        m_Replaced.clear();
+    }
+
+private:
+    static constexpr std::pair<const char*, CCommandFactory::Factory> kTestCommands[] = {
+        {"rec", MakeRecordCommand}, {"open_scene", MakeRecordCommand}, {"hold", MakeHoldCommand}};
+    std::vector<std::pair<const char*, CCommandFactory::Factory>> m_Replaced;
 };
 
 

@@ -163,7 +163,9 @@ TEST_F(ScriptCommandTest, RegistryHoldsTheBuiltInsAndReplacesOnRegister)
     const std::vector<std::string> names = CCommandFactory::Instance().GetNames();
     EXPECT_EQ(names, (std::vector<std::string>{"hide", "play_animation", "play_sound", "show", "sleep", "stop_video"}));
 
-    static int custom = 0;
+    // Counts this run's calls: the lambda takes no capture, and a repeated run starts again.
+    static int custom;
+    custom = 0;
     CCommandFactory::Instance().Register("hide", [](const CCommandRecord&, qe::CScene*, lv::gui::CBaseWidget*) -> CCommandBase* {
         ++custom;
         return nullptr;
@@ -176,6 +178,22 @@ TEST_F(ScriptCommandTest, RegistryHoldsTheBuiltInsAndReplacesOnRegister)
             return new CHideCommand(r, s, w);
         });
     EXPECT_EQ(CCommandFactory::Instance().GetNames().size(), 6u);
+}
+
+TEST_F(ScriptCommandTest, UnregisterForgetsTheNameAndFindAnswersItsFactory)
+{
+    CCommandFactory& registry = CCommandFactory::Instance();
+    const CCommandFactory::Factory hide = registry.Find("hide");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(registry.Find("nothing"), nullptr);
+    registry.Unregister("hide");
+    registry.Unregister("nothing");
+    EXPECT_FALSE(registry.IsRegistered("hide"));
+    EXPECT_EQ(registry.Find("hide"), nullptr);
+    EXPECT_EQ(Make(Named("hide", {"X"})), nullptr);
+    registry.Register("hide", hide);
+    EXPECT_EQ(registry.GetNames().size(), 6u);
+    EXPECT_NE(Make(Named("hide", {"X"})), nullptr);
 }
 
 TEST_F(ScriptCommandTest, UnregisteredNameIsReportedAndItsSiblingsRun)

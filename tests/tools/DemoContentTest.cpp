@@ -35,7 +35,7 @@
 
 namespace {
 
-// The game reads "game.pack" from its working folder; each test runs in its own process.
+// The game reads "game.pack" from its working folder.
 class DemoContent : public testing::Test
 {
 protected:
@@ -45,6 +45,9 @@ protected:
         std::filesystem::current_path(GAME_PROGRAM_FOLDER, ec);
         ASSERT_FALSE(ec) << GAME_PROGRAM_FOLDER;
         ASSERT_TRUE(std::filesystem::exists("game.pack")) << "build the demo_content target";
+        // The process's file system mounts the pack of the working folder it was made in: a test
+        // before these may have made it elsewhere.
+        ASSERT_TRUE(lv::core::CFileSystem::Instance().MountPack("game.pack"));
     }
 
     static std::string Text(const char* path)
@@ -54,9 +57,12 @@ protected:
         return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     }
 
-    // The "GUITemplates" and "GUI" sections, loaded as the game loads them.
+    // The "GUITemplates" and "GUI" sections, loaded as the game loads them: after the strings,
+    // which the widgets' texts name (a test before this one may have loaded the fonts, and a
+    // label sized to a missing string's placeholder would widen its button).
     static void LoadGui(lv::core::CSettings& settings)
     {
+        lv::core::CStringTable::Instance().Load();
         ASSERT_TRUE(settings.LoadXmlText(Text("properties/guitemplates.xml")));
         ASSERT_TRUE(settings.LoadXmlText(Text("properties/gui.xml")));
     }
