@@ -182,6 +182,9 @@ void CApplication::Shutdown()
         m_SystemIntegration->ClipCursor(nullptr);
     }
     CFrameLimiter::Instance().SetLimit(0);
+    // The process's audio manager outlives the application: its sounds (a looping music, an
+    // ambience) would play on, holding their voices, under whatever comes next in the process.
+    lv::sound::GetAudioManager().EndAll();
     lv::mt::CThreadPool::Destroy();
     m_ShutDown = true;
     log.Print(kChannel, 1, "shutdown complete...");

@@ -251,6 +251,14 @@ void CAudioManager::StopAll(float fade)
         StopSound(entry.first, fade);
 }
 
+void CAudioManager::EndAll()
+{
+    StopAll(0.0f);
+    m_Instances.clear();
+    for (auto& entry : m_Priorities)
+        entry.second.m_Count = 0;
+}
+
 void CAudioManager::StopGroup(const char* group, float fade)
 {
     for (auto& entry : m_Instances)

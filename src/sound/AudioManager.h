@@ -74,6 +74,9 @@ public:
     bool StopSound(s32 id, float fade);
     bool StopSoundsByName(const char* name, float fade);
     void StopAll(float fade);
+    // Stops every sound at once and gives its voice back to the pool, no fade and no update
+    // waited for: what an ending application leaves playing is not heard under the next one.
+    void EndAll();
     // Stops after the fade time without lowering the volume.
     void StopGroup(const char* group, float fade);
 

@@ -3,6 +3,7 @@
 #include "support/RecordingSystemIntegration.h"
 
 #include "app/Application.h"
+#include "content/OggVorbisWriter.h"
 #include "core/InputRecord.h"
 #include "core/Log.h"
 #include "core/TextConvert.h"
@@ -20,6 +21,7 @@
 #include "platform/d3d9/GlProgramCache.h"
 #include "platform/d3d9/RecordingDirect3D.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundDeclarations.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,32 @@ TEST_F(Application, MinimisingPausesSoundAndFlashOnceAndRestoringResumesOnce)
     EXPECT_EQ(lv::graphics::CFlash::GetPauseAllLevel(), flashBase);
     EXPECT_EQ(root->GetPauseCount(), rootBase);
     EXPECT_EQ(App->RunningChanges, (std::vector<bool>{false, true}));
+}
+
+// The process's audio manager outlives an application: a looping sound it left playing would be
+// heard under the next application in the process and keep its voice from it.
+TEST_F(Application, ShutdownEndsTheSoundsStillPlaying)
+{
+    Started();
+    const std::vector<u8> tone =
+        lv::content::EncodeOggVorbis(lv::content::MakeTone(1, 44100, 0.5, 441, 0.5f));
+    ASSERT_FALSE(tone.empty());
+    Folder.Write("run/app_loop.ogg", std::string(tone.begin(), tone.end()));
+    Folder.Write(
+        "run/properties/sounds.xml",
+        "<?xml version=\"1.0\"?>\n<sounds><sound id=\"app_loop\" file=\"app_loop.ogg\"/></sounds>\n");
+    lv::sound::CSoundDeclarations declarations;
+    ASSERT_TRUE(declarations.Load());
+    auto& audio = lv::sound::GetAudioManager();
+    audio.LoadSoundTypes(declarations);
+    const s32 loop = audio.Play("app_loop", -2.0f, -2.0f, -2, -1);
+    ASSERT_NE(loop, 0);
+    audio.Update();
+    ASSERT_TRUE(audio.IsPlaying(loop));
+    App.reset();
+    EXPECT_FALSE(audio.IsPlaying(loop));
+    EXPECT_EQ(audio.GetPlayingCount(), 0);
+    EXPECT_EQ(audio.FindSoundType("app_loop")->GetPlayingCount(), 0);
 }
 
 TEST_F(Application, MaximiseBecomesARestore)

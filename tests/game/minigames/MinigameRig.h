@@ -18,6 +18,7 @@
 #include "game/play/MinisceneView.h"
 #include "graphics/ImageHandle.h"
 #include "graphics/TextureManager.h"
+#include "gui/CursorManager.h"
 #include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "qe/ClipObject.h"
@@ -162,6 +163,12 @@ protected:
     void SetUp() override
     {
         MinigameFixture::SetUp();
+        // The process's cursor as at a program start: a test before this one may have left it
+        // hidden, another shape or the mouse elsewhere, which a puzzle following the mouse takes up.
+        lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
+        cursors.SetHidden(false);
+        cursors.SetMousePosition(CPoint2i());
+        cursors.SetCursor(lv::gui::CCursorManager::kPointer);
         minigametest::DeclareButtonImages();
         lv::misc::anim::CClipsBuilder builder;
         ASSERT_TRUE(builder.AddXml(kRigClips, std::strlen(kRigClips)));

@@ -10,6 +10,7 @@
 #include "core/ContentTestSupport.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
+#include "graphics/TexturesAlpha.h"
 
 #include "game/play/GameWindow.h"
 #include "game/play/Minigame.h"
@@ -31,10 +32,13 @@
 namespace minigametest {
 
 // "windows_button_minigame" 400 x 40 (frames of 100), "windows_button" 480 x 40 and the opaque
-// "solid_tile" 40 x 40, declared once per process.
+// "solid_tile" 40 x 40: made once per process, and given to the process's texture manager at every
+// call, as a test before this one (a demo test's application) may have loaded other declarations.
 inline void DeclareButtonImages()
 {
     static const CTempFolder folder;
+    // Kept for the process: the manager points into them for as long as it holds them.
+    static auto* const declarations = new lv::graphics::CTextureDeclarations();
     static const bool declared = [] {
         std::filesystem::create_directories(folder.Path() / "gfx");
         std::string surfaces, group;
@@ -53,16 +57,18 @@ inline void DeclareButtonImages()
         }
         const CWorkingFolder cwd(folder.Path());
         std::vector<u8> blob;
-        EXPECT_TRUE(lv::content::CompileTextureDeclarations("<?xml version=\"1.0\"?>\n<resources><surfaces>" +
-                                                                surfaces + "</surfaces><group id=\"buttons\">" +
-                                                                group + "</group></resources>",
-                                                            blob));
-        auto* declarations = new lv::graphics::CTextureDeclarations();
+        EXPECT_TRUE(lv::content::CompileTextureDeclarations(
+            "<?xml version=\"1.0\"?>\n<resources><surfaces>" + surfaces +
+                "</surfaces><group id=\"buttons\">" + group + "</group></resources>",
+            blob));
         EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
-        lv::graphics::CTextureManager::Instance().Init(declarations);
         return true;
     }();
     (void)declared;
+    lv::graphics::CTextureManager::Instance().Init(declarations);
+    // These images have no masks: they are hit-tested by their pixels. A demo test before this one
+    // loaded its content's masks, which would answer for every image instead.
+    lv::graphics::CTexturesAlpha::Instance().Release();
 }
 
 inline std::vector<std::string> g_Events;
