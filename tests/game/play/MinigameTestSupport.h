@@ -31,10 +31,12 @@
 namespace minigametest {
 
 // "windows_button_minigame" 400 x 40 (frames of 100), "windows_button" 480 x 40 and the opaque
-// "solid_tile" 40 x 40, declared once per process.
+// "solid_tile" 40 x 40, declared once per process and given to the process's texture manager
+// at every call (a test before may have given it others).
 inline void DeclareButtonImages()
 {
     static const CTempFolder folder;
+    static lv::graphics::CTextureDeclarations declarations;
     static const bool declared = [] {
         std::filesystem::create_directories(folder.Path() / "gfx");
         std::string surfaces, group;
@@ -57,12 +59,11 @@ inline void DeclareButtonImages()
                                                                 surfaces + "</surfaces><group id=\"buttons\">" +
                                                                 group + "</group></resources>",
                                                             blob));
-        auto* declarations = new lv::graphics::CTextureDeclarations();
-        EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
-        lv::graphics::CTextureManager::Instance().Init(declarations);
+        EXPECT_TRUE(declarations.LoadBlob(blob.data(), static_cast<u32>(blob.size())));
         return true;
     }();
     (void)declared;
+    lv::graphics::CTextureManager::Instance().Init(&declarations);
 }
 
 inline std::vector<std::string> g_Events;
