@@ -78,20 +78,29 @@ const u8* CFileSystem::LoadFile(const char* path, u32* size)
 
 void CFileSystem::FreeFile(const void* pointer)
 {
-    for (const auto& [name, pack] : m_Packs) {
-        if (pack->OwnsPointer(pointer))
-            return;
-    }
+    if (FindOwningPack(pointer))
+        return;
     UnmapFile(pointer);
 }
 
 u32 CFileSystem::GetLoadedSize(const void* pointer) const
 {
+    if (const CResourcePack* pack = FindOwningPack(pointer))
+        return pack->GetBlobSize(pointer);
+    return GetMappedFileSize(pointer);
+}
+
+const CResourcePack* CFileSystem::FindOwningPack(const void* pointer) const
+{
     for (const auto& [name, pack] : m_Packs) {
         if (pack->OwnsPointer(pointer))
-            return pack->GetBlobSize(pointer);
+            return pack.get();
     }
-    return GetMappedFileSize(pointer);
+    for (const auto& pack : m_Unmounted) {
+        if (pack->OwnsPointer(pointer))
+            return pack.get();
+    }
+    return nullptr;
 }
 
 bool CFileSystem::FileExists(const char* path) const
@@ -169,8 +178,13 @@ bool CFileSystem::MountPack(const char* name)
 
 void CFileSystem::UnmountPack(const char* name)
 {
-    if (name)
-        m_Packs.erase(name); // the pack waits for a prefetch that still reads it
+    if (!name)
+        return;
+    const auto found = m_Packs.find(name);
+    if (found == m_Packs.end())
+        return;
+    m_Unmounted.push_back(std::move(found->second));
+    m_Packs.erase(found);
 }
 
 bool CFileSystem::IsPackMounted(const char* name) const

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lv::core {
 
@@ -51,6 +52,9 @@ public:
     void EnumerateFiles(const char* prefix, PackNameCallback callback, void* user) const;
 
     bool MountPack(const char* name);
+    // Takes the pack out of every lookup. What it gave stays readable as long as this file
+    // system lives: process-wide holders (the string table, clips, fonts, sounds streaming in
+    // place) may still read their views after the pack is gone from the lookups.
     void UnmountPack(const char* name);
     bool IsPackMounted(const char* name) const;
     void EnablePrefetch();
@@ -63,9 +67,13 @@ private:
     // "!langs/<code>/<path>" into a 260-byte buffer; false when the overlay is off or the path
     // does not fit, in which case no language copy is tried on disk.
     bool BuildLanguagePath(char (&out)[260], const char* path) const;
+    // The mounted or unmounted pack whose mapping holds the pointer; null when none does.
+    const CResourcePack* FindOwningPack(const void* pointer) const;
 
     // Byte-wise order of the names is also the search order of every lookup.
     std::map<std::string, std::unique_ptr<CResourcePack>> m_Packs;
+    // Unmounted packs, whose mappings outlive their mount for the views still held.
+    std::vector<std::unique_ptr<CResourcePack>> m_Unmounted;
     char m_LanguageCode[64] = {};
     bool m_Overlay = false;
     bool m_Prefetch = false;

@@ -200,6 +200,25 @@ TEST_F(FileSystemTest, MountingAndUnmounting)
     EXPECT_EQ(Load(fs, "e.txt"), "disk e");
 }
 
+// A holder that read a file in place (the string table, a sound streaming) may still read it
+// after the pack was unmounted; freeing it then is still harmless.
+TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
+{
+    CFileSystem fs("");
+    ASSERT_TRUE(fs.MountPack("game.pack"));
+    u32 size = 0;
+    const u8* view = fs.LoadFile("p.txt", &size);
+    ASSERT_NE(view, nullptr);
+    fs.UnmountPack("game.pack");
+    EXPECT_FALSE(fs.FileExists("p.txt"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "main p");
+    EXPECT_EQ(fs.GetLoadedSize(view), size);
+    fs.FreeFile(view);
+    // Mounted again, it is read afresh.
+    ASSERT_TRUE(fs.MountPack("game.pack"));
+    EXPECT_EQ(Load(fs, "p.txt"), "main p");
+}
+
 TEST_F(FileSystemTest, OffsetsAndStreamsComeOnlyFromPacks)
 {
     CFileSystem fs("de");

@@ -227,7 +227,31 @@ inline void AddHudButtonClips(lv::misc::anim::CClipsBuilder& builder)
         EXPECT_TRUE(builder.AddXml(xml.data(), xml.size())) << xml.substr(0, 60);
 }
 
-// Safe to call from every test; the first call declares the images and the font.
+// "font_16" and "font_17_script_blue" on the HUD's glyphs, in the process's font manager. The
+// file's name is the HUD's own, as the manager keeps each file's glyphs by its name for the
+// process and the game's content has a "fonts\font_16.xml" of its own.
+inline void LoadHudFonts()
+{
+    const std::string fonts =
+        "<?xml version=\"1.0\"?><fonts><font id=\"font_16\" "
+        "image=\"font_16_image\" file=\"fonts\\hud_font_16.xml\"/><font id=\"font_17_script_blue\" "
+        "image=\"font_16_image\" file=\"fonts\\hud_font_16.xml\"/></fonts>";
+    auto set = lv::graphics::CDeclarationSet::Create();
+    set->LoadXml(fonts.data(), fonts.size(), nullptr);
+    int counter = 0;
+    lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
+}
+
+// The HUD's texture declarations, kept for the process.
+inline lv::graphics::CTextureDeclarations& HudTextureDeclarations()
+{
+    static lv::graphics::CTextureDeclarations declarations;
+    return declarations;
+}
+
+// Safe to call from every test; the first call declares the images and the font, every call
+// gives the images and the fonts to the process's managers again (a test before may have given
+// them others of the same names).
 inline void DeclareHudContent()
 {
     static const bool declared = [] {
@@ -256,9 +280,8 @@ inline void DeclareHudContent()
                                                                 surfaces + "</surfaces><group id=\"hud\">" + group +
                                                                 "</group></resources>",
                                                             blob));
-        auto* declarations = new lv::graphics::CTextureDeclarations();
-        EXPECT_TRUE(declarations->LoadBlob(blob.data(), static_cast<u32>(blob.size())));
-        lv::graphics::CTextureManager::Instance().Init(declarations);
+        EXPECT_TRUE(HudTextureDeclarations().LoadBlob(blob.data(), static_cast<u32>(blob.size())));
+        lv::graphics::CTextureManager::Instance().Init(&HudTextureDeclarations());
 
         // "font_16": 10 pixels high, every printable ASCII glyph 5 wide, space 4.
         std::string xml = "<?xml version=\"1.0\"?>\n<Font Version=\"2\" Padding=\"0 0 0 0\" PixHeight=\"10\" "
@@ -272,20 +295,16 @@ inline void DeclareHudContent()
         }
         xml += "</Font>\n";
         std::filesystem::create_directories(folder / "fonts");
-        std::ofstream(folder / "fonts" / "font_16.xml", std::ios::binary) << xml;
-        const std::string fonts = "<?xml version=\"1.0\"?><fonts><font id=\"font_16\" "
-                                  "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/><font id=\"font_17_script_blue\" "
-                                  "image=\"font_16_image\" file=\"fonts\\font_16.xml\"/></fonts>";
-        auto set = lv::graphics::CDeclarationSet::Create();
-        set->LoadXml(fonts.data(), fonts.size(), nullptr);
-        int counter = 0;
-        lv::core::CFontManager::Instance()->LoadAll(*set, &counter);
+        std::ofstream(folder / "fonts" / "hud_font_16.xml", std::ios::binary) << xml;
+        LoadHudFonts();
         EXPECT_NE(lv::core::CFontManager::Instance()->FindFont("font_16"), nullptr);
 
         LoadHudClips();
         return true;
     }();
     (void)declared;
+    lv::graphics::CTextureManager::Instance().Init(&HudTextureDeclarations());
+    LoadHudFonts();
     // Another fixture's clip image replaces the whole set: the HUD's clips come back.
     if (!lv::misc::anim::CClipManager::Instance().FindClip("task_normal"))
         LoadHudClips();

@@ -56,10 +56,11 @@ protected:
         std::filesystem::current_path(program);
         // The process's file system mounts the main pack at its first use, from the working
         // folder of that moment: a test before this one may have used it from another folder,
-        // and the image masks, read once, may have found nothing there. Neither is let go
-        // after the test: what the pack gave is read in place.
+        // and the image masks, read once, may have found nothing there. Both are let go after
+        // the test.
         lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
         ASSERT_TRUE(files.IsPackMounted("game.pack") || files.MountPack("game.pack"));
+        m_PackMounted = true;
         lv::graphics::CTexturesAlpha& masks = lv::graphics::CTexturesAlpha::Instance();
         if (!masks.IsLoaded())
             masks.LoadFile("properties/texturesalpha.bindump");
@@ -84,6 +85,12 @@ protected:
         lv::core::CLog::Instance().Close();
         game::CGameWindow::SetClock(nullptr);
         game::CHud::SetClock(nullptr);
+        // A test after this one reads its own files from a folder of its own: the demo's pack
+        // and masks would come before them (what the application read in place stays readable).
+        if (m_PackMounted) {
+            lv::graphics::CTexturesAlpha::Instance().Release();
+            lv::core::CFileSystem::Instance().UnmountPack("game.pack");
+        }
         if (!m_SavedDirectory.empty())
             std::filesystem::current_path(m_SavedDirectory);
     }
@@ -215,6 +222,7 @@ protected:
 
 private:
     std::filesystem::path m_SavedDirectory;
+    bool m_PackMounted = false;
 };
 
 } // namespace gamedemotest

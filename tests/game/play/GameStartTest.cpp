@@ -3,6 +3,7 @@
 #include "core/TempFolder.h"
 
 #include "app/StandaloneApplicationWindows.h"
+#include "core/FileSystem.h"
 #include "core/FrameLimiter.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -65,12 +66,20 @@ protected:
         std::filesystem::current_path(Folder.Path() / "program");
         lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (Folder.Path() / "data").c_str());
         lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (Folder.Path() / "runtime").c_str());
+        // A program start mounts the pack of its working folder as the process's file system is
+        // made; in a process that made it before, in another folder, this folder's pack is
+        // mounted here.
+        lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+        files.UnmountPack("game.pack");
+        ASSERT_TRUE(files.MountPack("game.pack"));
         CProfileManager::DestroyInstance();
     }
     void TearDown() override
     {
         CProfileManager::DestroyInstance();
         lv::core::CLog::Instance().Close();
+        // A test after this one reads its own files.
+        lv::core::CFileSystem::Instance().UnmountPack("game.pack");
         std::filesystem::current_path(m_SavedDirectory);
     }
 
