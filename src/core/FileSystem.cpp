@@ -170,6 +170,15 @@ bool CFileSystem::MountPack(const char* name)
     auto pack = std::make_unique<CResourcePack>(name, m_LanguageCode, m_Overlay);
     if (!pack->IsOpen())
         return false;
+    // A pack mounted again unchanged takes back its kept mapping rather than adding one more
+    // (going between the menu and the game unmounts and mounts the same packs again and again).
+    for (auto kept = m_Unmounted.begin(); kept != m_Unmounted.end(); ++kept) {
+        if ((*kept)->ServesLike(*pack)) {
+            pack = std::move(*kept);
+            m_Unmounted.erase(kept);
+            break;
+        }
+    }
     if (m_Prefetch)
         pack->Prefetch();
     m_Packs.emplace(name, std::move(pack));

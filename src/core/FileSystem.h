@@ -72,7 +72,8 @@ private:
 
     // Byte-wise order of the names is also the search order of every lookup.
     std::map<std::string, std::unique_ptr<CResourcePack>> m_Packs;
-    // Unmounted packs, whose mappings outlive their mount for the views still held.
+    // Unmounted packs, whose mappings outlive their mount for the views still held; one mounted
+    // again unchanged is taken back from here.
     std::vector<std::unique_ptr<CResourcePack>> m_Unmounted;
     char m_LanguageCode[64] = {};
     bool m_Overlay = false;

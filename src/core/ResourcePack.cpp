@@ -127,6 +127,13 @@ FILE* CResourcePack::OpenStream(const char* path, s64& offset, u32& size) const
     return FileOpen(m_FileName.c_str(), "rb");
 }
 
+bool CResourcePack::ServesLike(const CResourcePack& other) const
+{
+    return IsOpen() && other.IsOpen() && m_FileName == other.m_FileName && m_UseLanguage == other.m_UseLanguage &&
+           std::strcmp(m_LanguageCode, other.m_LanguageCode) == 0 && m_Size == other.m_Size &&
+           std::memcmp(m_Base, other.m_Base, m_Size) == 0;
+}
+
 bool CResourcePack::OwnsPointer(const void* pointer) const
 {
     const u8* p = static_cast<const u8*>(pointer);

@@ -50,6 +50,9 @@ public:
     // starts one).
     void Prefetch() const;
 
+    // Same file name, language settings and bytes: either one serves every lookup alike.
+    bool ServesLike(const CResourcePack& other) const;
+
     const std::string& GetFileName() const { return m_FileName; }
     const u8* GetBase() const { return m_Base; }
     u32 GetMappedSize() const { return m_Size; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace lv::core;
 using lv::content::CPackWriter;
 
@@ -214,9 +216,22 @@ TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "main p");
     EXPECT_EQ(fs.GetLoadedSize(view), size);
     fs.FreeFile(view);
-    // Mounted again, it is read afresh.
+    // Mounted again unchanged, it takes its kept mapping back (the same view) rather than
+    // keeping a second one, however often it comes and goes.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(fs.MountPack("game.pack"));
+        EXPECT_EQ(fs.LoadFile("p.txt", &size), view) << round;
+        fs.UnmountPack("game.pack");
+    }
+    // Replaced by other content (written aside and renamed over it, as a content build does),
+    // it is read afresh, and the old view still reads the old bytes.
+    CPackWriter changed;
+    changed.AddFile("p.txt", "changed p");
+    WritePack(m_Tmp, "game.pack.new", changed);
+    std::filesystem::rename(m_Tmp / "game.pack.new", m_Tmp / "game.pack");
     ASSERT_TRUE(fs.MountPack("game.pack"));
-    EXPECT_EQ(Load(fs, "p.txt"), "main p");
+    EXPECT_EQ(Load(fs, "p.txt"), "changed p");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "main p");
 }
 
 TEST_F(FileSystemTest, OffsetsAndStreamsComeOnlyFromPacks)
