@@ -79,4 +79,13 @@ u32 GetMappedFileSize(const void* view)
     return 0;
 }
 
+size_t CountMappedFiles()
+{
+    std::lock_guard<std::mutex> lock(g_SlotsLock);
+    size_t held = 0;
+    for (const auto& s : g_Slots)
+        held += s.View ? 1 : 0;
+    return held;
+}
+
 } // namespace lv::core

@@ -18,4 +18,7 @@ void UnmapFile(const void* view);
 // The size of the mapping that holds the view; 0 for a pointer held by no mapping.
 u32 GetMappedFileSize(const void* view);
 
+// How many mappings are held now, by anyone in the process.
+size_t CountMappedFiles();
+
 } // namespace lv::core

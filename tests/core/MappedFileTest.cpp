@@ -37,23 +37,42 @@ TEST(MappedFile, MapsWholeFilesReadOnly)
     UnmapFile(b);
 }
 
+// Mappings others in the process hold (the process's file system keeps those of unmounted
+// packs) take their slots: the table holds 256 in all, whoever holds them.
 TEST(MappedFile, TableHolds256Mappings)
 {
     CTempFolder tmp;
     tmp.Write("f", "x");
     const std::string path = tmp / "f";
     std::vector<const void*> views;
-    for (size_t i = 0; i < kMaxMappedFiles; ++i) {
+    // Every mapping made here is given back, even when a check ends the test early: a full table
+    // would fail every test after this one in the process.
+    struct SUnmapAll
+    {
+        std::vector<const void*>& Views;
+        ~SUnmapAll()
+        {
+            for (const void* v : Views)
+                UnmapFile(v);
+        }
+    } unmapAll{views};
+    const size_t held = CountMappedFiles();
+    ASSERT_LT(held, kMaxMappedFiles - 101);
+    for (size_t i = held; i < kMaxMappedFiles; ++i) {
         views.push_back(MapFileReadOnlyA(path.c_str(), nullptr));
         ASSERT_NE(views.back(), nullptr) << i;
     }
+    EXPECT_EQ(CountMappedFiles(), kMaxMappedFiles);
     EXPECT_EQ(MapFileReadOnlyA(path.c_str(), nullptr), nullptr);
     UnmapFile(views[100]);
     views[100] = MapFileReadOnlyA(path.c_str(), nullptr);
     EXPECT_NE(views[100], nullptr);
     EXPECT_EQ(MapFileReadOnlyA(path.c_str(), nullptr), nullptr);
-    for (const void* v : views)
+    for (const void*& v : views) {
         UnmapFile(v);
+        v = nullptr;
+    }
+    EXPECT_EQ(CountMappedFiles(), held);
     const void* again = MapFileReadOnlyA(path.c_str(), nullptr);
     EXPECT_NE(again, nullptr);
     UnmapFile(again);
