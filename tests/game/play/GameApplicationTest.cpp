@@ -46,6 +46,15 @@ public:
     std::atomic<s32> Frames{0};
 };
 
+// Makes the program folder under `root` the working folder, with "data" under it as the user
+// data and "runtime" as the lock folder.
+void EnterLockTestFolder(const std::filesystem::path& root)
+{
+    std::filesystem::current_path(root / "program");
+    lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (root / "data").c_str());
+    lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (root / "runtime").c_str());
+}
+
 // A program folder with game.xml, the user data under it, and the lock folder of its own.
 class GameApplication : public testing::Test
 {
@@ -57,12 +66,10 @@ protected:
         std::filesystem::create_directories(Folder.Path() / "runtime");
         Folder.Write("program/game.xml", R"(<?xml version="1.0" encoding="utf-8"?>
 <settings company="Lumivane" product="Lock Test" version="105" window_title="Caption From Game Xml"/>)");
-        std::filesystem::current_path(Folder.Path() / "program");
         // The player's settings keep the game in a window of its design size.
         Folder.Write("data/Lumivane/Lock Test/saves/settings.xml",
                      "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\"/>\n");
-        UseDataFolder("data");
-        lv::platform::SetEnvironmentValue("XDG_RUNTIME_DIR", (Folder.Path() / "runtime").c_str());
+        EnterLockTestFolder(Folder.Path());
     }
     void TearDown() override
     {
@@ -265,6 +272,9 @@ TEST_F(GameApplication, StartUpLoadsParticlesAndFramesShiftTheirFillStatistics)
         EXPECT_EQ(CParticleSystem::GetDebugLevel(), 2);
         EXPECT_NE(CParticleManager::Instance().FindParticle("smoke"), nullptr);
         CParticleFillStats* stats = GetParticleFillStats();
+        // The statistics are the process's: frames of earlier tests leave their samples behind.
+        for (u32 frame = 0; frame < CParticleFillStats::kFrames; ++frame)
+            stats->BeginFrame();
         stats->AddFill("smoke", 5, 1);
         CQuitLater quit([&] { return application.Frames.load() >= 2; });
         application.Run();
@@ -281,30 +291,49 @@ TEST_F(GameApplication, StartUpLoadsParticlesAndFramesShiftTheirFillStatistics)
 
 namespace {
 
-struct SFirstInstance
-{
-    // Runs until killed (or until the hang guard).
-    static s32 Run(void*)
-    {
-        CGameApplication application;
-        if (!application.Init())
-            return 2;
-        // Lets the test see that the start is complete.
-        lv::core::CLog::Instance().Flush();
-        CQuitLater quit([] { return false; });
-        application.Run();
-        application.Shutdown();
-        return 0;
-    }
-};
+// The first instance's test, and where it finds the folder of the test that started it.
+constexpr char kFirstInstanceTest[] = "GameApplicationFirstInstance.DISABLED_RunsUntilKilled";
+constexpr char kFirstInstanceFolderVariable[] = "GAME_TEST_FIRST_INSTANCE_FOLDER";
 
 } // namespace
 
+// The first instance of the test below, started by it as a program of its own: runs the game in
+// that test's folder until killed (or until the hang guard).
+TEST(GameApplicationFirstInstance, DISABLED_RunsUntilKilled)
+{
+    const std::string folder = lv::platform::GetEnvironmentValue(kFirstInstanceFolderVariable);
+    if (folder.empty())
+        GTEST_SKIP() << "started by GameApplication.SecondInstanceIsRefusedAndTheFirstComesToTheFront only";
+    EnterLockTestFolder(folder);
+    CGameApplication application;
+    ASSERT_TRUE(application.Init());
+    // Lets the test see that the start is complete.
+    lv::core::CLog::Instance().Flush();
+    CQuitLater quit([] { return false; });
+    application.Run();
+    application.Shutdown();
+}
+
 TEST_F(GameApplication, SecondInstanceIsRefusedAndTheFirstComesToTheFront)
 {
+    // The first instance is this program started anew, not a copy of this process: a copy keeps
+    // the locks that threads of earlier tests (the graphics driver's) held at the copy, and may
+    // wait on one of them for ever.
     lv::platform::CChildProcess first;
-    ASSERT_TRUE(first.Start(&SFirstInstance::Run, nullptr));
-    ASSERT_TRUE(WaitForLog("data", "screen mode changed")) << Log("data");
+    ASSERT_TRUE(first.StartProgram(
+        lv::platform::GetExecutablePath(),
+        {std::string("--gtest_filter=") + kFirstInstanceTest, "--gtest_also_run_disabled_tests"},
+        {{kFirstInstanceFolderVariable, Folder.Path().string()}}, Folder / "first.txt"));
+    lv::platform::SChildExit exit;
+    bool firstEnded = false;
+    // Up, or ended without coming up: then there is nothing to wait for.
+    const auto upOrEnded = [&] {
+        return Log("data").find("screen mode changed") != std::string::npos ||
+               (firstEnded = first.Wait(0, exit));
+    };
+    ASSERT_TRUE(testsupport::WaitUntil(upOrEnded) && !firstEnded)
+        << Log("data") << "\nThe first instance" << (firstEnded ? " ended" : "") << ":\n"
+        << Folder.Read("first.txt");
 
     // The second instance writes its log elsewhere, so that both logs can be read.
     UseDataFolder("data2");
@@ -316,7 +345,6 @@ TEST_F(GameApplication, SecondInstanceIsRefusedAndTheFirstComesToTheFront)
     EXPECT_TRUE(WaitForLog("data", "another instance was started")) << Log("data");
 
     first.Kill();
-    lv::platform::SChildExit exit;
     ASSERT_TRUE(first.Wait(testsupport::kHangGuardMs, exit));
     EXPECT_TRUE(exit.Signalled);
 
