@@ -46,8 +46,10 @@ protected:
         ASSERT_FALSE(ec) << GAME_PROGRAM_FOLDER;
         ASSERT_TRUE(std::filesystem::exists("game.pack")) << "build the demo_content target";
         // The process's file system mounts the pack of the working folder it was made in: a test
-        // before these may have made it elsewhere.
-        ASSERT_TRUE(lv::core::CFileSystem::Instance().MountPack("game.pack"));
+        // before these may have made it elsewhere, or mounted a "game.pack" of another folder.
+        lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
+        files.UnmountPack("game.pack");
+        ASSERT_TRUE(files.MountPack("game.pack"));
     }
 
     static std::string Text(const char* path)
