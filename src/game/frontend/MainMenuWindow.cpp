@@ -391,6 +391,10 @@ bool CMainMenuWindow::StartGame(bool otherPart, bool thirdPart, bool unused)
 {
     if (m_Starting)
         return false;
+    // The difficulty the player just chose lives in memory only: stored now, it outlasts a game
+    // that ends without quitting.
+    if (CProfileManager* profiles = CProfileManager::Instance())
+        profiles->Save();
     CGameWindow::GetAudio().StopAll(kStopAllFadeMs);
     const CGameWindow::Ptr window(new CGameWindow());
     lv::core::CApplication* application = lv::core::CApplication::Instance();

@@ -193,21 +193,29 @@ void CProfileManager::Load()
     }
     lv::core::CLog& log = lv::core::CLog::Instance();
     bool full = false;
-    for (const WString& file : files) {
-        SSlot* free = nullptr;
+    const auto freeSlot = [this, &log, &full](const WString& file) -> SSlot* {
         for (SSlot& slot : m_Slots) {
-            if (slot.Free) {
-                free = &slot;
-                break;
-            }
+            if (slot.Free)
+                return &slot;
         }
-        if (!free) {
-            if (!full)
-                log.Print(kProfileChannel, 2, "Can't load profile: maximum number of profiles reached.");
-            full = true;
-            log.Print(kProfileChannel, 2, "Profile '%s' is left out.", lv::core::PathToUtf8(file).c_str());
+        if (!full)
+            log.Print(kProfileChannel, 2, "Can't load profile: maximum number of profiles reached.");
+        full = true;
+        log.Print(kProfileChannel, 2, "Profile '%s' is left out.", lv::core::PathToUtf8(file).c_str());
+        return nullptr;
+    };
+    // Every player's own file comes first: a copy converted while an own file still waited would
+    // take that player's place, and keep it at every later start.
+    struct SCopy
+    {
+        CProfile Profile;
+        const WString* File;
+    };
+    std::vector<SCopy> copies;
+    for (const WString& file : files) {
+        SSlot* free = freeSlot(file);
+        if (!free)
             continue;
-        }
         // A file that cannot be read takes no slot: it would come back as a profile without
         // a uid, saved under the name ".prf".
         free->Profile.Init();
@@ -216,10 +224,19 @@ void CProfileManager::Load()
             free->Profile.Init();
             continue;
         }
-        if (!IsOwnFile(file, free->Profile.GetUid()) && !MoveToOwnFile(free->Profile, file)) {
+        if (!IsOwnFile(file, free->Profile.GetUid())) {
+            copies.push_back({free->Profile, &file});
             free->Profile.Init();
             continue;
         }
+        free->Free = false;
+        ++m_Count;
+    }
+    for (SCopy& copy : copies) {
+        SSlot* free = freeSlot(*copy.File);
+        if (!free || !MoveToOwnFile(copy.Profile, *copy.File))
+            continue;
+        free->Profile = copy.Profile;
         free->Free = false;
         ++m_Count;
     }
@@ -266,17 +283,30 @@ bool CProfileManager::MoveToOwnFile(CProfile& profile, const WString& file)
     char uid[CProfile::kUidLength + 1];
     std::memcpy(uid, profile.GetUid(), sizeof(uid));
     WChar own[kPathCapacity];
+    // The file is renamed, never written anew beside the old name and then removed: a file that
+    // cannot be removed (write-protected, another user's in a shared folder, a read-only folder)
+    // cannot be renamed either, and a copy left behind would be converted again at every start,
+    // one more player each time.
     if (!IsUidInUse(uid)) {
         // The only file of its uid: it moves to that uid's name, so that a save writes the file
         // it was read from and a deletion removes it.
-        if (!BuildPath(uid, ".prf", own, kPathCapacity) || !profile.Save(own)) {
+        const bool path = BuildPath(uid, ".prf", own, kPathCapacity);
+        if (path && lv::core::FileRenameW(file.c_str(), own)) {
+            log.Print(kProfileChannel, 1, "Profile '%s' moved to '%s'", fileText.c_str(),
+                      lv::core::PathToUtf8(WStringView(own)).c_str());
+            return true;
+        }
+        // Stuck under its name, the player still gets the file of its uid. From the next start on
+        // the stuck file is a copy of that player's, left out at every start.
+        if (!path || !profile.Save(own)) {
             log.Print(kProfileChannel, 2, "Can't move profile '%s' to the name of its uid; it is left out",
                       fileText.c_str());
             return false;
         }
-        lv::core::FileDeleteW(file.c_str());
-        log.Print(kProfileChannel, 1, "Profile '%s' moved to '%s'", fileText.c_str(),
-                  lv::core::PathToUtf8(WStringView(own)).c_str());
+        log.Print(kProfileChannel, 2,
+                  "Profile '%s' cannot be removed: the player is kept in '%s', and the old file is left out "
+                  "from now on",
+                  fileText.c_str(), lv::core::PathToUtf8(WStringView(own)).c_str());
         return true;
     }
     // Another player's uid: the files named after it are that player's. This one becomes a new
@@ -286,42 +316,51 @@ bool CProfileManager::MoveToOwnFile(CProfile& profile, const WString& file)
                                       ? lv::core::PathToUtf8(WStringView(first))
                                       : std::string(uid);
     char fresh[CProfile::kUidLength + 1];
-    bool moved = GenerateProfileUid(fresh, this);
+    // Moved before anything is written for it: a file that stays where it is is left out with
+    // nothing to take back.
+    if (!GenerateProfileUid(fresh, this) || !BuildPath(fresh, ".prf", own, kPathCapacity) ||
+        !lv::core::FileRenameW(file.c_str(), own)) {
+        log.Print(kProfileChannel, 2,
+                  "Profile '%s' has the uid of '%s' and cannot be moved to a name of its own; it is left out",
+                  fileText.c_str(), firstText.c_str());
+        return false;
+    }
+    bool moved = true;
     std::vector<WString> copies;
-    if (moved) {
-        CSaveFileWriter::Instance().Wait();
-        WChar from[kPathCapacity];
-        WChar to[kPathCapacity];
-        std::vector<u8> bytes;
-        for (const char* suffix : kSaveSuffixes) {
-            if (!BuildPath(uid, suffix, from, kPathCapacity) ||
-                !BuildPath(fresh, suffix, to, kPathCapacity)) {
-                moved = false;
-                break;
-            }
-            if (!lv::core::FileExistsW(from))
-                continue;
-            if (!CSaveFileWriter::ReadSave(WString(from), bytes) ||
-                !CSaveFileWriter::WriteNow(WString(to), bytes.data(), bytes.size(), false)) {
-                moved = false;
-                break;
-            }
-            copies.emplace_back(to);
+    CSaveFileWriter::Instance().Wait();
+    WChar from[kPathCapacity];
+    WChar to[kPathCapacity];
+    std::vector<u8> bytes;
+    for (const char* suffix : kSaveSuffixes) {
+        if (!BuildPath(uid, suffix, from, kPathCapacity) || !BuildPath(fresh, suffix, to, kPathCapacity)) {
+            moved = false;
+            break;
         }
+        if (!lv::core::FileExistsW(from))
+            continue;
+        if (!CSaveFileWriter::ReadSave(WString(from), bytes) ||
+            !CSaveFileWriter::WriteNow(WString(to), bytes.data(), bytes.size(), false)) {
+            moved = false;
+            break;
+        }
+        copies.emplace_back(to);
     }
     if (moved) {
         profile.SetUid(fresh);
-        moved = BuildPath(fresh, ".prf", own, kPathCapacity) && profile.Save(own);
+        moved = profile.Save(own);
     }
     if (!moved) {
         for (const WString& copy : copies)
             lv::core::FileDeleteW(copy.c_str());
+        // A failed write leaves the file as it was: it goes back to its name unchanged.
+        if (!lv::core::FileRenameW(own, file.c_str()))
+            log.Print(kProfileChannel, 2, "Can't move profile '%s' back from '%s'", fileText.c_str(),
+                      lv::core::PathToUtf8(WStringView(own)).c_str());
         log.Print(kProfileChannel, 2,
                   "Profile '%s' has the uid of '%s' and could not be given its own; it is left out",
                   fileText.c_str(), firstText.c_str());
         return false;
     }
-    lv::core::FileDeleteW(file.c_str());
     log.Print(kProfileChannel, 1,
               "Profile '%s' has the uid of '%s': it is now a player of its own, '%s', with copies of the "
               "saved games",

@@ -29,7 +29,8 @@ public:
     // every profile file of the folder, then settings.xml (screen mode, aspect flag, the current
     // player). A profile file named other than "<uid>.prf" (a copy, a backup put back) moves to
     // that name; when its uid is already another player's, it becomes a player of its own with a
-    // fresh uid and copies of the saved games, so no two players ever share files.
+    // fresh uid and copies of the saved games, so no two players ever share files. Such files are
+    // taken only after every player's own file, and only while a slot is left.
     void Load();
     // Writes every profile and settings.xml; nothing at all while no profile exists. A file that
     // cannot be written keeps its previous contents and is logged; the others are still
@@ -95,9 +96,11 @@ private:
     bool BuildPath(const char* uid, const char* suffix, WChar* buffer, u32 capacity) const;
     // Whether the file's name is "<uid>.prf".
     static bool IsOwnFile(const WString& file, const char* uid);
-    // Puts a profile read from a file of another name into "<uid>.prf" and removes that file;
-    // when the uid is another player's, the profile first gets a fresh uid and copies of that
-    // player's saved games. False, with the file and the other player's untouched, when that fails.
+    // Renames a profile file of another name to "<uid>.prf"; when the uid is another player's, to
+    // a fresh uid's name, the profile taking that uid and copies of that player's saved games.
+    // False, with the file and the other player's untouched and nothing left behind, when that
+    // fails; a file that cannot be renamed at all is left out so, except the only file of its uid:
+    // its player is then written to "<uid>.prf", of which the stuck file is a copy from then on.
     bool MoveToOwnFile(CProfile& profile, const WString& file);
     SSlot* FindSlot(const CProfile* profile);
 

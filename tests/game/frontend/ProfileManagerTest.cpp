@@ -4,13 +4,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/Random.h"
 #include "core/TempFolder.h"
 #include "core/TextConvert.h"
 #include "graphics/LogCapture.h"
+#include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ChildProcess.h"
 #include "sound/AudioManager.h"
 
 using game::CProfile;
@@ -37,6 +41,23 @@ protected:
     static std::string ProfileXml(const std::string& attributes)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile " + attributes + " />\n";
+    }
+    // Every file of the profile folder by name, with its content.
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path() / "saves"))
+            files[entry.path().filename().string()] = Read(entry.path().filename().string());
+        return files;
+    }
+    // The players a store holds: uid and name, in slot order.
+    static std::vector<std::string> Players(CProfileManager& store)
+    {
+        std::vector<std::string> players;
+        for (s32 i = 0; i < store.GetProfileCount(); ++i)
+            players.push_back(std::string(store.GetProfile(i)->GetUid()) + " " +
+                              WideToUtf8(store.GetProfile(i)->GetName().GetText()));
+        return players;
     }
 
     CTempFolder Folder;
@@ -703,29 +724,146 @@ TEST_F(ProfileStore, AFileOfAnotherNameGetsItsOwnFilesAndNeverSharesAnothers)
             EXPECT_EQ(Read(std::string("ann00001") + suffix), text) << suffix;
     }
 
-    // When the copies cannot be written the file is left out, untouched, and nothing is left
-    // behind.
+    // When a later copy cannot be written (the game copied, its backup refused) the file is left
+    // out, untouched, and the copies already made go again.
     const std::string againXml = ProfileXml("name=\"Ann again\" uid=\"ann00001\"");
     Write("Ann again.prf", againXml);
-    const auto count = [this] {
-        size_t n = 0;
-        for ([[maybe_unused]] const auto& entry :
-             std::filesystem::directory_iterator(Folder.Path() / "saves"))
-            ++n;
-        return n;
-    };
-    const size_t files = count();
+    const std::map<std::string, std::string> before = Files();
     {
         CScratchLogCapture log;
-        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+        // Room for the game's bytes, not for its longer backup.
+        lv::platform::SetAtomicWriteFailAfter(static_cast<s64>(std::strlen(saves[0].second)));
         CProfileManager& store = Make();
         store.Load();
-        lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        lv::platform::SetAtomicWriteFailAfter(-1);
         EXPECT_EQ(store.GetProfileCount(), 2);
         EXPECT_EQ(find(store, u"Ann again"), nullptr);
-        EXPECT_EQ(Read("Ann again.prf"), againXml);
-        EXPECT_EQ(count(), files);
+        EXPECT_EQ(Files(), before) << "no orphan copy";
         EXPECT_TRUE(log.Contains("Ann again.prf' has the uid of '")) << log.Text();
         EXPECT_TRUE(log.Contains("it is left out")) << log.Text();
+    }
+}
+
+namespace {
+
+// Flags files immutable for its life (chattr +i), so that not even root may remove or rename
+// them, and clears the flag again at its end.
+class CImmutableFiles
+{
+public:
+    CImmutableFiles() = default;
+    CImmutableFiles(const CImmutableFiles&) = delete;
+    CImmutableFiles& operator=(const CImmutableFiles&) = delete;
+    ~CImmutableFiles()
+    {
+        for (const std::string& path : m_Paths)
+            Chattr("-i", path);
+    }
+    // False where the flag cannot be set: not root, or a file system without it.
+    bool Add(const std::filesystem::path& path)
+    {
+        if (!Chattr("+i", path.string()))
+            return false;
+        m_Paths.push_back(path.string());
+        return true;
+    }
+
+private:
+    static bool Chattr(const char* flag, const std::string& path)
+    {
+        for (const char* program : {"/usr/bin/chattr", "/bin/chattr", "/usr/sbin/chattr", "/sbin/chattr"}) {
+            if (!std::filesystem::exists(program))
+                continue;
+            lv::platform::CChildProcess child;
+            lv::platform::SChildExit exit;
+            return child.StartProgram(program, {flag, path}, {}, "/dev/null") && child.Wait(600000, exit) &&
+                   exit.Exited && exit.Code == 0;
+        }
+        return false;
+    }
+
+    std::vector<std::string> m_Paths;
+};
+
+} // namespace
+
+// Mended: a copy whose old name could not be removed was converted again at every start, one
+// more player with more copies of the saved games each time. A copy of another player's uid that
+// cannot be moved is left out, nothing written for it; the only file of its uid gives its player
+// the file of the uid once, and from then on is a copy of it, left out.
+TEST_F(ProfileStore, AFileThatCannotBeRemovedIsConvertedAtMostOnce)
+{
+    const std::pair<const char*, const char*> annSaves[] = {{"ann00001.save", "Ann's game"},
+                                                            {"ann00001.save.bp", "Ann's game before"}};
+    Write("ann00001.prf", ProfileXml("name=\"Ann\" uid=\"ann00001\""));
+    for (const auto& [name, text] : annSaves)
+        Write(name, text);
+    Write("bob00001.save", "Bob's game");
+    const std::string annCopy = ProfileXml("name=\"Ann copy\" uid=\"ann00001\"");
+    const std::string bobBackup = ProfileXml("name=\"Bob\" uid=\"bob00001\" sound_vol=\"42\"");
+    Write("Ann - Copy.prf", annCopy);
+    Write("Bob backup.prf", bobBackup);
+    CImmutableFiles stuck;
+    for (const char* name : {"Ann - Copy.prf", "Bob backup.prf"}) {
+        if (!stuck.Add(Folder.Path() / "saves" / name))
+            GTEST_SKIP() << "chattr +i cannot make a file undeletable here (it needs root and a file system "
+                            "that keeps the flag)";
+    }
+
+    std::map<std::string, std::string> firstFiles;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        CScratchLogCapture log;
+        CProfileManager& store = Make();
+        store.Load();
+        const std::vector<std::string> players = Players(store);
+        EXPECT_EQ(players, (std::vector<std::string>{"ann00001 Ann", "bob00001 Bob"}));
+        ASSERT_EQ(store.GetProfileCount(), 2);
+        EXPECT_EQ(store.GetProfile(1)->GetValues().SoundVolume, 42);
+        store.SetCurrentProfile(store.GetProfile(0));
+        ASSERT_TRUE(store.Save());
+        const std::map<std::string, std::string> files = Files();
+        if (start == 0)
+            firstFiles = files;
+        EXPECT_EQ(files, firstFiles) << "the same files at every start";
+        EXPECT_EQ(files.size(), 8u) << "Ann's and Bob's files, the two stuck ones and the settings";
+        for (const auto& [name, text] : annSaves)
+            EXPECT_EQ(Read(name), text) << name;
+        EXPECT_EQ(Read("bob00001.save"), "Bob's game");
+        EXPECT_EQ(Read("Ann - Copy.prf"), annCopy);
+        EXPECT_EQ(Read("Bob backup.prf"), bobBackup);
+        EXPECT_TRUE(log.Contains("Ann - Copy.prf' has the uid of '")) << log.Text();
+        EXPECT_TRUE(log.Contains(start == 0 ? "Bob backup.prf' cannot be removed: the player is kept in '"
+                                            : "Bob backup.prf' has the uid of '"))
+            << log.Text();
+    }
+}
+
+// Mended: over the limit a copy listed before some own files took one of their slots at every
+// start, and was converted for good with copies of the saved games. Every own file is read
+// first; the copy is left out, unconverted.
+TEST_F(ProfileStore, OwnFilesComeBeforeACopyOverTheLimit)
+{
+    for (int i = 0; i < CProfileManager::kMaxProfiles; ++i) {
+        const std::string uid = "own0000" + std::to_string(i);
+        Write(uid + ".prf", ProfileXml("name=\"p" + std::to_string(i) + "\" uid=\"" + uid + "\""));
+        Write(uid + ".save", "game " + std::to_string(i));
+    }
+    // Listed before every own file.
+    Write("0 copy.prf", ProfileXml("name=\"Copy\" uid=\"own00003\""));
+    const std::map<std::string, std::string> before = Files();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        CScratchLogCapture log;
+        CProfileManager& store = Make();
+        store.Load();
+        std::vector<std::string> expected;
+        for (int i = 0; i < CProfileManager::kMaxProfiles; ++i)
+            expected.push_back("own0000" + std::to_string(i) + " p" + std::to_string(i));
+        EXPECT_EQ(Players(store), expected);
+        EXPECT_EQ(Files(), before) << "the copy stays as it is, and no saved game is copied";
+        EXPECT_TRUE(log.Contains("[game][2]: Can't load profile: maximum number of profiles reached."))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("0 copy.prf' is left out.")) << log.Text();
     }
 }

@@ -1023,6 +1023,46 @@ TEST_F(DemoWindows, TheDifficultysWordsChooseLikeTheirBoxes)
     }
 }
 
+// Mended: the difficulty chosen in its window reached the profile file only at the next save of
+// the store, so a game that ended without quitting (a crash, a kill) asked for it again and went
+// on in Easy. Starting the game from the menu stores it.
+TEST_F(DemoWindows, TheDifficultyChosenOutlastsAGameEndedWithoutQuitting)
+{
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    // A returning player whose profile is on disk without a difficulty yet.
+    ASSERT_EQ(store->GetCurrentValues()->Difficulty, 0);
+    ASSERT_TRUE(store->Save());
+    const std::string uid = store->GetCurrentProfile()->GetUid();
+    const game::CProfileManager::Folder folder = store->GetFolder();
+    const auto clickOn = [this](const CBaseWidget::Ptr& widget) {
+        ASSERT_TRUE(widget);
+        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
+        Click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    };
+    {
+        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Application->GetInputDispatcher().Update();
+        clickOn(menu->FindChild(CFixedString("play_button"), true));
+        const CBaseWindow::Ptr window = menu->GetModalWindow();
+        ASSERT_TRUE(window);
+        clickOn(window->FindChild(CFixedString("hard"), true));
+        ASSERT_EQ(store->GetCurrentValues()->Difficulty, 2);
+        clickOn(window->FindChild(CFixedString("ok"), true));
+    }
+    m_Application->GetInputDispatcher().Update();
+    ASSERT_NE(dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get()), nullptr)
+        << "the game started";
+    // The game ends without its quit, which would save the store: nothing more is written.
+    m_Application.reset();
+    game::CProfileManager::DestroyInstance();
+    game::CProfileManager* next = game::CProfileManager::CreateInstance(folder);
+    next->Load();
+    ASSERT_NE(next->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(next->GetCurrentProfile()->GetUid(), uid);
+    EXPECT_EQ(next->GetCurrentValues()->Difficulty, 2) << "Hard, as chosen";
+}
+
 // The options window's words tick as their boxes do: a click on "Full screen" or "Custom
 // cursors" flips its box and a second click flips it back; the greyed aspect box's word does
 // nothing, as its box does.
