@@ -289,9 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "GearsLeverMove",
             .route = {"puzzle_hall", "mahjong_hall"},
             .scene = "gears_with_chain",
-            .presses = {{50, 170}, {105, 130}},
+            .presses = {{130, 100}, {130, 146}},
             .moving = Moving<game::MinigameGearsWithChain, &game::MinigameGearsWithChain::IsMoving>,
-            .again = {{385, 130}},
+            .again = {{130, 174}},
             .after =
                 [](game::CMinigame* m) { return As<game::MinigameGearsWithChain>(m)->GetBlueState(0) == 3; }},
         SLeaveCase{.name = "TurtleStep",

@@ -86,16 +86,11 @@ std::vector<SMove> ShortestLeverSolution()
     return {};
 }
 
-// The demo's lever images and arrows, in scene points.
-CPoint2i LeverCentre(s32 lever, s32 position)
+// The scene point of an object's centre.
+CPoint2i Centre(const qe::CImageObject* object)
 {
-    return CPoint2i(50 + 130 * (position - 1), lever == 1 ? 170 : 400);
-}
-CPoint2i ArrowCentre(s32 lever, s32 position, s32 arrow)
-{
-    const CPoint2i at = LeverCentre(lever, position);
-    const s32 direction = kGearMoves[position - 1][arrow - 1] > position ? 1 : -1;
-    return CPoint2i(at.X + 55 * direction, at.Y - 40 + 40 * (arrow - 1));
+    const CVector2 at = object->GetPosition();
+    return CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y));
 }
 
 class GearsRig : public mahjonghallrig::MahjongHallRig
@@ -104,7 +99,18 @@ protected:
     MinigameGearsWithChain* Open()
     {
         OpenFromAlcove("gears_with_chain");
-        return Live<MinigameGearsWithChain>();
+        m_Gears = Live<MinigameGearsWithChain>();
+        return m_Gears;
+    }
+    // Where the demo lays out a lever's image at a position and the arrows beside it (all from 1),
+    // in scene points.
+    CPoint2i LeverCentre(s32 lever, s32 position) const
+    {
+        return Centre(m_Gears->GetLever(lever - 1, position - 1));
+    }
+    CPoint2i ArrowCentre(s32 lever, s32 position, s32 arrow) const
+    {
+        return Centre(m_Gears->GetArrow(lever - 1, position - 1, arrow - 1));
     }
     // Selects the lever when it is not selected, then clicks the arrow and lets the move end.
     void Move(MinigameGearsWithChain& gears, s32 lever, s32 arrow)
@@ -121,6 +127,8 @@ protected:
         while (Live<MinigameGearsWithChain>() && gears.IsMoving() && !gears.IsDone())
             Frame(16);
     }
+
+    MinigameGearsWithChain* m_Gears = nullptr;
 };
 
 } // namespace
@@ -166,7 +174,8 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
 {
     auto* gears = Open();
     ASSERT_NE(gears, nullptr);
-    ClickAt(LeverCentre(1, 1));
+    const CPoint2i start = LeverCentre(1, 1);
+    ClickAt(start);
     const s32 sounds = Playing("locations_park_m08_panic_room_gear_chain1");
     EXPECT_FALSE(gears->OnMouseDown(ToScreen(ArrowCentre(1, 1, 1))));
     ASSERT_TRUE(gears->IsMoving());
@@ -201,7 +210,7 @@ TEST_F(GearsRig, Lever1ThereAndBackLeavesTheGears)
         EXPECT_EQ(gears->GetRedState(g), 0) << g;
         EXPECT_FLOAT_EQ(gears->GetRedGear(g)->GetAngle(), 0.0f) << g;
     }
-    EXPECT_EQ(gears->GetLever(0, 0)->GetPosition(), CVector2(50, 170));
+    EXPECT_EQ(Centre(gears->GetLever(0, 0)), start);
 }
 
 // A search over the rules finds the shortest solution of 18 lever moves; played through the
@@ -221,4 +230,93 @@ TEST_F(GearsRig, TheShortestSolutionOf18Moves)
     Wait(32);
     EXPECT_TRUE(BlockDone("gears_with_chain_game"));
     EXPECT_EQ(Live<MinigameGearsWithChain>(), nullptr);
+}
+
+// The player's clicks from the alcove, as the end-to-end replay plays them (screen points, the
+// close-up centred at (233, 104)): the plaque opens the close-up, then the shortest solution, a
+// lever clicked when another was selected and an arrow for each move, each move waited out. At
+// the start lever 1 is selected with its one free arrow; mid-move the coupled gears and the chain
+// turn; both levers on their golden rings solve it, the close-up stands, then closes, and the
+// plaque shows its seal.
+const char kGearsPlay[] = "at 0 move 476 330\n"
+                          "at 200 click 476 330\n"
+                          "at 1000 move 363 204\n"
+                          "at 1100 click 363 204\n"
+                          "at 1200 checkpoint gears_play_start\n"
+                          "at 1300 move 363 250\n"
+                          "at 1400 click 363 250\n"
+                          "at 2150 move 409 324\n"
+                          "at 2250 click 409 324\n"
+                          "at 3250 move 543 278\n"
+                          "at 3350 click 543 278\n"
+                          "at 4100 move 363 564\n"
+                          "at 4200 click 363 564\n"
+                          "at 4400 move 409 564\n"
+                          "at 4500 click 409 564\n"
+                          "at 5500 move 543 204\n"
+                          "at 5600 click 543 204\n"
+                          "at 5800 move 497 204\n"
+                          "at 5900 click 497 204\n"
+                          "at 6900 move 363 250\n"
+                          "at 7000 click 363 250\n"
+                          "at 7750 move 409 324\n"
+                          "at 7850 click 409 324\n"
+                          "at 8850 move 543 278\n"
+                          "at 8950 click 543 278\n"
+                          "at 9700 move 497 204\n"
+                          "at 9800 click 497 204\n"
+                          "at 10800 move 543 564\n"
+                          "at 10900 click 543 564\n"
+                          "at 11100 move 497 564\n"
+                          "at 11200 click 497 564\n"
+                          "at 12200 move 363 518\n"
+                          "at 12300 click 363 518\n"
+                          "at 13050 move 409 444\n"
+                          "at 13150 click 409 444\n"
+                          "at 14150 move 363 204\n"
+                          "at 14250 click 363 204\n"
+                          "at 14450 move 363 250\n"
+                          "at 14550 click 363 250\n"
+                          "at 15300 move 409 324\n"
+                          "at 15400 click 409 324\n"
+                          "at 16400 move 589 324\n"
+                          "at 16500 click 589 324\n"
+                          "at 17500 move 769 324\n"
+                          "at 17600 click 769 324\n"
+                          "at 18600 move 543 444\n"
+                          "at 18700 click 543 444\n"
+                          "at 18900 move 589 444\n"
+                          "at 19000 click 589 444\n"
+                          "at 20000 move 769 444\n"
+                          "at 20100 click 769 444\n"
+                          "at 21000 checkpoint gears_play_solved\n"
+                          "at 23000 checkpoint gears_play_closed\n";
+
+TEST_F(GearsRig, SolvedByThePlayersClicksFromTheAlcove)
+{
+    PlayFromAlcove("gears_with_chain", kGearsPlay);
+    PlayTo("gears_play_start");
+    auto* gears = Live<MinigameGearsWithChain>();
+    ASSERT_NE(gears, nullptr);
+    EXPECT_EQ(gears->GetSelection(), CPoint2i(0, 0));
+    EXPECT_TRUE(game::MinigameCommon::IsShown(gears->GetArrow(0, 0, 0)));
+    Compare("gears_play_start");
+    // Frame by frame into lever 1's first move, until the coupled gears are partly turned.
+    const float quarter = 1.5707964f;
+    for (s32 i = 0; i < 200 && gears->GetRedGear(0)->GetAngle() < 0.4f * quarter; ++i)
+        ReplayFrame();
+    ASSERT_TRUE(gears->IsMoving());
+    EXPECT_LT(gears->GetRedGear(0)->GetAngle(), quarter);
+    EXPECT_LT(gears->GetChainTime(0), MinigameGearsWithChain::kChainStart);
+    Compare("gears_play_turning");
+    PlayTo("gears_play_solved");
+    EXPECT_EQ(Live<MinigameGearsWithChain>(), nullptr);
+    EXPECT_TRUE(BlockDone("gears_with_chain_game"));
+    EXPECT_EQ(CompletionSounds(), 1);
+    EXPECT_FALSE(Hidden("gears_with_chain/lever1_6"));
+    EXPECT_FALSE(Hidden("gears_with_chain/lever2_6"));
+    Compare("gears_play_solved");
+    PlayTo("gears_play_closed");
+    EXPECT_EQ(m_Window->GetSceneStack().GetMinisceneCount(), 0);
+    EXPECT_FALSE(Hidden("mahjong_hall/gears_seal"));
 }

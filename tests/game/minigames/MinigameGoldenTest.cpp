@@ -711,10 +711,10 @@ TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
     const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 7};
     for (s32 k = 0; k < 8; ++k)
     {
-        const s32 n = sockets[k];
-        // The 900 x 560 close-up lies at (233, 104) on the screen.
-        labyrinth->OnMouseDown(CPoint2i(233 + 150 + 88 * k, 104 + 530));
-        const CPoint2i to(233 + 150 + 120 * ((n - 1) % 6), 104 + 80 + 105 * ((n - 1) / 6));
+        const CVector2 tray = labyrinth->GetTrayChip(k)->GetPosition();
+        const CVector2 socket = labyrinth->GetChip(sockets[k] - 1)->GetPosition();
+        labyrinth->OnMouseDown(OnScreen(tray.X, tray.Y));
+        const CPoint2i to = OnScreen(socket.X, socket.Y);
         labyrinth->OnMouseMove(to);
         Frame(16);
         labyrinth->OnMouseDown(to);

@@ -15,14 +15,11 @@ using game::MinigameLabyrinthWithLight;
 
 namespace {
 
-// Where the demo lays out socket n and tray slot n (both from 1), in scene points.
-CPoint2i SocketCentre(s32 n)
+// The scene point of an object's centre.
+CPoint2i Centre(const qe::CImageObject* object)
 {
-    return CPoint2i(150 + 120 * ((n - 1) % 6), 80 + 105 * ((n - 1) / 6));
-}
-CPoint2i TrayCentre(s32 n)
-{
-    return CPoint2i(150 + 88 * (n - 1), 530);
+    const CVector2 at = object->GetPosition();
+    return CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y));
 }
 
 class LabyrinthRig : public mahjonghallrig::MahjongHallRig
@@ -31,8 +28,12 @@ protected:
     MinigameLabyrinthWithLight* Open()
     {
         OpenFromAlcove("labyrinth_with_light");
-        return Live<MinigameLabyrinthWithLight>();
+        m_Labyrinth = Live<MinigameLabyrinthWithLight>();
+        return m_Labyrinth;
     }
+    // Where the demo lays out socket n and tray slot n (both from 1), in scene points.
+    CPoint2i SocketCentre(s32 n) const { return Centre(m_Labyrinth->GetChip(n - 1)); }
+    CPoint2i TrayCentre(s32 n) const { return Centre(m_Labyrinth->GetTrayChip(n - 1)); }
     // A chip taken at one scene point, carried and put down at another.
     void Carry(const CPoint2i& from, const CPoint2i& to)
     {
@@ -52,6 +53,8 @@ protected:
             count += game::MinigameCommon::IsShown(labyrinth.GetTrayChip(slot));
         return count;
     }
+
+    MinigameLabyrinthWithLight* m_Labyrinth = nullptr;
 };
 
 } // namespace
@@ -192,6 +195,78 @@ TEST_F(LabyrinthRig, ChipsThatCannotLandReturn)
     EXPECT_EQ(ChipsShown(*labyrinth), 8);
 }
 
+// The player's clicks from the alcove, as the end-to-end replay plays them (screen points, the
+// close-up centred at (233, 104)): the plaque opens the close-up, then each chip of the tray is
+// taken and put down, 10, 16, 11, 9, 3, 4, 5 and 13 in turn, each after the light's delay. The
+// board shows its sockets and grooves at the start; the light follows the chips; once it reaches
+// the golden socket the close-up stands with the light on its way, then closes, and the plaque
+// shows its seal.
+const char kLabyrinthPlay[] = "at 0 move 696 330\n"
+                              "at 200 click 696 330\n"
+                              "at 900 checkpoint labyrinth_play_start\n"
+                              "at 1000 move 383 634\n"
+                              "at 1200 click 383 634\n"
+                              "at 1400 move 293 434\n"
+                              "at 1600 click 293 434\n"
+                              "at 2000 move 471 634\n"
+                              "at 2200 click 471 634\n"
+                              "at 2400 move 383 434\n"
+                              "at 2600 click 383 434\n"
+                              "at 3000 move 559 634\n"
+                              "at 3200 click 559 634\n"
+                              "at 3400 move 383 264\n"
+                              "at 3600 click 383 264\n"
+                              "at 4000 move 647 634\n"
+                              "at 4200 click 647 634\n"
+                              "at 4400 move 728 264\n"
+                              "at 4600 click 728 264\n"
+                              "at 5000 move 735 634\n"
+                              "at 5200 click 735 634\n"
+                              "at 5400 move 728 164\n"
+                              "at 5500 checkpoint labyrinth_play_carried\n"
+                              "at 5600 click 728 164\n"
+                              "at 6000 move 823 634\n"
+                              "at 6200 click 823 634\n"
+                              "at 6400 move 843 164\n"
+                              "at 6600 click 843 164\n"
+                              "at 7000 move 911 634\n"
+                              "at 7200 click 911 634\n"
+                              "at 7400 move 958 164\n"
+                              "at 7600 click 958 164\n"
+                              "at 8000 move 999 634\n"
+                              "at 8200 click 999 634\n"
+                              "at 8400 move 1073 164\n"
+                              "at 8600 click 1073 164\n"
+                              "at 9300 checkpoint labyrinth_play_solved\n"
+                              "at 10900 checkpoint labyrinth_play_closed\n";
+
+TEST_F(LabyrinthRig, SolvedByThePlayersClicksFromTheAlcove)
+{
+    PlayFromAlcove("labyrinth_with_light", kLabyrinthPlay);
+    PlayTo("labyrinth_play_start");
+    auto* labyrinth = Live<MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    EXPECT_EQ(ChipsShown(*labyrinth), 8);
+    Compare("labyrinth_play_start");
+    PlayTo("labyrinth_play_carried");
+    EXPECT_EQ(labyrinth->GetHeld(), CPoint2i(4, -1));
+    for (const s32 n : {10, 16, 11, 9})
+        EXPECT_EQ(labyrinth->GetLight(n - 1), MinigameLabyrinthWithLight::kLit) << n;
+    Compare("labyrinth_play_carried");
+    PlayTo("labyrinth_play_solved");
+    EXPECT_EQ(Live<MinigameLabyrinthWithLight>(), nullptr);
+    EXPECT_TRUE(BlockDone("labyrinth_with_light_game"));
+    EXPECT_EQ(CompletionSounds(), 1);
+    for (const char* lit : {"chip_shine_10", "chip_shine_13", "shine01", "shine26", "shine4_1"})
+        EXPECT_FALSE(Hidden((std::string("labyrinth_with_light/") + lit).c_str())) << lit;
+    for (const char* gone : {"chip_take_1", "chip_10", "chip_shine_07", "shine24", "chip_cursor"})
+        EXPECT_TRUE(Hidden((std::string("labyrinth_with_light/") + gone).c_str())) << gone;
+    Compare("labyrinth_play_solved");
+    PlayTo("labyrinth_play_closed");
+    EXPECT_EQ(m_Window->GetSceneStack().GetMinisceneCount(), 0);
+    EXPECT_FALSE(Hidden("mahjong_hall/labyrinth_seal"));
+}
+
 // The forbidden bands, in screen points, for the design width and a narrower one.
 TEST(LabyrinthBands, WhereACarriedChipMayNotGo)
 {
@@ -274,7 +349,8 @@ TEST_F(LabyrinthRig, TheChargedLampFinishesThePuzzleAndTheStorySaysSo)
     ASSERT_NE(seal, nullptr);
     EXPECT_FALSE(seal->HasFlags(qe::CSceneObject::kHidden));
     ASSERT_TRUE(bubble.IsActive());
-    EXPECT_EQ(WideToUtf8(bubble.GetText().GetText()), "The light runs through the labyrinth to its last socket.");
+    EXPECT_EQ(WideToUtf8(bubble.GetText().GetText()),
+              "The light runs through the labyrinth to its last socket.");
     // The plaque opens the solved close-up no more.
     ASSERT_TRUE(m_Window->OpenScene("mahjong_hall", false, false));
     Wait(480);
