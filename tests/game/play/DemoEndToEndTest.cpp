@@ -771,7 +771,7 @@ const char kGearsWithChainHidden[] =
     " lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2 arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2"
     " arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2 arrow_5_2_copy1=2 lever2_6=2 arrow_6_1_copy1=2";
 const char kLabyrinthWithLightHidden[] =
-    "\nlabyrinth_with_light: chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2 chip_shine_03=2 chip_04=2"
+    "\nlabyrinth_with_light: chip_cursor=2 chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2 chip_shine_03=2 chip_04=2"
     " chip_shine_04=2 chip_05=2 chip_shine_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2"
     " chip_08=2 chip_shine_08=2 chip_09=2 chip_shine_09=2 chip_10=2 chip_shine_10=2 chip_11=2"
     " chip_shine_11=2 chip_12=2 chip_shine_12=2 chip_13=2 chip_shine_13=2 chip_14=2 chip_shine_14=2"
@@ -781,15 +781,14 @@ const char kLabyrinthWithLightHidden[] =
     " shine07=2 shine08=2 shine09=2 shine10=2 shine11=2 shine12=2 shine13=2 shine15=2 shine16=2"
     " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
     " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
-    " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2"
-    " chip_cursor=2";
+    " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2";
 std::string MahjongHall(bool cleared)
 {
     return std::string("\nmahjong_hall: mahjong_seal=2 gears_seal=2 labyrinth_seal=2 | gears_with_chain_solved=0 "
                        "labyrinth_with_light_solved=0 mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 "
                        "open_mahjong=4 back_to_puzzle_hall=4") +
            kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
-           " | labyrinth_with_light_game=0" +
+           " | light_runs_through=0 labyrinth_with_light_game=0" +
            (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
                     : "\nmahjong: shine=2 | mahjong_game=0");
 }
