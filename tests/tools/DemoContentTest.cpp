@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -81,6 +85,88 @@ struct CWindowCase
 {
     const char* id;
     std::vector<const char*> children;
+};
+
+// A source file of the demo, as its author wrote it.
+std::string DemoSource(const char* path)
+{
+    std::ifstream in(std::filesystem::path(GAME_TESTS_DIR) / "../demo" / path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+using Group = lv::core::CSettingsGroup;
+
+bool NameIs(const Group& element, const char* name)
+{
+    return element.GetName().CompareText(name) == 0;
+}
+
+// The guids an input list ("unblock_inputs", "block_inputs") of a block names.
+std::set<std::string> Inputs(const Group& block, const char* list)
+{
+    std::set<std::string> guids;
+    if (const Group* inputs = block.FindChild(list))
+        for (const Group::Ptr& input : inputs->GetChildren())
+            guids.insert(input->GetAttribute("guid"));
+    return guids;
+}
+
+// The commands of a block in the order they run (a sequence's commands one after another).
+void Commands(const Group& element, std::vector<const Group*>& out)
+{
+    for (const Group::Ptr& child : element.GetChildren()) {
+        if (NameIs(*child, "sequence"))
+            Commands(*child, out);
+        else
+            out.push_back(child.get());
+    }
+}
+
+// What is wrong with one answer block of a solved puzzle, or nothing. The answer says a line of
+// the string table; shows a seal ("solved_seal", hidden until then) on the plaque in the scene
+// the player came from; and when the puzzle is a close-up, lets the solved board stand a moment
+// (1 to 2 s) and then closes that close-up.
+struct SStoryQuest
+{
+    std::map<std::string, std::string> sceneOfGuid;           // scene guid -> scene id
+    std::set<std::string> closeUps;                           // scene ids opened over another scene
+    std::map<std::string, const Group*> objects;              // "scene/object" -> object element
+    std::vector<std::pair<std::string, const Group*>> blocks; // (scene id, block element)
+    std::set<s32> strings;
+
+    std::string AnswerFault(const std::string& scene, const Group& answer) const
+    {
+        std::vector<const Group*> commands;
+        if (const Group* list = answer.FindChild("commands"))
+            Commands(*list, commands);
+        bool line = false, seal = false, closed = false;
+        s32 slept = 0;
+        for (const Group* command : commands) {
+            const std::string value = command->GetAttribute("a1");
+            if (NameIs(*command, "say")) {
+                line = line || strings.count(std::atoi(value.c_str())) != 0;
+            } else if (NameIs(*command, "show")) {
+                const auto object = objects.find(value);
+                seal = seal || (object != objects.end() && NameIs(*object->second, "image") &&
+                                object->second->GetAttribute("image_id") == "solved_seal" &&
+                                (object->second->GetInt("object_flags") & 2) != 0);
+            } else if (NameIs(*command, "sleep") && !closed) {
+                slept += std::atoi(value.c_str());
+            } else if (NameIs(*command, "close_miniscene")) {
+                closed = closed || value == scene;
+            }
+        }
+        std::string fault;
+        if (!line)
+            fault += " no line of the string table said;";
+        if (!seal)
+            fault += " no hidden \"solved_seal\" shown;";
+        if (closeUps.count(scene) && !closed)
+            fault += " its close-up is not closed;";
+        if (closeUps.count(scene) && (slept < 1000 || slept > 2000))
+            fault += " the solved board stands " + std::to_string(slept) + " ms, not 1 to 2 s;";
+        return fault;
+    }
 };
 
 } // namespace
@@ -362,4 +448,68 @@ TEST_F(DemoContent, HoldsTheParticleEffectsTheSearchShows)
         EXPECT_EQ(definition->flags & lv::misc::anim::PF_ENDLESS, 0u) << name;
         EXPECT_GT(definition->emission, 0.0f) << name;
     }
+}
+
+// Every puzzle of the story answers its solve as the puzzle hall's locks do: a block that runs
+// when the puzzle's block is done says a line, shows the seal on the puzzle's plaque and, for a
+// close-up, closes it after the solved board has stood a moment; and the plaque's door opens the
+// solved close-up no more. A puzzle that fills a room of its own (the colouring, the chain
+// reaction, the zombies) is not closed: the player leaves it by the room's way back. Read from
+// quest.xml as its author wrote it. Left out, each answering
+// in a shape of its own: the hidden-object search ("hog", which the search's own message and the
+// task it gives answer), and the blocks of the other quests (the closing screen's button, the
+// extras game's replay launcher and its copies of the puzzles, which the launcher answers with
+// the time a replay took).
+TEST_F(DemoContent, EveryPuzzleOfTheStoryAnswersItsSolve)
+{
+    lv::core::CSettings quest, strings;
+    ASSERT_TRUE(quest.LoadXmlText(DemoSource("properties/quest.xml")));
+    ASSERT_TRUE(strings.LoadXmlText(DemoSource("properties/strings.xml")));
+    SStoryQuest story;
+    for (const Group::Ptr& entry : strings.GetFirstChild().GetChildren())
+        story.strings.insert(entry->GetInt("id"));
+    const Group& data = quest.GetFirstChild();
+    const Group* demo = data.GetChild("Structure").FindChildByAttribute("quest", "id", "demo");
+    ASSERT_NE(demo, nullptr);
+    for (const Group::Ptr& scene : demo->GetChildren()) {
+        story.sceneOfGuid[scene->GetAttribute("guid")] = scene->GetAttribute("id");
+        if (scene->GetInt("flags") & 2)
+            story.closeUps.insert(scene->GetAttribute("id"));
+    }
+    for (const Group::Ptr& content : data.GetChildren()) {
+        const auto scene = story.sceneOfGuid.find(content->GetAttribute("guid"));
+        if (!NameIs(*content, "scene_content") || scene == story.sceneOfGuid.end())
+            continue;
+        for (const Group::Ptr& object : content->GetChild("objects").GetChildren())
+            story.objects[scene->second + "/" + object->GetAttribute("id")] = object.get();
+        for (const Group::Ptr& block : content->GetChild("scripts").GetChildren())
+            story.blocks.emplace_back(scene->second, block.get());
+    }
+
+    int puzzles = 0;
+    for (const auto& [scene, puzzle] : story.blocks) {
+        if (!NameIs(*puzzle, "minigame_block") || puzzle->GetAttribute("minigame") == "hog")
+            continue;
+        ++puzzles;
+        const std::string guid = puzzle->GetAttribute("guid");
+        const std::string name = scene + " (" + puzzle->GetAttribute("minigame") + ")";
+        // Other blocks may run at the same time (the labyrinth lights its way again): one of them
+        // must be the whole answer.
+        std::string fault = " no block runs when it is done;";
+        for (const auto& [answerScene, answer] : story.blocks)
+            if (!fault.empty() && NameIs(*answer, "auto_action_block") && Inputs(*answer, "unblock_inputs").count(guid))
+                fault = story.AnswerFault(scene, *answer);
+        if (story.closeUps.count(scene)) {
+            bool door = false, kept = true;
+            for (const auto& [doorScene, block] : story.blocks)
+                if (NameIs(*block, "scene_block") && block->GetAttribute("scene") == scene) {
+                    door = true;
+                    kept = kept && Inputs(*block, "block_inputs").count(guid) != 0;
+                }
+            if (door && !kept)
+                fault += " its plaque still opens it once solved;";
+        }
+        EXPECT_EQ(fault, "") << name;
+    }
+    EXPECT_GE(puzzles, 40) << "the story's puzzles are found";
 }

@@ -5,17 +5,24 @@
 // full-screen puzzles' captioned button keeps off the lamp. The close-ups are all the miniscenes
 // of the story's quest, so one added later or grown is checked too. The largest, the fish puzzle
 // (its parts go to places fixed in the puzzle itself), fits only beside the corner panel's cut
-// top-right corner.
+// top-right corner. Every way back of the story's rooms is the signed way back (the back cursor
+// over it) and lies clear of the HUD.
 #include "game/play/GameDemoTestSupport.h"
 
+#include "core/Settings.h"
 #include "game/minigames/MinigameFullScreenSteps.h"
 #include "game/play/MinisceneView.h"
 #include "game/play/SceneStack.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
+#include "qe/SceneObject.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,4 +156,61 @@ TEST_F(DemoCloseUps, EveryCloseUpFitsTheSpaceTheHudLeaves)
     }
     EXPECT_GT(drawn, 100 * 14);
     EXPECT_EQ(onHud, 0);
+}
+
+// A room's way back is a door named "back_to_...". Every one of the story's rooms marks it alike:
+// its area is "area_back", which the back cursor answers (and the room's picture signs it), and
+// none of it lies under what the HUD draws, the corner buttons of a full-screen puzzle included.
+// Left out: the search's room, which the search itself leaves for the hall once it is done.
+TEST_F(DemoCloseUps, EveryWayBackIsSignedAndClearOfTheHud)
+{
+    StartHall();
+    Wait(3000);
+    MaskHud();
+    AddToHud(
+        Mask([this](lv::graphics::CRenderer& renderer) { m_Window->GetHud().GetHint().Draw(renderer); }));
+    game::MinigameFullScreenSteps steps;
+    AddToHud(Mask([&steps](lv::graphics::CRenderer& renderer) { steps.GetButton().Draw(renderer); }));
+    qe::CQuest* quest = m_Window->GetSceneStack().GetQuest();
+    ASSERT_NE(quest, nullptr);
+
+    std::ifstream in(std::filesystem::path(GAME_SOURCE_FOLDER) / "demo/properties/quest.xml",
+                     std::ios::binary);
+    lv::core::CSettings xml;
+    ASSERT_TRUE(
+        xml.LoadXmlText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
+    const lv::core::CSettingsGroup& data = xml.GetFirstChild();
+    std::map<std::string, std::string> sceneOfGuid;
+    for (const auto& scene :
+         data.GetChild("Structure").GetChildByAttribute("quest", "id", "demo").GetChildren())
+        sceneOfGuid[scene->GetAttribute("guid")] = scene->GetAttribute("id");
+    s32 ways = 0;
+    for (const auto& content : data.GetChildren()) {
+        const auto scene = sceneOfGuid.find(content->GetAttribute("guid"));
+        if (scene == sceneOfGuid.end() || scene->second == "hog_room")
+            continue;
+        for (const auto& block : content->GetChild("scripts").GetChildren()) {
+            if (block->GetName().CompareText("scene_block") != 0 ||
+                block->GetAttribute("id").rfind("back_to_", 0) != 0)
+                continue;
+            ++ways;
+            const std::string name = scene->second + ": " + block->GetAttribute("id");
+            EXPECT_EQ(block->GetAttribute("object"), "area_back") << name;
+            // A room's objects live while it is open.
+            ASSERT_TRUE(m_Window->OpenScene(scene->second.c_str(), false, false)) << name;
+            Frame(16);
+            const qe::CScene* room = quest->FindScene(scene->second.c_str());
+            ASSERT_NE(room, nullptr) << name;
+            const qe::CSceneObject* area = room->FindObject(block->GetAttribute("object").c_str());
+            ASSERT_NE(area, nullptr) << name;
+            const CVector2 centre = area->GetPosition();
+            const CVector2 size = area->GetSize();
+            const CIntRect rect(static_cast<s32>(centre.X - size.X / 2),
+                                static_cast<s32>(centre.Y - size.Y / 2), static_cast<s32>(size.X),
+                                static_cast<s32>(size.Y));
+            EXPECT_EQ(HudPixelIn(rect), "") << name << ": " << rect.X << "," << rect.Y << " " << rect.Width
+                                            << "x" << rect.Height << " reaches under the HUD";
+        }
+    }
+    EXPECT_GE(ways, 15) << "the rooms' ways back are found";
 }

@@ -613,36 +613,52 @@ const char kLocationScenes[] = "\nHOME_ENTER: | open_mailbox=0 knock=0 back_to_h
 // The swap puzzles' room and close-ups, with the row and column swap's block flags.
 std::string SwapPuzzles(const char* swapBlock)
 {
-    return std::string("\nswap_puzzle_hall: dadly_puzzle_seal=2 | dadly_puzzle_solved=0 open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
+    return std::string("\nswap_puzzle_hall: dadly_puzzle_seal=2 lion_puzzle_seal=2 move_hole_seal=2 "
+                       "snake_puzzle_seal=2 sudoku_seal=2"
+                       " | dadly_puzzle_solved=0 lion_puzzle_solved=0 move_hole_solved=0 "
+                       "snake_puzzle_solved=0 sudoku_solved=0"
+                       " open_dadly_puzzle=4 open_lion_puzzle=4 open_move_hole=4 open_snake_puzzle=4"
                        " open_sudoku=4 back_to_puzzle_hall=4\ndadly_puzzle: light=2 | dadly_puzzle_block=") +
            swapBlock +
-           "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 08_copy1=2"
+           "\nlion_puzzle: 01_copy1=2 02_copy1=2 03_copy1=2 04_copy1=2 05_copy1=2 06_copy1=2 07_copy1=2 "
+           "08_copy1=2"
            " 09_copy1=2 10_copy1=2 11_copy1=2 12_copy1=2 13_copy1=2 14_copy1=2 15_copy1=2 16_copy1=2"
-           " | lion_puzzle_block=0\nmove_hole: | move_hole_block=0\nsnake_puzzle: | snake_puzzle_block=0\nsudoku: | sudoku_block=0";
+           " | lion_puzzle_block=0\nmove_hole: | move_hole_block=0\nsnake_puzzle: | "
+           "snake_puzzle_block=0\nsudoku: | sudoku_block=0";
 }
 // The Mexicans (the block still running after the story's two swaps: its arrangement is checked
 // apart), then the carrying and timing puzzles' hall and its four puzzles, untouched.
 const char kMexicansAndCarryPuzzles[] =
     "\nmexicans: | mexicans_puzzle=0"
-    "\ncarry_hall: | open_girl_with_ghost=4 open_fish_insert=4 open_flask_filling=4 open_mushrooms=4 back_to_puzzle_hall=4"
-    "\ngirl_with_ghost: anim_ghost1_1=2 anim_ghost1_2=2 anim_ghost1_3=2 anim_ghost2_1=2 anim_ghost2_2=2 anim_ghost2_3=2"
-    " anim_ghost3_1=2 anim_ghost3_2=2 anim_ghost3_3=2 anim_ghost_boom1_1=2 anim_ghost_boom1_2=2 anim_ghost_boom1_3=2"
-    " anim_ghost_boom2_1=2 anim_ghost_boom2_2=2 anim_ghost_boom2_3=2 anim_ghost_boom3_1=2 anim_ghost_boom3_2=2"
+    "\ncarry_hall: girl_with_ghost_seal=2 fish_insert_seal=2 flask_filling_seal=2 mushrooms_seal=2 | "
+    "girl_with_ghost_solved=0"
+    " fish_insert_solved=0 flask_filling_solved=0 mushrooms_solved=0 open_girl_with_ghost=4 "
+    "open_fish_insert=4 open_flask_filling=4 open_mushrooms=4 back_to_puzzle_hall=4"
+    "\ngirl_with_ghost: anim_ghost1_1=2 anim_ghost1_2=2 anim_ghost1_3=2 anim_ghost2_1=2 anim_ghost2_2=2 "
+    "anim_ghost2_3=2"
+    " anim_ghost3_1=2 anim_ghost3_2=2 anim_ghost3_3=2 anim_ghost_boom1_1=2 anim_ghost_boom1_2=2 "
+    "anim_ghost_boom1_3=2"
+    " anim_ghost_boom2_1=2 anim_ghost_boom2_2=2 anim_ghost_boom2_3=2 anim_ghost_boom3_1=2 "
+    "anim_ghost_boom3_2=2"
     " anim_ghost_boom3_3=2 | girl_with_ghost_puzzle=0"
     "\nfish_insert: | fish_insert_puzzle=0"
     "\nflask_filling: anim_false_1=2 anim_false_2=2 anim_replace_2_3=2 anim_false_3=2 anim_replace_3_1=2"
     " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_puzzle=0"
     "\nmushrooms: mushroom_place_1=2 area_take_m_1=1 mushroom_place_2=2 mushroom_place_3=2 area_take_m_3=1"
-    " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | mushrooms_puzzle=0";
+    " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | "
+    "mushrooms_puzzle=0";
 // The finger trap's close-up, before and after it is solved (its buttons stay down), then the small
 // hall with the flower insert, the memory pairs and the key comparison, whose hidden shines are
 // listed in the order of the comparison's scene: as loaded (only at the first checkpoint), and once
 // its depth sorting has run.
 const char kFingerTrapUnsolved[] = "\nfinger_trap: | finger_trap_puzzle=0";
 const char kFingerTrapSolved[] = "\nfinger_trap: 1=2 2=2 3=2 4=2 5=2 6=2 7=2 | finger_trap_puzzle=5";
-const char kPairsAndKeysHall[] =
-    "\npairs_and_keys_hall: | open_flower_insert=4 open_memory_pairs=4 open_key_compare=4 back_to_puzzle_hall=4"
-    "\nflower_insert: insert1=2 insert2=2 insert3=2 insert4=2 | flower_insert_puzzle=0\nmemory_pairs: | memory_pairs_puzzle=0";
+const char kPairsAndKeysHall[] = "\npairs_and_keys_hall: flower_insert_seal=2 memory_pairs_seal=2 "
+                                 "key_compare_seal=2 | flower_insert_solved=0"
+                                 " memory_pairs_solved=0 key_compare_solved=0 open_flower_insert=4 "
+                                 "open_memory_pairs=4 open_key_compare=4 back_to_puzzle_hall=4"
+                                 "\nflower_insert: insert1=2 insert2=2 insert3=2 insert4=2 | "
+                                 "flower_insert_puzzle=0\nmemory_pairs: | memory_pairs_puzzle=0";
 const char kKeyShinesAsLoaded[] =
     "\nkey_compare: key_01_shine=2 key_02_shine=2 key_03_shine=2 key_04_shine=2 key_05_shine=2 key_06_shine=2 "
     "key_07_shine=2 key_08_shine=2 key_09_shine=2 key_10_shine=2 | key_compare_puzzle=0";
@@ -659,7 +675,10 @@ const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2
 const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
 const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
 const char kWheelLockGallery[] =
-    "\nwheel_lock_hall: | open_clock_lock=4 open_flower_code_lock=4 open_heart_code_lock=4 open_lever_code_lock=4 "
+    "\nwheel_lock_hall: clock_seal=2 flower_code_seal=2 heart_code_seal=2 lever_code_seal=2 | "
+    "clock_lock_solved=0"
+    " flower_code_lock_solved=0 heart_code_lock_solved=0 lever_code_lock_solved=0 open_clock_lock=4 "
+    "open_flower_code_lock=4 open_heart_code_lock=4 open_lever_code_lock=4 "
     "back_to_puzzle_hall=4"
     "\nclock_lock: area_time1=1 area_time2=1 area_time3=1 area_time4=1 area_time5=1 | clock_puzzle=0"
     "\nflower_code_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | flower_code_puzzle=0"
@@ -668,14 +687,20 @@ const char kWheelLockGallery[] =
     "lever_pushed_3=2 | lever_code_puzzle=0";
 // The button locks' side hall and close-ups; the symbol panel is solved in the story.
 const char kButtonLocksUnsolved[] =
-    "\nbutton_locks_hall: code_symbols_seal=2 | code_symbols_solved=0 open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    "\nbutton_locks_hall: code_symbols_seal=2 notes_code_seal=2 code_book_seal=2 lyra_seal=2 "
+    "tv_setting_seal=2"
+    " | code_symbols_solved=0 notes_code_solved=0 code_book_solved=0 lyra_solved=0 tv_setting_solved=0"
+    " open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
     " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02_pushed=2 btn_03_pushed=2 btn_04_pushed=2"
     " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08_pushed=2 btn_09_pushed=2 btn_10_pushed=2"
     " | code_symbols_puzzle=0\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
     "\nlyra: anim_strings_false=2 | lyra_puzzle=0\ntv_setting: area_press_1=1 area_press_2=1 area_press_3=1"
     " | tv_setting_puzzle=0";
 const char kButtonLocksSolved[] =
-    "\nbutton_locks_hall: code_symbols_seal=2 | code_symbols_solved=0 open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
+    "\nbutton_locks_hall: code_symbols_seal=2 notes_code_seal=2 code_book_seal=2 lyra_seal=2 "
+    "tv_setting_seal=2"
+    " | code_symbols_solved=0 notes_code_solved=0 code_book_solved=0 lyra_solved=0 tv_setting_solved=0"
+    " open_code_symbols=4 open_notes_code=4 open_code_book=4 open_lyra=4 open_tv_setting=4"
     " back_to_puzzle_hall=4\ncode_symbols: btn_01_pushed=2 btn_02=2 btn_03_pushed=2 btn_04=2"
     " btn_05_pushed=2 btn_06_pushed=2 btn_07_pushed=2 btn_08=2 btn_09_pushed=2 btn_10=2"
     " | code_symbols_puzzle=5\nnotes_code: | notes_code_puzzle=0\ncode_book: | code_book_puzzle=0"
@@ -685,19 +710,28 @@ const char kButtonLocksSolved[] =
 // areas and the rocket's pieces are left to their minigames, the stones' glows start dark.
 std::string RotationPuzzles(const char* rulersBlock)
 {
-    return std::string("\nrotation_hall: rulers_seal=2 | rulers_solved=0 open_hexagon_rotate=4 open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
-                       "back_to_puzzle_hall=4\nhexagon_rotate: | hexagon_rotate_puzzle=0"
-                       "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=") +
+    return std::string(
+               "\nrotation_hall: rulers_seal=2 hexagon_seal=2 rocket_seal=2 stones_seal=2 | "
+               "hexagon_rotate_solved=0"
+               " rulers_solved=0 rocket_solved=0 stones_on_rings_solved=0 open_hexagon_rotate=4 "
+               "open_rulers=4 open_rocket=4 open_stones_on_rings=4 "
+               "back_to_puzzle_hall=4\nhexagon_rotate: | hexagon_rotate_puzzle=0"
+               "\nrulers: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 | rulers_puzzle=") +
            rulersBlock +
            "\nrocket: 1=1 2=1 3=1 4=1 5=1 6=1 7=1 8=1 | rocket_puzzle=0"
-           "\nstones_on_rings: glow_red_stone1=2 glow_red_stone2=2 glow_blue_stone1=2 glow_blue_stone2=2 glow_yellow_stone1=2"
-           " glow_yellow_stone2=2 glow_red1=2 glow_red2=2 glow_blue1=2 glow_blue2=2 glow_yellow1=2 glow_yellow2=2 |"
+           "\nstones_on_rings: glow_red_stone1=2 glow_red_stone2=2 glow_blue_stone1=2 glow_blue_stone2=2 "
+           "glow_yellow_stone1=2"
+           " glow_yellow_stone2=2 glow_red1=2 glow_red2=2 glow_blue1=2 glow_blue2=2 glow_yellow1=2 "
+           "glow_yellow2=2 |"
            " stones_on_rings_puzzle=0";
 }
 // The placing puzzles' alcove and close-ups, with the colour puzzle's block flags.
 std::string PlacingPuzzles(const char* colourBlock)
 {
-    return std::string("\nplacing_puzzles: colour_puzzle_seal=2 | colour_puzzle_solved=0 open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
+    return std::string("\nplacing_puzzles: colour_puzzle_seal=2 fish_puzzle_seal=2 tower_seal=2 wires_seal=2 "
+                       "| colour_puzzle_solved=0"
+                       " fish_puzzle_solved=0 hanoy_tower_solved=0 provoda_place_solved=0 "
+                       "open_colour_puzzle=4 open_fish_puzzle=4 open_hanoy_tower=4 "
                        "open_provoda_place=4 back_to_puzzle_hall=4\ncolour_puzzle: | colour_puzzle_game=") +
            colourBlock +
            "\nfish_puzzle: | fish_puzzle_game=0\nhanoy_tower: shine_6=2 shine_5=2 shine_4=2 shine_3=2 "
@@ -727,12 +761,15 @@ const char kGreenBoardAndEyes[] =
     "open_eyes_puzzle=0";
 std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
 {
-    return std::string("\nhidden_buttons_hall: hidden_buttons_seal=2 | hidden_buttons_solved=0 open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
-                       "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
-                       "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
-                       "\nhidden_buttons:") +
-           pressed + " | hidden_buttons_puzzle=" + hiddenButtonsBlock +
-           kGreenBoardAndEyes;
+    return std::string(
+               "\nhidden_buttons_hall: hidden_buttons_seal=2 color_stones_seal=2 green_tablo_seal=2 "
+               "open_eyes_seal=2 |"
+               " color_stones_solved=0 hidden_buttons_solved=0 green_tablo_solved=0 open_eyes_solved=0 "
+               "open_color_stones=4 open_hidden_buttons=4 open_green_tablo=4 "
+               "open_open_eyes=4 back_to_puzzle_hall=4\ncolor_stones: anim_1=2 anim_2=2 anim_3=2 anim_4=2 "
+               "anim_5=2 purple_shine=2 red_shine=2 green_shine=2 blue_shine=2 | color_stones_puzzle=0"
+               "\nhidden_buttons:") +
+           pressed + " | hidden_buttons_puzzle=" + hiddenButtonsBlock + kGreenBoardAndEyes;
 }
 const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 butt_05=2 butt_06=2 butt_07=2 butt_08=2"
                                      " butt_09=2 butt_10=2";
@@ -742,16 +779,23 @@ const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 b
 // bicycle shed; painted, the last colour's label stays.
 std::string ChainAndColouring(bool painted)
 {
-    return std::string("\nchain_colouring_hall: raskraska_seal=2 | raskraska_solved=0 open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
-           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 raskraska_game=5"
-                    : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 blue_01=2 purple_01=2"
+    return std::string(
+               "\nchain_colouring_hall: raskraska_seal=2 physics_seal=2 | raskraska_solved=0 physics_solved=0"
+               " open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 "
+                      "raskraska_game=5"
+                    : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 "
+                      "blue_01=2 purple_01=2"
                       " red_01=2 | back_to_chain_colouring_hall=4 raskraska_game=0") +
-           "\nphysics_objects: spring_shadow=2 boxing_glove_shadow=2 candle_shadow=2 plank_wall_shadow=2 swing_plank_shadow=2"
-           " bucket_shadow=2 anim_archer_right=2 anim_boxing_spring=2 anim_cannon_fuse=2 anim_cannon_shot_far=2"
+           "\nphysics_objects: spring_shadow=2 boxing_glove_shadow=2 candle_shadow=2 plank_wall_shadow=2 "
+           "swing_plank_shadow=2"
+           " bucket_shadow=2 anim_archer_right=2 anim_boxing_spring=2 anim_cannon_fuse=2 "
+           "anim_cannon_shot_far=2"
            " anim_cannon_shot_wrong=2 anim_cannon_shot_right=2 anim_kick_no_swing=2 anim_kick_no_ball=2"
            " anim_kick_no_bucket=2 anim_kick_final=2 anim_start_up=2 anim_reset_up=2 anim_reset_down=2 |"
            " back_to_chain_colouring_hall=4 physics_game=0" +
-           (painted ? "\nusher_bike: | back_to_hall=4" : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
+           (painted ? "\nusher_bike: | back_to_hall=4"
+                    : "\nusher_bike: yellow=2 green=2 blue=2 purple=2 red=2 | back_to_hall=4");
 }
 // "USHER" shows the colouring's colour images once the picture is painted.
 std::string WithUsherColours(std::string state, bool painted)
@@ -813,7 +857,9 @@ std::string ZombieField(bool sorted)
 std::string TurtleAndZombies(bool turtleSolved)
 {
     const std::string field = ZombieField(true);
-    return std::string("\nturtle_zombie_hall: turtle_seal=2 | turtle_solved=0 open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
+    return std::string(
+               "\nturtle_zombie_hall: turtle_seal=2 zombie_seal=2 | turtle_solved=0 zombie_attack_solved=0"
+               " open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
            (turtleSolved ? "\nturtle_with_blocks: anim_red=2 anim_yellow=2 anim_blue=2 | turtle_game=5"
                          : "\nturtle_with_blocks: | turtle_game=0") +
            field;
