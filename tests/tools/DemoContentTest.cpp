@@ -196,6 +196,11 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
                              "achive_shopogolik", "tutorial_14", "tutorial_16", "tutorial_17", "extras_normal",
                              "extras_over"})
         EXPECT_NE(clips.FindClip(clip), nullptr) << clip;
+    // Every award's popup ("achive_" and its id; "thinker" had none), and the detective popups.
+    for (const char* award : {"collector", "eagle_eye", "detective", "geniy", "shopogolik", "thinker",
+                              "champion", "explorer", "rescuer", "ranger", "runner", "csatle_enter",
+                              "alchemist", "spider_winner", "engineer", "sniper", "detective_sniper"})
+        EXPECT_NE(clips.FindClip((std::string("achive_") + award).c_str()), nullptr) << award;
 }
 
 TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)
