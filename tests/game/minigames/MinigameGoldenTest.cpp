@@ -11,7 +11,7 @@
 // part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
 // pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
-// selected.
+// selected; the flasks at rest on their stand.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
@@ -114,6 +114,15 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Frame(90);
     ASSERT_TRUE(lock->GetWheels().IsTurning());
     Compare("minigame_five_wheel_lock");
+}
+
+// The flasks at rest on their turning stand, the stand under their feet: nothing of the close-up's
+// backdrop lies over them.
+TEST_F(PuzzleHallGolden, TheFlasksAtRestOnTheirStand)
+{
+    OpenLock("flask_filling", "carry_hall");
+    ASSERT_STREQ(m_Window->GetSceneStack().GetTopView()->GetScene()->GetName().GetText(), "flask_filling");
+    Compare("minigame_flasks_at_rest");
 }
 
 TEST_F(PuzzleHallGolden, TheMemoryPairsWithTwoTilesOpen)
