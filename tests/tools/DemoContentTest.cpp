@@ -186,6 +186,11 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
     // The extras window's: the shop's messages, the achievements' titles and descriptions.
     for (s32 id : {260, 261, 344, 358, 440, 441, 452, 516, 517, 521, 522, 523, 526, 527, 528, 531, 532, 539})
         EXPECT_EQ(std::u16string(strings.GetString(id)).find(u"not found"), std::u16string::npos) << id;
+    // The first candy's message tells what candies are for: the candy shop's looks (the extras are
+    // open from the start, nothing unlocks them).
+    const std::u16string candy = strings.GetString(815);
+    EXPECT_NE(candy.find(u"candy shop"), std::u16string::npos);
+    EXPECT_EQ(candy.find(u"unlock"), std::u16string::npos);
     EXPECT_TRUE(lv::core::CFileSystem::Instance().FileExists("!langs/de/properties/strings.bindump"));
 }
 
@@ -282,6 +287,11 @@ TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
                              "achive_shopogolik", "tutorial_14", "tutorial_16", "tutorial_17", "extras_normal",
                              "extras_over"})
         EXPECT_NE(clips.FindClip(clip), nullptr) << clip;
+    // Every award's popup ("achive_" and its id; "thinker" had none), and the detective popups.
+    for (const char* award : {"collector", "eagle_eye", "detective", "geniy", "shopogolik", "thinker",
+                              "champion", "explorer", "rescuer", "ranger", "runner", "csatle_enter",
+                              "alchemist", "spider_winner", "engineer", "sniper", "detective_sniper"})
+        EXPECT_NE(clips.FindClip((std::string("achive_") + award).c_str()), nullptr) << award;
 }
 
 TEST_F(DemoContent, BuildsEveryWindowWithItsNamedWidgets)

@@ -121,7 +121,8 @@ void CProfilesWindow::AskToDelete()
     WString text = question ? WString(question) : WString();
     text += u"\n ";
     text += profile->GetName().GetText();
-    text += u" ?";
+    // English and German set the question mark straight after the name.
+    text += u"?";
     CGenericDialog::Ptr dialog = CGenericDialog::CreateWithTitle(CGenericDialog::ModeYesNo);
     dialog->SetTitle(kDeleteTitleId)->SetMessageText(text)->SetUserData(this)->SetYesHandler(&DeleteSelected);
     ShowModal(dialog);

@@ -265,7 +265,12 @@ private:
     // completion message waits.
     bool IsHogHoldingInput() const;
     bool PassTutorialFilter(const CPoint2i& point, bool& result);
+    // Whether the tutorial's step holds the scene's clicks (to its one object, or to none); when
+    // it does, letThrough tells whether a click at the point reaches that object.
+    bool TutorialHoldsSceneClicks(const CPoint2i& point, bool& letThrough) const;
     void RefreshCursor();
+    // The cursor for what lies under the point in the top view.
+    void ChooseCursor(const CPoint2i& point);
     void SetQuest(qe::CQuest* quest);
     // Shows the main menu as the root with those arguments.
     void ShowMainMenu(bool a, bool b, bool c, bool d);

@@ -462,23 +462,28 @@ bool CGameWindow::IsHogHoldingInput() const
 
 bool CGameWindow::PassTutorialFilter(const CPoint2i& point, bool& result)
 {
+    bool letThrough = false;
+    if (!TutorialHoldsSceneClicks(point, letThrough))
+        return false;
+    result = letThrough && m_SceneStack->HandleClick(point, m_Hud->GetCursorItem().GetObjectName().GetText());
+    return true;
+}
+
+bool CGameWindow::TutorialHoldsSceneClicks(const CPoint2i& point, bool& letThrough) const
+{
+    letThrough = false;
     if (m_TutorialStep < 0 || m_TutorialStep == 14)
         return false;
     if (m_TutorialStep < 5)
-    {
-        result = false;
         return true;
-    }
     const char* path = nullptr;
     for (const STutorialGate& gate : kTutorialGates)
         if (gate.Step == m_TutorialStep)
             path = gate.Path;
     if (path == nullptr)
         return false;
-    result = false;
-    qe::CSceneObject* object = m_Quest->FindObjectByPath(path);
-    if (object && object->HitTest(m_SceneStack->ToScene(point)))
-        result = m_SceneStack->HandleClick(point, m_Hud->GetCursorItem().GetObjectName().GetText());
+    qe::CSceneObject* object = m_Quest ? m_Quest->FindObjectByPath(path) : nullptr;
+    letThrough = object && object->HitTest(m_SceneStack->ToScene(point));
     return true;
 }
 
@@ -486,7 +491,17 @@ void CGameWindow::RefreshCursor()
 {
     const CPoint2i mouse = lv::gui::CCursorManager::Instance().GetMousePosition();
     m_SceneStack->UpdateHover(mouse, m_Hud->GetCursorItem().GetObjectName().GetText());
+    ChooseCursor(mouse);
+}
+
+void CGameWindow::ChooseCursor(const CPoint2i& point)
+{
     m_CursorChoice->ChooseForView(m_SceneStack->GetTopView());
+    // While a tip holds the scene's clicks, what would ignore a click shows no hand or door
+    // cursor: only the tip's own object does.
+    bool letThrough = false;
+    if (m_Hud->GetMode() != CHud::kModeHog && TutorialHoldsSceneClicks(point, letThrough) && !letThrough)
+        lv::gui::CCursorManager::Instance().SetCursor(lv::gui::CCursorManager::kPointer);
 }
 
 bool CGameWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass)
@@ -551,7 +566,7 @@ bool CGameWindow::OnMouseMove(const CPoint2i& point, s32 keyFlags, u8 pass)
         return true;
     if (m_SceneStack->UpdateHover(point, m_Hud->GetCursorItem().GetObjectName().GetText()))
         return true;
-    m_CursorChoice->ChooseForView(m_SceneStack->GetTopView());
+    ChooseCursor(point);
     return false;
 }
 

@@ -1607,7 +1607,7 @@ TEST_F(FrontEndProfiles, ProfilesWindowNamesRenamesAndDeletesThroughItsWindows)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->GetMode(), CGenericDialog::ModeYesNo);
     EXPECT_EQ(question->GetTitleLabel()->GetText(), u"Delete");
-    EXPECT_EQ(question->GetMessageLabel()->GetText(), u"Delete the player\n Bea ?");
+    EXPECT_EQ(question->GetMessageLabel()->GetText(), u"Delete the player\n Bea?");
     Press(*question, "no_button");
     m_Dispatcher.Update();
     EXPECT_EQ(window->GetModalWindow(), nullptr);
@@ -1685,6 +1685,7 @@ TEST_F(FrontEndProfiles, DeletingOneOfTwoPlayersFromFilesWithOneUidKeepsTheOther
         click(window->GetDeleteButton());
         auto* question = dynamic_cast<CGenericDialog*>(window->GetModalWindow().get());
         ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetMessageLabel()->GetText(), u"Delete the player\n " + doomedName + u"?");
         click(Child(*question, "yes_button"));
         EXPECT_EQ(Names(), std::vector<std::u16string>{keptName});
         m_Host->CloseModal();

@@ -11,10 +11,11 @@
 // part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
 // pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
-// selected.
+// selected; the flasks at rest on their stand.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
+#include "anim/ImageObject.h"
 #include "core/Random.h"
 #include "core/SystemIntegration.h"
 #include "core/TextConvert.h"
@@ -114,6 +115,15 @@ TEST_F(PuzzleHallGolden, TheFiveWheelLockMidTurn)
     Frame(90);
     ASSERT_TRUE(lock->GetWheels().IsTurning());
     Compare("minigame_five_wheel_lock");
+}
+
+// The flasks at rest on their turning stand, the stand under their feet: nothing of the close-up's
+// backdrop lies over them.
+TEST_F(PuzzleHallGolden, TheFlasksAtRestOnTheirStand)
+{
+    OpenLock("flask_filling", "carry_hall");
+    ASSERT_STREQ(m_Window->GetSceneStack().GetTopView()->GetScene()->GetName().GetText(), "flask_filling");
+    Compare("minigame_flasks_at_rest");
 }
 
 TEST_F(PuzzleHallGolden, TheMemoryPairsWithTwoTilesOpen)
@@ -852,6 +862,45 @@ TEST_F(ExtrasGame, EveryPageOfTheReplayListAndEachOfItsPuzzlesOpenThroughTheDisp
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
     click(left);
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 0);
+}
+
+// Every place of the replay list's pages that holds a puzzle shows a picture of its own with the
+// puzzle's name: its board with its pieces, never the bare backdrop of the puzzle's scene (which
+// shows the empty board). A place without a puzzle shows neither.
+TEST_F(ExtrasGame, EveryPlaceOfTheReplayListShowsItsPuzzlesOwnPicture)
+{
+    StartExtras();
+    qe::CQuest* quest = m_Window->GetQuest();
+    ASSERT_NE(quest, nullptr);
+    s32 pictures = 0;
+    for (s32 page = 0; page < game::MinigamesLaunch::kPageCount; ++page) {
+        CClip clip;
+        ASSERT_TRUE(clip.Load(("extras_launcher_page_" + std::to_string(page + 1)).c_str(), true));
+        for (s32 slot = 0; slot < game::MinigamesLaunch::kSlotCount; ++slot) {
+            const char* id =
+                game::MinigamesLaunch::kPuzzleIds[page * game::MinigamesLaunch::kSlotCount + slot];
+            SCOPED_TRACE(testing::Message() << "page " << page + 1 << " place " << slot + 1 << " " << id);
+            const std::string number = (slot < 9 ? "0" : "") + std::to_string(slot + 1);
+            const auto* picture = dynamic_cast<const lv::misc::anim::CImageObject*>(
+                clip.FindObject(("picture_" + number).c_str()));
+            const lv::misc::anim::CClipObject* name = clip.FindObject(("name_" + number).c_str());
+            if (*id == '\0') {
+                EXPECT_EQ(picture, nullptr);
+                EXPECT_EQ(name, nullptr);
+                continue;
+            }
+            ASSERT_NE(picture, nullptr);
+            EXPECT_NE(name, nullptr);
+            ASSERT_NE(picture->GetImage(), nullptr) << picture->GetResourceName().GetText();
+            qe::CScene* scene = quest->FindScene(id);
+            ASSERT_NE(scene, nullptr);
+            const auto* backdrop = dynamic_cast<const qe::CImageObject*>(scene->FindObject("background"));
+            ASSERT_NE(backdrop, nullptr);
+            EXPECT_NE(picture->GetImage(), backdrop->GetImage()) << picture->GetResourceName().GetText();
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 27);
 }
 
 // Every replayed puzzle left unsolved, through the input dispatcher, by the button in the top-right

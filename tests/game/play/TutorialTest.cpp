@@ -169,6 +169,8 @@ TEST_F(Tutorial, TheSkipQuestionAsksAndItsYesEndsTheTutorialAtOnce)
     EXPECT_EQ(Window->GetSaveRequestCount(), saves + 1);
 }
 
+// The pointer over an object tells what a click there does: while a tip holds the scene's clicks,
+// only the tip's own object shows the hand (the porch's door once showed it and took no click).
 TEST_F(Tutorial, TheClickFilterLetsThroughOnlyTheStepsObject)
 {
     struct SCase
@@ -188,14 +190,24 @@ TEST_F(Tutorial, TheClickFilterLetsThroughOnlyTheStepsObject)
         {7, "HOME_ENTER", 600, true},           {12, "HOME_ENTER", 600, true},
         {-1, "HOME_ENTER", 600, true},
     };
+    lv::gui::CCursorManager& cursors = lv::gui::CCursorManager::Instance();
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " x " << c.x);
         Start();
         Window->OpenScene(c.scene, false, false);
+        Frames(40, 16);
         if (c.step >= 0)
             Window->SetTutorialStep(c.step);
-        Click(c.x, 200);
+        lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+        const CPoint2i at(c.x, 200);
+        dispatcher.DispatchMouseMove(at, 0, 0);
+        dispatcher.Update();
+        EXPECT_EQ(cursors.GetCursor(),
+                  c.taken ? lv::gui::CCursorManager::kHand : lv::gui::CCursorManager::kPointer);
+        dispatcher.DispatchMouseDown(at, 0, 0, 0);
+        dispatcher.DispatchMouseUp(at, 0, 0, 0);
+        dispatcher.Update();
         Frames(2, 16);
         EXPECT_EQ(LampHidden(), c.taken);
     }
