@@ -101,7 +101,7 @@ void CMinigameHintButton::RecordTime()
     if (!values)
         return;
     u16& best = values->Achievements[5];
-    if (best == kEarned)
+    if (SProfileValues::IsEarned(best))
         return;
     // Kept below the earned mark: a longer time must neither read as earned nor wrap round.
     const u16 tenths = static_cast<u16>(std::min(m_TimeInMinigame / 100, static_cast<s32>(kBestTimeLimit)));
@@ -163,7 +163,7 @@ bool CMinigameHintButton::OnClick(s32 x, s32 y)
     {
         // An earned count stays earned.
         u16& uses = values->Achievements[3];
-        if (uses != kEarned && uses != std::numeric_limits<u16>::max())
+        if (!SProfileValues::IsEarned(uses))
             ++uses;
     }
     m_Used = 1;

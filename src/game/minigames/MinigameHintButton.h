@@ -34,8 +34,7 @@ public:
     static constexpr s32 kBonusGameMode = 3;
     static constexpr s32 kTimeTitleString = 836;
     static constexpr s32 kTimeUnitString = 837;
-    // The best time is kept in tenths of a second; 1001 marks the achievement as earned.
-    static constexpr u16 kEarned = 1001;
+    // The best time is kept in tenths of a second, below the value that marks an earned award.
     static constexpr u16 kBestTimeLimit = 1000;
     static constexpr u16 kThinkerTime = 200;
 

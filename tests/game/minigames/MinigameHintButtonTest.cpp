@@ -93,10 +93,12 @@ TEST_F(HintButtonRig, TheThinkerTimeAndTheUseCount)
         {"a better time replaces", 300, 25000, false, 0, 250, 0},
         {"a worse time stays", 200 + 1, 25000, false, 0, 201, 0},
         {"earned stays", 1001, 18500, false, 0, 1001, 0},
+        {"earned past the mark stays", 1002, 18500, false, 0, 1002, 0},
         {"7000 s stores at most 1000", 0, 7000000, false, 0, 1000, 0},
         {"6553.6 s does not wrap", 0, 6553600, false, 0, 1000, 0},
         {"the button leaves a6 and counts a4", 0, 46000, true, 4, 0, 5},
         {"an earned a4 stays", 0, 46000, true, 1001, 0, 1001},
+        {"an a4 past the mark stays", 0, 46000, true, 1002, 0, 1002},
     };
     for (const SCase& c : cases)
     {
