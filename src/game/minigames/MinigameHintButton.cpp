@@ -57,7 +57,7 @@ void CompleteReplayedLevel(CGenericDialog*, void*)
 
 } // namespace
 
-CMinigameHintButton::CMinigameHintButton()
+CMinigameHintButton::CMinigameHintButton() : m_Game(CGameWindow::GetInstance())
 {
     for (s32 i = 0; i < kStateClipCount; ++i)
         if (!m_StateClips[i].Load(kStateClipNames[i], true))
@@ -70,8 +70,10 @@ CMinigameHintButton::CMinigameHintButton()
 
 CMinigameHintButton::~CMinigameHintButton()
 {
-    // An unsolved minigame that goes away (a new game, a load) records its time as well.
-    if (m_TimeInMinigame >= 0 && !m_Used && CGameWindow::GetInstance())
+    // An unsolved minigame that goes away (a new game, a load) records its time as well, but only
+    // in the game it was played in.
+    if (m_TimeInMinigame >= 0 && !m_Used && CGameWindow::GetInstance() &&
+        CGameWindow::GetInstance() == m_Game)
         RecordTime();
 }
 

@@ -14,6 +14,8 @@ class CRenderer;
 
 namespace game {
 
+class CGameWindow;
+
 class CMinigameHintButton
 {
 public:
@@ -80,6 +82,10 @@ private:
     s32 m_PhaseTime = 0;
     s32 m_TimeInMinigame = 0;
     u8 m_Used = 0;
+    // The game its minigame belongs to, only compared, never followed: a button that goes away
+    // with a game another one has replaced (the extras game started over a puzzle) records
+    // nothing, neither in the new game nor in the profile.
+    const CGameWindow* m_Game = nullptr;
 
     static s32 s_StartDelay;
     static s32 s_ChargeTime;
