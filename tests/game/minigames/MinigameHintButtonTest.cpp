@@ -254,15 +254,10 @@ TEST_F(HintButtonRig, OnlyAPuzzleReplayedFromTheListShowsItsTime)
     Values().Achievements[5] = 0;
     Frames(100, 100);
     // Pause, Extras, and a click on the extras game.
-    lv::gui::CBaseWidget* menuButton = Window->FindChild(CFixedString("menu_button"), true).get();
-    ASSERT_NE(menuButton, nullptr);
-    const CVector2 menuAt = menuButton->GetPosition(true) + menuButton->GetSize() * 0.5f;
-    ClickAt(CPoint2i(static_cast<s32>(menuAt.X), static_cast<s32>(menuAt.Y)));
     {
-        const lv::gui::CBaseWindow::Ptr menu = Window->GetModalWindow();
-        ASSERT_TRUE(menu);
-        menu->OnEvent("pressed", menu->FindChild(CFixedString("extras_btn"), true).get());
-        ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get()), nullptr);
+        const lv::gui::CBaseWindow::Ptr pause = OpenExtrasFromThePauseMenu();
+        ASSERT_TRUE(pause);
+        ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(pause->GetModalWindow().get()), nullptr);
     }
     ClickAt(CPoint2i(380 + 117, 210 + 50));
     auto* extrasGame = dynamic_cast<game::CGameWindow*>(Root().get());

@@ -8,7 +8,6 @@
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "gui/CursorManager.h"
-#include "gui/InputDispatcher.h"
 #include "gui/RecordingRenderer.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
@@ -485,11 +484,8 @@ TEST_F(HogItemListTest, TheDetectiveAwardsStayEarnedAfterTheirPopupThroughTheSav
     Values().Achievements[1] = 0;
     Values().Achievements[2] = 0;
     Start(Area("hog1_cup", "a1", 100, 100, 40, "2101") + Area("hog1_book", "a2", 300, 100, 40, "2102"));
-    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
     const auto click = [&](const CPoint2i& point) {
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        ClickThrough(point);
         Frames(40, 16);
     };
     click(CPoint2i(120, 120));
@@ -517,13 +513,8 @@ TEST_F(HogItemListTest, TheDetectiveAwardsStayEarnedAfterTheirPopupThroughTheSav
     EXPECT_EQ(Values().Achievements[1], 1002);
 
     // Pause, Extras, and the awards page.
-    lv::gui::CBaseWidget* menu = Child("menu_button");
-    ASSERT_NE(menu, nullptr);
-    const CVector2 menuAt = menu->GetPosition(true) + menu->GetSize() * 0.5f;
-    click(CPoint2i(static_cast<s32>(menuAt.X), static_cast<s32>(menuAt.Y)));
-    const lv::gui::CBaseWindow::Ptr pause = Window->GetModalWindow();
+    const lv::gui::CBaseWindow::Ptr pause = OpenExtrasFromThePauseMenu();
     ASSERT_TRUE(pause);
-    pause->OnEvent("pressed", pause->FindChild(CFixedString("extras_btn"), true).get());
     const auto* extras = dynamic_cast<const game::CExtrasWindow*>(pause->GetModalWindow().get());
     ASSERT_NE(extras, nullptr);
     click(CPoint2i(620 + 115, 160 + 50));
