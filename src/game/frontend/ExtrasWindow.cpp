@@ -236,8 +236,7 @@ bool CExtrasWindow::IsOwned(u16 state, s32 k, s32 r)
 bool CExtrasWindow::IsAchievementEarned(s32 h)
 {
     const SProfileValues* values = extraswin::CurrentValues();
-    return values && h >= 0 && h < kAchievementCount &&
-           values->Achievements[h] == SProfileValues::kAchievementEarned;
+    return values && h >= 0 && h < kAchievementCount && SProfileValues::IsEarned(values->Achievements[h]);
 }
 
 s32 CExtrasWindow::GetAchievementTextId(s32 h)
@@ -478,7 +477,7 @@ void CExtrasWindow::BuyHoveredCell()
 
     SProfileValues* values = extraswin::CurrentValues();
     if ((m_ShopState & extraswin::kAllBought) != extraswin::kAllBought || !values ||
-        values->Achievements[extraswin::kShopAchievement] == SProfileValues::kAchievementEarned)
+        SProfileValues::IsEarned(values->Achievements[extraswin::kShopAchievement]))
         return;
     values->Achievements[extraswin::kShopAchievement] = SProfileValues::kAchievementEarned;
     m_AnimationClip = std::make_unique<CClip>();

@@ -16,8 +16,10 @@ namespace game {
 struct SProfileValues
 {
     static constexpr u32 kAchievementCount = 15;
-    // An achievement slot holding exactly this value is earned.
+    // An achievement slot is earned from this value up: showing the detective awards' popup
+    // raises their slots one past it, so that the popup shows once, and files keep such values.
     static constexpr u16 kAchievementEarned = 1001;
+    static constexpr bool IsEarned(u16 value) { return value >= kAchievementEarned; }
 
     u16 SoundVolume;         // 0..100, the audio group "sound"
     u16 MusicVolume;         // 0..100, the audio group "music"

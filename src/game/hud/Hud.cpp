@@ -179,13 +179,13 @@ void CHud::CountCollectible()
 {
     if (SProfileValues* values = CurrentProfileValues()) {
         ++values->Candies;
-        // 1001 marks the earned "collector": it stays.
-        if (values->Achievements[0] != SProfileValues::kAchievementEarned)
+        // An earned "collector" stays as it is.
+        if (!SProfileValues::IsEarned(values->Achievements[0]))
             ++values->Achievements[0];
     }
 }
 
-bool CHud::IsDetectiveAchievementEarned()
+bool CHud::IsDetectivePopupDue()
 {
     const SProfileValues* values = CurrentProfileValues();
     return values && (values->Achievements[1] == SProfileValues::kAchievementEarned ||
@@ -463,7 +463,7 @@ void CHud::RunPopupAction()
     m_Inventory.SetEnabled(true);
     m_Inventory.SetAvailable(true);
     m_Inventory.ClearFinishedSearch();
-    if (window && IsDetectiveAchievementEarned())
+    if (window && IsDetectivePopupDue())
         window->ShowDetectiveAchievement();
 }
 

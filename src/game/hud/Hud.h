@@ -114,11 +114,12 @@ public:
     static s32 GetStyleVariant(s32 group);
     // The current profile's values the panels read and change (0 without a profile): its
     // difficulty, the collected count a1 (CountCollectible adds one to it and to the candies
-    // c), whether a detective achievement (a2 or a3) is earned; and the store's save.
+    // c), whether a detective achievement (a2 or a3) was just earned, at exactly 1001, and its
+    // popup is still to show (showing it raises the value past 1001); and the store's save.
     static s32 GetDifficulty();
     static s32 GetCollectedCount();
     static void CountCollectible();
-    static bool IsDetectiveAchievementEarned();
+    static bool IsDetectivePopupDue();
     static void SaveProfiles();
     // What the panels ask of the game window; nothing (or -1) while none exists.
     static s32 GetTutorialStep();

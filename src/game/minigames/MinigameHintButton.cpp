@@ -57,7 +57,7 @@ void CompleteReplayedLevel(CGenericDialog*, void*)
 
 } // namespace
 
-CMinigameHintButton::CMinigameHintButton()
+CMinigameHintButton::CMinigameHintButton() : m_Game(CGameWindow::GetInstance())
 {
     for (s32 i = 0; i < kStateClipCount; ++i)
         if (!m_StateClips[i].Load(kStateClipNames[i], true))
@@ -70,8 +70,10 @@ CMinigameHintButton::CMinigameHintButton()
 
 CMinigameHintButton::~CMinigameHintButton()
 {
-    // An unsolved minigame that goes away (a new game, a load) records its time as well.
-    if (m_TimeInMinigame >= 0 && !m_Used && CGameWindow::GetInstance())
+    // An unsolved minigame that goes away (a new game, a load) records its time as well, but only
+    // in the game it was played in.
+    if (m_TimeInMinigame >= 0 && !m_Used && CGameWindow::GetInstance() &&
+        CGameWindow::GetInstance() == m_Game)
         RecordTime();
 }
 
@@ -101,7 +103,7 @@ void CMinigameHintButton::RecordTime()
     if (!values)
         return;
     u16& best = values->Achievements[5];
-    if (best == kEarned)
+    if (SProfileValues::IsEarned(best))
         return;
     // Kept below the earned mark: a longer time must neither read as earned nor wrap round.
     const u16 tenths = static_cast<u16>(std::min(m_TimeInMinigame / 100, static_cast<s32>(kBestTimeLimit)));
@@ -163,7 +165,7 @@ bool CMinigameHintButton::OnClick(s32 x, s32 y)
     {
         // An earned count stays earned.
         u16& uses = values->Achievements[3];
-        if (uses != kEarned && uses != std::numeric_limits<u16>::max())
+        if (!SProfileValues::IsEarned(uses))
             ++uses;
     }
     m_Used = 1;

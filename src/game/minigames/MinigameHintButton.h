@@ -14,6 +14,8 @@ class CRenderer;
 
 namespace game {
 
+class CGameWindow;
+
 class CMinigameHintButton
 {
 public:
@@ -34,8 +36,7 @@ public:
     static constexpr s32 kBonusGameMode = 3;
     static constexpr s32 kTimeTitleString = 836;
     static constexpr s32 kTimeUnitString = 837;
-    // The best time is kept in tenths of a second; 1001 marks the achievement as earned.
-    static constexpr u16 kEarned = 1001;
+    // The best time is kept in tenths of a second, below the value that marks an earned award.
     static constexpr u16 kBestTimeLimit = 1000;
     static constexpr u16 kThinkerTime = 200;
 
@@ -81,6 +82,10 @@ private:
     s32 m_PhaseTime = 0;
     s32 m_TimeInMinigame = 0;
     u8 m_Used = 0;
+    // The game its minigame belongs to, only compared, never followed: a button that goes away
+    // with a game another one has replaced (the extras game started over a puzzle) records
+    // nothing, neither in the new game nor in the profile.
+    const CGameWindow* m_Game = nullptr;
 
     static s32 s_StartDelay;
     static s32 s_ChargeTime;

@@ -1,6 +1,7 @@
 #include "game/minigames/ScrollLocationNotepad.h"
 
 #include "game/minigames/MinigameCommon.h"
+#include "game/play/GameWindow.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
@@ -84,6 +85,8 @@ bool ScrollLocationNotepad::OnMouseDown(const CPoint2i& point)
     m_Page += arrow == 0 ? -1 : 1;
     MinigameCommon::PlaySound(kPageSound);
     ShowPage();
+    // The arrow under the still pointer may have gone with the turn: its hand goes too.
+    CGameWindow::RequestPointerRefresh();
     // The scene still sees the press.
     return false;
 }

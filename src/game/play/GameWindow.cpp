@@ -773,15 +773,16 @@ void CGameWindow::AwardAchievement(const char* name)
     {
         if (std::strcmp(kAchievementIds[i], name) != 0)
             continue;
-        if (!withPopup)
-            values->Achievements[i] = SProfileValues::kAchievementEarned;
-        else if (values->Achievements[i] != SProfileValues::kAchievementEarned)
-        {
+        // An award already earned keeps its value: one raised past the mark (its popup shown)
+        // would otherwise come back to the mark and show its popup again.
+        if (SProfileValues::IsEarned(values->Achievements[i]))
+            break;
+        values->Achievements[i] = SProfileValues::kAchievementEarned;
+        if (withPopup) {
             m_AchievementClip->SetPosition(position);
             m_AchievementClip->SetTime(0);
             m_AchievementClip->Play();
             m_AchievementClip->Update();
-            values->Achievements[i] = SProfileValues::kAchievementEarned;
             m_AchievementPopupShown = 1;
             m_PopupElapsed = 0;
             m_PopupDuration = kAchievementPopupDuration;
@@ -799,6 +800,8 @@ void CGameWindow::ShowDetectiveAchievement()
         return;
     u16& eagleEye = values->Achievements[kEagleEyeIndex];
     u16& detective = values->Achievements[kDetectiveIndex];
+    // A value exactly at the mark has not shown its popup yet; the rise past it marks the popup
+    // shown and still reads as earned.
     const char* clipName = "achive_detective";
     if (eagleEye == SProfileValues::kAchievementEarned && detective == SProfileValues::kAchievementEarned)
     {

@@ -194,7 +194,7 @@ public:
     s32 GetTutorialTipAlpha() const;
     // The skip question's answer: yes ends the tutorial at once and asks the quest to save.
     void AnswerSkipTutorial(bool yes);
-    // Achievements: a1..a15 of the current profile, 1001 when awarded.
+    // Achievements: a1..a15 of the current profile, 1001 or more once awarded.
     void AwardAchievement(const char* name);
     void ShowDetectiveAchievement();
     bool IsAchievementPopupShown() const { return m_AchievementPopupShown != 0; }

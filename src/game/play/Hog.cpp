@@ -474,7 +474,7 @@ void CHog::Leave(bool popHudMode, bool checkAchievement)
         hud->GetInventory().Close();
         hud->GetTaskList().CancelAutoClose();
     }
-    if (checkAchievement && window && CHud::IsDetectiveAchievementEarned())
+    if (checkAchievement && window && CHud::IsDetectivePopupDue())
         window->ShowDetectiveAchievement();
 }
 

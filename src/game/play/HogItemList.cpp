@@ -110,7 +110,7 @@ SProfileValues* ListProfileValues()
 
 void ListRaiseToEarned(u16& value)
 {
-    if (value < SProfileValues::kAchievementEarned)
+    if (!SProfileValues::IsEarned(value))
         value = SProfileValues::kAchievementEarned;
 }
 

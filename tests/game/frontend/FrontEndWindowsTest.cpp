@@ -2499,7 +2499,10 @@ TEST_F(FrontEndExtras, AchievementsShowEarnedMedalsAndPlaceTheirTooltipsByTheMed
     for (u16& value : Values().Achievements)
         value = 0;
     Values().Achievements[2] = game::SProfileValues::kAchievementEarned;
-    Values().Achievements[11] = game::SProfileValues::kAchievementEarned;
+    // Raised past the mark, as the detective popup leaves its awards: still earned; just below it
+    // a count, not earned.
+    Values().Achievements[11] = game::SProfileValues::kAchievementEarned + 1;
+    Values().Achievements[3] = game::SProfileValues::kAchievementEarned - 1;
     game::CExtrasWindow::Ptr extras = Open();
     for (s32 h = 0; h < 15; ++h) {
         char name[16];

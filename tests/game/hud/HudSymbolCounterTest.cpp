@@ -127,13 +127,17 @@ TEST_F(HudSymbolCounterTest, FirstCandyShowsOneOfThirtyThreeAtTheTopLeft)
 
 TEST_F(HudSymbolCounterTest, AnEarnedCollectorStaysWhileTheCandiesGrow)
 {
-    m_Values->Achievements[0] = game::SProfileValues::kAchievementEarned;
-    m_Values->Candies = 40;
-    game::CHudSymbolCounter counter;
-    for (s32 i = 1; i <= 2; ++i) {
-        counter.CountCandy(CVector2(0, 0));
-        EXPECT_EQ(m_Values->Achievements[0], game::SProfileValues::kAchievementEarned);
-        EXPECT_EQ(m_Values->Candies, 40 + i);
+    // At the earned mark, or past it as a file may hold it.
+    for (const u16 earned :
+         {game::SProfileValues::kAchievementEarned, u16(game::SProfileValues::kAchievementEarned + 1)}) {
+        m_Values->Achievements[0] = earned;
+        m_Values->Candies = 40;
+        game::CHudSymbolCounter counter;
+        for (s32 i = 1; i <= 2; ++i) {
+            counter.CountCandy(CVector2(0, 0));
+            EXPECT_EQ(m_Values->Achievements[0], earned);
+            EXPECT_EQ(m_Values->Candies, 40 + i);
+        }
     }
 }
 

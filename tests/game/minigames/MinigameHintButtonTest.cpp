@@ -2,12 +2,17 @@
 
 #include "MinigameRig.h"
 
+#include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/Profile.h"
 #include "game/minigames/MinigameRotateLeftRight.h"
+#include "game/minigames/MinigamesLaunch.h"
+#include "game/play/SceneStack.h"
 #include "gui/LabelWidget.h"
+#include "qe/SceneView.h"
 
 #include <memory>
+#include <string>
 
 using namespace minigamerig;
 
@@ -37,6 +42,35 @@ protected:
 };
 
 const CPoint2i kHintPress(1366 - 60, 768 - 60);
+
+// The story (record 0: the hall and "lock_room" with the rotated lock), two records of nothing,
+// and the extras game (record 3): the replay list and the first puzzle it lists, the rotated lock
+// again.
+std::string StoryAndExtrasQuestXml()
+{
+    const auto scene = [](const char* id, const char* guid, bool start) {
+        return std::string("<scene id=\"") + id + "\" guid=\"" + guid + "\"" + (start ? " flags=\"1\"" : "") +
+               " size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+    };
+    const auto content = [](const char* guid, const std::string& objects, const std::string& scripts) {
+        return std::string("<scene_content guid=\"") + guid + "\"><objects>" + objects +
+               "</objects><scripts>" + scripts + "</scripts></scene_content>";
+    };
+    // The replayed lock's pieces under guids of their own.
+    std::string replayedLock = RotatedLockObjects();
+    for (size_t at = replayedLock.find("guid=\"p"); at != std::string::npos;
+         at = replayedLock.find("guid=\"p", at))
+        replayedLock[at += 6] = 'x';
+    return "<?xml version=\"1.0\"?><quest_data><Structure><quest id=\"q0\">" + scene("hall", "11", true) +
+           scene("lock_room", "12", false) + "</quest><quest id=\"q1\">" + scene("hall1", "31", true) +
+           "</quest><quest id=\"q2\">" + scene("hall2", "32", true) + "</quest><quest id=\"extras\">" +
+           scene("extras", "21", true) + scene(game::MinigamesLaunch::kPuzzleIds[0], "22", false) +
+           "</quest></Structure>" + content("11", "", "") +
+           content("12", RotatedLockObjects(), minigametest::Block("r1", "s18_rotated_lock", {})) +
+           content("31", "", "") + content("32", "", "") +
+           content("21", LauncherObjects(), minigametest::Block("l1", "minigames_launcher", {})) +
+           content("22", replayedLock, minigametest::Block("r2", "s18_rotated_lock", {})) + "</quest_data>";
+}
 
 } // namespace
 
@@ -93,10 +127,12 @@ TEST_F(HintButtonRig, TheThinkerTimeAndTheUseCount)
         {"a better time replaces", 300, 25000, false, 0, 250, 0},
         {"a worse time stays", 200 + 1, 25000, false, 0, 201, 0},
         {"earned stays", 1001, 18500, false, 0, 1001, 0},
+        {"earned past the mark stays", 1002, 18500, false, 0, 1002, 0},
         {"7000 s stores at most 1000", 0, 7000000, false, 0, 1000, 0},
         {"6553.6 s does not wrap", 0, 6553600, false, 0, 1000, 0},
         {"the button leaves a6 and counts a4", 0, 46000, true, 4, 0, 5},
         {"an earned a4 stays", 0, 46000, true, 1001, 0, 1001},
+        {"an a4 past the mark stays", 0, 46000, true, 1002, 0, 1002},
     };
     for (const SCase& c : cases)
     {
@@ -204,4 +240,56 @@ TEST_F(HintButtonRig, InAReplayedMinigameTheTimeShowsInADialog)
         dialog->OnEvent("pressed", dialog->FindChild(CFixedString("ok_button"), false).get());
         EXPECT_TRUE(Window->IsLevelCompleted());
     }
+}
+
+// Mended: the extras game started from the pause menu over a story puzzle replaced the story's
+// game, whose puzzle then went away under the extras game and showed its "Time in the puzzle" as
+// if it had been replayed. Only a puzzle replayed from the list shows its time.
+TEST_F(HintButtonRig, OnlyAPuzzleReplayedFromTheListShowsItsTime)
+{
+    game::MinigamesLaunch::SetPage(0);
+    ASSERT_NO_FATAL_FAILURE(StartQuestXml(StoryAndExtrasQuestXml()));
+    OpenPuzzleScene("lock_room");
+    ASSERT_NE(LiveOf<game::MinigameRotateLeftRight>(), nullptr);
+    Values().Achievements[5] = 0;
+    Frames(100, 100);
+    // Pause, Extras, and a click on the extras game.
+    {
+        const lv::gui::CBaseWindow::Ptr pause = OpenExtrasFromThePauseMenu();
+        ASSERT_TRUE(pause);
+        ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(pause->GetModalWindow().get()), nullptr);
+    }
+    ClickAt(CPoint2i(380 + 117, 210 + 50));
+    auto* extrasGame = dynamic_cast<game::CGameWindow*>(Root().get());
+    ASSERT_NE(extrasGame, nullptr);
+    ASSERT_NE(extrasGame, Window.get());
+    ASSERT_EQ(extrasGame->GetGameMode(), game::CMinigameHintButton::kBonusGameMode);
+    // The story's game goes, its puzzle with it: nothing is recorded anywhere.
+    Window = game::CGameWindow::Ptr(extrasGame);
+    Frames(40, 16);
+    EXPECT_EQ(Window->GetModalWindow(), nullptr) << "a time was shown without a replay";
+    EXPECT_EQ(Values().Achievements[5], 0);
+
+    // The first puzzle of the list, solved.
+    ASSERT_NE(LiveOf<game::MinigamesLaunch>(), nullptr);
+    MoveTo(LauncherSlotCentre(0));
+    Frame(16);
+    ClickAt(LauncherSlotCentre(0));
+    Frames(60, 16);
+    ASSERT_STREQ(Window->GetSceneStack().GetTopView()->GetScene()->GetName().GetText(),
+                 game::MinigamesLaunch::kPuzzleIds[0]);
+    auto* lock = LiveOf<game::MinigameRotateLeftRight>();
+    ASSERT_NE(lock, nullptr);
+    for (s32 piece = 0; piece < 12; ++piece)
+        for (s32 k = 0; k < (piece < 6 ? 1 : 2); ++k)
+            ClickAndWait(PieceCentre(piece), 320);
+    Frames(3, 16);
+    EXPECT_EQ(LiveOf<game::MinigameRotateLeftRight>(), nullptr);
+    auto* dialog = dynamic_cast<game::CGenericDialog*>(Window->GetModalWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetMessageLabel(), nullptr);
+    const std::string text = WideToUtf8(dialog->GetMessageLabel()->GetText());
+    EXPECT_EQ(text.rfind("Time in the puzzle:\n", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 8), " seconds") << text;
+    EXPECT_EQ(Values().Achievements[5], 0);
 }

@@ -139,6 +139,30 @@ inline std::string WheelLockObjects()
     return objects;
 }
 
+// The replay list's screen, 1366 x 768: the "back" clip, the arrow areas "left" and "right",
+// the slots "game_01" to "game_12" in four columns and three rows, and the image "front".
+inline const CPoint2i kLauncherLeft(100, 384);
+inline const CPoint2i kLauncherRight(1266, 384);
+
+// Slot s (0 to 11).
+inline CPoint2i LauncherSlotCentre(s32 slot)
+{
+    return CPoint2i(300 + 200 * (slot % 4), 200 + 150 * (slot / 4));
+}
+
+inline std::string LauncherObjects()
+{
+    std::string objects = Clip("back", "lb", "launcher_back", CPoint2i(683, 384), "1366 768");
+    objects += Area("left", "ll", kLauncherLeft.X, kLauncherLeft.Y, 40) +
+               Area("right", "lr", kLauncherRight.X, kLauncherRight.Y, 40);
+    for (s32 i = 0; i < 12; ++i) {
+        const CPoint2i c = LauncherSlotCentre(i);
+        objects += Area(std::string(i < 9 ? "game_0" : "game_") + std::to_string(i + 1),
+                        "lg" + std::to_string(i), c.X, c.Y, 50);
+    }
+    return objects + "<image id=\"front\" guid=\"lf\" image_id=\"lamp\" offset=\"683 700\" size=\"10 10\"/>";
+}
+
 // A quest of the hall (start), "lock_room" and the miniscene "code_closeup" with these blocks.
 inline std::string PuzzleQuestXml(const std::string& hall, const std::string& lockRoom = "",
                                   const std::string& closeup = "", const std::string& hallObjects = "")

@@ -10,31 +10,13 @@ using namespace minigamerig;
 
 namespace {
 
-const CPoint2i kLeft(100, 384);
-const CPoint2i kRight(1266, 384);
-
-// Slot s (0 to 11) in a grid of four columns and three rows.
-CPoint2i LauncherSlotCentre(s32 slot)
-{
-    return CPoint2i(300 + 200 * (slot % 4), 200 + 150 * (slot / 4));
-}
-
-std::string SlotName(s32 slot)
-{
-    return std::string(slot < 9 ? "game_0" : "game_") + std::to_string(slot + 1);
-}
+const CPoint2i kLeft = kLauncherLeft;
+const CPoint2i kRight = kLauncherRight;
 
 // The extras screen "extras" (start) and the first two puzzle scenes its slots open.
 std::string LauncherQuestXml()
 {
-    std::string objects = Clip("back", "lb", "launcher_back", CPoint2i(683, 384), "1366 768");
-    objects += Area("left", "ll", kLeft.X, kLeft.Y, 40) + Area("right", "lr", kRight.X, kRight.Y, 40);
-    for (s32 i = 0; i < 12; ++i)
-    {
-        const CPoint2i c = LauncherSlotCentre(i);
-        objects += Area(SlotName(i), "lg" + std::to_string(i), c.X, c.Y, 50);
-    }
-    objects += "<image id=\"front\" guid=\"lf\" image_id=\"lamp\" offset=\"683 700\" size=\"10 10\"/>";
+    const std::string objects = LauncherObjects();
     return R"(<?xml version="1.0"?><quest_data><Structure><quest id="extras">
 <scene id="extras" guid="21" flags="1" size="1366 768" work_area="0 0 1366 768"/>
 <scene id="puzzle_dog_hidden_minigame" guid="22" size="1366 768" work_area="0 0 1366 768"/>

@@ -151,3 +151,43 @@ TEST_F(NotepadRig, OnlySkipCompletesAndAVisitStartsAtPageZero)
     EXPECT_TRUE(BlockOf("hall", "s1")->IsDone());
     EXPECT_EQ(LiveOf<game::ScrollLocationNotepad>(), nullptr);
 }
+
+// Mended: the last page reached by the right arrow under a still pointer kept the arrow's hand
+// until the mouse moved. The arrow goes and its hand with it; back on the first page by the left
+// arrow, the same; an arrow that stays under the pointer keeps its hand.
+TEST_F(NotepadRig, APageTurnedUnderAStillPointerDropsTheHandOfTheArrowThatWent)
+{
+    auto* notepad = OpenNotepad({1, 2, 3});
+    ASSERT_NE(notepad, nullptr);
+    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+    // Frames as the application runs them: the dispatcher updates the window, then asks the
+    // pointer anew when that was asked for.
+    const auto frames = [&](s32 count) {
+        for (s32 i = 0; i < count; ++i) {
+            Now += 16;
+            Clock.Tick();
+            dispatcher.Update();
+        }
+    };
+    const auto hand = [] {
+        return lv::gui::CCursorManager::Instance().GetCursor() == lv::gui::CCursorManager::kHand;
+    };
+    const struct
+    {
+        CPoint2i arrow;
+        s32 page;
+        bool handAfter;
+    } turns[] = {
+        {kRightArrow, 1, true}, {kRightArrow, 2, false}, {kLeftArrow, 1, true}, {kLeftArrow, 0, false}};
+    for (const auto& turn : turns) {
+        MoveTo(turn.arrow);
+        frames(2);
+        ASSERT_TRUE(hand()) << turn.page;
+        // A press and release where the pointer stands, without a move.
+        dispatcher.DispatchMouseDown(turn.arrow, 0, 0, 0);
+        dispatcher.DispatchMouseUp(turn.arrow, 0, 0, 0);
+        frames(2);
+        EXPECT_EQ(notepad->GetPage(), turn.page);
+        EXPECT_EQ(hand(), turn.handAfter) << turn.page;
+    }
+}

@@ -210,6 +210,31 @@ protected:
     }
     void Press(const char* name) { Window->OnEvent("pressed", Child(name)); }
     bool Click(s32 x, s32 y, s32 button = 0) { return Window->OnMouseDown(CPoint2i(x, y), button, 0, 0); }
+    // A click as the player makes it, through the input dispatcher: a move to the point, then a
+    // press and a release there.
+    void ClickThrough(const CPoint2i& point)
+    {
+        lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    }
+    // The pause menu opened by a click on "menu_button", and its "extras_btn" pressed (the
+    // template's menu buttons share one place, so a click could not tell them apart): the pause
+    // menu, with the extras window over it; null when the menu did not open.
+    lv::gui::CBaseWindow::Ptr OpenExtrasFromThePauseMenu()
+    {
+        lv::gui::CBaseWidget* button = Child("menu_button");
+        if (button == nullptr)
+            return nullptr;
+        const CVector2 at = button->GetPosition(true) + button->GetSize() * 0.5f;
+        ClickThrough(CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)));
+        const lv::gui::CBaseWindow::Ptr pause = Window->GetModalWindow();
+        if (pause)
+            if (const lv::gui::CBaseWidget::Ptr extras = pause->FindChild(CFixedString("extras_btn"), true))
+                pause->OnEvent("pressed", extras.get());
+        return pause;
+    }
 
     WString SavePath(const char* suffix = "")
     {

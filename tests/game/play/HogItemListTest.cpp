@@ -4,6 +4,7 @@
 #include "HogTestSupport.h"
 
 #include "core/TimeSystem.h"
+#include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "gui/CursorManager.h"
@@ -468,5 +469,65 @@ INSTANTIATE_TEST_SUITE_P(Places, HogPopupClose,
                          [](const testing::TestParamInfo<SPopupCloseCase>& info) {
                              return std::string(info.param.OnCloseButton ? "CloseButton" : "Outside");
                          });
+
+// Mended: the detective popup raises eagle eye and detective one past the earned mark so that it
+// shows once, and the extras counted only the mark itself as earned: both awards turned back to
+// "not earned" after their popup. A search finished without a miss or a hint, its popup, the
+// profiles saved and read back as at the next start, and the extras' awards page shows both.
+TEST_F(HogItemListTest, TheDetectiveAwardsStayEarnedAfterTheirPopupThroughTheSaveAndOnTheExtrasPage)
+{
+    std::string medals;
+    for (s32 h = 1; h <= 15; ++h)
+        medals += hudtest::ClipPicture((h < 10 ? "medal_0" : "medal_") + std::to_string(h), "item_small",
+                                       100 * h, 300, 40, 30);
+    hudtest::LoadHudClips({hudtest::ClipXml("extras_achievements", 1366, 768, medals)});
+    Values().Achievements[1] = 0;
+    Values().Achievements[2] = 0;
+    Start(Area("hog1_cup", "a1", 100, 100, 40, "2101") + Area("hog1_book", "a2", 300, 100, 40, "2102"));
+    const auto click = [&](const CPoint2i& point) {
+        ClickThrough(point);
+        Frames(40, 16);
+    };
+    click(CPoint2i(120, 120));
+    click(CPoint2i(320, 120));
+    ASSERT_EQ(List().GetTaken(), 2);
+    const CIntRect& button = List().GetMessage().GetButtonRect();
+    // The search closes and leaves for the hall, where the popup shows.
+    click(CPoint2i(button.X + button.Width / 2, button.Y + button.Height / 2));
+    Frames(100, 16);
+    EXPECT_TRUE(Window->IsAchievementPopupShown());
+    EXPECT_EQ(Values().Achievements[1], 1002);
+    EXPECT_EQ(Values().Achievements[2], 1002);
+
+    // Saved, and read back by a new store as the next start does.
+    game::CProfileManager* profiles = game::CProfileManager::Instance();
+    ASSERT_TRUE(profiles->Save());
+    const game::CProfileManager::Folder folder = profiles->GetFolder();
+    game::CProfileManager::DestroyInstance();
+    game::CProfileManager::CreateInstance(folder)->Load();
+    ASSERT_NE(game::CProfileManager::Instance()->GetCurrentValues(), nullptr);
+    EXPECT_EQ(Values().Achievements[1], 1002);
+    EXPECT_EQ(Values().Achievements[2], 1002);
+    // Earned awards are not awarded again.
+    Window->AwardAchievement("eagle_eye");
+    EXPECT_EQ(Values().Achievements[1], 1002);
+
+    // Pause, Extras, and the awards page.
+    const lv::gui::CBaseWindow::Ptr pause = OpenExtrasFromThePauseMenu();
+    ASSERT_TRUE(pause);
+    const auto* extras = dynamic_cast<const game::CExtrasWindow*>(pause->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    click(CPoint2i(620 + 115, 160 + 50));
+    ASSERT_EQ(extras->GetPage(), game::CExtrasWindow::kPageAchievements);
+    ASSERT_NE(extras->GetAchievementsClip(), nullptr);
+    for (s32 h = 0; h < 15; ++h) {
+        const std::string medal = (h < 9 ? "medal_0" : "medal_") + std::to_string(h + 1);
+        EXPECT_EQ(extras->GetAchievementsClip()->FindObject(medal.c_str())->IsVisible(), h == 1 || h == 2)
+            << medal;
+        EXPECT_EQ(game::CExtrasWindow::IsAchievementEarned(h), h == 1 || h == 2) << h;
+    }
+    EXPECT_EQ(game::CExtrasWindow::GetAchievementTextId(1), 443);
+    EXPECT_EQ(game::CExtrasWindow::GetAchievementTextId(2), 445);
+}
 
 } // namespace

@@ -207,11 +207,8 @@ TEST_F(HogSearchFixture, WhileTheCompletionMessageWaitsTheMenuAndHudButtonsTakeN
         ASSERT_TRUE(Hog->OnMouseDown(CPoint2i(x, 120)));
     ASSERT_TRUE(Hog->IsInputBlocked());
     Frames(2, 16);
-    lv::gui::CInputDispatcher& dispatcher = Application->GetInputDispatcher();
     const auto press = [&](const CPoint2i& point) {
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        ClickThrough(point);
         Frames(2, 16);
     };
     lv::gui::CBaseWidget* menu = Child("menu_button");

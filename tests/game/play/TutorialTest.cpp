@@ -240,6 +240,28 @@ TEST_F(Tutorial, AnAwardIsKeptInTheProfileAndShowsItsPopupForFiveSeconds)
     EXPECT_TRUE(ProfilesSaved());
 }
 
+// Mended: an award already earned and raised past the mark (as the detective popup leaves eagle
+// eye and detective) came back to the mark, with its popup once more. With or without its popup
+// clip, an earned award keeps its value and shows nothing; the profiles are still saved.
+TEST_F(Tutorial, AnAwardEarnedPastTheMarkKeepsItsValueAndShowsNoPopup)
+{
+    Start();
+    for (const bool withClip : {true, false}) {
+        SCOPED_TRACE(withClip ? "with its clip" : "without its clip");
+        lv::misc::anim::CClipManager& clips = lv::misc::anim::CClipManager::Instance();
+        if (!withClip)
+            clips.Release();
+        Values().Achievements[1] = 1002;
+        ClearProfileFiles();
+        Window->AwardAchievement("eagle_eye");
+        EXPECT_EQ(Values().Achievements[1], 1002);
+        EXPECT_FALSE(Window->IsAchievementPopupShown());
+        EXPECT_TRUE(ProfilesSaved());
+        const std::vector<u8>& image = scenestacktest::StackClipImage();
+        ASSERT_TRUE(clips.LoadImage(image.data(), static_cast<u32>(image.size())));
+    }
+}
+
 TEST_F(Tutorial, AwardsOutsideTheFifteenOrWithoutAClip)
 {
     Start();
