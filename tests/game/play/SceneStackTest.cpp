@@ -51,8 +51,10 @@ protected:
         std::string scenes, contents;
         for (const std::string n : {"1", "2", "3"}) {
             const std::string name = "self_closing_" + n;
-            scenes += "<scene id=\"" + name + "\" guid=\"1s" + n + "\" flags=\"2\" size=\"200 100\" work_area=\"0 0 200 100\"/>";
-            contents += "<scene_content guid=\"1s" + n + "\"><objects/><scripts><scene_event_block guid=\"1e" + n +
+            scenes += "<scene id=\"" + name + "\" guid=\"1s" + n +
+                      "\" flags=\"2\" size=\"200 100\" work_area=\"0 0 200 100\"/>";
+            contents += "<scene_content guid=\"1s" + n +
+                        "\"><objects/><scripts><scene_event_block guid=\"1e" + n +
                         "\" id=\"close_again\" event=\"close\"><commands><close_miniscene a1=\"" + name +
                         "\"/></commands></scene_event_block></scripts></scene_content>";
         }
