@@ -2,6 +2,7 @@
 // the game's own loaders: every name the game's code asks for is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +135,9 @@ struct SStoryQuest
     std::vector<std::pair<std::string, const Group*>> blocks; // (scene id, block element)
     std::set<s32> strings;
 
-    std::string AnswerFault(const std::string& scene, const Group& answer) const
+    // A puzzle ended by leaving its close-up (no board to solve, such as notes read) stands no
+    // solved board: its close-up may close at once.
+    std::string AnswerFault(const std::string& scene, const Group& answer, bool endedByLeaving) const
     {
         std::vector<const Group*> commands;
         if (const Group* list = answer.FindChild("commands"))
@@ -163,7 +166,7 @@ struct SStoryQuest
             fault += " no hidden \"solved_seal\" shown;";
         if (closeUps.count(scene) && !closed)
             fault += " its close-up is not closed;";
-        if (closeUps.count(scene) && (slept < 1000 || slept > 2000))
+        if (closeUps.count(scene) && !endedByLeaving && (slept < 1000 || slept > 2000))
             fault += " the solved board stands " + std::to_string(slept) + " ms, not 1 to 2 s;";
         return fault;
     }
@@ -505,16 +508,32 @@ TEST_F(DemoContent, EveryPuzzleOfTheStoryAnswersItsSolve)
         const std::string name = scene + " (" + puzzle->GetAttribute("minigame") + ")";
         // Other blocks may run at the same time (the labyrinth lights its way again): one of them
         // must be the whole answer.
+        // The puzzle is done when its block is, or an "or" of it (the notes are read when their
+        // block ends or when the player leaves their close-up).
+        std::set<std::string> done = {guid};
+        bool endedByLeaving = false;
+        for (const auto& [orScene, either] : story.blocks)
+            if (orScene == scene && NameIs(*either, "or_block") && Inputs(*either, "inputs").count(guid)) {
+                done.insert(either->GetAttribute("guid"));
+                for (const auto& [eventScene, event] : story.blocks)
+                    endedByLeaving = endedByLeaving ||
+                                     (eventScene == scene && NameIs(*event, "scene_event_block") &&
+                                      event->GetAttribute("event") == "close" &&
+                                      Inputs(*either, "inputs").count(event->GetAttribute("guid")));
+            }
+        const auto namesDone = [&done](const std::set<std::string>& inputs) {
+            return std::any_of(done.begin(), done.end(), [&inputs](const std::string& g) { return inputs.count(g) != 0; });
+        };
         std::string fault = " no block runs when it is done;";
         for (const auto& [answerScene, answer] : story.blocks)
-            if (!fault.empty() && NameIs(*answer, "auto_action_block") && Inputs(*answer, "unblock_inputs").count(guid))
-                fault = story.AnswerFault(scene, *answer);
+            if (!fault.empty() && NameIs(*answer, "auto_action_block") && namesDone(Inputs(*answer, "unblock_inputs")))
+                fault = story.AnswerFault(scene, *answer, endedByLeaving);
         if (story.closeUps.count(scene)) {
             bool door = false, kept = true;
             for (const auto& [doorScene, block] : story.blocks)
                 if (NameIs(*block, "scene_block") && block->GetAttribute("scene") == scene) {
                     door = true;
-                    kept = kept && Inputs(*block, "block_inputs").count(guid) != 0;
+                    kept = kept && namesDone(Inputs(*block, "block_inputs"));
                 }
             if (door && !kept)
                 fault += " its plaque still opens it once solved;";

@@ -65,9 +65,7 @@ void CSceneStack::SetQuest(qe::CQuest* quest, CGameWindow* window)
     // The views may still show scenes of the quest being replaced.
     if (quest != m_Quest)
     {
-        for (u32 i = 0; i < m_MinisceneCount; ++i)
-            m_Miniscenes[i]->SetScene(nullptr);
-        m_MinisceneCount = 0;
+        LeaveMiniscenes();
         m_MainView->SetScene(nullptr);
     }
     m_Quest = quest;
@@ -108,11 +106,19 @@ void CSceneStack::ShowScene(qe::CScene* scene)
     if (m_Window)
         m_Window->GetBackgroundSounds().SetMainScene(scene);
     m_MainView->SetScene(scene);
-    for (u32 i = 0; i < m_MinisceneCount; ++i)
-        m_Miniscenes[i]->SetScene(nullptr);
-    m_MinisceneCount = 0;
+    LeaveMiniscenes();
     if (m_Window)
         m_Window->OnTopViewChanged();
+}
+
+void CSceneStack::LeaveMiniscenes()
+{
+    // Out of the stack before their scenes are left: a scene's close event may run scripts that
+    // close close-ups, and must find none of these.
+    const u32 count = m_MinisceneCount;
+    m_MinisceneCount = 0;
+    for (u32 i = 0; i < count; ++i)
+        m_Miniscenes[i]->SetScene(nullptr);
 }
 
 void CSceneStack::CloseScene(const char* name)
@@ -151,11 +157,13 @@ void CSceneStack::CloseViewAt(u32 index)
 {
     if (index >= m_MinisceneCount)
         return;
-    m_Miniscenes[index]->SetScene(nullptr);
-    // The emptied view goes to the first free place; the ones above keep their order.
+    // The view goes to the first free place, the ones above keep their order; it leaves the stack
+    // before its scene is left, as the scene's close event may run scripts that close close-ups
+    // (this one too), which must not find it again.
     std::rotate(m_Miniscenes.begin() + index, m_Miniscenes.begin() + index + 1,
                 m_Miniscenes.begin() + m_MinisceneCount);
     --m_MinisceneCount;
+    m_Miniscenes[m_MinisceneCount]->SetScene(nullptr);
     if (m_Window)
     {
         // However a close-up closes, the main scene's ambient sounds come back.

@@ -72,6 +72,8 @@ public:
 private:
     // Empties the open view at that place; the views above it move down one place.
     void CloseViewAt(u32 index);
+    // Empties every open miniscene view.
+    void LeaveMiniscenes();
     // A layout point in the 1366-wide design space the views are laid out in.
     static CPoint2i ToDesign(const CPoint2i& point);
 

@@ -4,9 +4,10 @@
 // "replay" beside the program (demo/e2e/play.txt), and every frame updated and drawn at a fixed
 // 16 ms on a test clock. At each of the script's checkpoints the frame is compared with
 // tests/game/play/golden/e2e_*.png (GAME_UPDATE_GOLDEN=1 writes them) and the game's state is
-// checked. The script ends at the main menu with its quit button and the dialog's Yes; then the
-// program starts again in a new process on the same folders (demo/e2e/restart.txt): that run
-// writes its checkpoints' frames and states for this one to check. Both runs are played once more
+// checked. The story plays to its end, its closing screen and back to the main menu; the script
+// ends there with the front end, the quit button and the dialog's Yes; then the program starts
+// again in a new process on the same folders (demo/e2e/restart.txt), where the story is complete:
+// that run writes its checkpoints' frames and states for this one to check. Both runs are played once more
 // on fresh folders by a twin process, side by side with these: frames and saved files must agree.
 // A second road quits in the middle of the search and the restarted program finishes the round
 // (demo/e2e/restart_in_round.txt). A third closes the window in the puzzle hall after two swaps of
@@ -21,6 +22,7 @@
 #include "core/InputRecord.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/StringTable.h"
 #include "core/TextConvert.h"
 #include "qe/ByteBuffer.h"
 #include "core/TimeSource.h"
@@ -43,12 +45,14 @@
 #include "game/hud/HudMap.h"
 #include "game/hud/HudNotebookButton.h"
 #include "game/hud/HudNotepad.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/play/Hog.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/ProgramStart.h"
+#include "game/play/SaveFileWriter.h"
 #include "game/play/HogItemList.h"
 #include "game/hud/HudMessagePopup.h"
 #include "game/play/SceneStack.h"
@@ -104,6 +108,10 @@ constexpr char kRestartScriptVariable[] = "GAME_E2E_RESTART_SCRIPT";
 const char kRestartTest[] = "DemoEndToEnd.DISABLED_RestartedProgramPlaysItsOwnScript";
 // Set for the twin: the folder where it leaves its frames and saved files.
 constexpr char kTwinOutputVariable[] = "GAME_E2E_TWIN_OUTPUT";
+// The hero's closing line when the puzzle hall's last lock opens, and the main menu's message
+// when the player would play a story already complete.
+constexpr s32 kClosingLine = 3890;
+constexpr s32 kStoryCompleteMessage = 1906;
 
 // The test clock every clock of the process reads: the time system's, the replayer's.
 double g_Now = 1000.0;
@@ -477,6 +485,15 @@ protected:
         auto* welcome = dynamic_cast<lv::gui::CLabelWidget*>(label.get());
         return welcome ? WideToUtf8(welcome->GetText().c_str()) : std::string();
     }
+    // The message of a dialog over the main menu (UTF-8), "-" without one.
+    std::string MenuDialogText()
+    {
+        auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
+        const lv::gui::CBaseWindow::Ptr modal = menu ? menu->GetModalWindow() : nullptr;
+        auto* dialog = dynamic_cast<game::CGenericDialog*>(modal.get());
+        lv::gui::CLabelWidget* message = dialog ? dialog->GetMessageLabel() : nullptr;
+        return message ? WideToUtf8(message->GetText().c_str()) : std::string("-");
+    }
     std::string Describe()
     {
         if (game::CGameWindow* window = GameWindow())
@@ -595,14 +612,16 @@ const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
     " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
     " finger_trap_solved=0 scroll_notepad_solved=0"
-    " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    " three_wheel_lock_solved=0 story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
+    LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 const char kPuzzlesSolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
     " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
     " finger_trap_solved=0 scroll_notepad_solved=0"
-    " three_wheel_lock_solved=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4" LATER_PUZZLE_DOORS
+    " three_wheel_lock_solved=0 story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
+    LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=5"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 #undef LATER_PUZZLE_DOORS
@@ -666,11 +685,14 @@ const char kKeyShinesSorted[] =
     "\nkey_compare: key_10_shine=2 key_09_shine=2 key_08_shine=2 key_07_shine=2 key_06_shine=2 key_05_shine=2 "
     "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
 // The scroll notepad: page 0 as loaded, the second note over the first at its own checkpoint, and
-// done on the first page (the player turns back to it and is done with the notepad by the skip
-// button of its close-up).
-const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0";
-const char kScrollNotepadTurned[] = "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0";
-const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=5";
+// read on the first page (the player turns back to it and leaves the close-up: the quest is done
+// with the notepad, whose minigame goes on, never shown again).
+const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | "
+                                      "scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
+const char kScrollNotepadTurned[] =
+    "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
+const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0 "
+                                  "scroll_notepad_left=0 scroll_notepad_read=5";
 // The three-wheel lock, before and after it is solved, and the gallery of the other four.
 const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
 const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
@@ -826,13 +848,35 @@ const char kLabyrinthWithLightHidden[] =
     " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
     " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
     " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2";
-std::string MahjongHall(bool cleared)
+// The gears and the labyrinth as their solves leave them.
+const char kGearsWithChainSolved[] =
+    "\ngears_with_chain: lever1_1=2 arrow_1_1=2 arrow_1_2=2 lever1_2=2 arrow_2_1=2 arrow_2_2=2"
+    " lever1_3=2 arrow_3_1=2 arrow_3_2=2 arrow_3_3=2 lever1_4=2 arrow_4_1=2 arrow_4_2=2 lever1_5=2"
+    " arrow_5_1=2 arrow_5_2=2 arrow_6_1=2 lever2_1=2 arrow_1_1_copy1=2 arrow_1_2_copy1=2 lever2_2=2"
+    " arrow_2_1_copy1=2 arrow_2_2_copy1=2 lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2"
+    " arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2 arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2"
+    " arrow_5_2_copy1=2 | gears_with_chain_game=5";
+const char kLabyrinthWithLightSolved[] =
+    "\nlabyrinth_with_light: chip_cursor=2 chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2"
+    " chip_04=2 chip_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2 chip_08=2 chip_shine_08=2"
+    " chip_09=2 chip_10=2 chip_11=2 chip_12=2 chip_shine_12=2 chip_13=2 chip_14=2 chip_shine_14=2"
+    " chip_15=2 chip_shine_15=2 chip_16=2 chip_17=2 chip_shine_17=2 chip_18=2 chip_shine_18=2 chip_19=2"
+    " chip_shine_19=2 chip_20=2 chip_shine_20=2 chip_21=2 chip_shine_21=2 chip_22=2 chip_shine_22=2"
+    " chip_23=2 chip_shine_23=2 shine03=2 shine06=2 shine07=2 shine08=2 shine09=2 shine12=2 shine13=2"
+    " shine15=2 shine16=2 shine17=2 shine20=2 shine23=2 shine24=2 shine27=2 shine28=2 shine29=2"
+    " shine30=2 shine31=2 shine04=2 shine4_2=2 shine4_3=2 shine14=2 shine14_1=2 shine14_2=2 shine14_3=2"
+    " shine22=2 shine22_1=2 shine22_2=2 shine22_3=2 chip_take_1=2 chip_take_2=2 chip_take_3=2"
+    " chip_take_4=2 chip_take_5=2 chip_take_6=2 chip_take_7=2 chip_take_8=2 | light_runs_through=1 labyrinth_with_light_game=5";
+// The alcove of the mahjong, the light labyrinth and the gears, with what its players solved: the
+// mahjong's tiles cleared; the labyrinth's chips and the gears' chain as their solves leave them.
+std::string MahjongHall(bool cleared, bool labyrinth = false, bool gears = false)
 {
     return std::string("\nmahjong_hall: mahjong_seal=2 gears_seal=2 labyrinth_seal=2 | gears_with_chain_solved=0 "
                        "labyrinth_with_light_solved=0 mahjong_solved=0 open_gears_with_chain=4 open_labyrinth_with_light=4 "
                        "open_mahjong=4 back_to_puzzle_hall=4") +
-           kGearsWithChainHidden + " | gears_with_chain_game=0" + kLabyrinthWithLightHidden +
-           " | light_runs_through=0 labyrinth_with_light_game=0" +
+           (gears ? kGearsWithChainSolved : std::string(kGearsWithChainHidden) + " | gears_with_chain_game=0") +
+           (labyrinth ? kLabyrinthWithLightSolved
+                      : std::string(kLabyrinthWithLightHidden) + " | light_runs_through=0 labyrinth_with_light_game=0") +
            (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
                     : "\nmahjong: shine=2 | mahjong_game=0");
 }
@@ -920,7 +964,7 @@ const char* const kStoryOrder[] = {
     "code_symbols_solved", "rulers_solved", "colour_puzzle_solved", "hidden_buttons_solved", "colouring_solved",
     "mahjong_solved", "turtle_solved", "pause_menu", "hall_reloaded", "study",
     "hall_from_study", "porch", "map_open", "note_added", "hint_glow", "candy_counted", "notebook_open",
-    "task_list_open", "map_from_hall", "panels_closed"};
+    "task_list_open", "map_from_hall", "panels_closed", "labyrinth_solved", "gears_solved", "mexicans_restored", "mexicans_solved", "story_end"};
 
 // The scenes of the puzzles behind the puzzle hall's later doors, listed after the map's locations
 // in the quest's order: each group as the dump shows it before the story's step for it, at that
@@ -948,7 +992,8 @@ std::string LaterPuzzles(const std::string& checkpoint)
         {"hidden_buttons_solved", HiddenButtonsPuzzles("", "0"), HiddenButtonsPuzzles(kHiddenButtonsPressed, "5"),
          HiddenButtonsPuzzles(kHiddenButtonsPressed, "5")},
         {"colouring_solved", ChainAndColouring(false), ChainAndColouring(true), ChainAndColouring(true)},
-        {"mahjong_solved", MahjongHall(false), MahjongHall(true), MahjongHall(true)},
+        // The alcove's three puzzles are solved at three steps of the story: built below.
+        {"mahjong_solved", "", "", ""},
         {"turtle_solved", TurtleAndZombies(false), TurtleAndZombies(true), TurtleAndZombies(true)},
     };
     const auto position = [](const std::string& name) {
@@ -956,11 +1001,15 @@ std::string LaterPuzzles(const std::string& checkpoint)
         return at == std::end(kStoryOrder) ? -1 : static_cast<int>(at - std::begin(kStoryOrder));
     };
     const int here = position(checkpoint);
+    const auto reached = [here, &position](const char* name) { return here >= 0 && here >= position(name); };
     std::string scenes;
     for (const SLaterPuzzles& group : kGroups)
     {
         const int step = position(group.Step);
-        scenes += here < 0 || here < step ? group.Before : here == step ? group.At : group.After;
+        if (std::string(group.Step) == "mahjong_solved")
+            scenes += MahjongHall(reached("mahjong_solved"), reached("labyrinth_solved"), reached("gears_solved"));
+        else
+            scenes += here < 0 || here < step ? group.Before : here == step ? group.At : group.After;
     }
     // Until the quest first saves (the tutorial's end asks it to), the key comparison's and the
     // zombies' scenes are as loaded.
@@ -998,8 +1047,13 @@ const SAnswer kAnswers[] = {
     {"colour_puzzle_solved", "colour_puzzle_seal", "colour_puzzle_solved", "open_colour_puzzle"},
     {"hidden_buttons_solved", "hidden_buttons_seal", "hidden_buttons_solved", "open_hidden_buttons"},
     {"mahjong_solved", "mahjong_seal", "mahjong_solved", "open_mahjong"},
+    // The labyrinth and the gears are seen solved at their own checkpoints, their close-ups standing
+    // before the answer: answered by the next.
+    {"gears_solved", "labyrinth_seal", "labyrinth_with_light_solved", "open_labyrinth_with_light"},
+    {"mexicans_restored", "gears_seal", "gears_with_chain_solved", "open_gears_with_chain"},
     {"turtle_solved", "turtle_seal", "turtle_solved", "open_turtle"},
     {"colouring_solved", "raskraska_seal", "raskraska_solved", "open_raskraska"},
+    {"mexicans_solved", "mexicans_seal", "mexicans_solved", "open_mexicans"},
 };
 
 void ReplaceOnce(std::string& state, const std::string& from, const std::string& to)
@@ -1033,6 +1087,16 @@ std::string WithAnswers(const std::string& checkpoint, std::string state)
         ReplaceOnce(state, " code_lock_puzzle=0", " code_lock_puzzle=5");
         ReplaceOnce(state, " open_code_lock=4", " open_code_lock=5");
     }
+    // The labyrinth's and the gears' plaques have let the player in by their own checkpoints.
+    if (here >= 0 && here >= position("labyrinth_solved"))
+        ReplaceOnce(state, " open_labyrinth_with_light=4", " open_labyrinth_with_light=5");
+    if (here >= 0 && here >= position("gears_solved"))
+        ReplaceOnce(state, " open_gears_with_chain=4", " open_gears_with_chain=5");
+    if (here >= 0 && here >= position("mexicans_solved"))
+        ReplaceOnce(state, " mexicans_puzzle=0", " mexicans_puzzle=5");
+    // The Mexicans were the puzzle hall's last lock: the story's end runs, its task struck.
+    if (here >= 0 && here >= position("story_end"))
+        ReplaceOnce(state, " task 3003", "");
     return state;
 }
 
@@ -1072,6 +1136,14 @@ std::map<std::string, std::string> WithLaterPuzzles(std::map<std::string, std::s
     return states;
 }
 
+// The story's closing screen, the quest that follows the story's: its HUD in the closing mode,
+// nothing carried, no task; the final button's block waits for ever.
+std::map<std::string, std::string> WithClosingScreen(std::map<std::string, std::string> states)
+{
+    states["final_screen"] = "hud 9 top final_screen inventory [] cursor -\nfinal_screen: | final_button=0";
+    return states;
+}
+
 const std::map<std::string, std::string>& ExpectedStates()
 {
     const std::string start =
@@ -1095,7 +1167,7 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string done = " hog1_cup=4 hog1_book=4 hog1_lamp=4 | next_task=1 back_to_hall=4 hog_room_search=5";
     const std::string hall = "hud 1 top hall inventory [] cursor - task 3001";
     const std::string search = "hud 3 top hog_room inventory [] cursor - task 3001";
-    static const std::map<std::string, std::string> states = WithLaterPuzzles({
+    static const std::map<std::string, std::string> states = WithClosingScreen(WithLaterPuzzles({
         {"splash_logo", "main menu"},
         {"intro_fade", "main menu"},
         {"main_menu", "main menu"},
@@ -1151,6 +1223,22 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"task_list_open", Expected(hall, counted, done, kPuzzlesSolved, "1")},
         {"map_from_hall", Expected("hud 5 top hall inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
         {"panels_closed", Expected(hall, counted, done, kPuzzlesSolved, "1")},
+        // The Mexicans opened again as the saved game brought them back, and solved: the puzzle
+        // hall's last lock. The story's end follows in the puzzle hall, its task struck.
+        // The light labyrinth and the gears solved by play in the alcove, each close-up standing a
+        // moment over it.
+        {"labyrinth_solved",
+         Expected("hud 1 top labyrinth_with_light inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"gears_solved",
+         Expected("hud 1 top gears_with_chain inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"mexicans_restored",
+         Expected("hud 1 top mexicans inventory [] cursor - task 3001", counted, done, kPuzzlesSolved, "1")},
+        {"mexicans_solved", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", counted, done,
+                                     kPuzzlesSolved, "1")},
+        {"story_end", Expected("hud 1 top puzzle_hall inventory [] cursor - task 3001", counted, done,
+                               kPuzzlesSolved, "1")},
+        // Back at the main menu from the closing screen's button.
+        {"main_menu_after_story", "main menu"},
         // A quit in the middle of the round (the cup found) and the restarted program
         // (demo/e2e/restart_in_round.txt) finishing it.
         {"round_quit", Expected(search, opened, cupFound)},
@@ -1178,10 +1266,13 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"more_games", "main menu"},
         {"quit_no_question", "main menu"},
         {"quit_kept", "main menu"},
-        // The first run's end, the main menu's quit asked for; the restarted program's menu.
+        // The first run's end, the main menu's quit asked for; the restarted program's menu, the
+        // message its play button shows after the story and the menu once it is closed.
         {"quit_question", "main menu"},
         {"menu_welcome", "main menu"},
-    });
+        {"story_complete", "main menu"},
+        {"story_complete_closed", "main menu"},
+    }));
     return states;
 }
 
@@ -1230,30 +1321,13 @@ bool ReadPicture(const std::filesystem::path& path, u32& width, u32& height, std
     return true;
 }
 
-// What the restarted program's checkpoints (demo/e2e/restart.txt) see: its menu, then the game as
-// the first run left it, the Mexicans' close-up over it, and the Mexicans solved.
-std::string RestartedState(const std::string& checkpoint, std::string state)
-{
-    if (checkpoint == "menu_welcome")
-        return "main menu";
-    if (checkpoint == "mexicans_restored")
-        state.replace(state.find(" top hall "), 10, " top mexicans ");
-    // Solved, the close-up has closed over the puzzle hall, whose plaque bears its seal.
-    if (checkpoint == "mexicans_solved") {
-        state.replace(state.find(" top hall "), 10, " top puzzle_hall ");
-        const std::string open = "\nmexicans: | mexicans_puzzle=0";
-        state.replace(state.find(open), open.size(), "\nmexicans: | mexicans_puzzle=5");
-        ReplaceOnce(state, " mexicans_seal=2", "");
-        ReplaceOnce(state, " mexicans_solved=0", " mexicans_solved=1");
-        ReplaceOnce(state, " open_mexicans=4", " open_mexicans=5");
-    }
-    return state;
-}
-// The Mexicans as the restarted program's checkpoints see them: the first run's arrangement with
-// every doll on its stand, live from the load on; once solved they are no longer live.
-const std::map<std::string, std::string> kRestartedMexicans = {
-    {"hall_restarted", "arrangement 0x24310 open placed"},
+// The Mexicans as the first run's checkpoints see them: the arrangement its two swaps made, with
+// every doll on its stand, live until the last two swaps solve them.
+const std::map<std::string, std::string> kMexicansLive = {
+    {"mexicans_two_swaps", "arrangement 0x24310 open placed"},
+    {"hall_reloaded", "arrangement 0x24310 open placed"},
     {"mexicans_restored", "arrangement 0x24310 open placed"},
+    {"mexicans_solved", "-"},
 };
 
 // The names of the folder's files that end in the text, sorted.
@@ -1315,9 +1389,10 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
 
     std::vector<u32> picture, beforeMenu;
-    std::string savedQuest, leftQuest, leftProgress;
+    std::string savedQuest, leftQuest;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
+        const size_t soundsBefore = m_SoundsStarted.size();
         PlayUntil(checkpoint.name, picture);
         WritePicture(frames / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
         if (const auto extrasGame = ExtrasGameCheckpoints().find(checkpoint.name); extrasGame != ExtrasGameCheckpoints().end()) {
@@ -1399,19 +1474,45 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
         }
-        if (checkpoint.name == "extras_shop_bought") {
-            // The restarted program finds the candies the shop left: none of the three.
-            const std::string bunch = " candies 3 ";
-            const size_t at = leftProgress.find(bunch);
-            ASSERT_NE(at, std::string::npos) << leftProgress;
-            leftProgress.replace(at, bunch.size(), " candies 0 ");
+        if (const auto live = kMexicansLive.find(checkpoint.name); live != kMexicansLive.end()) {
+            EXPECT_EQ(DescribeMexicans(GameWindow()), live->second);
         }
-        if (checkpoint.name == "candy_counted") {
-            // The game as the story leaves it: the game that leaving for the main menu writes.
-            leftProgress = DescribeProgress(GameWindow());
-            ASSERT_TRUE(GameWindow()->SaveState());
-            const qe::CByteBuffer& left = GameWindow()->GetSaveImage();
-            leftQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()), static_cast<size_t>(left.GetCapacity())));
+        if (checkpoint.name == "mexicans_solved") {
+            // The last two swaps complete the puzzle silently: no completion sound.
+            const std::string sounds = m_SoundsStarted.substr(soundsBefore);
+            EXPECT_EQ(sounds.find("gui_mini_game_completed"), std::string::npos)
+                << "the Mexicans' last swaps made a sound:" << sounds;
+        } else if (checkpoint.name == "story_end") {
+            // The puzzle hall's last lock open, the hero says the closing line.
+            const game::CHudSpeechBubble& bubble = GameWindow()->GetHud().GetSpeechBubble();
+            const WChar* closing = lv::core::CStringTable::Instance().GetString(kClosingLine);
+            ASSERT_NE(closing, nullptr);
+            EXPECT_EQ(std::u16string(bubble.GetText().GetText()), std::u16string(closing));
+        } else if (checkpoint.name == "final_screen") {
+            // The story's closing screen: its quest follows the story's, the HUD is in its closing
+            // mode and transparent, the player has finished the main part and unlocked the bonus,
+            // and the game as it stands now is the game the story leaves.
+            game::CGameWindow* window = GameWindow();
+            ASSERT_NE(window, nullptr);
+            EXPECT_STREQ(window->GetQuest()->GetName().GetText(), "demo_final");
+            EXPECT_EQ(window->GetHud().GetAlpha(), 0);
+            const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+            EXPECT_TRUE(values->Standart);
+            EXPECT_TRUE(values->Bonus);
+            ASSERT_TRUE(window->SaveState());
+            const qe::CByteBuffer& left = window->GetSaveImage();
+            leftQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()),
+                                                 static_cast<size_t>(left.GetCapacity())));
+            EXPECT_FALSE(leftQuest.empty());
+        } else if (checkpoint.name == "main_menu_after_story") {
+            // The closing screen's button led back to the main menu, which welcomes Ann, and the
+            // game the story left was written on the way.
+            EXPECT_EQ(WelcomeText(), "Ann");
+            game::CSaveFileWriter::Instance().Wait();
+            const std::string savedFile = ReadFile(SaveFilePath());
+            EXPECT_TRUE(QuestSection(savedFile) == leftQuest)
+                << "the way back to the menu did not save the game: " << SaveFilePath() << " holds a quest of "
+                << QuestSection(savedFile).size() << " bytes, the closing screen's is " << leftQuest.size();
         } else if (checkpoint.name == "quit_question") {
             // Back at the main menu the game is written; the quit is asked for. The settings go,
             // so that the quit is seen to write them.
@@ -1479,55 +1580,48 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // line at the error level.
     lv::core::CLog::Instance().Flush();
     EXPECT_EQ(ErrorLines(ReadFile(saves.parent_path() / "log.lvlog")), "");
+    // The quit kept Ann's end of the story: her main part finished, the bonus unlocked.
+    EXPECT_NE(ReadFile(profile).find("standart=\"true\" bonus=\"true\""), std::string::npos)
+        << ReadFile(profile);
     CopySavedFiles(saves, RunOutput() / "saves_run1");
-    // The state the story leaves, the state the restarted program finds.
-    const std::string leftState = ExpectedStates().at("candy_counted");
 
     // The program starts again in a process of its own on the same folders and plays its own
-    // script, put beside it as "replay": the splash, the intro skipped, then the play button
-    // continues the saved game. It writes what each of its checkpoints saw.
+    // script, put beside it as "replay": the splash, the intro skipped, then the play button,
+    // which after the story's end shows its message and starts nothing; its OK closes it. It
+    // writes what each of its checkpoints saw.
     const std::filesystem::path output = RunOutput() / "restarted";
     // The second start needs the first one's files; its own writes come after these times.
     const auto saveTime = std::filesystem::last_write_time(save);
     const auto profileTime = std::filesystem::last_write_time(profile);
     ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart.txt", output));
     EXPECT_EQ(ReadFile(output / "welcome"), "Ann") << "the restarted program welcomes the chosen player";
-    // Every puzzle the story solved is still solved: each group of the later puzzles as after its
-    // step, the first puzzles solved, the doors of the puzzle hall as they were.
-    const std::string solved =
-        WithAnswers("candy_counted", std::string(kPuzzlesSolved) + kLocationScenes + LaterPuzzles("candy_counted"));
+    const WChar* complete = lv::core::CStringTable::Instance().GetString(kStoryCompleteMessage);
+    ASSERT_NE(complete, nullptr);
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
         SCOPED_TRACE(checkpoint.name);
-        const std::string state = ReadFile(output / (checkpoint.name + ".state"));
-        EXPECT_EQ(state, RestartedState(checkpoint.name, leftState));
-        if (checkpoint.name == "hall_restarted" || checkpoint.name == "mexicans_restored") {
-            EXPECT_NE(state.find(solved), std::string::npos) << "a solved puzzle is not solved after the restart";
-        }
-        // The notes, the map's visits and the candies (as the shop left them) come back with the game.
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".progress")), checkpoint.name == "menu_welcome" ? "-" : leftProgress);
-        const auto mexicans = kRestartedMexicans.find(checkpoint.name);
-        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), mexicans == kRestartedMexicans.end() ? "-" : mexicans->second);
-        if (checkpoint.name == "mexicans_solved") {
-            // The last two swaps complete the puzzle silently: no completion sound.
-            const std::string sounds = ReadFile(output / (checkpoint.name + ".sounds"));
-            EXPECT_EQ(sounds.find("gui_mini_game_completed"), std::string::npos) << "the Mexicans' last swaps made a sound:" << sounds;
-        }
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".state")), ExpectedStates().at(checkpoint.name));
+        // No game is started: nothing of one is shown.
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".progress")), "-");
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".mexicans")), "-");
+        EXPECT_EQ(ReadFile(output / (checkpoint.name + ".dialog")),
+                  checkpoint.name == "story_complete" ? WideToUtf8(complete) : std::string("-"));
         u32 width = 0, height = 0;
         ASSERT_TRUE(ReadPicture(output / (checkpoint.name + ".pixels"), width, height, picture));
         ASSERT_EQ(width, m_Width);
         ASSERT_EQ(height, m_Height);
-        // The hall as left: the candy taken, the hint going on with its recharge (no glow: the
-        // target is not saved).
         ExpectFrame(checkpoint.name, picture);
     }
-    // Its quit wrote the save (a whole one), the profile and the settings after it, and its log
-    // tells a whole run with its intro film and no error.
-    EXPECT_GE(std::filesystem::last_write_time(save), saveTime);
+    // Its quit wrote the profile and the settings; the saved game stays the one the story left,
+    // whole; its log tells a whole run with its intro film and no error.
+    EXPECT_EQ(std::filesystem::last_write_time(save), saveTime);
     EXPECT_GE(std::filesystem::last_write_time(profile), profileTime);
     EXPECT_NE(ReadFile(profile).find("difficulty=\"1\""), std::string::npos) << ReadFile(profile);
+    EXPECT_NE(ReadFile(profile).find("standart=\"true\" bonus=\"true\""), std::string::npos)
+        << ReadFile(profile);
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     const std::string savedAgain = ReadFile(save);
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(savedAgain.data()), savedAgain.size()));
+    EXPECT_TRUE(QuestSection(savedAgain) == leftQuest);
     const std::string log = ReadFile(saves.parent_path() / "log.lvlog");
     EXPECT_NE(log.find("log created"), std::string::npos) << log;
     EXPECT_NE(log.find("shutdown complete"), std::string::npos) << log;
@@ -1609,8 +1703,9 @@ TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAnd
 
 // The player closes the window in the puzzle hall with the Mexicans open, two swaps made since
 // the quest last asked for a save: the window's close message writes the running game. The
-// program started again (demo/e2e/restart_mid_room.txt) continues in the puzzle hall, and the
-// Mexicans opened again show the dolls as the swaps left them.
+// program started again (demo/e2e/restart_mid_room.txt) continues in the puzzle hall, the
+// Mexicans opened again show the dolls as the swaps left them, and the way back leads to the hall
+// as the game left it.
 TEST_F(DemoEndToEnd, AWindowCloseInARoomIsContinuedInThatRoomWithThePuzzleMove)
 {
     GAME_RUN_IN_FRESH_PROCESS();
@@ -1638,12 +1733,16 @@ TEST_F(DemoEndToEnd, AWindowCloseInARoomIsContinuedInThatRoomWithThePuzzleMove)
 
     const std::filesystem::path output = m_Folder.Path() / "restarted_mid_room";
     ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart_mid_room.txt", output));
-    // Back in the room, its close-up closed; the close-up opened again is the one at the close.
+    // Back in the room, its close-up closed; the close-up opened again is the one at the close;
+    // closed again, the way back leads to the hall, the game otherwise as at the close.
     std::string inRoom = atClose;
     inRoom.replace(inRoom.find(" top mexicans "), 14, " top " + room + " ");
+    std::string inHall = atClose;
+    inHall.replace(inHall.find(" top mexicans "), 14, " top hall ");
     const std::map<std::string, std::string> states = {
         {"room_restarted", inRoom},
         {"mexicans_reopened", atClose},
+        {"hall_restarted", inHall},
     };
     std::vector<u32> picture;
     for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
@@ -1690,6 +1789,7 @@ TEST_F(DemoEndToEnd, DISABLED_RestartedProgramPlaysItsOwnScript)
         std::ofstream(output / (checkpoint.name + ".round"), std::ios::binary) << DescribeRound();
         std::ofstream(output / (checkpoint.name + ".mexicans"), std::ios::binary) << DescribeMexicans(GameWindow());
         std::ofstream(output / (checkpoint.name + ".progress"), std::ios::binary) << DescribeProgress(GameWindow());
+        std::ofstream(output / (checkpoint.name + ".dialog"), std::ios::binary) << MenuDialogText();
         WritePicture(output / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
         if (!loaded && GameWindow()) {
             // Nothing lost on the way: the loaded game saves to the file's quest section.

@@ -6,10 +6,16 @@
 #include "anim/Clip.h"
 #include "game/hud/Hud.h"
 #include "game/play/BackgroundSounds.h"
+#include "game/play/GameCommands.h"
 #include "game/play/MinisceneView.h"
 #include "gui/CursorManager.h"
+#include "qe/BlockBase.h"
 #include "qe/MinigameBase.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptSet.h"
+
+#include <functional>
+#include <string>
 
 using scenestacktest::StackFixture;
 
@@ -28,6 +34,46 @@ class SceneStackDebug : public SceneStack
 {
 protected:
     bool DebugLevel() const override { return true; }
+};
+
+// The first quest also has close-ups "self_closing_1" to "self_closing_3", whose close event closes
+// them again, as a script that answers a player's leaving a close-up may.
+class SceneStackClosingEvent : public SceneStack
+{
+protected:
+    void SetUp() override
+    {
+        SceneStack::SetUp();
+        if (HasFatalFailure())
+            return;
+        game::RegisterGameCommands();
+        std::string xml = scenestacktest::StackQuestXml();
+        std::string scenes, contents;
+        for (const std::string n : {"1", "2", "3"}) {
+            const std::string name = "self_closing_" + n;
+            scenes += "<scene id=\"" + name + "\" guid=\"1s" + n +
+                      "\" flags=\"2\" size=\"200 100\" work_area=\"0 0 200 100\"/>";
+            contents += "<scene_content guid=\"1s" + n +
+                        "\"><objects/><scripts><scene_event_block guid=\"1e" + n +
+                        "\" id=\"close_again\" event=\"close\"><commands><close_miniscene a1=\"" + name +
+                        "\"/></commands></scene_event_block></scripts></scene_content>";
+        }
+        xml.insert(xml.find("</quest>"), scenes);
+        xml.insert(xml.find("</quest_data>"), contents);
+        qe::CQuestData::Instance().Clear();
+        qe::CScriptData::Instance().Release();
+        ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
+        ASSERT_TRUE(m_Scripts.LoadXmlText(xml));
+        qe::CScriptData::Instance().Compile(m_Scripts.GetFirstChild());
+    }
+    bool ClosedAgain(const char* name)
+    {
+        qe::scripts::CBlockBase* block = Scene(name)->GetScriptSet()->FindBlock("close_again");
+        return block && (block->GetFlags() & 1) != 0;
+    }
+
+private:
+    lv::core::CSettings m_Scripts;
 };
 
 // A skip target counting its skips.
@@ -355,6 +401,36 @@ TEST_F(SceneStack, OnlyTheTopMinisceneUpdatesAndNothingWithThePauseMenuOpen)
     ASSERT_TRUE(Window->IsPauseMenuOpen());
     Stack().Update();
     EXPECT_EQ(Stack().GetMinisceneView(1)->GetSkipElapsed(), 100);
+}
+
+// However it closes (a click beside it, the quest's own close, a new main scene), a close-up whose
+// close event closes it again is closed once: the stack counts it out and goes on.
+TEST_F(SceneStackClosingEvent, ACloseUpClosedAgainByItsCloseEventIsClosedOnce)
+{
+    Start();
+    const auto closes = [this](const char* name, const std::function<void()>& close) {
+        SCOPED_TRACE(name);
+        Window->OpenScene("closeup", false, false);
+        Window->OpenScene(name, false, false);
+        ASSERT_EQ(Stack().GetMinisceneCount(), 2);
+        close();
+        EXPECT_TRUE(ClosedAgain(name));
+    };
+    closes("self_closing_1", [this] { Click(20, 20); });
+    EXPECT_EQ(Stack().GetMinisceneCount(), 1);
+    EXPECT_STREQ(TopName(), "closeup");
+    Stack().CloseScene("closeup");
+    closes("self_closing_2", [this] { Stack().CloseScene("self_closing_2"); });
+    EXPECT_EQ(Stack().GetMinisceneCount(), 1);
+    EXPECT_STREQ(TopName(), "closeup");
+    Stack().CloseScene("closeup");
+    closes("self_closing_3", [this] { Stack().OpenScene("HOME_ENTER"); });
+    EXPECT_EQ(Stack().GetMinisceneCount(), 0);
+    EXPECT_STREQ(TopName(), "HOME_ENTER");
+    // The stack goes on: a close-up opens on top.
+    Window->OpenScene("mini2", false, false);
+    EXPECT_EQ(Stack().GetMinisceneCount(), 1);
+    EXPECT_STREQ(TopName(), "mini2");
 }
 
 } // namespace

@@ -1,0 +1,285 @@
+// The demo's story as a player ends it, played with clicks through the input dispatcher: the
+// scroll notepad, which the quest is done with once its notes are read; the story's end once the
+// puzzle hall's last lock is open, its closing screen and its button back to the main menu; and
+// the rulers, whose clue shows them as they lie solved.
+#include "GameDemoTestSupport.h"
+
+#include "core/StringTable.h"
+#include "game/frontend/MainMenuWindow.h"
+#include "game/frontend/ProfileManager.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudSpeechBubble.h"
+#include "game/hud/HudTaskList.h"
+#include "game/minigames/CMastyMinigame.h"
+#include "game/play/SceneStack.h"
+#include "qe/BlockBase.h"
+#include "qe/CommandBase.h"
+#include "qe/Quest.h"
+#include "qe/Scene.h"
+#include "qe/SceneObject.h"
+#include "qe/SceneView.h"
+#include "qe/ScriptSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class DemoStory : public gamedemotest::GameDemoFixture
+{
+protected:
+    static constexpr s32 kDesignWidth = 1366;
+    // The puzzle hall's plaque of the scroll notepad, and a point beside its close-up.
+    static inline const CPoint2i kNotepadPlaque{231, 130};
+    static inline const CPoint2i kBesideCloseUp{100, 100};
+    // The story's task, the notepad's line and the hero's closing line.
+    static constexpr s32 kPuzzleHallTask = 3003;
+    static constexpr s32 kNotesReadLine = 3029;
+    static constexpr s32 kClosingLine = 3890;
+    // The HUD's closing mode, which the final button sets.
+    static constexpr s32 kModeClosing = 9;
+
+    // The scripts' sleeps count the test clock's time.
+    void SetUp() override
+    {
+        GameDemoFixture::SetUp();
+        qe::scripts::CCommandBase::SetTimeSystem(&m_Clock);
+    }
+    void TearDown() override
+    {
+        qe::scripts::CCommandBase::SetTimeSystem(nullptr);
+        GameDemoFixture::TearDown();
+    }
+    void Wait(s32 ms)
+    {
+        for (s32 t = 0; t < ms; t += 16)
+            Frame(16);
+    }
+    // A click as the player makes it: the pointer moves there, presses and lets go.
+    void ClickAt(const CPoint2i& point)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Wait(48);
+    }
+    std::string TopScene()
+    {
+        qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
+        return view && view->GetScene() ? view->GetScene()->GetName().GetText() : "";
+    }
+    qe::scripts::CBlockBase* Block(const char* scene, const char* id)
+    {
+        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
+        return found && found->GetScriptSet() ? found->GetScriptSet()->FindBlock(id) : nullptr;
+    }
+    bool BlockDone(const char* scene, const char* id)
+    {
+        qe::scripts::CBlockBase* block = Block(scene, id);
+        return block && (block->GetFlags() & 1) != 0;
+    }
+    bool Shown(const char* scene, const char* object)
+    {
+        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
+        qe::CSceneObject* item = found ? found->FindObject(object) : nullptr;
+        return item && (item->GetFlags() & qe::CSceneObject::kHidden) == 0;
+    }
+    std::u16string Said() { return m_Window->GetHud().GetSpeechBubble().GetText().GetText(); }
+    static std::u16string Line(s32 id)
+    {
+        const WChar* text = lv::core::CStringTable::Instance().GetString(id);
+        return text ? std::u16string(text) : std::u16string();
+    }
+    bool HasTask(s32 id)
+    {
+        for (s32 slot = 0; slot < game::CHudTaskList::kSlotCount; ++slot)
+            if (m_Window->GetHud().GetTaskList().GetTask(slot) == id)
+                return true;
+        return false;
+    }
+    // The player opens the scroll notepad from its plaque, turns to its second note and back, and
+    // leaves it.
+    void ReadTheNotes()
+    {
+        ClickAt(kNotepadPlaque);
+        Wait(600);
+        ASSERT_EQ(TopScene(), "scroll_notepad");
+        ClickAt(CPoint2i(843, 534));
+        Wait(300);
+        ClickAt(CPoint2i(523, 534));
+        Wait(300);
+        ClickAt(kBesideCloseUp);
+        Wait(100);
+        ASSERT_EQ(TopScene(), "puzzle_hall");
+    }
+};
+
+} // namespace
+
+// The notepad never ends by itself: reading its notes, turning its pages, ends nothing; leaving its
+// close-up does. Its plaque shows the seal, the hero says so, and the plaque opens it no more.
+TEST_F(DemoStory, TheNotepadIsDoneOnceThePlayerLeavesItsNotes)
+{
+    WalkTo({"puzzle_hall"});
+    ASSERT_FALSE(HasFatalFailure());
+    ClickAt(kNotepadPlaque);
+    Wait(600);
+    ASSERT_EQ(TopScene(), "scroll_notepad");
+    ClickAt(CPoint2i(843, 534));
+    Wait(2000);
+    EXPECT_FALSE(Shown("puzzle_hall", "scroll_notepad_seal")) << "turning a page ended the notepad";
+    EXPECT_FALSE(BlockDone("scroll_notepad", "scroll_notepad_read"));
+
+    ClickAt(kBesideCloseUp);
+    Wait(600);
+    EXPECT_EQ(TopScene(), "puzzle_hall");
+    EXPECT_TRUE(BlockDone("scroll_notepad", "scroll_notepad_read"));
+    EXPECT_TRUE(BlockDone("puzzle_hall", "scroll_notepad_solved"));
+    EXPECT_TRUE(Shown("puzzle_hall", "scroll_notepad_seal"));
+    EXPECT_EQ(Said(), Line(kNotesReadLine));
+    // The notepad's own block is never completed: the quest is done with it, not the notepad.
+    EXPECT_FALSE(BlockDone("scroll_notepad", "scroll_notepad_pages"));
+
+    ClickAt(kNotepadPlaque);
+    Wait(600);
+    EXPECT_EQ(TopScene(), "puzzle_hall") << "the plaque opened the read notepad again";
+}
+
+// The puzzle hall's six locks: five open, the story goes on; the last (here the notepad, read)
+// ends it. A moment later its task is struck and the hero says the closing line; once that is
+// read the story's closing screen follows, which marks the player's main part finished and the
+// bonus unlocked, and whose button leads back to the main menu.
+TEST_F(DemoStory, TheStoryEndsOnceEveryLockOfThePuzzleHallIsOpen)
+{
+    WalkTo({"puzzle_hall"});
+    ASSERT_FALSE(HasFatalFailure());
+    m_Window->GetHud().GetTaskList().AddTask(kPuzzleHallTask);
+    const char* const locks[][2] = {{"rotated_lock", "rotated_lock_puzzle"},
+                                    {"code_lock", "code_lock_puzzle"},
+                                    {"mexicans", "mexicans_puzzle"},
+                                    {"finger_trap", "finger_trap_puzzle"},
+                                    {"three_wheel_lock", "three_wheel_lock_puzzle"}};
+    for (const auto& lock : locks) {
+        qe::scripts::CBlockBase* block = Block(lock[0], lock[1]);
+        ASSERT_NE(block, nullptr) << lock[1];
+        block->Activate();
+    }
+    Wait(12000);
+    for (const char* seal : {"rotated_lock_seal", "code_lock_seal", "mexicans_seal", "finger_trap_seal",
+                             "three_wheel_lock_seal"})
+        EXPECT_TRUE(Shown("puzzle_hall", seal)) << seal;
+    EXPECT_FALSE(BlockDone("puzzle_hall", "story_end"));
+    EXPECT_TRUE(HasTask(kPuzzleHallTask));
+    EXPECT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo");
+
+    ReadTheNotes();
+    ASSERT_FALSE(HasFatalFailure());
+    Wait(600);
+    EXPECT_EQ(Said(), Line(kNotesReadLine));
+    Wait(2600);
+    EXPECT_FALSE(HasTask(kPuzzleHallTask)) << "the story's task was not struck";
+    EXPECT_EQ(Said(), Line(kClosingLine));
+    EXPECT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo");
+
+    Wait(5400);
+    ASSERT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo_final");
+    EXPECT_EQ(TopScene(), "final_screen");
+    EXPECT_EQ(m_Window->GetHud().GetMode(), kModeClosing);
+    EXPECT_TRUE(Shown("final_screen", "closing_words"));
+    const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->Standart);
+    EXPECT_TRUE(values->Bonus);
+
+    // The final button, at the screen's top right corner.
+    Wait(2000);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const CPoint2i button(1250, 26);
+    dispatcher.DispatchMouseMove(button, 0, 0);
+    Frame(16);
+    dispatcher.DispatchMouseDown(button, 0, 0, 0);
+    dispatcher.DispatchMouseUp(button, 0, 0, 0);
+    // The new root window takes over at the dispatcher's next update.
+    dispatcher.Update();
+    EXPECT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr)
+        << "the closing screen's button did not lead to the main menu";
+}
+
+// The rulers, solved by play (three presses on the first, two on the second, three on the fourth),
+// lie as the plate above them shows: each ruler's red tip points the way the plate's ruler's does.
+TEST_F(DemoStory, TheRulersLieSolvedAsTheirPlateShowsThem)
+{
+    WalkTo({"puzzle_hall", "rotation_hall", "rulers"});
+    ASSERT_FALSE(HasFatalFailure());
+    auto* rulers = Live<game::CMastyMinigame>();
+    ASSERT_NE(rulers, nullptr);
+    // A quick solve earns "Puzzle master"; earned before, its popup does not cover the board.
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    values->Achievements[5] = game::SProfileValues::kAchievementEarned;
+    for (const auto& [x, presses] : {std::pair{488, 3}, std::pair{618, 2}, std::pair{878, 3}})
+        for (s32 i = 0; i < presses; ++i) {
+            ClickAt(CPoint2i(x, 524));
+            Wait(300);
+        }
+    // Solved, the minigame is gone; its close-up stands a moment before its answer closes it.
+    ASSERT_TRUE(BlockDone("rulers", "rulers_puzzle"));
+    ASSERT_EQ(TopScene(), "rulers") << "the solved rulers closed before they could be seen";
+    Compare("demo_rulers_solved");
+
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    ASSERT_TRUE(renderer.BeginFrame());
+    renderer.Clear(CColor(0xFF000000u));
+    m_Window->Draw(renderer);
+    renderer.Flush();
+    u32* read = nullptr;
+    u32 width = 0, height = 0;
+    ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+    const std::vector<u32> pixels(read, read + width * height);
+    std::free(read);
+    renderer.EndFrame();
+
+    qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
+    ASSERT_NE(view, nullptr);
+    const float toPixels = static_cast<float>(width) / kDesignWidth;
+    // Where the red of a tip lies in the square of that half size around a scene point: "up",
+    // "down", "left" or "right" of it.
+    const auto tip = [&](const CVector2& centre, float half) -> std::string {
+        const CVector2 c = view->SceneToView(centre) * toPixels;
+        const CVector2 corner = view->SceneToView(centre + CVector2(half, half)) * toPixels;
+        const float reach = corner.X - c.X;
+        double sumX = 0, sumY = 0;
+        s32 count = 0;
+        for (s32 y = static_cast<s32>(c.Y - reach); y <= static_cast<s32>(c.Y + reach); ++y)
+            for (s32 x = static_cast<s32>(c.X - reach); x <= static_cast<s32>(c.X + reach); ++x) {
+                if (x < 0 || y < 0 || x >= static_cast<s32>(width) || y >= static_cast<s32>(height))
+                    continue;
+                const u32 p = pixels[static_cast<size_t>(y) * width + x];
+                const u32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (r > 150 && g < 90 && b < 90) {
+                    sumX += x - c.X;
+                    sumY += y - c.Y;
+                    ++count;
+                }
+            }
+        if (count == 0)
+            return "none";
+        const double dx = sumX / count, dy = sumY / count;
+        if (std::abs(dx) > std::abs(dy))
+            return dx < 0 ? "left" : "right";
+        return dy < 0 ? "up" : "down";
+    };
+    for (s32 k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k + 1);
+        const std::string solved = tip(CVector2(105.0f + 130.0f * k, 170.0f), 55.0f);
+        EXPECT_NE(solved, "none");
+        EXPECT_EQ(solved, tip(CVector2(225.0f + 50.0f * k, 50.0f), 24.0f)) << "the plate shows another turn";
+    }
+}
