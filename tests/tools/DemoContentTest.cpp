@@ -21,6 +21,7 @@
 #include "anim/ParticleManager.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
+#include "core/StringBlock.h"
 #include "core/StringTable.h"
 #include "graphics/DeclarationSet.h"
 #include "graphics/Font.h"
@@ -192,6 +193,102 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
     EXPECT_NE(candy.find(u"candy shop"), std::u16string::npos);
     EXPECT_EQ(candy.find(u"unlock"), std::u16string::npos);
     EXPECT_TRUE(lv::core::CFileSystem::Instance().FileExists("!langs/de/properties/strings.bindump"));
+}
+
+namespace {
+
+// A string table read through a file system of its own: the English one ("") or a language's.
+struct CLanguageTable
+{
+    explicit CLanguageTable(const char* code) : files(code)
+    {
+        EXPECT_TRUE(files.MountPack("game.pack")) << code;
+        table.Load(files);
+    }
+    // Every id of the table, in its order.
+    std::vector<s32> Ids() const
+    {
+        std::vector<s32> ids;
+        const u8* block = table.GetData();
+        if (!block)
+            return ids;
+        const auto word = [block](u32 offset) {
+            return static_cast<u32>(block[offset]) | static_cast<u32>(block[offset + 1]) << 8 |
+                   static_cast<u32>(block[offset + 2]) << 16 | static_cast<u32>(block[offset + 3]) << 24;
+        };
+        for (u32 i = 0, count = lv::core::GetStringBlockCount(block); i < count; ++i)
+            ids.push_back(static_cast<s32>(
+                word(lv::core::StringBlockHeaderSize + i * lv::core::StringBlockIndexEntrySize)));
+        return ids;
+    }
+    bool Has(s32 id) const { return table.GetData() && lv::core::FindStringOffset(table.GetData(), id) != 0; }
+    std::u16string Text(s32 id) const { return table.GetString(id); }
+
+    lv::core::CFileSystem files;
+    lv::core::CStringTable table;
+};
+
+// What a text hands to the code that shows it: its format fields ("%s"), its references to other
+// strings ("$12") and its line breaks, in their order.
+std::vector<std::u16string> Fields(const std::u16string& text)
+{
+    std::vector<std::u16string> fields;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            fields.push_back(u"\n");
+        } else if (text[i] == u'%' && i + 1 < text.size()) {
+            fields.push_back(text.substr(i, 2));
+            ++i;
+        } else if (text[i] == u'$') {
+            size_t end = i + 1;
+            while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+                ++end;
+            fields.push_back(text.substr(i, end - i));
+            i = end - 1;
+        }
+    }
+    return fields;
+}
+
+// The language copies of the demo, by their folder names under "!langs".
+std::vector<std::string> DemoLanguages()
+{
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(GAME_TESTS_DIR) / "../demo/!langs", ec))
+        if (entry.is_directory())
+            codes.push_back(entry.path().filename().string());
+    return codes;
+}
+
+} // namespace
+
+// A language's copy of the string table replaces the English one whole: an id it lacks shows the
+// player "! string N is not found !". Every copy holds every English id, with the same format
+// fields, references and line breaks, and no id the English table has dropped.
+TEST_F(DemoContent, EveryLanguageHoldsEveryStringOfTheEnglishTable)
+{
+    const CLanguageTable english("");
+    const std::vector<s32> ids = english.Ids();
+    ASSERT_GT(ids.size(), 200u);
+    const std::vector<std::string> codes = DemoLanguages();
+    ASSERT_FALSE(codes.empty());
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(lv::core::CFileSystem::Instance().FileExists(
+            ("!langs/" + code + "/properties/strings.bindump").c_str()));
+        const CLanguageTable language(code.c_str());
+        for (s32 id : ids) {
+            if (!language.Has(id)) {
+                ADD_FAILURE() << "string " << id << " is missing";
+                continue;
+            }
+            EXPECT_EQ(Fields(language.Text(id)), Fields(english.Text(id))) << "string " << id;
+        }
+        for (s32 id : language.Ids())
+            EXPECT_TRUE(english.Has(id)) << "string " << id << " is not in the English table";
+    }
 }
 
 TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
