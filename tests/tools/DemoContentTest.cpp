@@ -291,6 +291,51 @@ TEST_F(DemoContent, EveryLanguageHoldsEveryStringOfTheEnglishTable)
     }
 }
 
+// The extras window's achievements page describes each of the fifteen awards before it is earned
+// (string ids below, in the order of the profile's a1..a15). The game's code earns six of them;
+// the quest awards the others by name ("recieve_achive"). An award nothing gives says so, in
+// one text shared by all such awards, and an award something gives never shows that text.
+TEST_F(DemoContent, EveryAwardThatNothingGivesSaysSo)
+{
+    struct SAward
+    {
+        const char* id;
+        s32 description;
+    };
+    const SAward awards[] = {{"collector", 440}, {"eagle_eye", 442},     {"detective", 444},
+                             {"geniy", 446},     {"shopogolik", 448},    {"thinker", 450},
+                             {"champion", 452},  {"explorer", 517},      {"rescuer", 522},
+                             {"ranger", 526},    {"runner", 528},        {"csatle_enter", 532},
+                             {"alchemist", 534}, {"spider_winner", 536}, {"engineer", 538}};
+    // Candies counted, searches without a wrong click or a hint, the puzzles' hint uses, the
+    // shop's looks bought, a quick solve.
+    const std::set<std::string> byCode = {"collector", "eagle_eye",  "detective",
+                                          "geniy",     "shopogolik", "thinker"};
+    const std::string quest = DemoSource("properties/quest.xml");
+    ASSERT_FALSE(quest.empty());
+    const auto given = [&](const std::string& id) {
+        return byCode.count(id) != 0 || quest.find("<recieve_achive a1=\"" + id + "\"") != std::string::npos;
+    };
+    std::vector<std::string> codes = DemoLanguages();
+    codes.insert(codes.begin(), "");
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code.empty() ? "English" : code);
+        const CLanguageTable table(code.c_str());
+        std::set<std::u16string> nothingGives;
+        for (const SAward& award : awards) {
+            if (!given(award.id))
+                nothingGives.insert(table.Text(award.description));
+        }
+        EXPECT_LE(nothingGives.size(), 1u) << "the awards nothing gives say so in one text";
+        for (const SAward& award : awards) {
+            if (given(award.id)) {
+                EXPECT_EQ(nothingGives.count(table.Text(award.description)), 0u)
+                    << award.id << " is given, yet its description says nothing gives it";
+            }
+        }
+    }
+}
+
 TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
 {
     LoadImages();
