@@ -22,6 +22,7 @@
 #include "anim/ParticleManager.h"
 #include "core/FileSystem.h"
 #include "core/Settings.h"
+#include "core/StringBlock.h"
 #include "core/StringTable.h"
 #include "graphics/DeclarationSet.h"
 #include "graphics/Font.h"
@@ -195,6 +196,147 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
     EXPECT_NE(candy.find(u"candy shop"), std::u16string::npos);
     EXPECT_EQ(candy.find(u"unlock"), std::u16string::npos);
     EXPECT_TRUE(lv::core::CFileSystem::Instance().FileExists("!langs/de/properties/strings.bindump"));
+}
+
+namespace {
+
+// A string table read through a file system of its own: the English one ("") or a language's.
+struct CLanguageTable
+{
+    explicit CLanguageTable(const char* code) : files(code)
+    {
+        EXPECT_TRUE(files.MountPack("game.pack")) << code;
+        table.Load(files);
+    }
+    // Every id of the table, in its order.
+    std::vector<s32> Ids() const
+    {
+        std::vector<s32> ids;
+        const u8* block = table.GetData();
+        if (!block)
+            return ids;
+        const auto word = [block](u32 offset) {
+            return static_cast<u32>(block[offset]) | static_cast<u32>(block[offset + 1]) << 8 |
+                   static_cast<u32>(block[offset + 2]) << 16 | static_cast<u32>(block[offset + 3]) << 24;
+        };
+        for (u32 i = 0, count = lv::core::GetStringBlockCount(block); i < count; ++i)
+            ids.push_back(static_cast<s32>(
+                word(lv::core::StringBlockHeaderSize + i * lv::core::StringBlockIndexEntrySize)));
+        return ids;
+    }
+    bool Has(s32 id) const { return table.GetData() && lv::core::FindStringOffset(table.GetData(), id) != 0; }
+    std::u16string Text(s32 id) const { return table.GetString(id); }
+
+    lv::core::CFileSystem files;
+    lv::core::CStringTable table;
+};
+
+// What a text hands to the code that shows it: its format fields ("%s"), its references to other
+// strings ("$12") and its line breaks, in their order.
+std::vector<std::u16string> Fields(const std::u16string& text)
+{
+    std::vector<std::u16string> fields;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            fields.push_back(u"\n");
+        } else if (text[i] == u'%' && i + 1 < text.size()) {
+            fields.push_back(text.substr(i, 2));
+            ++i;
+        } else if (text[i] == u'$') {
+            size_t end = i + 1;
+            while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+                ++end;
+            fields.push_back(text.substr(i, end - i));
+            i = end - 1;
+        }
+    }
+    return fields;
+}
+
+// The language copies of the demo, by their folder names under "!langs".
+std::vector<std::string> DemoLanguages()
+{
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(GAME_TESTS_DIR) / "../demo/!langs", ec))
+        if (entry.is_directory())
+            codes.push_back(entry.path().filename().string());
+    return codes;
+}
+
+} // namespace
+
+// A language's copy of the string table replaces the English one whole: an id it lacks shows the
+// player "! string N is not found !". Every copy holds every English id, with the same format
+// fields, references and line breaks, and no id the English table has dropped.
+TEST_F(DemoContent, EveryLanguageHoldsEveryStringOfTheEnglishTable)
+{
+    const CLanguageTable english("");
+    const std::vector<s32> ids = english.Ids();
+    ASSERT_GT(ids.size(), 200u);
+    const std::vector<std::string> codes = DemoLanguages();
+    ASSERT_FALSE(codes.empty());
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(lv::core::CFileSystem::Instance().FileExists(
+            ("!langs/" + code + "/properties/strings.bindump").c_str()));
+        const CLanguageTable language(code.c_str());
+        for (s32 id : ids) {
+            if (!language.Has(id)) {
+                ADD_FAILURE() << "string " << id << " is missing";
+                continue;
+            }
+            EXPECT_EQ(Fields(language.Text(id)), Fields(english.Text(id))) << "string " << id;
+        }
+        for (s32 id : language.Ids())
+            EXPECT_TRUE(english.Has(id)) << "string " << id << " is not in the English table";
+    }
+}
+
+// The extras window's achievements page describes each of the fifteen awards before it is earned
+// (string ids below, in the order of the profile's a1..a15). The game's code earns six of them;
+// the quest awards the others by name ("recieve_achive"). An award nothing gives says so, in
+// one text shared by all such awards, and an award something gives never shows that text.
+TEST_F(DemoContent, EveryAwardThatNothingGivesSaysSo)
+{
+    struct SAward
+    {
+        const char* id;
+        s32 description;
+    };
+    const SAward awards[] = {{"collector", 440}, {"eagle_eye", 442},     {"detective", 444},
+                             {"geniy", 446},     {"shopogolik", 448},    {"thinker", 450},
+                             {"champion", 452},  {"explorer", 517},      {"rescuer", 522},
+                             {"ranger", 526},    {"runner", 528},        {"csatle_enter", 532},
+                             {"alchemist", 534}, {"spider_winner", 536}, {"engineer", 538}};
+    // Candies counted, searches without a wrong click or a hint, the puzzles' hint uses, the
+    // shop's looks bought, a quick solve.
+    const std::set<std::string> byCode = {"collector", "eagle_eye",  "detective",
+                                          "geniy",     "shopogolik", "thinker"};
+    const std::string quest = DemoSource("properties/quest.xml");
+    ASSERT_FALSE(quest.empty());
+    const auto given = [&](const std::string& id) {
+        return byCode.count(id) != 0 || quest.find("<recieve_achive a1=\"" + id + "\"") != std::string::npos;
+    };
+    std::vector<std::string> codes = DemoLanguages();
+    codes.insert(codes.begin(), "");
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code.empty() ? "English" : code);
+        const CLanguageTable table(code.c_str());
+        std::set<std::u16string> nothingGives;
+        for (const SAward& award : awards) {
+            if (!given(award.id))
+                nothingGives.insert(table.Text(award.description));
+        }
+        EXPECT_LE(nothingGives.size(), 1u) << "the awards nothing gives say so in one text";
+        for (const SAward& award : awards) {
+            if (given(award.id)) {
+                EXPECT_EQ(nothingGives.count(table.Text(award.description)), 0u)
+                    << award.id << " is given, yet its description says nothing gives it";
+            }
+        }
+    }
 }
 
 TEST_F(DemoContent, DeclaresTheFontsImagesAndSoundsTheGameAsksFor)
