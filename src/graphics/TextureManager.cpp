@@ -50,7 +50,8 @@ core::CTimeSystem& CTextureManager::TimeSystem() const
 void CTextureManager::Init(CTextureDeclarations* declarations)
 {
     if (!declarations || !declarations->GetBlob() ||
-        (m_Initialised && declarations->GetGeneration() == m_Declarations.GetGeneration()))
+        (m_Initialised && declarations == m_Holder &&
+         declarations->GetGeneration() == m_Declarations.GetGeneration()))
         return;
     // Other declarations (a second application in the process loads its own, or loads the same
     // holder again): their images replace these. The old handles stay alive, as whoever took one
@@ -61,6 +62,7 @@ void CTextureManager::Init(CTextureDeclarations* declarations)
         m_RetiredDeclarations.back()->ShareFrom(m_Declarations);
     }
     m_Images.clear();
+    m_Holder = declarations;
     m_Declarations.ShareFrom(*declarations);
     m_Initialised = 1;
     const double start = TimeSystem().GetRawTimeMs();

@@ -126,6 +126,8 @@ private:
     CTextureFactory* m_Factory;
     u8 m_OnDemand = 1;
     u8 m_Initialised = 0;
+    // The holder handed over last; callers hand it over for good.
+    CTextureDeclarations* m_Holder = nullptr;
     // The declarations the images were made from, shared with their holder: names are looked up
     // in the index the images were made from even when the holder has loaded again since.
     CTextureDeclarations m_Declarations;
