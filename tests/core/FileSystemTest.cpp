@@ -211,6 +211,7 @@ TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
 {
     CFileSystem fs("");
     ASSERT_TRUE(fs.MountPack("game.pack"));
+    const auto packSize = std::filesystem::file_size(m_Tmp / "game.pack");
     u32 size = 0;
     const u8* view = fs.LoadFile("p.txt", &size);
     ASSERT_NE(view, nullptr);
@@ -226,14 +227,19 @@ TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
         EXPECT_EQ(fs.LoadFile("p.txt", &size), view) << round;
         fs.UnmountPack("game.pack");
     }
-    // Replaced by other content (written aside and renamed over it, as a content build does),
-    // it is read afresh, and the old view still reads the old bytes.
+    // Replaced by other content of the same size (written aside and renamed over it, as a
+    // content build does), it is read afresh, and the old view still reads the old bytes.
     CPackWriter changed;
-    changed.AddFile("p.txt", "changed p");
+    changed.AddFile("x.png", "main x");
+    changed.AddLanguageFile("de", "x.png", Bytes("main de x"));
+    changed.AddFile("p.txt", "next p");
+    changed.AddFile("y.txt", "main y");
+    changed.AddFile("sounds/a.ogg", "a");
     WritePack(m_Tmp, "game.pack.new", changed);
     std::filesystem::rename(m_Tmp / "game.pack.new", m_Tmp / "game.pack");
     ASSERT_TRUE(fs.MountPack("game.pack"));
-    EXPECT_EQ(Load(fs, "p.txt"), "changed p");
+    EXPECT_EQ(std::filesystem::file_size(m_Tmp / "game.pack"), packSize);
+    EXPECT_EQ(Load(fs, "p.txt"), "next p");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "main p");
 }
 
