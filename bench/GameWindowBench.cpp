@@ -6,10 +6,10 @@
 // of them flying in, with the map open, and with the hint spent (its target glowing, then the
 // recharge). Then the hall once more through the application's own frame (the input
 // dispatcher's update, the time tick, the sound, the window's update and drawing, the cursor),
-// idle, with the notebook open and with a message open over it as a modal window. Prints the
-// steady-state frame time p50 and p99 and the heap allocations per steady-state frame (counted by
-// replacing the global operator new over every frame of a case after its first, warm-up frames
-// included; the goal is 0).
+// idle, with the notebook open and with a message open over the notebook as a modal window.
+// Prints the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
+// (counted by replacing the global operator new over every frame of a case after its first,
+// warm-up frames included; the goal is 0).
 
 #include <algorithm>
 #include <atomic>
@@ -218,13 +218,13 @@ int main()
                 frame();
             measure(notepad.IsOpen() ? " through the application's frame with the notebook open"
                                      : " through the application's frame (the notebook did not open)");
-            notepad.Close();
             game::CHud::ShowOkMessage(1);
             beginCount();
             for (int i = 0; i < kWarmUpFrames; ++i)
                 frame();
-            measure(window->GetModalWindow() ? " through the application's frame with a message open over it"
-                                             : " through the application's frame (the message did not open)");
+            measure(window->GetModalWindow() && notepad.IsOpen()
+                        ? " through the application's frame with a message open over the notebook"
+                        : " through the application's frame (the message did not open over the notebook)");
         }
     }
     return result;
