@@ -4,9 +4,12 @@
 // its update and drawing (time tick, window update, begin frame, window draw, end frame), then
 // again with a banner and the task box, and with the inventory pinned open holding 20 items, one
 // of them flying in, with the map open, and with the hint spent (its target glowing, then the
-// recharge). Prints the steady-state frame time p50 and p99 and the heap allocations per
-// steady-state frame (counted by replacing the global operator new over every frame of a case
-// after its first, warm-up frames included; the goal is 0).
+// recharge). Then the hall once more through the application's own frame (the input
+// dispatcher's update, the time tick, the sound, the window's update and drawing, the cursor),
+// idle, with the notebook open and with a message open over the notebook as a modal window.
+// Prints the steady-state frame time p50 and p99 and the heap allocations per steady-state frame
+// (counted by replacing the global operator new over every frame of a case after its first,
+// warm-up frames included; the goal is 0).
 
 #include <algorithm>
 #include <atomic>
@@ -18,19 +21,19 @@
 #include <new>
 #include <vector>
 
+#include "core/FrameLimiter.h"
 #include "core/TimeSystem.h"
-#include "game/play/GameApplication.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudHint.h"
 #include "game/hud/HudInventory.h"
+#include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "qe/Quest.h"
 #include "qe/SceneObject.h"
-#include "support/CountingAllocator.h"
 #include "support/BenchStats.h"
+#include "support/CountingAllocator.h"
 #include "support/ProgramFolder.h"
-
 
 namespace {
 
@@ -67,12 +70,19 @@ int main()
             bool firstOfCase = false;
             u64 caseAllocationsFrom = 0;
             int caseFrames = 0;
+            // The window's own update and drawing, or the application's whole frame.
+            bool applicationFrame = false;
             const auto frame = [&] {
-                time.Tick();
-                window->Update();
-                if (renderer.BeginFrame()) {
-                    window->Draw(renderer);
-                    renderer.EndFrame();
+                if (applicationFrame) {
+                    application.UpdateFrame();
+                    application.Render();
+                } else {
+                    time.Tick();
+                    window->Update();
+                    if (renderer.BeginFrame()) {
+                        window->Draw(renderer);
+                        renderer.EndFrame();
+                    }
                 }
                 if (firstOfCase) {
                     firstOfCase = false;
@@ -186,6 +196,35 @@ int main()
                         cycleFrames);
             std::printf("frame time p50 with the hint glowing and recharging / the hall: %.3f\n",
                         plain > 0 ? glowing / plain : 0.0);
+
+            // The application's own frame, unthrottled: the dispatcher switches the window in as
+            // its root at the first, then updates it and looks at its chain of modal windows at
+            // every frame.
+            inventory.Close();
+            lv::core::CFrameLimiter::Instance().SetLimit(0);
+            applicationFrame = true;
+            beginCount();
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            const bool isRoot = application.GetRootWidget() == window;
+            const double hall =
+                measure(isRoot ? " through the application's frame" : " (the window is not the root)");
+            std::printf("frame time p50 through the application's frame / the window's own: %.3f\n",
+                        plain > 0 ? hall / plain : 0.0);
+            game::CHudNotepad& notepad = hud.GetNotepad();
+            notepad.Open();
+            beginCount();
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            measure(notepad.IsOpen() ? " through the application's frame with the notebook open"
+                                     : " through the application's frame (the notebook did not open)");
+            game::CHud::ShowOkMessage(1);
+            beginCount();
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                frame();
+            measure(window->GetModalWindow() && notepad.IsOpen()
+                        ? " through the application's frame with a message open over the notebook"
+                        : " through the application's frame (the message did not open over the notebook)");
         }
     }
     return result;

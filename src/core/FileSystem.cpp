@@ -5,6 +5,7 @@
 #include "core/MappedFile.h"
 #include "core/ResourcePack.h"
 #include "core/SystemInfo.h"
+#include "platform/Files.h"
 
 #include <cstring>
 
@@ -167,22 +168,31 @@ bool CFileSystem::MountPack(const char* name)
         return false;
     if (m_Packs.count(name))
         return true;
-    auto pack = std::make_unique<CResourcePack>(name, m_LanguageCode, m_Overlay);
-    if (!pack->IsOpen())
-        return false;
-    // A pack mounted again unchanged takes back its kept mapping rather than adding one more
-    // (going between the menu and the game unmounts and mounts the same packs again and again).
-    for (auto kept = m_Unmounted.begin(); kept != m_Unmounted.end(); ++kept) {
-        if ((*kept)->ServesLike(*pack)) {
-            pack = std::move(*kept);
-            m_Unmounted.erase(kept);
-            break;
-        }
+    std::unique_ptr<CResourcePack> pack = TakeBackUnchanged(name);
+    if (!pack) {
+        pack = std::make_unique<CResourcePack>(name, m_LanguageCode, m_Overlay);
+        if (!pack->IsOpen())
+            return false;
     }
     if (m_Prefetch)
         pack->Prefetch();
     m_Packs.emplace(name, std::move(pack));
     return true;
+}
+
+std::unique_ptr<CResourcePack> CFileSystem::TakeBackUnchanged(const char* name)
+{
+    platform::SFileStamp stamp;
+    if (m_Unmounted.empty() || !platform::GetFileStamp(name, stamp))
+        return nullptr;
+    for (auto kept = m_Unmounted.begin(); kept != m_Unmounted.end(); ++kept) {
+        if ((*kept)->GetFileName() == name && (*kept)->CanServeAgain(stamp, m_LanguageCode, m_Overlay)) {
+            std::unique_ptr<CResourcePack> pack = std::move(*kept);
+            m_Unmounted.erase(kept);
+            return pack;
+        }
+    }
+    return nullptr;
 }
 
 void CFileSystem::UnmountPack(const char* name)

@@ -67,6 +67,10 @@ private:
     // "!langs/<code>/<path>" into a 260-byte buffer; false when the overlay is off or the path
     // does not fit, in which case no language copy is tried on disk.
     bool BuildLanguagePath(char (&out)[260], const char* path) const;
+    // The unmounted pack of that name whose file has not changed since it was opened, out of the
+    // kept ones: going between the menu and the game unmounts and mounts the same packs again and
+    // again, and each time costs a look at the file rather than a new mapping. Null when none.
+    std::unique_ptr<CResourcePack> TakeBackUnchanged(const char* name);
     // The mounted or unmounted pack whose mapping holds the pointer; null when none does.
     const CResourcePack* FindOwningPack(const void* pointer) const;
 

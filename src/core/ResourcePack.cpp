@@ -1,6 +1,7 @@
 #include "core/ResourcePack.h"
 #include "core/ByteOrder.h"
 
+#include "core/Checksum.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/MappedFile.h"
@@ -25,6 +26,7 @@ CResourcePack::CResourcePack(const char* fileName, const char* languageCode, boo
     for (size_t n = 0; languageCode && languageCode[n] && n < sizeof(m_LanguageCode) - 1; ++n)
         m_LanguageCode[n] = languageCode[n];
 
+    m_HasStamp = platform::GetFileStamp(m_FileName.c_str(), m_Stamp);
     u32 size = 0;
     const u8* base = static_cast<const u8*>(MapFileReadOnlyA(m_FileName.c_str(), &size));
     if (base) {
@@ -32,6 +34,8 @@ CResourcePack::CResourcePack(const char* fileName, const char* languageCode, boo
         if (CheckPackImage(base, size, &check)) {
             m_Base = base;
             m_Size = size;
+            m_DirectoryBytes = PackHeaderSize + GetPackEntryCount(base) * PackEntrySize;
+            m_DirectoryChecksum = Crc32(base, m_DirectoryBytes);
             if (check.m_BlobLengthMismatches != 0) {
                 const CPackEntry& e = GetPackDirectory(base)[check.m_FirstBlobLengthMismatch];
                 CLog::Instance().Print(kResourcePackChannel, 2, "%s: %u entries store a blob length other than their size, first \"%s\"",
@@ -127,11 +131,15 @@ FILE* CResourcePack::OpenStream(const char* path, s64& offset, u32& size) const
     return FileOpen(m_FileName.c_str(), "rb");
 }
 
-bool CResourcePack::ServesLike(const CResourcePack& other) const
+bool CResourcePack::CanServeAgain(const platform::SFileStamp& stamp, const char* languageCode,
+                                  bool useLanguage) const
 {
-    return IsOpen() && other.IsOpen() && m_FileName == other.m_FileName && m_UseLanguage == other.m_UseLanguage &&
-           std::strcmp(m_LanguageCode, other.m_LanguageCode) == 0 && m_Size == other.m_Size &&
-           std::memcmp(m_Base, other.m_Base, m_Size) == 0;
+    if (!IsOpen() || !m_HasStamp || !(stamp == m_Stamp) || stamp.Size != m_Size ||
+        useLanguage != m_UseLanguage ||
+        std::strncmp(m_LanguageCode, languageCode ? languageCode : "", sizeof(m_LanguageCode) - 1) != 0)
+        return false;
+    // The mapping shows the file as it is now: a rewrite in place that kept the stamp shows here.
+    return Crc32(m_Base, m_DirectoryBytes) == m_DirectoryChecksum;
 }
 
 bool CResourcePack::OwnsPointer(const void* pointer) const

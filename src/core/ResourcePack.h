@@ -5,6 +5,7 @@
 // ("!langs/<code>/<path>") wins over the plain entry.
 #include "core/PackDirectory.h"
 #include "core/Types.h"
+#include "platform/Files.h"
 
 #include <cstdio>
 #include <string>
@@ -50,8 +51,15 @@ public:
     // starts one).
     void Prefetch() const;
 
-    // Same file name, language settings and bytes: either one serves every lookup alike.
-    bool ServesLike(const CResourcePack& other) const;
+    // Whether this pack, opened earlier, may serve the file again as it is now without mapping
+    // and checking it afresh: the same language settings, the file's stamp (which file, its size
+    // and times) the one taken when the pack was opened, and its header and directory still the
+    // bytes that were checked. Reads none of the pack's body: a remount costs a look at the file,
+    // not a read of it. A file written in place within one tick of its clock keeps its stamp;
+    // should its directory have changed, the checked offsets no longer hold and this says no.
+    bool CanServeAgain(const platform::SFileStamp& stamp, const char* languageCode, bool useLanguage) const;
+    // The file's stamp as it was just before the pack mapped it (all zero when there was none).
+    const platform::SFileStamp& GetStamp() const { return m_Stamp; }
 
     const std::string& GetFileName() const { return m_FileName; }
     const u8* GetBase() const { return m_Base; }
@@ -69,6 +77,12 @@ private:
     const CPackEntry* m_LanguageEnd = nullptr;
     const u8* m_Base = nullptr;
     u32 m_Size = 0;
+    // Taken before mapping: a file changed between the look and the mapping then looks changed.
+    platform::SFileStamp m_Stamp;
+    bool m_HasStamp = false;
+    // The header and directory as checked: their length and checksum.
+    u32 m_DirectoryBytes = 0;
+    u32 m_DirectoryChecksum = 0;
     const u8 m_EmptyData[1] = {0};
     std::string m_FileName;
 };

@@ -1,6 +1,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "core/ByteOrder.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,12 @@ struct CLayout
                (offset >= groupsAt && offset < indexAt && (offset - groupsAt) % sizeof(CImageGroupRecord) == 0);
     }
 };
+
+u64 NextGeneration()
+{
+    static std::atomic<u64> s_Generation{0};
+    return ++s_Generation;
+}
 
 bool CheckInfo(const u8* data, u32 size, const CLayout& layout, u32 offset)
 {
@@ -142,21 +149,22 @@ void CTextureDeclarations::Reject(u32 revision)
 bool CTextureDeclarations::Adopt(const u8* data, u32 size, bool fromFileSystem)
 {
     if (fromFileSystem && reinterpret_cast<uintptr_t>(data) % 4 == 0) {
-        m_Blob = data;
-        m_Size = size;
+        m_Keeper.reset(data, [](const u8* blob) { core::CFileSystem::Instance().FreeFile(blob); });
         m_Owned = 0;
-        return true;
+    } else {
+        u8* copy = static_cast<u8*>(std::malloc(size ? size : 1));
+        if (copy)
+            std::memcpy(copy, data, size);
+        if (fromFileSystem)
+            core::CFileSystem::Instance().FreeFile(data);
+        if (!copy)
+            return false;
+        m_Keeper.reset(copy, [](const u8* blob) { std::free(const_cast<u8*>(blob)); });
+        m_Owned = 1;
     }
-    u8* copy = static_cast<u8*>(std::malloc(size ? size : 1));
-    if (copy)
-        std::memcpy(copy, data, size);
-    if (fromFileSystem)
-        core::CFileSystem::Instance().FreeFile(data);
-    if (!copy)
-        return false;
-    m_Blob = copy;
+    m_Blob = m_Keeper.get();
     m_Size = size;
-    m_Owned = 1;
+    m_Generation = NextGeneration();
     return true;
 }
 
@@ -203,17 +211,24 @@ bool CTextureDeclarations::LoadXml(const char* path)
     return LoadBlob(blob.data(), static_cast<u32>(blob.size()));
 }
 
+void CTextureDeclarations::ShareFrom(const CTextureDeclarations& other)
+{
+    if (&other == this)
+        return;
+    Release();
+    m_Keeper = other.m_Keeper;
+    m_Blob = other.m_Blob;
+    m_Size = other.m_Size;
+    m_Generation = other.m_Generation;
+}
+
 void CTextureDeclarations::Release()
 {
-    if (m_Blob) {
-        if (m_Owned)
-            std::free(const_cast<u8*>(m_Blob));
-        else
-            core::CFileSystem::Instance().FreeFile(m_Blob);
-    }
+    m_Keeper.reset();
     m_Blob = nullptr;
     m_Size = 0;
     m_Owned = 0;
+    m_Generation = 0;
 }
 
 bool CTextureDeclarations::Save() const

@@ -9,6 +9,7 @@
 //
 // A blob is checked once when it is taken: every count, offset and name must lie inside it, so
 // the texture manager and the image handles can use it without further checks.
+#include <memory>
 #include <vector>
 
 #include "core/FixedString.h"
@@ -70,12 +71,18 @@ public:
     bool LoadXml(const char* path);
     // Takes a blob from memory (copied); false, holding nothing, when it is rejected.
     bool LoadBlob(const u8* data, u32 size);
+    // Holds the other holder's blob too (its generation with it); the blob goes when the last
+    // holder lets it go, so a reload of the other leaves this one as it was. Never saved.
+    void ShareFrom(const CTextureDeclarations& other);
     void Release();
     // Writes an owned (compiled) blob to "properties/resources.bindump".
     bool Save() const;
 
     const u8* GetBlob() const { return m_Blob; }
     u32 GetBlobSize() const { return m_Size; }
+    // Which load the blob held comes from: every blob taken, by any holder, gets a number of its
+    // own (0 while nothing is held), so a holder loaded again is told from the one it was.
+    u64 GetGeneration() const { return m_Generation; }
 
     u32 GetSurfaceCount() const;
     u32 GetGroupCount() const;
@@ -100,8 +107,11 @@ private:
 
     const u8* m_Blob = nullptr;
     u32 m_Size = 0;
-    // 1: malloc'd here (compiled or copied), freed with free(); 0: a file-system buffer.
+    // 1: malloc'd here (compiled or copied); 0: a file-system buffer or a share of another's.
     u8 m_Owned = 0;
+    // Frees the blob (free() or the file system's FreeFile) when its last holder lets it go.
+    std::shared_ptr<const u8> m_Keeper;
+    u64 m_Generation = 0;
 };
 
 // Name-string order and equality between a name and a record inside a blob, reading the record

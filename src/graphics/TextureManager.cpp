@@ -38,6 +38,7 @@ CTextureManager::~CTextureManager()
     delete m_Preload;
     m_Images.clear();
     m_RetiredImages.clear();
+    // The textures point into the blobs, which go after them.
     delete m_Factory;
 }
 
@@ -48,14 +49,21 @@ core::CTimeSystem& CTextureManager::TimeSystem() const
 
 void CTextureManager::Init(CTextureDeclarations* declarations)
 {
-    if (!declarations || !declarations->GetBlob() || (m_Initialised && declarations == m_Declarations))
+    if (!declarations || !declarations->GetBlob() ||
+        (m_Initialised && declarations == m_Holder &&
+         declarations->GetGeneration() == m_Declarations.GetGeneration()))
         return;
-    // Another holder's declarations (a second application in the process loads its own): its
-    // images replace these. The old handles stay alive, as whoever took one may still hold it.
-    if (m_Initialised)
+    // Other declarations (a second application in the process loads its own, or loads the same
+    // holder again): their images replace these. The old handles stay alive, as whoever took one
+    // may still hold it, and so does the blob their descriptions and textures point into.
+    if (m_Initialised) {
         m_RetiredImages.push_back(std::move(m_Images));
+        m_RetiredDeclarations.push_back(std::make_unique<CTextureDeclarations>());
+        m_RetiredDeclarations.back()->ShareFrom(m_Declarations);
+    }
     m_Images.clear();
-    m_Declarations = declarations;
+    m_Holder = declarations;
+    m_Declarations.ShareFrom(*declarations);
     m_Initialised = 1;
     const double start = TimeSystem().GetRawTimeMs();
 
@@ -125,12 +133,12 @@ CImageHandle* CTextureManager::GetImage(const char* name)
 
 CImageHandle* CTextureManager::GetImage(const CFixedString& name)
 {
-    if (name.IsEmpty() || !m_Initialised || !m_Declarations)
+    if (name.IsEmpty() || !m_Initialised)
         return nullptr;
-    const CImageIndexEntry* entry = m_Declarations->FindEntry(name);
+    const CImageIndexEntry* entry = m_Declarations.FindEntry(name);
     if (!entry)
         return nullptr;
-    const size_t position = static_cast<size_t>(entry - m_Declarations->GetIndex());
+    const size_t position = static_cast<size_t>(entry - m_Declarations.GetIndex());
     return position < m_Images.size() ? &m_Images[position] : nullptr;
 }
 

@@ -3,10 +3,12 @@
 // per declared image (made once from the texture declarations), run-time textures and render
 // targets, the video-memory budget with least-recently-used eviction, preloading, and the device
 // texture releases around a device loss.
+#include <memory>
 #include <vector>
 
 #include "core/FixedString.h"
 #include "core/Types.h"
+#include "graphics/TextureDeclarations.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace lv::core {
@@ -17,9 +19,7 @@ namespace lv::graphics {
 
 class CImageHandle;
 class CTexture;
-class CTextureDeclarations;
 class CTextureFactory;
-struct CSurfaceRecord;
 
 class CTextureManager
 {
@@ -44,8 +44,10 @@ public:
     void SetTimeSystem(core::CTimeSystem* timeSystem) { m_TimeSystem = timeSystem; }
 
     // One texture per declared surface, one image handle per declared image. Nothing happens
-    // when the same holder comes again or for a holder without a blob; another holder's images
-    // replace the current ones, whose handles stay valid (unlisted) while the manager lives.
+    // when the declarations are the ones already built (the same holder, not loaded since) or
+    // for a holder without a blob. Other declarations (another holder's, or this holder loaded
+    // again) replace the images; the old handles and their textures stay valid (unlisted) while
+    // the manager lives, and so does the blob they were made from.
     void Init(CTextureDeclarations* declarations);
     bool IsInitialised() const { return m_Initialised != 0; }
     // The declared image; null for a null or empty name, before Init, or for an undeclared name.
@@ -124,10 +126,16 @@ private:
     CTextureFactory* m_Factory;
     u8 m_OnDemand = 1;
     u8 m_Initialised = 0;
-    CTextureDeclarations* m_Declarations = nullptr;
+    // The holder handed over last; callers hand it over for good.
+    CTextureDeclarations* m_Holder = nullptr;
+    // The declarations the images were made from, shared with their holder: names are looked up
+    // in the index the images were made from even when the holder has loaded again since.
+    CTextureDeclarations m_Declarations;
     std::vector<CImageHandle> m_Images;
-    // The images of declarations replaced by another holder's.
+    // The images and blobs of declarations replaced since: their handles may still be held, and
+    // their textures and shared image descriptions point into their blobs.
     std::vector<std::vector<CImageHandle>> m_RetiredImages;
+    std::vector<std::unique_ptr<CTextureDeclarations>> m_RetiredDeclarations;
     CPreloadQueue* m_Preload = nullptr;
     u32 m_UsedBytes = 0;
     u32 m_MemoryLimit = kDefaultMemoryLimit;

@@ -134,12 +134,28 @@ void CInputDispatcher::Update()
     RefreshPointerAfterTreeChange();
 }
 
-CInputDispatcher::CChain CInputDispatcher::ChainOf(const CBaseWindow::Ptr& root)
+bool CInputDispatcher::UpdateLastChain()
 {
-    CChain chain;
-    for (CBaseWindow::Ptr w = root; w; w = w->GetModalWindow())
-        chain.push_back({w, w->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::kInactiveFlags)});
-    return chain;
+    // Compared link by link and written over in place: a steady frame allocates nothing, and a
+    // link is replaced only after the comparison, so a window that went is still held then and
+    // no new window can have its address.
+    bool changed = false;
+    size_t length = 0;
+    for (CBaseWindow::Ptr w = m_Root; w; w = w->GetModalWindow(), ++length) {
+        const u32 flags = w->GetFlags() & (CBaseWidget::Hidden | CBaseWidget::kInactiveFlags);
+        if (length == m_LastChain.size()) {
+            m_LastChain.push_back({w, flags});
+            changed = true;
+        } else if (m_LastChain[length].Window != w || m_LastChain[length].Flags != flags) {
+            m_LastChain[length] = {w, flags};
+            changed = true;
+        }
+    }
+    if (length != m_LastChain.size()) {
+        m_LastChain.resize(length);
+        changed = true;
+    }
+    return changed;
 }
 
 void CInputDispatcher::ReplaceRoot(const CBaseWindow::Ptr& root)
@@ -153,10 +169,8 @@ void CInputDispatcher::ReplaceRoot(const CBaseWindow::Ptr& root)
 
 void CInputDispatcher::RefreshPointerAfterTreeChange()
 {
-    CChain chain = ChainOf(m_Root);
-    if (chain != m_LastChain || m_PointerRefreshRequested)
+    if (UpdateLastChain() || m_PointerRefreshRequested)
         m_PointerRefreshPending = true;
-    m_LastChain = std::move(chain);
     m_PointerRefreshRequested = false;
     if (!m_PointerRefreshPending || m_HeldButtons != 0)
         return;
@@ -167,10 +181,12 @@ void CInputDispatcher::RefreshPointerAfterTreeChange()
 
 void CInputDispatcher::RefreshPointer()
 {
-    // The windows beneath the top one first: what the pointer was over there lets go.
-    const CChain chain = m_LastChain;
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        chain[i].Window->LeavePointer();
+    // The windows beneath the top one first: what the pointer was over there lets go. A copy
+    // into kept storage: a handler may change the tree meanwhile.
+    m_RefreshChain = m_LastChain;
+    for (size_t i = 0; i + 1 < m_RefreshChain.size(); ++i)
+        m_RefreshChain[i].Window->LeavePointer();
+    m_RefreshChain.clear();
     // Then as a move of the pointer does: the cursor back to the arrow unless a widget under it
     // asks otherwise.
     CCursorManager& cursors = CCursorManager::Instance();

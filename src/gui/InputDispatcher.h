@@ -185,10 +185,10 @@ private:
     {
         CBaseWindow::Ptr Window;
         u32 Flags = 0;
-        bool operator==(const SChainLink& other) const = default;
     };
     using CChain = std::vector<SChainLink>;
-    static CChain ChainOf(const CBaseWindow::Ptr& root);
+    // Brings m_LastChain up to the root's chain now; true when it differed.
+    bool UpdateLastChain();
     // Makes root the current root, keeping the pointer's last point where it is on the screen.
     void ReplaceRoot(const CBaseWindow::Ptr& root);
     // The pointer's last point asked again after the window chain changed, or when a window
@@ -215,6 +215,8 @@ private:
     // The chain at the end of the last update (held, so a window that went is never mistaken
     // for a new one made at its address).
     CChain m_LastChain;
+    // The chain that a pointer refresh walks, kept so that a refresh allocates once at most.
+    CChain m_RefreshChain;
 };
 
 } // namespace lv::gui

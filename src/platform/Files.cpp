@@ -332,6 +332,19 @@ bool GetFileStamp(const char* path, SFileStamp& stamp)
     return true;
 }
 
+bool DropCachedPages(const char* path)
+{
+    if (!path)
+        return false;
+    const int fd = open(CSystemPathOnStack(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    // Dirty pages stay cached until written, so they go to the disk first.
+    const bool dropped = fdatasync(fd) == 0 && posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    close(fd);
+    return dropped;
+}
+
 EMakeDirResult MakeDirectory(const char* path)
 {
     if (!path || !*path)

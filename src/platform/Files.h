@@ -64,6 +64,10 @@ struct SFileStamp
 // The stamp of a regular file; false when the path is missing or is not a regular file.
 bool GetFileStamp(const char* path, SFileStamp& stamp);
 
+// Asks the system to drop the file's pages from its cache (written ones once they are on disk),
+// so that the next read of them comes from the disk; false when the file cannot be opened.
+bool DropCachedPages(const char* path);
+
 enum class EMakeDirResult
 {
     Created,

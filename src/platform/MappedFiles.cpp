@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace lv::platform {
 
 const void* MapFileView(const char* path, u32& size)
@@ -37,6 +39,25 @@ void UnmapFileView(const void* view, u32 size)
 {
     if (view)
         munmap(const_cast<void*>(view), size);
+}
+
+u64 CountResidentBytes(const void* view, u64 size)
+{
+    if (!view || size == 0)
+        return 0;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return 0;
+    const u64 page = static_cast<u64>(pageSize);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(view) / page * page;
+    const u64 length = reinterpret_cast<uintptr_t>(view) + size - start;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0)
+        return 0;
+    u64 pages = 0;
+    for (const unsigned char flags : resident)
+        pages += flags & 1;
+    return pages * page;
 }
 
 } // namespace lv::platform

@@ -1,10 +1,13 @@
-#include "ContentTestSupport.h"
 #include "core/FileSystem.h"
+#include "ContentTestSupport.h"
+#include "core/ByteOrder.h"
 #include "core/MappedFile.h"
+#include "platform/MappedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace lv::core;
 using lv::content::CPackWriter;
@@ -208,6 +211,7 @@ TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
 {
     CFileSystem fs("");
     ASSERT_TRUE(fs.MountPack("game.pack"));
+    const auto packSize = std::filesystem::file_size(m_Tmp / "game.pack");
     u32 size = 0;
     const u8* view = fs.LoadFile("p.txt", &size);
     ASSERT_NE(view, nullptr);
@@ -223,15 +227,106 @@ TEST_F(FileSystemTest, AViewOfAnUnmountedPackStaysReadable)
         EXPECT_EQ(fs.LoadFile("p.txt", &size), view) << round;
         fs.UnmountPack("game.pack");
     }
-    // Replaced by other content (written aside and renamed over it, as a content build does),
-    // it is read afresh, and the old view still reads the old bytes.
+    // Replaced by other content of the same size (written aside and renamed over it, as a
+    // content build does), it is read afresh, and the old view still reads the old bytes.
     CPackWriter changed;
-    changed.AddFile("p.txt", "changed p");
+    changed.AddFile("x.png", "main x");
+    changed.AddLanguageFile("de", "x.png", Bytes("main de x"));
+    changed.AddFile("p.txt", "next p");
+    changed.AddFile("y.txt", "main y");
+    changed.AddFile("sounds/a.ogg", "a");
     WritePack(m_Tmp, "game.pack.new", changed);
     std::filesystem::rename(m_Tmp / "game.pack.new", m_Tmp / "game.pack");
     ASSERT_TRUE(fs.MountPack("game.pack"));
-    EXPECT_EQ(Load(fs, "p.txt"), "changed p");
+    EXPECT_EQ(std::filesystem::file_size(m_Tmp / "game.pack"), packSize);
+    EXPECT_EQ(Load(fs, "p.txt"), "next p");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "main p");
+}
+
+// Going between the menu and the game unmounts and mounts the same packs each time: a pack mounted
+// again unchanged must cost a look at its file, not a read of it. The pack here is 160 MiB, its
+// last blob a hole in the file, so only the pages something reads come into memory.
+TEST_F(FileSystemTest, APackMountedAgainUnchangedReadsNoMoreOfItThanItsFirstMount)
+{
+    constexpr u32 kBigSize = 160u << 20;
+    CPackWriter writer;
+    writer.AddFile("a.txt", "first");
+    writer.AddFile("z.bin", "z");
+    std::vector<u8> image = writer.Build();
+    const u32 bigOffset = GetPackDirectory(image.data())[1].GetDataOffset();
+    ASSERT_EQ(bigOffset + 1, image.size()); // z.bin is the last blob
+    PutU32(image, PackHeaderSize + PackEntrySize + 120, kBigSize);
+    PutU32(image, bigOffset - 4, kBigSize);
+    PutU32(image, 8, bigOffset + kBigSize);
+    image.resize(bigOffset);
+    const std::string path = WriteBytes(m_Tmp, "big.pack", image);
+    const u64 fileSize = u64(bigOffset) + kBigSize;
+    std::filesystem::resize_file(path, fileSize);
+
+    CFileSystem fs("");
+    ASSERT_TRUE(fs.MountPack("big.pack"));
+    u32 size = 0;
+    const u8* view = fs.LoadFile("a.txt", &size);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), size), "first");
+    u32 bigSize = 0;
+    EXPECT_EQ(fs.GetFileOffset("z.bin", bigSize), bigOffset);
+    EXPECT_EQ(bigSize, kBigSize);
+    const u8* base = view - fs.GetFileOffset("a.txt", size);
+    const u64 afterFirstMount = lv::platform::CountResidentBytes(base, fileSize);
+    ASSERT_GT(afterFirstMount, 0u);
+    ASSERT_LT(afterFirstMount, fileSize / 4);
+    for (int round = 0; round < 3; ++round) {
+        fs.UnmountPack("big.pack");
+        ASSERT_TRUE(fs.MountPack("big.pack"));
+        EXPECT_EQ(fs.LoadFile("a.txt", &size), view) << round; // its kept mapping, taken back
+        // Read-ahead the first mount started may still be landing: a page's worth of slack.
+        EXPECT_LE(lv::platform::CountResidentBytes(base, fileSize), afterFirstMount + (64u << 10)) << round;
+    }
+}
+
+// A pack written over in place (the same file, the same size) is served as it is now, whether or
+// not its clock moved its times.
+TEST_F(FileSystemTest, APackRewrittenInPlaceIsServedAsItIsNow)
+{
+    const auto image = [](const char* firstName, const char* firstText) {
+        CPackWriter writer;
+        writer.AddFile(firstName, firstText);
+        writer.AddFile("m.txt", "middle");
+        return writer.Build();
+    };
+    const std::vector<u8> original = image("a.txt", "first");
+    std::vector<u8> invalid = original;
+    PutU32(invalid, PackHeaderSize + 124, static_cast<u32>(original.size())); // a.txt past the end
+    const struct
+    {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* a;
+        const char* b;
+        bool mounts;
+    } cases[] = {
+        {"other text", image("a.txt", "again"), "again", "<null>", true},
+        {"other directory", image("b.txt", "bravo"), "<null>", "bravo", true},
+        {"made invalid", invalid, "<null>", "<null>", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.bytes.size(), original.size()) << c.what;
+        const std::string path = WriteBytes(m_Tmp, "inplace.pack", original);
+        CFileSystem fs("");
+        ASSERT_TRUE(fs.MountPack("inplace.pack")) << c.what;
+        EXPECT_EQ(Load(fs, "a.txt"), "first") << c.what;
+        fs.UnmountPack("inplace.pack");
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.write(reinterpret_cast<const char*>(c.bytes.data()),
+                       static_cast<std::streamsize>(c.bytes.size()));
+        }
+        EXPECT_EQ(fs.MountPack("inplace.pack"), c.mounts) << c.what;
+        EXPECT_EQ(Load(fs, "a.txt"), c.a) << c.what;
+        EXPECT_EQ(Load(fs, "b.txt"), c.b) << c.what;
+        EXPECT_EQ(Load(fs, "m.txt"), c.mounts ? "middle" : "<null>") << c.what;
+    }
 }
 
 TEST_F(FileSystemTest, OffsetsAndStreamsComeOnlyFromPacks)

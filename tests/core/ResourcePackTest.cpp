@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 using lv::core::PutU32;
 
@@ -121,6 +122,62 @@ TEST(ResourcePack, DamagedPacksAreNotOpenedAndLogged)
     CResourcePack missing((tmp / "missing.pack").c_str(), "", false);
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_FALSE(log.Contains("invalid"));
+}
+
+// A pack kept after its unmount serves again only the file it checked, judged without reading the
+// pack's body: the file's stamp and language settings, and its directory as it reads now.
+TEST(ResourcePack, ServesAgainOnlyTheFileItChecked)
+{
+    CTempFolder tmp;
+    const auto image = [](const char* secondName) {
+        CPackWriter writer;
+        writer.AddFile("a.txt", "alpha");
+        writer.AddFile(secondName, "beta");
+        return writer.Build();
+    };
+    const std::string path = WriteBytes(tmp, "kept.pack", image("b.txt"));
+    CResourcePack pack(path.c_str(), "de", true);
+    ASSERT_TRUE(pack.IsOpen());
+    lv::platform::SFileStamp now;
+    ASSERT_TRUE(lv::platform::GetFileStamp(path.c_str(), now));
+    EXPECT_EQ(now, pack.GetStamp());
+    EXPECT_TRUE(pack.CanServeAgain(now, "de", true));
+    EXPECT_FALSE(pack.CanServeAgain(now, "fr", true));
+    EXPECT_FALSE(pack.CanServeAgain(now, "de", false));
+
+    const struct
+    {
+        const char* what;
+        void (*change)(lv::platform::SFileStamp&);
+    } changes[] = {
+        {"another device", [](lv::platform::SFileStamp& s) { ++s.Device; }},
+        {"another file", [](lv::platform::SFileStamp& s) { ++s.Inode; }},
+        {"another size", [](lv::platform::SFileStamp& s) { ++s.Size; }},
+        {"modified", [](lv::platform::SFileStamp& s) { ++s.ModifiedNs; }},
+        {"changed", [](lv::platform::SFileStamp& s) { ++s.ChangedNs; }},
+    };
+    for (const auto& c : changes) {
+        lv::platform::SFileStamp other = now;
+        c.change(other);
+        EXPECT_FALSE(pack.CanServeAgain(other, "de", true)) << c.what;
+    }
+
+    // Written over in place within one tick of the file clock, the stamp stays as it was. The
+    // mapping shows the new bytes: new blob bytes under the same directory are served as they
+    // are, but a changed directory no longer matches what was checked.
+    const auto overwrite = [&path](const std::vector<u8>& bytes) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    std::vector<u8> otherText = image("b.txt");
+    otherText[otherText.size() - 1] = 'A';
+    overwrite(otherText);
+    EXPECT_TRUE(pack.CanServeAgain(pack.GetStamp(), "de", true));
+    overwrite(image("c.txt"));
+    EXPECT_FALSE(pack.CanServeAgain(pack.GetStamp(), "de", true));
+
+    CResourcePack missing((tmp / "missing.pack").c_str(), "de", true);
+    EXPECT_FALSE(missing.CanServeAgain(missing.GetStamp(), "de", true));
 }
 
 TEST(ResourcePack, DifferentBlobLengthWordOnlyWarns)

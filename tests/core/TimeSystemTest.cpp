@@ -69,9 +69,12 @@ TEST(TimeSystem, AProcessClockDrivesTimeSystemsMadeWithoutAClockAfterIt)
     CTimeSystem separate([&own] { return own; });
     lv::core::CTimeSource::SetProcessClock({});
     CTimeSystem restored;
-    now += 250.0;
+    // A jump far beyond any run's length: a time system that read the process clock would show
+    // it however slowly the test ran.
+    constexpr double kJump = 1e9;
+    now += kJump;
     own += 30.0;
-    EXPECT_DOUBLE_EQ(after.GetRawTimeMs(), 250.0);
+    EXPECT_DOUBLE_EQ(after.GetRawTimeMs(), kJump);
     EXPECT_DOUBLE_EQ(separate.GetRawTimeMs(), 30.0);
     // The monotonic ones moved by their own clock, not by the jump of the process clock: no more
     // than the monotonic clock moved since they were made.

@@ -138,6 +138,47 @@ TEST(TextureManagerTest, AnotherHoldersDeclarationsReplaceTheImages)
     EXPECT_EQ(manager.GetImage("two"), nullptr);
 }
 
+// The game application loads the one process-wide holder again at each start and hands it to the
+// manager again: the images come from what the holder holds now, and a handle taken before
+// still reads the declarations it was made from (the holder freed its copy of them).
+TEST(TextureManagerTest, TheSameHolderLoadedAgainReplacesTheImages)
+{
+    CContentFolder content;
+    WritePng(content, "gfx/a.png", 32, 16, 0xFF00FF00u);
+    WritePng(content, "gfx/b.png", 8, 8, 0xFFFF0000u);
+    CTextureDeclarations declarations;
+    Declare(declarations, "<surfaces>" + SurfaceElement("gfx/a.png") + "</surfaces><group id=\"g\">" +
+                              Image("one", "gfx/a.png") + "</group>");
+    CTextureManager manager;
+    manager.Init(&declarations);
+    CImageHandle* one = manager.GetImage("one");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->GetWidth(), 32);
+    Declare(declarations, "<surfaces>" + SurfaceElement("gfx/b.png") + "</surfaces><group id=\"g\">" +
+                              Image("two", "gfx/b.png") + "</group>");
+    // Loaded and not yet handed over: the names are still those of the images listed.
+    EXPECT_EQ(manager.GetImage("one"), one);
+    EXPECT_EQ(manager.GetImage("two"), nullptr);
+    manager.Init(&declarations);
+    CImageHandle* two = manager.GetImage("two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(two, one);
+    EXPECT_EQ(two->GetWidth(), 8);
+    EXPECT_EQ(two->GetHeight(), 8);
+    EXPECT_STREQ(manager.GetTexturePath(two->GetTexture()), "gfx/b.png");
+    EXPECT_EQ(manager.GetImage("one"), nullptr);
+    EXPECT_EQ(manager.GetImageCount(), 1u);
+    EXPECT_EQ(one->GetWidth(), 32);
+    EXPECT_EQ(one->GetHeight(), 16);
+    EXPECT_STREQ(manager.GetImageName(one), "one");
+    EXPECT_STREQ(manager.GetTexturePath(one->GetTexture()), "gfx/a.png");
+    // Handed over again unchanged: nothing is made again.
+    const size_t textures = manager.GetFactory().GetCount();
+    manager.Init(&declarations);
+    EXPECT_EQ(manager.GetImage("two"), two);
+    EXPECT_EQ(manager.GetFactory().GetCount(), textures);
+}
+
 TEST(TextureManagerTest, ProbedHalfSizeSurfaceGivesHalfSizeImages)
 {
     CContentFolder content;

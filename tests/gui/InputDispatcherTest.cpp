@@ -1,5 +1,6 @@
 #include "RecordingRenderer.h"
 #include "RecordingWindow.h"
+#include "support/AllocationCount.h"
 #include "support/RecordingSystemIntegration.h"
 
 #include "gui/CursorManager.h"
@@ -426,4 +427,29 @@ TEST_F(InputDispatcher, ANewOrChangedRootHearsThePointerWhereItStands)
     Dispatcher.Update();
     EXPECT_EQ(Log, (std::vector<std::string>{"b update", "b update", "b move 40,40 pass0 arg0 flags0",
                                              "b move 40,40 pass1 arg0 flags0"}));
+}
+
+// A steady frame allocates nothing: the dispatcher's look at the chain of modal windows, made at
+// every update, compares it in place.
+TEST_F(InputDispatcher, SteadyUpdatesWithAModalWindowOpenAllocateNothing)
+{
+    if (!testsupport::CAllocationCount::IsAvailable())
+        GTEST_SKIP() << "allocations are counted through the sanitizer runtime";
+    const lv::gui::CBaseWindow::Ptr root(new lv::gui::CBaseWindow(CFixedString("root")));
+    const lv::gui::CBaseWindow::Ptr modal(new lv::gui::CBaseWindow(CFixedString("modal")));
+    const lv::gui::CBaseWindow::Ptr over(new lv::gui::CBaseWindow(CFixedString("over")));
+    root->SetSize(800, 600);
+    modal->SetSize(200, 100);
+    over->SetSize(50, 50);
+    Dispatcher.SetRoot(root);
+    Dispatcher.DispatchMouseMove(CPoint2i(50, 60), 0, 0);
+    for (const auto& [owner, window] : {std::pair{root, modal}, std::pair{modal, over}}) {
+        owner->ShowModal(window);
+        // The frame that sees the change refreshes the pointer; then the chain stays as it is.
+        Dispatcher.Update();
+        const testsupport::CAllocationCount allocations;
+        for (int i = 0; i < 100; ++i)
+            Dispatcher.Update();
+        EXPECT_EQ(allocations.Get(), 0u) << window->GetName().GetText();
+    }
 }
