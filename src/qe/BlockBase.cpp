@@ -6,6 +6,7 @@
 #include "qe/CommandBase.h"
 #include "qe/CommandFactory.h"
 #include "qe/Scene.h"
+#include "qe/ScriptEnvironment.h"
 #include "qe/ScriptSet.h"
 
 namespace qe::scripts {
@@ -107,14 +108,23 @@ CSceneObject* CBlockBase::FindSceneObject(const CScriptName& name) const
 
 bool CBlockBase::StartTreeUnpaused(const CCommandRecord& root)
 {
-    if (m_Tree || !root.IsValid())
+    if (HasTree() || !root.IsValid())
         return false;
-    m_Tree.reset(CCommandFactory::Instance().Create(root, GetScene(), m_Widget));
+    m_BuildingTree = true;
+    CCommandBase* tree = CCommandFactory::Instance().Create(root, GetScene(), m_Widget);
+    m_BuildingTree = false;
+    m_Tree.reset(tree);
     return m_Tree != nullptr;
 }
 
 bool CBlockBase::StartTree(const CCommandRecord& root)
 {
+    if (HasTree() || !root.IsValid())
+        return false;
+    // What led here reaches the save before the tree's commands run: the scripts stay paused
+    // while it runs, and a tree that waits (an answer's sleep) would hold every save back.
+    if (m_Set && m_Set->GetEnvironment())
+        m_Set->GetEnvironment()->RequestSave();
     if (!StartTreeUnpaused(root))
         return false;
     Pause();

@@ -74,7 +74,9 @@ public:
     CScene* GetScene() const;
     lv::gui::CBaseWidget* GetWidget() const { return m_Widget; }
     u8 GetFlags() const { return m_Flags; }
-    bool HasTree() const { return m_Tree != nullptr; }
+    // True from before the tree's commands are built: a command that fires the block's own event
+    // again while being built must not start the tree a second time.
+    bool HasTree() const { return m_Tree != nullptr || m_BuildingTree; }
 
 protected:
     bool HasFlag(u8 flag) const { return (m_Flags & flag) != 0; }
@@ -110,6 +112,7 @@ private:
     mutable CSceneObject* m_FoundObject = nullptr;
     mutable u32 m_FoundVersion = 0;
     bool m_CutReported = false;
+    bool m_BuildingTree = false;
     static s32 s_NotifyDepth;
     static u32 s_ChainNotifications;
     static bool s_ChainCut;

@@ -37,9 +37,12 @@ void CMinigameBlock::Update()
 {
     if (!IsDone() && HasFlag(kCompleted))
     {
+        // The solve reaches the save before the listeners hear of it: an answer that waits (a
+        // sleep before its line) would otherwise hold the save back until it ends, and a game
+        // ended meanwhile would come back unsolved.
         SetFlag(kDone, true);
-        NotifyListeners(false);
         Resume();
+        NotifyListeners(false);
         m_Minigame = nullptr;
         GetScriptSet()->SetMinigameReady(this, false);
     }

@@ -21,14 +21,21 @@ void CSceneView::SetFitMode(s32 mode)
 
 void CSceneView::SetScene(CScene* scene)
 {
-    if (m_Scene)
-        m_Scene->Leave(!(scene && scene->HasFlags(CScene::kMiniscene)));
+    if (CScene* left = TakeScene())
+        left->Leave(!(scene && scene->HasFlags(CScene::kMiniscene)));
+    // A scene the leave's scripts showed here is the latest word: it is not replaced unleft.
+    if (scene == nullptr || m_Scene != nullptr)
+        return;
     m_Scene = scene;
-    if (m_Scene)
-    {
-        m_Scene->Enter();
-        Fit();
-    }
+    m_Scene->Enter();
+    Fit();
+}
+
+CScene* CSceneView::TakeScene()
+{
+    CScene* scene = m_Scene;
+    m_Scene = nullptr;
+    return scene;
 }
 
 void CSceneView::Fit()

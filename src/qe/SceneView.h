@@ -32,8 +32,12 @@ public:
     virtual CVector2 SceneToView(const CVector2& point) const;
     virtual CVector2 ViewToScene(const CVector2& point) const;
     // Leaves the old scene (its videos keep playing when the new one is a miniscene) and enters
-    // the new one; null shows nothing.
+    // the new one; null shows nothing. The view is empty before the old scene is left, so scripts
+    // run by its close event may show a scene here; such a scene stands and the new one is not
+    // entered.
     virtual void SetScene(CScene* scene);
+    // Empties the view without leaving its scene, which is handed to the caller to leave.
+    virtual CScene* TakeScene();
 
     CScene* GetScene() const { return m_Scene; }
     void SetViewSize(s32 width, s32 height);

@@ -141,6 +141,12 @@ void CScriptEnvironment::Resume()
         m_Quest->SaveState();
 }
 
+void CScriptEnvironment::RequestSave()
+{
+    if (m_PauseCount == 0 && m_Quest)
+        m_Quest->SaveState();
+}
+
 void CScriptEnvironment::Save(CBinaryWriter& writer)
 {
     writer.WriteInt32(static_cast<s32>(m_Sets.size()));

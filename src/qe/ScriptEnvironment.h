@@ -43,6 +43,8 @@ public:
     void Pause() { ++m_PauseCount; }
     // Back at 0 the quest asks its owner to save.
     void Resume();
+    // Unless paused, the quest asks its owner to save now.
+    void RequestSave();
     bool IsPaused() const { return m_PauseCount > 0; }
     s32 GetPauseCount() const { return m_PauseCount; }
 

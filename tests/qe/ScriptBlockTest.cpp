@@ -68,7 +68,8 @@ TEST_F(ScriptBlockTest, TreeFinishingWhileBuiltPausesAndResumesAtOnce)
     quest.Quest().UpdateScripts();
     EXPECT_EQ(g_BlockRuns, std::vector<std::string>{"now"});
     EXPECT_EQ(quest.Env().GetPauseCount(), 0);
-    EXPECT_EQ(quest.m_Saver.saves, 1);
+    // A save as each tree starts (the bad one fails only as it is built) and one as "now" ends.
+    EXPECT_EQ(quest.m_Saver.saves, 3);
     EXPECT_TRUE(quest.Get<CAutoActionBlock>("now")->IsDone());
     EXPECT_FALSE(quest.Get<CAutoActionBlock>("bad")->IsDone());
     EXPECT_FALSE(quest.Get("bad")->HasTree());
@@ -159,7 +160,8 @@ TEST_F(ScriptBlockTest, RunningTreeTakesNoClicks)
     g_HoldRelease = true;
     quest.Quest().UpdateScripts();
     EXPECT_FALSE(quest.Quest().IsScriptPaused());
-    EXPECT_EQ(quest.m_Saver.saves, 1);
+    // One save before the held tree ran, one when it let go.
+    EXPECT_EQ(quest.m_Saver.saves, 2);
     EXPECT_TRUE(quest.Use("box"));
 }
 

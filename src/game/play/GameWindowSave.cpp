@@ -224,6 +224,10 @@ bool CGameWindow::BuildSaveImage()
 {
     if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
         return false;
+    // Between two main scenes (the old one's close event may ask for a save) there is no place
+    // to come back to: the last image stands.
+    if (m_SceneStack->GetMainView() == nullptr || m_SceneStack->GetMainView()->GetScene() == nullptr)
+        return false;
     // Built beside the last good image, which stays the one written when this build fails. The
     // buffer may have been the image a write began with: the writer has its copy first.
     CSaveFileWriter::Instance().WaitUntilCopied();

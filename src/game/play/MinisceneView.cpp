@@ -82,20 +82,25 @@ void CMinisceneView::RefreshSkipThreshold()
 void CMinisceneView::SetScene(qe::CScene* scene)
 {
     qe::CSceneView::SetScene(scene);
-    if (scene != nullptr)
-    {
+    // Laid out only for the scene asked for: one that the scripts showed instead is laid out
+    // already, and the scene's own open event may have closed it again.
+    if (scene != nullptr && m_Scene == scene) {
         m_SizeScale = 1.0f;
         Layout();
-        return;
     }
-    // The emptied view is reused by the next miniscene: it must not keep a minigame to skip that
-    // may be gone by then.
+}
+
+qe::CScene* CMinisceneView::TakeScene()
+{
+    // The emptied view is reused by the next miniscene, maybe while the scene taken is still being
+    // left: it must not keep a minigame to skip that may be gone by then, nor that scene's frame.
     m_SkipRunning = 0;
     m_SkipTarget = nullptr;
     m_ViewRect = CIntRect();
     m_FrameRect = CIntRect();
     m_CloseRect = CIntRect();
     m_SkipRect = CIntRect();
+    return qe::CSceneView::TakeScene();
 }
 
 void CMinisceneView::Layout()

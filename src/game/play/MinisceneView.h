@@ -52,6 +52,7 @@ public:
     CVector2 SceneToView(const CVector2& point) const override;
     CVector2 ViewToScene(const CVector2& point) const override;
     void SetScene(qe::CScene* scene) override;
+    qe::CScene* TakeScene() override;
 
     // The game window whose mode, tutorial, HUD and minigame host the frame consults.
     void SetWindow(CGameWindow* window) { m_Window = window; }

@@ -1,6 +1,7 @@
 #include "game/play/SceneStack.h"
 
 #include "core/Color.h"
+#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/MessageBox.h"
 #include "core/Quad.h"
@@ -91,10 +92,18 @@ void CSceneStack::ShowScene(qe::CScene* scene)
         return;
     if (scene->HasFlags(qe::CScene::kMiniscene))
     {
-        if (m_MinisceneCount >= kMaxMiniscenes)
+        if (m_MinisceneCount >= kMaxMiniscenes) {
+            lv::core::CLog::Instance().Print("game", 3,
+                                             "Close-up '%s' not opened: %u close-ups are open already",
+                                             scene->GetName().GetText(), kMaxMiniscenes);
             return;
-        m_Miniscenes[m_MinisceneCount]->SetScene(scene);
-        ++m_MinisceneCount;
+        }
+        // Counted before it is entered: the scene's open event may open or close close-ups, and
+        // must find this view taken.
+        CMinisceneView& view = *m_Miniscenes[m_MinisceneCount++];
+        view.SetScene(scene);
+        if (view.GetScene() != scene)
+            return;
         if (m_Window)
         {
             m_Window->GetBackgroundSounds().SetMiniscene(scene);
@@ -113,12 +122,17 @@ void CSceneStack::ShowScene(qe::CScene* scene)
 
 void CSceneStack::LeaveMiniscenes()
 {
-    // Out of the stack before their scenes are left: a scene's close event may run scripts that
-    // close close-ups, and must find none of these.
+    // Every view is out of the stack and empty before any scene is left: a scene's close event
+    // may run scripts that close close-ups or open new ones, and must find none of these views
+    // in use; what they open stays open.
+    std::array<qe::CScene*, kMaxMiniscenes> left{};
     const u32 count = m_MinisceneCount;
     m_MinisceneCount = 0;
     for (u32 i = 0; i < count; ++i)
-        m_Miniscenes[i]->SetScene(nullptr);
+        left[i] = m_Miniscenes[i]->TakeScene();
+    for (u32 i = 0; i < count; ++i)
+        if (left[i])
+            left[i]->Leave(true);
 }
 
 void CSceneStack::CloseScene(const char* name)
@@ -163,13 +177,17 @@ void CSceneStack::CloseViewAt(u32 index)
     std::rotate(m_Miniscenes.begin() + index, m_Miniscenes.begin() + index + 1,
                 m_Miniscenes.begin() + m_MinisceneCount);
     --m_MinisceneCount;
-    m_Miniscenes[m_MinisceneCount]->SetScene(nullptr);
+    // The view is emptied first, so a close-up the close event opens may take it; the sounds
+    // come back before the leave, so that such a close-up's own are the ones that stand.
+    qe::CScene* left = m_Miniscenes[m_MinisceneCount]->TakeScene();
     if (m_Window)
     {
         // However a close-up closes, the main scene's ambient sounds come back.
         m_Window->GetBackgroundSounds().ClearMiniscene();
         m_Window->ResumeSyncedSounds();
     }
+    if (left)
+        left->Leave(true);
 }
 
 CMinisceneView* CSceneStack::GetMinisceneView(s32 index) const

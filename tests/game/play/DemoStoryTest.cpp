@@ -1,7 +1,8 @@
 // The demo's story as a player ends it, played with clicks through the input dispatcher: the
 // scroll notepad, which the quest is done with once its notes are read; the story's end once the
 // puzzle hall's last lock is open, its closing screen and its button back to the main menu; and
-// the rulers, whose clue shows them as they lie solved.
+// the rulers, whose clue shows them as they lie solved; and games ended just after a solve or
+// during the story's end, which continue with the solve kept.
 #include "GameDemoTestSupport.h"
 
 #include "core/StringTable.h"
@@ -11,7 +12,10 @@
 #include "game/hud/HudSpeechBubble.h"
 #include "game/hud/HudTaskList.h"
 #include "game/minigames/CMastyMinigame.h"
+#include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
+#include "platform/SyntheticInput.h"
+#include "platform/Win32Window.h"
 #include "qe/BlockBase.h"
 #include "qe/CommandBase.h"
 #include "qe/Quest.h"
@@ -24,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -281,5 +286,135 @@ TEST_F(DemoStory, TheRulersLieSolvedAsTheirPlateShowsThem)
         const std::string solved = tip(CVector2(105.0f + 130.0f * k, 170.0f), 55.0f);
         EXPECT_NE(solved, "none");
         EXPECT_EQ(solved, tip(CVector2(225.0f + 50.0f * k, 50.0f), 24.0f)) << "the plate shows another turn";
+    }
+}
+
+namespace {
+
+// How a game is ended: the window's close button, or the quit the window system sends when the
+// program is told to end (SIGTERM arrives so).
+enum class EGameEnd
+{
+    Close,
+    Quit,
+};
+
+class DemoStoryEnded : public DemoStory
+{
+protected:
+    // The game ended as the window system ends it; true when the running game was written.
+    void EndTheGame(EGameEnd how)
+    {
+        lv::platform::SSyntheticEvent end;
+        end.Type = how == EGameEnd::Close ? lv::platform::ESyntheticEvent::Close
+                                          : lv::platform::ESyntheticEvent::Quit;
+        HWND window = m_Application->GetSystemIntegration()->GetWindowHandle();
+        ASSERT_TRUE(lv::platform::PushSyntheticEvent(end, lv::platform::GetSdlWindowId(window)));
+        const s32 writes = m_Window->GetSaveWriteCount();
+        lv::platform::MSG msg;
+        while (lv::platform::PeekMessageW(&msg, nullptr, 0, 0, 1)) {
+            lv::platform::TranslateMessage(&msg);
+            lv::platform::DispatchMessageW(&msg);
+        }
+        ASSERT_GT(m_Window->GetSaveWriteCount(), writes) << "the game did not end";
+        game::CSaveFileWriter::Instance().Wait();
+    }
+    // The puzzle's block solved (as the frame's skip solves it) and the frame in which that lands.
+    void Solve(const char* scene, const char* block)
+    {
+        qe::scripts::CBlockBase* found = Block(scene, block);
+        ASSERT_NE(found, nullptr) << block;
+        found->Activate();
+        Frame(16);
+        ASSERT_TRUE(BlockDone(scene, block));
+    }
+    std::filesystem::path SaveFile()
+    {
+        return std::filesystem::path(WideToUtf8(m_Window->GetSaveFilePath()));
+    }
+};
+
+} // namespace
+
+// A solve reaches the saved game before its answer plays: a game ended at once, half a second or
+// a second and a half after it continues with the puzzle solved, and the answer's seal comes.
+TEST_F(DemoStoryEnded, APuzzleSolvedJustBeforeTheGameEndsIsSolvedAtTheContinue)
+{
+    WalkTo({"puzzle_hall"});
+    ASSERT_FALSE(HasFatalFailure());
+    struct SCase
+    {
+        const char* lock;
+        s32 after;
+        EGameEnd end;
+    };
+    const SCase cases[] = {{"rotated_lock", 0, EGameEnd::Quit},
+                           {"code_lock", 500, EGameEnd::Close},
+                           {"finger_trap", 1500, EGameEnd::Quit}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lock << " ended " << c.after << " ms after its solve");
+        const std::string puzzle = std::string(c.lock) + "_puzzle", seal = std::string(c.lock) + "_seal";
+        Solve(c.lock, puzzle.c_str());
+        Wait(c.after);
+        EndTheGame(c.end);
+        StartHall();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(TopScene(), "puzzle_hall");
+        EXPECT_TRUE(BlockDone(c.lock, puzzle.c_str())) << "the solve was lost";
+        Wait(3000);
+        EXPECT_TRUE(Shown("puzzle_hall", seal.c_str()));
+    }
+    // The notes end as the player leaves them, through an "or" block and no minigame's solve: the
+    // start of that answer reaches the save as well.
+    ReadTheNotes();
+    ASSERT_FALSE(HasFatalFailure());
+    // A tenth of a second after the notes were left: their answer waits half a second.
+    EndTheGame(EGameEnd::Close);
+    StartHall();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(TopScene(), "puzzle_hall");
+    EXPECT_TRUE(BlockDone("scroll_notepad", "scroll_notepad_read")) << "the notes read were lost";
+    Wait(3000);
+    EXPECT_TRUE(Shown("puzzle_hall", "scroll_notepad_seal"));
+}
+
+// The story's end after its last lock: a game ended 1, 3 or 6 seconds after that solve, while the
+// answer and the closing line play, continues into the closing screen with the story's task struck.
+TEST_F(DemoStoryEnded, AGameEndedDuringTheStoryEndContinuesIntoTheEnd)
+{
+    WalkTo({"puzzle_hall"});
+    ASSERT_FALSE(HasFatalFailure());
+    m_Window->GetHud().GetTaskList().AddTask(kPuzzleHallTask);
+    for (const char* lock : {"rotated_lock", "code_lock", "finger_trap", "three_wheel_lock"})
+        Solve(lock, (std::string(lock) + "_puzzle").c_str());
+    Wait(12000);
+    ReadTheNotes();
+    ASSERT_FALSE(HasFatalFailure());
+    Wait(4000);
+    EndTheGame(EGameEnd::Close);
+    // The game with one lock left, and the player's values as they stand before the end.
+    const std::filesystem::path file = SaveFile();
+    const std::string beforeTheEnd = m_Folder.Read(std::filesystem::relative(file, m_Folder.Path()).string());
+    ASSERT_FALSE(beforeTheEnd.empty());
+    const game::SProfileValues values = *game::CProfileManager::Instance()->GetCurrentValues();
+    for (const s32 after : {1000, 3000, 6000}) {
+        SCOPED_TRACE(testing::Message() << "ended " << after << " ms after the last lock");
+        *game::CProfileManager::Instance()->GetCurrentValues() = values;
+        m_Folder.Write(std::filesystem::relative(file, m_Folder.Path()).string(), beforeTheEnd);
+        StartHall();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo");
+        ASSERT_FALSE(BlockDone("mexicans", "mexicans_puzzle"));
+        Solve("mexicans", "mexicans_puzzle");
+        Wait(after);
+        EndTheGame(EGameEnd::Close);
+        StartHall();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(BlockDone("mexicans", "mexicans_puzzle")) << "the last lock is closed again";
+        Wait(12000);
+        EXPECT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo_final")
+            << "the story's end did not come";
+        EXPECT_EQ(TopScene(), "final_screen");
+        EXPECT_TRUE(game::CProfileManager::Instance()->GetCurrentValues()->Standart);
     }
 }

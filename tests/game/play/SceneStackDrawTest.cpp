@@ -1,8 +1,12 @@
 // The scene stack's drawing through the recording device: the shade, view and frame of each
-// miniscene, scenes that only render, the interactive veil and the clipping of a miniscene.
+// miniscene, scenes that only render, the interactive veil and the clipping of a miniscene; and
+// close-ups whose close event opens another, drawn after each step.
 #include "SceneStackTestSupport.h"
 
+#include "graphics/LogCapture.h"
+
 #include "game/hud/Hud.h"
+#include "game/play/GameCommands.h"
 #include "game/play/Minigame.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/MinisceneView.h"
@@ -11,12 +15,16 @@
 #include "graphics/RendererHost.h"
 #include "graphics/Vertex.h"
 #include "platform/d3d9/RecordingDirect3D.h"
+#include "qe/BlockBase.h"
 #include "qe/MinigameFactory.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
+#include "qe/ScriptSet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 using scenestacktest::StackFixture;
 
@@ -269,3 +277,174 @@ TEST_F(SceneStackDraw, TheSkipTutorialQuestionDarkensTheScreen)
 }
 
 } // namespace
+
+// Close-ups whose close event opens another close-up, as an author writes "leaving the drawer's
+// close-up shows the letter's": "drawer" by the close event's own commands, "drawer_auto" by an
+// automatic block on a close event without commands, "drawer_or" by one behind an "or" block,
+// and "drawer_two" opens both "letter" and "note". "letter" (drawn green) opens "note" (blue) as
+// it closes.
+constexpr u32 kLetterInk = 0xFF00FF00u;
+constexpr u32 kNoteInk = 0xFF0000FFu;
+
+class SceneStackCloseEventOpens : public SceneStackDraw
+{
+protected:
+    void SetUp() override
+    {
+        SceneStackDraw::SetUp();
+        if (HasFatalFailure())
+            return;
+        game::RegisterGameCommands();
+        std::string xml = scenestacktest::StackQuestXml();
+        std::string scenes, contents;
+        const auto scene = [&](const std::string& name, const std::string& guid, const std::string& objects,
+                               const std::string& scripts) {
+            scenes += "<scene id=\"" + name + "\" guid=\"" + guid +
+                      "\" flags=\"2\" size=\"200 100\" work_area=\"0 0 200 100\"/>";
+            contents += "<scene_content guid=\"" + guid + "\"><objects>" + objects + "</objects><scripts>" +
+                        scripts + "</scripts></scene_content>";
+        };
+        const auto ink = [](const std::string& guid, u32 colour) {
+            return "<image id=\"ink\" guid=\"" + guid + "\" image_id=\"solid\" color=\"" +
+                   std::to_string(static_cast<s32>(colour)) + "\" offset=\"100 50\" size=\"40 40\"/>";
+        };
+        const auto opens = [](const std::string& names) {
+            std::string commands;
+            for (size_t at = 0; at < names.size();) {
+                const size_t end = std::min(names.find(' ', at), names.size());
+                commands += "<open_scene a1=\"" + names.substr(at, end - at) + "\"/>";
+                at = end + 1;
+            }
+            return "<commands><sequence>" + commands + "</sequence></commands>";
+        };
+        const auto closeEvent = [](const std::string& guid, const std::string& commands) {
+            return "<scene_event_block guid=\"" + guid + "\" id=\"left\" event=\"close\">" + commands +
+                   "</scene_event_block>";
+        };
+        const auto autoBlock = [&](const std::string& guid, const std::string& input) {
+            return "<auto_action_block guid=\"" + guid + "\" id=\"show_letter\"><unblock_inputs><i guid=\"" +
+                   input + "\"/></unblock_inputs>" + opens("letter") + "</auto_action_block>";
+        };
+        scene("drawer", "1x1", "", closeEvent("1x1e", opens("letter")));
+        scene("drawer_auto", "1x2", "", closeEvent("1x2e", "") + autoBlock("1x2a", "1x2e"));
+        scene("drawer_or", "1x3", "",
+              closeEvent("1x3e", "") +
+                  "<or_block guid=\"1x3o\" id=\"either\"><inputs><i guid=\"1x3e\"/></inputs></or_block>" +
+                  autoBlock("1x3a", "1x3o"));
+        scene("drawer_two", "1x4", "", closeEvent("1x4e", opens("letter note")));
+        scene("letter", "1x5", ink("1x5i", kLetterInk), closeEvent("1x5e", opens("note")));
+        scene("note", "1x6", ink("1x6i", kNoteInk), "");
+        xml.insert(xml.find("</quest>"), scenes);
+        xml.insert(xml.find("</quest_data>"), contents);
+        qe::CQuestData::Instance().Clear();
+        qe::CScriptData::Instance().Release();
+        ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
+        ASSERT_TRUE(m_Scripts.LoadXmlText(xml));
+        qe::CScriptData::Instance().Compile(m_Scripts.GetFirstChild());
+    }
+    // The player's click at the middle of a design rectangle, through the input dispatcher.
+    void ClickThroughRect(const CIntRect& rect)
+    {
+        ClickThrough(CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2));
+    }
+    game::CMinisceneView& Top() { return *Stack().GetTopMinisceneView(); }
+    // Every counted view holds a scene, and the stack draws with what is on top.
+    void ExpectAWholeStack()
+    {
+        for (s32 i = 0; i < Stack().GetMinisceneCount(); ++i)
+            EXPECT_NE(Stack().GetMinisceneView(i)->GetScene(), nullptr) << "view " << i;
+        const auto all = DrawStack();
+        EXPECT_EQ(CountColour(all, kLetterInk) > 0, std::string(TopName()) == "letter");
+        EXPECT_EQ(CountColour(all, kNoteInk) > 0, std::string(TopName()) == "note");
+    }
+    // The close event's commands, or the automatic block behind a close event without commands,
+    // have run to their end.
+    bool CloseEventRan(const char* scene)
+    {
+        qe::scripts::CBlockBase* block = Scene(scene)->GetScriptSet()->FindBlock("show_letter");
+        if (block == nullptr)
+            block = Scene(scene)->GetScriptSet()->FindBlock("left");
+        return block && (block->GetFlags() & 1) != 0;
+    }
+    // How many open close-ups show that scene.
+    s32 Showing(const char* name)
+    {
+        s32 count = 0;
+        for (s32 i = 0; i < Stack().GetMinisceneCount(); ++i)
+            count += Stack().GetMinisceneView(i)->GetScene() == Scene(name);
+        return count;
+    }
+
+private:
+    lv::core::CSettings m_Scripts;
+};
+
+// However the first close-up closes, its close event runs once and the letter opens on top and
+// stays, entered once; the stack draws it; the letter's own close opens the note in its turn.
+TEST_F(SceneStackCloseEventOpens, TheOtherCloseUpOpensOnTopOnceAndStays)
+{
+    struct SCase
+    {
+        const char* drawer;
+        const char* how;
+        std::function<void()> close;
+        const char* under; // the main scene under the letter
+    };
+    const auto byTheQuest = [this](const char* name) { return [this, name] { Stack().CloseScene(name); }; };
+    const auto byTheButton = [this] { ClickThroughRect(Top().GetCloseRect()); };
+    const auto beside = [this] { ClickThrough(CPoint2i(20, 20)); };
+    const auto byAWayOut = [this] { Window->OpenScene("HOME_ENTER", false, false); };
+    const SCase cases[] = {
+        {"drawer", "the quest's close", byTheQuest("drawer"), "hall"},
+        {"drawer", "the frame's button", byTheButton, "hall"},
+        {"drawer", "a click beside it", beside, "hall"},
+        {"drawer", "a main scene opening", byAWayOut, "HOME_ENTER"},
+        {"drawer_auto", "the quest's close", byTheQuest("drawer_auto"), "hall"},
+        {"drawer_auto", "the frame's button", byTheButton, "hall"},
+        {"drawer_or", "the quest's close", byTheQuest("drawer_or"), "hall"},
+        {"drawer_or", "a click beside it", beside, "hall"},
+        {"drawer_or", "a main scene opening", byAWayOut, "HOME_ENTER"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawer << " closed by " << c.how);
+        Start();
+        Window->OpenScene(c.drawer, false, false);
+        ASSERT_EQ(Stack().GetMinisceneCount(), 1);
+        ExpectAWholeStack();
+        c.close();
+        EXPECT_TRUE(CloseEventRan(c.drawer));
+        ASSERT_EQ(Stack().GetMinisceneCount(), 1);
+        EXPECT_STREQ(TopName(), "letter");
+        EXPECT_EQ(Showing(c.drawer), 0);
+        EXPECT_STREQ(Stack().GetMainView()->GetScene()->GetName().GetText(), c.under);
+        ExpectAWholeStack();
+        // Frames go on with it open.
+        Frames(3, 16);
+        EXPECT_STREQ(TopName(), "letter");
+        // The letter's own close event opens a third close-up.
+        ClickThrough(CPoint2i(20, 20));
+        EXPECT_TRUE(CloseEventRan("letter"));
+        ASSERT_EQ(Stack().GetMinisceneCount(), 1);
+        EXPECT_STREQ(TopName(), "note");
+        ExpectAWholeStack();
+    }
+}
+
+// A close event that opens two close-ups with the stack full after the first: the second is not
+// opened and says so in the log; the stack stays whole.
+TEST_F(SceneStackCloseEventOpens, AChainEndsWhereTheStackIsFull)
+{
+    CScratchLogCapture log;
+    Start();
+    for (const char* name : {"closeup", "mini2", "mini4", "mini5", "drawer_two"})
+        Window->OpenScene(name, false, false);
+    ASSERT_EQ(Stack().GetMinisceneCount(), 5);
+    ClickThrough(CPoint2i(20, 20));
+    EXPECT_TRUE(CloseEventRan("drawer_two"));
+    EXPECT_EQ(Stack().GetMinisceneCount(), 5);
+    EXPECT_STREQ(TopName(), "letter");
+    EXPECT_EQ(Showing("note"), 0);
+    EXPECT_EQ(Showing("drawer_two"), 0);
+    EXPECT_TRUE(log.Contains("Close-up 'note' not opened: 5 close-ups are open already")) << log.Text();
+    ExpectAWholeStack();
+}
