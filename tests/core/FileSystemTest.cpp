@@ -285,9 +285,12 @@ TEST_F(FileSystemTest, APackMountedAgainUnchangedReadsNoMoreOfItThanItsFirstMoun
     }
 }
 
-// A pack written over in place (the same file, the same size) is served as it is now, whether or
-// not its clock moved its times.
-TEST_F(FileSystemTest, APackRewrittenInPlaceIsServedAsItIsNow)
+// A pack written over in place (the same file, the same size) after its unmount is served as it
+// is now when mounted again. The rewrite moves the file's change time (nothing can set that one
+// back), so here the stamp alone tells the kept pack from the file; the rewrite that keeps the
+// stamp, within one tick of a coarse file clock, is held by ResourcePack's test of what a kept
+// pack serves again, which hands the pack its old stamp.
+TEST_F(FileSystemTest, APackRewrittenInPlaceWithNewTimesIsServedAsItIsNow)
 {
     const auto image = [](const char* firstName, const char* firstText) {
         CPackWriter writer;

@@ -162,9 +162,11 @@ TEST(ResourcePack, ServesAgainOnlyTheFileItChecked)
         EXPECT_FALSE(pack.CanServeAgain(other, "de", true)) << c.what;
     }
 
-    // Written over in place within one tick of the file clock, the stamp stays as it was. The
-    // mapping shows the new bytes: new blob bytes under the same directory are served as they
-    // are, but a changed directory no longer matches what was checked.
+    // Written over in place within one tick of a coarse file clock, the stamp stays as it was: a
+    // test cannot make the file system do so (the change time cannot be set back), so the pack
+    // is handed the stamp it took at opening, and only its directory check is left to decide.
+    // The mapping shows the new bytes: new blob bytes under the same directory are served as
+    // they are, but a changed directory no longer matches what was checked.
     const auto overwrite = [&path](const std::vector<u8>& bytes) {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -392,9 +392,10 @@ bool CMainMenuWindow::StartGame(bool otherPart, bool thirdPart, bool unused)
     if (m_Starting)
         return false;
     // The difficulty the player just chose lives in memory only: stored now, it outlasts a game
-    // that ends without quitting.
+    // that ends without quitting. Only the player's own file holds it; the other players' files
+    // and settings.xml are left alone, each durable write being a wait on the disk.
     if (CProfileManager* profiles = CProfileManager::Instance())
-        profiles->Save();
+        profiles->SaveProfile(profiles->GetCurrentProfile());
     CGameWindow::GetAudio().StopAll(kStopAllFadeMs);
     const CGameWindow::Ptr window(new CGameWindow());
     lv::core::CApplication* application = lv::core::CApplication::Instance();

@@ -69,9 +69,10 @@ public:
     // Has the pictures of the first menu (the splash's logos, the more-games picture) decoded on
     // the thread pool while the program goes on with its start.
     static void PrefetchStartPictures();
-    // Saves the profile store, then replaces the menu with a game window that continues or
-    // starts the game; the flags select the game mode. False when nothing started (already
-    // starting, or the saved game cannot be restored: a message then offers a new game).
+    // Saves the current player's profile file (only that one), then replaces the menu with a
+    // game window that continues or starts the game; the flags select the game mode. False when
+    // nothing started (already starting, or the saved game cannot be restored: a message then
+    // offers a new game).
     bool StartGame(bool otherPart, bool thirdPart, bool unused);
     void SetStarting(bool starting) { m_Starting = starting; }
     // Opens the file a setting names with the desktop's opener, only when it is an existing

@@ -395,6 +395,12 @@ bool CProfileManager::Save()
     return saved;
 }
 
+bool CProfileManager::SaveProfile(const CProfile* profile)
+{
+    WChar path[256];
+    return FindSlot(profile) && GetProfileFilePath(profile, path, 256) && profile->Save(path);
+}
+
 CProfile* CProfileManager::AddProfile(const WChar* name)
 {
     if (m_Count >= kMaxProfiles)

@@ -36,6 +36,11 @@ public:
     // cannot be written keeps its previous contents and is logged; the others are still
     // written. False when any failed.
     bool Save();
+    // Writes only this held profile's file: the other players' files and settings.xml stay as
+    // they are. For a change that concerns one player alone, where rewriting the whole store
+    // would cost a durable write per player. False when the profile is not held or its file
+    // could not be written (it then keeps its previous contents).
+    bool SaveProfile(const CProfile* profile);
 
     // A new profile with a fresh uid and default values, neither current nor saved; null when
     // ten exist.

@@ -119,6 +119,30 @@ TEST_F(ProfileStore, SavingWithoutProfilesWritesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(Folder.Path() / "saves"));
 }
 
+// One player's save writes that player's file alone: not the other players', not settings.xml;
+// a profile the store does not hold (a copy, a deleted one) writes nothing.
+TEST_F(ProfileStore, SavingOnePlayerWritesOnlyHisFile)
+{
+    CProfileManager& store = Make();
+    CProfile* ann = store.AddProfile(u"Ann");
+    CProfile* bob = store.AddProfile(u"Bob");
+    ASSERT_TRUE(ann && bob);
+    store.SetCurrentProfile(ann);
+    bob->GetValues().Difficulty = 2;
+    EXPECT_TRUE(store.SaveProfile(bob));
+    const std::string bobFile = std::string(bob->GetUid()) + ".prf";
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_NE(Files().at(bobFile).find("name=\"Bob\""), std::string::npos);
+    EXPECT_NE(Files().at(bobFile).find("difficulty=\"2\""), std::string::npos);
+
+    const CProfile copy = *ann;
+    EXPECT_FALSE(store.SaveProfile(&copy));
+    EXPECT_FALSE(store.SaveProfile(nullptr));
+    store.DeleteProfile(bob);
+    EXPECT_FALSE(store.SaveProfile(bob));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder.Path() / "saves"));
+}
+
 TEST_F(ProfileStore, AddProfileStopsAtTen)
 {
     CProfileManager& store = Make();

@@ -5,6 +5,7 @@
 
 #include "anim/Clip.h"
 #include "anim/TextObject.h"
+#include "core/PathUtils.h"
 #include "core/StringTable.h"
 
 #include "game/frontend/CreditsWindow.h"
@@ -41,7 +42,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +67,33 @@ protected:
             m_Clock.Tick();
             m_Application->GetInputDispatcher().Update();
         }
+    }
+    // A click at the middle of the widget.
+    void ClickOn(const CBaseWidget::Ptr& widget)
+    {
+        ASSERT_TRUE(widget);
+        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
+        Click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+    }
+    // From a new main menu, as the player plays with no difficulty chosen yet: the play button,
+    // "hard" and "ok" in the difficulty window; the game window is then the root.
+    void PlayChoosingHard()
+    {
+        game::CProfileManager* store = game::CProfileManager::Instance();
+        {
+            const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+            m_Application->SetRootWidget(menu);
+            m_Application->GetInputDispatcher().Update();
+            ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindChild(CFixedString("play_button"), true)));
+            const CBaseWindow::Ptr window = menu->GetModalWindow();
+            ASSERT_TRUE(window);
+            ASSERT_NO_FATAL_FAILURE(ClickOn(window->FindChild(CFixedString("hard"), true)));
+            ASSERT_EQ(store->GetCurrentValues()->Difficulty, 2);
+            ASSERT_NO_FATAL_FAILURE(ClickOn(window->FindChild(CFixedString("ok"), true)));
+        }
+        m_Application->GetInputDispatcher().Update();
+        ASSERT_NE(dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get()), nullptr)
+            << "the game started";
     }
     // The widget's rectangle on the screen lies inside the design screen.
     static void ExpectOnScreen(const CBaseWidget& widget, const std::string& what)
@@ -1034,25 +1066,7 @@ TEST_F(DemoWindows, TheDifficultyChosenOutlastsAGameEndedWithoutQuitting)
     ASSERT_TRUE(store->Save());
     const std::string uid = store->GetCurrentProfile()->GetUid();
     const game::CProfileManager::Folder folder = store->GetFolder();
-    const auto clickOn = [this](const CBaseWidget::Ptr& widget) {
-        ASSERT_TRUE(widget);
-        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
-        Click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
-    };
-    {
-        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
-        m_Application->SetRootWidget(menu);
-        m_Application->GetInputDispatcher().Update();
-        clickOn(menu->FindChild(CFixedString("play_button"), true));
-        const CBaseWindow::Ptr window = menu->GetModalWindow();
-        ASSERT_TRUE(window);
-        clickOn(window->FindChild(CFixedString("hard"), true));
-        ASSERT_EQ(store->GetCurrentValues()->Difficulty, 2);
-        clickOn(window->FindChild(CFixedString("ok"), true));
-    }
-    m_Application->GetInputDispatcher().Update();
-    ASSERT_NE(dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get()), nullptr)
-        << "the game started";
+    ASSERT_NO_FATAL_FAILURE(PlayChoosingHard());
     // The game ends without its quit, which would save the store: nothing more is written.
     m_Application.reset();
     game::CProfileManager::DestroyInstance();
@@ -1061,6 +1075,56 @@ TEST_F(DemoWindows, TheDifficultyChosenOutlastsAGameEndedWithoutQuitting)
     ASSERT_NE(next->GetCurrentProfile(), nullptr);
     EXPECT_EQ(next->GetCurrentProfile()->GetUid(), uid);
     EXPECT_EQ(next->GetCurrentValues()->Difficulty, 2) << "Hard, as chosen";
+}
+
+// Starting a game stores the chosen difficulty in the player's own file and writes nothing
+// else: with ten players, rewriting every file and settings.xml, each a durable write, made the
+// click that starts the game wait for the disk once per player. Every file is dated back after
+// the store is saved, so a rewrite shows in its time; the other players also hold a change in
+// memory that only a whole save would put in their files.
+TEST_F(DemoWindows, StartingAGameWritesOnlyThePlayersOwnFile)
+{
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    ASSERT_EQ(store->GetCurrentValues()->Difficulty, 0);
+    while (store->GetProfileCount() < game::CProfileManager::kMaxProfiles)
+        ASSERT_NE(store->AddProfile(u"Other"), nullptr);
+    ASSERT_TRUE(store->Save());
+    const game::CProfile* current = store->GetCurrentProfile();
+    const auto fileOf = [store](const game::CProfile* profile) {
+        WChar path[256];
+        EXPECT_TRUE(profile ? store->GetProfileFilePath(profile, path, 256) : store->GetSettingsPath(path, 256));
+        return std::filesystem::path(lv::core::PathToUtf8(WStringView(path)));
+    };
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct SFile
+    {
+        std::filesystem::path Path;
+        std::string Bytes;
+    };
+    std::vector<SFile> others;
+    const auto past = std::filesystem::last_write_time(fileOf(current)) - std::chrono::hours(24);
+    for (s32 i = 0; i < store->GetProfileCount(); ++i) {
+        game::CProfile* profile = store->GetProfile(i);
+        std::filesystem::last_write_time(fileOf(profile), past);
+        if (profile != current) {
+            others.push_back({fileOf(profile), read(fileOf(profile))});
+            profile->GetValues().Candies = 7;
+        }
+    }
+    others.push_back({fileOf(nullptr), read(fileOf(nullptr))});
+    std::filesystem::last_write_time(others.back().Path, past);
+    ASSERT_EQ(others.size(), 10u);
+
+    ASSERT_NO_FATAL_FAILURE(PlayChoosingHard());
+    EXPECT_NE(std::filesystem::last_write_time(fileOf(current)), past) << "the player's file was written";
+    EXPECT_NE(read(fileOf(current)).find("difficulty=\"2\""), std::string::npos) << read(fileOf(current));
+    for (const SFile& file : others) {
+        EXPECT_EQ(std::filesystem::last_write_time(file.Path), past) << file.Path << " was written again";
+        EXPECT_EQ(read(file.Path), file.Bytes) << file.Path;
+    }
 }
 
 // The options window's words tick as their boxes do: a click on "Full screen" or "Custom
