@@ -45,7 +45,8 @@ constexpr s32 kEarnedDescriptionFlags = 0x248;
 constexpr s32 kFirstTitleId = 344;
 constexpr s32 kTooFewCandiesMessage = 260;
 constexpr s32 kBuyQuestion = 261;
-constexpr s32 kCandyGoal = 1000;
+// The candy collector's progress line shows while its count is below this.
+constexpr s32 kCandyProgressLimit = 1000;
 constexpr s32 kMaxAnimationStep = 100;
 // The tutorial steps of the game window the window takes part in.
 constexpr s32 kStepShopShown = 13;
@@ -615,14 +616,25 @@ void CExtrasWindow::DrawTooltip(lv::graphics::CRenderer& renderer, s32 h)
     rect.Height -= inset + 100;
     extraswin::DrawText(renderer, m_Font16, extraswin::Text(GetAchievementTextId(h)), rect,
              earned ? extraswin::kEarnedDescriptionFlags : extraswin::kDescriptionFlags);
-    const SProfileValues* values = extraswin::CurrentValues();
-    if (h == 0 && !earned && values && values->Achievements[0] < extraswin::kCandyGoal) {
-        char progress[32];
-        std::snprintf(progress, sizeof(progress), "%d / 33", static_cast<int>(values->Achievements[0]));
-        const std::string line(progress);
+    const WString progress = GetProgressText(h);
+    if (!progress.empty()) {
         rect.Y += rect.Height;
-        extraswin::DrawText(renderer, m_Font16, WString(line.begin(), line.end()).c_str(), rect, extraswin::kDescriptionFlags);
+        extraswin::DrawText(renderer, m_Font16, progress.c_str(), rect, extraswin::kDescriptionFlags);
     }
+}
+
+WString CExtrasWindow::GetProgressText(s32 h)
+{
+    const SProfileValues* values = extraswin::CurrentValues();
+    if (h != 0 || IsAchievementEarned(h) || !values || values->Achievements[0] >= extraswin::kCandyProgressLimit)
+        return WString();
+    // Counted against the value that earns the award, as its description says: the per-game
+    // count of the HUD's counter is another number.
+    char progress[32];
+    std::snprintf(progress, sizeof(progress), "%d / %d", static_cast<int>(values->Achievements[0]),
+                  static_cast<int>(SProfileValues::kAchievementEarned));
+    const std::string line(progress);
+    return WString(line.begin(), line.end());
 }
 
 void CExtrasWindow::PressBack()

@@ -84,6 +84,9 @@ public:
     static bool IsAchievementEarned(s32 h);
     // The description string of achievement h, by whether it is earned.
     static s32 GetAchievementTextId(s32 h);
+    // The progress line under the description of achievement h: for the candy collector while it
+    // counts, the candies counted out of the count that earns it; empty for every other case.
+    static WString GetProgressText(s32 h);
     // Whether row r of column k is owned in a shop state.
     static bool IsOwned(u16 state, s32 k, s32 r);
     static s32 SelectedRow(u16 state, s32 k) { return (state >> (4 * k)) & 3; }

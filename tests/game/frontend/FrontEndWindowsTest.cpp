@@ -38,6 +38,7 @@
 #include "core/Log.h"
 #include "core/ThreadPool.h"
 #include "core/TimeSystem.h"
+#include "game/hud/Hud.h"
 #include "game/hud/HudClock.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
@@ -71,6 +72,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include "gui/GuiServices.h"
 #include "gui/InputDispatcher.h"
 #include "gui/LabelWidget.h"
@@ -2534,6 +2536,39 @@ TEST_F(FrontEndExtras, AchievementsShowEarnedMedalsAndPlaceTheirTooltipsByTheMed
     }
     extras->OnMouseMove(CPoint2i(483 + 40, 306), 0, 0);
     EXPECT_EQ(extras->GetHoveredAchievement(), -1);
+}
+
+// The candy collector's progress line counts towards the number of candies that earns the award,
+// and the award's description in every language of the demo names that same number.
+TEST_F(FrontEndExtras, TheCandyAwardsProgressDescriptionAndEarningAgree)
+{
+    for (u16& value : Values().Achievements)
+        value = 0;
+    // The candies counted until the award is earned: the goal.
+    s32 counted = 0;
+    while (!game::CExtrasWindow::IsAchievementEarned(0) && counted < 5000) {
+        game::CHud::CountCollectible();
+        ++counted;
+    }
+    ASSERT_TRUE(game::CExtrasWindow::IsAchievementEarned(0));
+    EXPECT_EQ(game::CExtrasWindow::GetProgressText(0), WString()) << "an earned award shows no progress";
+    const std::string goal = std::to_string(counted);
+    for (u16 count : {0, 3, 999}) {
+        Values().Achievements[0] = count;
+        const std::string expected = std::to_string(count) + " / " + goal;
+        EXPECT_EQ(game::CExtrasWindow::GetProgressText(0), WString(expected.begin(), expected.end()));
+    }
+    // Only the collector shows a progress line.
+    Values().Achievements[1] = 3;
+    EXPECT_EQ(game::CExtrasWindow::GetProgressText(1), WString());
+    for (const char* table : {"demo/properties/strings.xml", "demo/!langs/de/properties/strings.xml"}) {
+        std::ifstream in(std::string(GAME_TESTS_DIR) + "/../" + table, std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t start = xml.find("<s id=\"440\">");
+        ASSERT_NE(start, std::string::npos) << table;
+        const std::string text = xml.substr(start, xml.find("</s>", start) - start);
+        EXPECT_NE(text.find(goal), std::string::npos) << table << ": " << text;
+    }
 }
 
 TEST_F(FrontEndExtras, MusicPageStopsAndPlaysTracksWithTheirDeclaredBalance)

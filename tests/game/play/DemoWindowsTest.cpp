@@ -840,6 +840,71 @@ TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
     EXPECT_NE(std::u16string(hud.GetSpeechBubble().GetText().GetText()), u"");
 }
 
+// The map offers the player only what the demo has: each chapter tab, clicked, shows a map of
+// its own part, and each place drawn on the map (and each name written on it) is a scene the
+// player can reach.
+TEST_F(DemoWindows, TheMapOffersOnlyPartsAndPlacesTheDemoHas)
+{
+    StartHall();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto click = [&](const CPoint2i& point) {
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frame(16);
+    };
+    game::CHud& hud = m_Window->GetHud();
+    const CIntRect compass = hud.GetCompass().GetRect();
+    click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
+    const game::CHudMap& map = hud.GetMap();
+    ASSERT_TRUE(map.IsOpen());
+    ASSERT_NE(map.GetChaptersClip(), nullptr);
+    // The tabs, as their clip places them (a click on a tab reaches the map at the same point).
+    std::vector<std::pair<s32, CPoint2i>> tabs;
+    for (CClipObjectIterator it = map.GetChaptersClip()->GetObjectIterator(); !it.IsAtEnd(); it++) {
+        const std::string name = (*it)->GetName().GetText();
+        if (name.rfind("tab_", 0) != 0)
+            continue;
+        const lv::misc::anim::CClipObject* tab = *it;
+        s32 left = 1366, right = -1, top = 768, bottom = -1;
+        for (s32 y = 0; y < 120; y += 2)
+            for (s32 x = 0; x < 1366; x += 2)
+                if (tab->HitTest(CVector2(static_cast<float>(x), static_cast<float>(y)))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << name;
+        tabs.emplace_back(std::atoi(name.c_str() + 4), CPoint2i((left + right) / 2, (top + bottom) / 2));
+    }
+    ASSERT_FALSE(tabs.empty());
+    for (const auto& [part, at] : tabs) {
+        click(at);
+        ASSERT_TRUE(map.IsOpen()) << "tab " << part;
+        EXPECT_EQ(map.GetShownChapter(), part - 1) << "tab " << part;
+        ASSERT_NE(map.GetChapterClip(), nullptr);
+        EXPECT_STREQ(map.GetChapterClip()->GetName().GetText(), ("map_" + std::to_string(part)).c_str())
+            << "tab " << part << " shows the map of another part";
+    }
+    // Every place drawn is a scene of the quest, and every name written names a drawn place.
+    const game::CHudMap::SChapter& chapter = map.GetChapter(map.GetShownChapter());
+    s32 drawn = 0;
+    for (s32 i = 0; i < chapter.LocationCount; ++i) {
+        const char* place = chapter.Names[i].GetText();
+        if (!map.GetChapterClip()->FindObject(place))
+            continue;
+        ++drawn;
+        EXPECT_NE(m_Window->GetQuest()->FindScene(place), nullptr) << place << " is drawn but has no scene";
+    }
+    s32 names = 0;
+    for (CClipObjectIterator it = map.GetChapterClip()->GetObjectIterator(); !it.IsAtEnd(); it++)
+        names += dynamic_cast<const lv::misc::anim::CTextObject*>(*it) ? 1 : 0;
+    EXPECT_GE(drawn, 3);
+    EXPECT_EQ(names, drawn) << "each name on the map belongs to a place drawn there";
+}
+
 // The notebook opened from its button before any note lies open on its first spread: its pages
 // numbered and its first page saying what the book is for.
 // Before its first note the notebook opens on its book and cover alone: no note, no page numbers.
