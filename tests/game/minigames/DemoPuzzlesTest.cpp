@@ -4,6 +4,7 @@
 #include "WireTiling.h"
 
 #include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
@@ -16,12 +17,20 @@
 #include "qe/AreaObject.h"
 #include "qe/BlockBase.h"
 #include "qe/ImageObject.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <numbers>
 #include <queue>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,9 +188,9 @@ TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
     ExpectSolved("hanoy_tower_game");
 }
 
-// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search,
-// the pairs 23-24 and 23-25 left out), each eye clicked on its own picture; the last opens the
-// puzzle with the completion sound once and the block done.
+// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search),
+// each eye clicked on its own picture; the last opens the puzzle with the completion sound once
+// and the block done.
 TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
 {
     using Eyes = game::MinigameOpenEyes;
@@ -189,16 +198,13 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
     ASSERT_NE(eyes, nullptr);
     std::vector<s32> path;
     bool used[Eyes::kEyes] = {};
-    const auto avoided = [](s32 a, s32 b) {
-        return (a == 23 && (b == 24 || b == 25)) || (b == 23 && (a == 24 || a == 25));
-    };
     std::function<bool(s32)> walk = [&](s32 eye) {
         used[eye] = true;
         path.push_back(eye);
         if (static_cast<s32>(path.size()) == Eyes::kEyes)
             return true;
         for (const s32 next : Eyes::Neighbours(eye))
-            if (!used[next] && !avoided(eye, next) && walk(next))
+            if (!used[next] && walk(next))
                 return true;
         used[eye] = false;
         path.pop_back();
@@ -224,6 +230,54 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
         }
     }
     ExpectSolved("open_eyes_puzzle");
+}
+
+// The open eyes' lines as the demo draws them are its moves: every "line_*" object of the scene
+// (and of its replay's copy) joins two eyes that are neighbours, lies between them, and every
+// pair of neighbours has one.
+TEST_F(DemoPuzzleRig, EveryLineOfTheEyesIsAMoveAndEveryMoveALine)
+{
+    using Eyes = game::MinigameOpenEyes;
+    StartHall();
+    std::set<std::pair<s32, s32>> moves;
+    for (s32 eye = 0; eye < Eyes::kEyes; ++eye)
+        for (const s32 next : Eyes::Neighbours(eye))
+            moves.emplace(std::min(eye, next), std::max(eye, next));
+    // The story's scene and the extras' copy the replay list opens.
+    const std::unique_ptr<qe::CQuest> story(qe::CQuestData::Instance().CreateQuest("demo", nullptr, nullptr));
+    const std::unique_ptr<qe::CQuest> extras(qe::CQuestData::Instance().CreateQuest("demo_extras", nullptr, nullptr));
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(extras, nullptr);
+    for (const auto& [quest, name] : {std::pair{story.get(), "open_eyes"}, std::pair{extras.get(), "puzzle_carousel_eyes"}})
+    {
+        qe::CScene* scene = quest->FindScene(name);
+        ASSERT_NE(scene, nullptr) << name;
+        std::set<std::pair<s32, s32>> lines;
+        for (s32 i = 0; i < scene->GetObjectCount(); ++i)
+        {
+            const qe::CSceneObject* line = scene->GetObject(i);
+            const std::string id = line->GetNameCStr();
+            if (id.rfind("line_", 0) != 0)
+                continue;
+            const s32 a = std::atoi(id.c_str() + 5) - 1;
+            const s32 b = std::atoi(id.c_str() + 8) - 1;
+            EXPECT_TRUE(lines.emplace(std::min(a, b), std::max(a, b)).second) << name << " " << id;
+            EXPECT_TRUE(moves.count({std::min(a, b), std::max(a, b)})) << name << " " << id << " is no move";
+            const qe::CSceneObject* from = scene->FindObject(game::MinigameCommon::PaddedName("eye_", a + 1).GetText());
+            const qe::CSceneObject* to = scene->FindObject(game::MinigameCommon::PaddedName("eye_", b + 1).GetText());
+            ASSERT_NE(from, nullptr) << name << " " << id;
+            ASSERT_NE(to, nullptr) << name << " " << id;
+            const CVector2 middle = (from->GetPosition() + to->GetPosition()) * 0.5f;
+            EXPECT_NEAR(line->GetPosition().X, middle.X, 1.0f) << name << " " << id;
+            EXPECT_NEAR(line->GetPosition().Y, middle.Y, 1.0f) << name << " " << id;
+            const CVector2 d = to->GetPosition() + from->GetPosition() * -1.0f;
+            // Drawn along the pair, either way round.
+            const float turn = std::remainder(line->GetAngle() - std::atan2(d.Y, d.X), std::numbers::pi_v<float>);
+            EXPECT_NEAR(turn, 0.0f, 0.02f) << name << " " << id;
+        }
+        for (const auto& [a, b] : moves)
+            EXPECT_TRUE(lines.count({a, b})) << name << ": no line joins eyes " << a + 1 << " and " << b + 1;
+    }
 }
 
 // The fish puzzle: each part picked up at its position, carried by whole units to its place and
