@@ -3,6 +3,10 @@
 #include "SwapPuzzleRig.h"
 #include "WireTiling.h"
 
+#include "core/StringTable.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudSpeechBubble.h"
+#include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameFishPuzzle.h"
@@ -248,7 +252,8 @@ TEST_F(DemoPuzzleRig, EveryLineOfTheEyesIsAMoveAndEveryMoveALine)
     const std::unique_ptr<qe::CQuest> extras(qe::CQuestData::Instance().CreateQuest("demo_extras", nullptr, nullptr));
     ASSERT_NE(story, nullptr);
     ASSERT_NE(extras, nullptr);
-    for (const auto& [quest, name] : {std::pair{story.get(), "open_eyes"}, std::pair{extras.get(), "puzzle_carousel_eyes"}})
+    for (const auto& [quest, name] :
+         {std::pair{story.get(), "open_eyes"}, std::pair{extras.get(), "puzzle_carousel_eyes"}})
     {
         qe::CScene* scene = quest->FindScene(name);
         ASSERT_NE(scene, nullptr) << name;
@@ -278,6 +283,46 @@ TEST_F(DemoPuzzleRig, EveryLineOfTheEyesIsAMoveAndEveryMoveALine)
         for (const auto& [a, b] : moves)
             EXPECT_TRUE(lines.count({a, b})) << name << ": no line joins eyes " << a + 1 << " and " << b + 1;
     }
+}
+
+// The clock's hands turn by a press anywhere along them: far from the hub and beside the thin
+// painted blade. Its hint button, where the full-screen puzzles have theirs, shows the clock's
+// hint line and hides it again.
+TEST_F(DemoPuzzleRig, TheClockTakesAPressAlongAHandAndShowsItsHint)
+{
+    using Clock = game::ClockWithDataMinigame;
+    auto* clock = Open<Clock>({"puzzle_hall"}, "clock_lock");
+    ASSERT_NE(clock, nullptr);
+    qe::CScene* scene = m_Window->GetSceneStack().GetQuest()->FindScene("clock_lock");
+    ASSERT_NE(scene, nullptr);
+    // From the hub towards the tip, scene units: near the long hand's tip, well out on the short.
+    const float reach[2] = {56.0f, 36.0f};
+    for (s32 hand = 0; hand < 2; ++hand)
+    {
+        const qe::CSceneObject* object = scene->FindObject(hand == 0 ? "arrow1" : "arrow2");
+        ASSERT_NE(object, nullptr) << hand;
+        const s32 before = clock->GetHand(hand);
+        const float angle = Clock::HandAngle(hand, static_cast<float>(before));
+        const CVector2 along(std::sin(angle), -std::cos(angle));
+        const CVector2 aside(std::cos(angle), std::sin(angle));
+        const CVector2 at = object->GetPosition() + along * reach[hand] + aside * 4.0f;
+        ClickAt(CPoint2i(static_cast<s32>(std::lround(at.X)), static_cast<s32>(std::lround(at.Y))));
+        Wait(400);
+        EXPECT_EQ(clock->GetHand(hand), (before + 1) % Clock::kHandSteps) << hand;
+    }
+
+    ASSERT_TRUE(clock->HasHintCaption());
+    const CIntRect& rect = clock->GetHintCaption().GetRect();
+    const CPoint2i button(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    ASSERT_FALSE(bubble.IsActive());
+    ClickOnScreen(button);
+    Frame(16);
+    ASSERT_TRUE(bubble.IsActive());
+    EXPECT_EQ(WString(bubble.GetText().GetText()), WString(lv::core::CStringTable::Instance().GetString(3334)));
+    ClickOnScreen(button);
+    Frame(16);
+    EXPECT_FALSE(bubble.IsActive());
 }
 
 // The fish puzzle: each part picked up at its position, carried by whole units to its place and
