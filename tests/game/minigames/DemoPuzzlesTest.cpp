@@ -15,6 +15,7 @@
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameOpenEyes.h"
 #include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinisceneView.h"
@@ -323,6 +324,21 @@ TEST_F(DemoPuzzleRig, TheClockTakesAPressAlongAHandAndShowsItsHint)
     ClickOnScreen(button);
     Frame(16);
     EXPECT_FALSE(bubble.IsActive());
+}
+
+// The turtle's board after its reset pad is pressed and the blink is over: each block and the
+// mark of its goal still in its own colour.
+TEST_F(DemoPuzzleRig, TheTurtlesBlocksKeepTheirColoursThroughTheResetBlink)
+{
+    using Turtle = game::MinigameTurtleMoveBlocks;
+    auto* turtle = Open<Turtle>({"turtle_zombie_hall"}, "turtle_with_blocks");
+    ASSERT_NE(turtle, nullptr);
+    ClickAt(CPoint2i(780, 560));
+    Frame(16);
+    ASSERT_TRUE(turtle->IsBusy());
+    Wait(800);
+    ASSERT_FALSE(turtle->IsBusy());
+    Compare("minigame_turtle_after_reset");
 }
 
 // The fish puzzle: each part picked up at its position, carried by whole units to its place and
