@@ -1,8 +1,11 @@
 #include "game/minigames/ClockWithDataMinigame.h"
 
 #include "anim/Clip.h"
+#include "core/Vector2.h"
+#include "game/hud/Hud.h"
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
+#include "game/play/MinigameHintFeedback.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
@@ -18,6 +21,16 @@ namespace {
 constexpr const char* kClockName = "m02_clock";
 constexpr const char* kHandSound = "locations_park_m02_park_arrow";
 constexpr const char* kWheelSound = "locations_park_m02_park_code";
+// The hint button stands where the full-screen puzzles have theirs, captioned alike.
+constexpr s32 kClockHintCaption = 500;
+constexpr s32 kClockHintRight = 75;
+constexpr s32 kClockHintBottom = 180;
+
+CVector2 ClockHintCentre()
+{
+    const CPoint2i screen = CHud::GetScreenSize();
+    return CVector2(static_cast<float>(screen.X - kClockHintRight), static_cast<float>(screen.Y - kClockHintBottom));
+}
 
 void ShowClockWheel(qe::CClipObject* wheel, float length, s32 value, s32 steps)
 {
@@ -35,6 +48,12 @@ float WheelLength(qe::CClipObject* wheel)
 }
 
 } // namespace
+
+ClockWithDataMinigame::ClockWithDataMinigame()
+{
+    const CVector2 centre = ClockHintCentre();
+    m_HintCaption.Init("windows_button_minigame", "font_16", kClockHintCaption, centre.X, centre.Y);
+}
 
 void ClockWithDataMinigame::Load()
 {
@@ -197,12 +216,23 @@ void ClockWithDataMinigame::Update()
         MinigameCommon::SetHandCursor();
 }
 
+void ClockWithDataMinigame::Draw(lv::graphics::CRenderer& renderer)
+{
+    if (HasHintCaption())
+        m_HintCaption.Draw(renderer);
+}
+
 bool ClockWithDataMinigame::OnMouseDown(const CPoint2i& point)
 {
     if (m_Solved || m_Busy)
         return true;
     if (m_Steps.OnMouseDown(point))
         return true;
+    if (HasHintCaption() && m_HintCaption.OnClick(point))
+    {
+        MinigameHintFeedback::ToggleSpeechBubble(m_Steps.GetFeedback().GetTextId());
+        return true;
+    }
     m_TurningNumber = m_TurningMonth = m_TurningHand = m_TurningDay = -1;
     const CPoint2i scene = MinigameCommon::ViewToScene(m_Steps.GetView(), point);
     for (s32 i = 0; i < kNumberCount && m_TurningNumber < 0; ++i)
@@ -228,12 +258,13 @@ bool ClockWithDataMinigame::OnMouseDown(const CPoint2i& point)
 bool ClockWithDataMinigame::OnMouseMove(const CPoint2i& point)
 {
     m_MousePosition = point;
-    return false;
+    return HasHintCaption() && m_HintCaption.OnMouseMove(point);
 }
 
 void ClockWithDataMinigame::Layout()
 {
     m_Steps.Layout();
+    m_HintCaption.SetPosition(ClockHintCentre());
 }
 
 } // namespace game

@@ -2,11 +2,13 @@
 // The clock with a date: five number wheels, a month wheel, a day wheel and two clock hands. A
 // press on a wheel's area or on a hand moves it one step on with a short animation; it is solved
 // when every wheel and both hands show their targets, and then completes as a skip (no sound).
-// An in-scene minigame.
+// An in-scene minigame; besides the feedback corner, a captioned hint button shows its feedback
+// text, as the full-screen puzzles' button shows theirs.
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "game/minigames/MinigameInSceneSteps.h"
 #include "game/play/Minigame.h"
+#include "game/play/MinigameFullScrBtn.h"
 
 namespace qe {
 class CClipObject;
@@ -35,7 +37,7 @@ public:
     // A step's animation moves at most this much in one frame (ms).
     static constexpr s32 kFrameCap = 50;
 
-    ClockWithDataMinigame() = default;
+    ClockWithDataMinigame();
     ~ClockWithDataMinigame() override = default;
 
     void Load() override;
@@ -44,6 +46,7 @@ public:
     void Activate(qe::CSceneView* view) override;
     void Deactivate() override;
     void Update() override;
+    void Draw(lv::graphics::CRenderer& renderer) override;
     bool OnMouseDown(const CPoint2i& point) override;
     bool OnMouseMove(const CPoint2i& point) override;
     void Layout() override;
@@ -60,6 +63,9 @@ public:
     // The angle (radians) a hand shows for a value, fractions included.
     static float HandAngle(s32 hand, float value);
     MinigameInSceneSteps& GetSteps() { return m_Steps; }
+    const CMinigameFullScrBtn& GetHintCaption() const { return m_HintCaption; }
+    // The hint button shows while unsolved and with a feedback text to show.
+    bool HasHintCaption() const { return !m_Solved && m_Steps.GetFeedback().GetTextId() >= 0; }
 
 private:
     void ShowAll();
@@ -70,6 +76,7 @@ private:
     u8 m_Solved = 0;
     u8 m_Started = 0;
     MinigameInSceneSteps m_Steps;
+    CMinigameFullScrBtn m_HintCaption;
     qe::CClipObject* m_NumberWheels[kNumberCount] = {};
     qe::CSceneObject* m_NumberAreas[kNumberCount] = {};
     qe::CClipObject* m_MonthWheel = nullptr;

@@ -32,6 +32,7 @@ public:
 
     void SetFeedbackText(s32 id) { m_Feedback.SetTextId(id); }
     MinigameHintFeedback& GetFeedback() { return m_Feedback; }
+    const MinigameHintFeedback& GetFeedback() const { return m_Feedback; }
     qe::CSceneView* GetView() const { return m_View; }
 
 private:

@@ -28,9 +28,9 @@ public:
         "line_12_13", "line_13_14", "line_13_17", "line_14_19", "line_14_24", "line_15_16", "line_16_19",
         "line_16_21", "line_17_22", "line_17_18", "line_18_14", "line_18_23", "line_19_20", "line_19_26",
         "line_19_27", "line_20_16", "line_20_27", "line_21_27", "line_22_23", "line_23_24", "line_23_25",
-        "line_24_25", "line_25_26", "line_26_27", "line_08_13"};
-    // The moves: each eye's neighbours, in the order they are tried. Eye 23 neighbours 22 and 25,
-    // not 24; no line joins 23 and 25, so that pair lights nothing.
+        "line_24_26", "line_25_26", "line_26_27", "line_08_13"};
+    // The moves: each eye's neighbours, in the order they are tried. Every move has its line and
+    // every line is a move (eye 23 neighbours 22 and 25, joined by "line_24_26").
     static const std::vector<s32>& Neighbours(s32 eye);
 
     MinigameOpenEyes();

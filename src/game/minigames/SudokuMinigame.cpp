@@ -41,6 +41,9 @@ void SudokuMinigame::Load()
             qe::CClipObject* cell = nullptr;
             if (!scene->TryFindClipObject(MinigameCommon::PaddedName("bar_", i + 1).GetText(), cell) || !cell)
                 continue;
+            // A clip object rewinds its clip once, before it is first updated or drawn: let that
+            // happen now, so the givens set below are on the board from its first frame.
+            cell->Update();
             MinigameCommon::ShowClipTime(cell->GetClip(), 0);
             m_Cells[i] = cell;
         }

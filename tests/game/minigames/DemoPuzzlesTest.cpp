@@ -3,25 +3,39 @@
 #include "SwapPuzzleRig.h"
 #include "WireTiling.h"
 
+#include "core/StringTable.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudSpeechBubble.h"
+#include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/ManyPartsMinigame.h"
+#include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameFishPuzzle.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
 #include "game/minigames/MinigameOpenEyes.h"
 #include "game/minigames/MinigamePhysics.h"
+#include "game/minigames/MinigameTurtleMoveBlocks.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinisceneView.h"
 #include "qe/AreaObject.h"
 #include "qe/BlockBase.h"
 #include "qe/ImageObject.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <numbers>
 #include <queue>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,9 +193,9 @@ TEST_F(DemoPuzzleRig, TowerSolvedByTheShortestMoves)
     ExpectSolved("hanoy_tower_game");
 }
 
-// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search,
-// the pairs 23-24 and 23-25 left out), each eye clicked on its own picture; the last opens the
-// puzzle with the completion sound once and the block done.
+// The open eyes: a walk through every eye by its neighbour lists (found by a depth-first search),
+// each eye clicked on its own picture; the last opens the puzzle with the completion sound once
+// and the block done.
 TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
 {
     using Eyes = game::MinigameOpenEyes;
@@ -189,16 +203,13 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
     ASSERT_NE(eyes, nullptr);
     std::vector<s32> path;
     bool used[Eyes::kEyes] = {};
-    const auto avoided = [](s32 a, s32 b) {
-        return (a == 23 && (b == 24 || b == 25)) || (b == 23 && (a == 24 || a == 25));
-    };
     std::function<bool(s32)> walk = [&](s32 eye) {
         used[eye] = true;
         path.push_back(eye);
         if (static_cast<s32>(path.size()) == Eyes::kEyes)
             return true;
         for (const s32 next : Eyes::Neighbours(eye))
-            if (!used[next] && !avoided(eye, next) && walk(next))
+            if (!used[next] && walk(next))
                 return true;
         used[eye] = false;
         path.pop_back();
@@ -224,6 +235,110 @@ TEST_F(DemoPuzzleRig, OpenEyesSolvedByAWalkThroughEveryEye)
         }
     }
     ExpectSolved("open_eyes_puzzle");
+}
+
+// The open eyes' lines as the demo draws them are its moves: every "line_*" object of the scene
+// (and of its replay's copy) joins two eyes that are neighbours, lies between them, and every
+// pair of neighbours has one.
+TEST_F(DemoPuzzleRig, EveryLineOfTheEyesIsAMoveAndEveryMoveALine)
+{
+    using Eyes = game::MinigameOpenEyes;
+    StartHall();
+    std::set<std::pair<s32, s32>> moves;
+    for (s32 eye = 0; eye < Eyes::kEyes; ++eye)
+        for (const s32 next : Eyes::Neighbours(eye))
+            moves.emplace(std::min(eye, next), std::max(eye, next));
+    // The story's scene and the extras' copy the replay list opens.
+    const std::unique_ptr<qe::CQuest> story(qe::CQuestData::Instance().CreateQuest("demo", nullptr, nullptr));
+    const std::unique_ptr<qe::CQuest> extras(qe::CQuestData::Instance().CreateQuest("demo_extras", nullptr, nullptr));
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(extras, nullptr);
+    for (const auto& [quest, name] :
+         {std::pair{story.get(), "open_eyes"}, std::pair{extras.get(), "puzzle_carousel_eyes"}})
+    {
+        qe::CScene* scene = quest->FindScene(name);
+        ASSERT_NE(scene, nullptr) << name;
+        std::set<std::pair<s32, s32>> lines;
+        for (s32 i = 0; i < scene->GetObjectCount(); ++i)
+        {
+            const qe::CSceneObject* line = scene->GetObject(i);
+            const std::string id = line->GetNameCStr();
+            if (id.rfind("line_", 0) != 0)
+                continue;
+            const s32 a = std::atoi(id.c_str() + 5) - 1;
+            const s32 b = std::atoi(id.c_str() + 8) - 1;
+            EXPECT_TRUE(lines.emplace(std::min(a, b), std::max(a, b)).second) << name << " " << id;
+            EXPECT_TRUE(moves.count({std::min(a, b), std::max(a, b)})) << name << " " << id << " is no move";
+            const qe::CSceneObject* from = scene->FindObject(game::MinigameCommon::PaddedName("eye_", a + 1).GetText());
+            const qe::CSceneObject* to = scene->FindObject(game::MinigameCommon::PaddedName("eye_", b + 1).GetText());
+            ASSERT_NE(from, nullptr) << name << " " << id;
+            ASSERT_NE(to, nullptr) << name << " " << id;
+            const CVector2 middle = (from->GetPosition() + to->GetPosition()) * 0.5f;
+            EXPECT_NEAR(line->GetPosition().X, middle.X, 1.0f) << name << " " << id;
+            EXPECT_NEAR(line->GetPosition().Y, middle.Y, 1.0f) << name << " " << id;
+            const CVector2 d = to->GetPosition() + from->GetPosition() * -1.0f;
+            // Drawn along the pair, either way round.
+            const float turn = std::remainder(line->GetAngle() - std::atan2(d.Y, d.X), std::numbers::pi_v<float>);
+            EXPECT_NEAR(turn, 0.0f, 0.02f) << name << " " << id;
+        }
+        for (const auto& [a, b] : moves)
+            EXPECT_TRUE(lines.count({a, b})) << name << ": no line joins eyes " << a + 1 << " and " << b + 1;
+    }
+}
+
+// The clock's hands turn by a press anywhere along them: far from the hub and beside the thin
+// painted blade. Its hint button, where the full-screen puzzles have theirs, shows the clock's
+// hint line and hides it again.
+TEST_F(DemoPuzzleRig, TheClockTakesAPressAlongAHandAndShowsItsHint)
+{
+    using Clock = game::ClockWithDataMinigame;
+    auto* clock = Open<Clock>({"puzzle_hall"}, "clock_lock");
+    ASSERT_NE(clock, nullptr);
+    qe::CScene* scene = m_Window->GetSceneStack().GetQuest()->FindScene("clock_lock");
+    ASSERT_NE(scene, nullptr);
+    // From the hub towards the tip, scene units: near the long hand's tip, well out on the short.
+    const float reach[2] = {56.0f, 36.0f};
+    for (s32 hand = 0; hand < 2; ++hand)
+    {
+        const qe::CSceneObject* object = scene->FindObject(hand == 0 ? "arrow1" : "arrow2");
+        ASSERT_NE(object, nullptr) << hand;
+        const s32 before = clock->GetHand(hand);
+        const float angle = Clock::HandAngle(hand, static_cast<float>(before));
+        const CVector2 along(std::sin(angle), -std::cos(angle));
+        const CVector2 aside(std::cos(angle), std::sin(angle));
+        const CVector2 at = object->GetPosition() + along * reach[hand] + aside * 4.0f;
+        ClickAt(CPoint2i(static_cast<s32>(std::lround(at.X)), static_cast<s32>(std::lround(at.Y))));
+        Wait(400);
+        EXPECT_EQ(clock->GetHand(hand), (before + 1) % Clock::kHandSteps) << hand;
+    }
+
+    ASSERT_TRUE(clock->HasHintCaption());
+    const CIntRect& rect = clock->GetHintCaption().GetRect();
+    const CPoint2i button(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    ASSERT_FALSE(bubble.IsActive());
+    ClickOnScreen(button);
+    Frame(16);
+    ASSERT_TRUE(bubble.IsActive());
+    EXPECT_EQ(WString(bubble.GetText().GetText()), WString(lv::core::CStringTable::Instance().GetString(3334)));
+    ClickOnScreen(button);
+    Frame(16);
+    EXPECT_FALSE(bubble.IsActive());
+}
+
+// The turtle's board after its reset pad is pressed and the blink is over: each block and the
+// mark of its goal still in its own colour.
+TEST_F(DemoPuzzleRig, TheTurtlesBlocksKeepTheirColoursThroughTheResetBlink)
+{
+    using Turtle = game::MinigameTurtleMoveBlocks;
+    auto* turtle = Open<Turtle>({"turtle_zombie_hall"}, "turtle_with_blocks");
+    ASSERT_NE(turtle, nullptr);
+    ClickAt(CPoint2i(780, 560));
+    Frame(16);
+    ASSERT_TRUE(turtle->IsBusy());
+    Wait(800);
+    ASSERT_FALSE(turtle->IsBusy());
+    Compare("minigame_turtle_after_reset");
 }
 
 // The fish puzzle: each part picked up at its position, carried by whole units to its place and

@@ -576,11 +576,11 @@ TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
     auto* tower = Live<game::MinigameHanoyTower>();
     ASSERT_NE(tower, nullptr);
     ASSERT_TRUE(tower->IsActive());
-    ASSERT_TRUE(tower->OnMouseDown(OnScreen(268.0f, 120.0f)));
-    ASSERT_TRUE(tower->OnMouseUp(OnScreen(923.0f, 80.0f)));
+    ASSERT_TRUE(tower->OnMouseDown(OnScreen(248.0f, 120.0f)));
+    ASSERT_TRUE(tower->OnMouseUp(OnScreen(903.0f, 80.0f)));
     ASSERT_EQ(tower->GetStack(2, 0), 5);
-    ASSERT_TRUE(tower->OnMouseDown(OnScreen(268.0f, 160.0f)));
-    tower->OnMouseMove(OnScreen(598.0f, 140.0f));
+    ASSERT_TRUE(tower->OnMouseDown(OnScreen(248.0f, 160.0f)));
+    tower->OnMouseMove(OnScreen(578.0f, 140.0f));
     Frame(16);
     Frame(16);
     ASSERT_EQ(tower->GetHeld(), CPoint2i(0, 4));

@@ -90,8 +90,8 @@ protected:
 
 } // namespace
 
-// A walk through all 27 eyes by the neighbour lists solves it: every line but "line_24_25"
-// lit, the completion sound once, the block done, the inventory and cursor back.
+// A walk through all 27 eyes by the neighbour lists solves it: every line lit, the completion
+// sound once, the block done, the inventory and cursor back.
 TEST_F(OpenEyesRig, AWalkThroughEveryEyeSolvesIt)
 {
     const std::vector<s32> path = HamiltonianPath();
@@ -118,15 +118,14 @@ TEST_F(OpenEyesRig, AWalkThroughEveryEyeSolvesIt)
     EXPECT_TRUE(BlockOf("puzzle_room", "i67_e")->IsDone());
     EXPECT_EQ(LiveOf<MinigameOpenEyes>(), nullptr);
     for (s32 k = 0; k < MinigameOpenEyes::kLines; ++k)
-        EXPECT_EQ(scene->FindImageObject(MinigameOpenEyes::kLineNames[k])->HasFlags(qe::CSceneObject::kHidden),
-                  std::string(MinigameOpenEyes::kLineNames[k]) == "line_24_25")
+        EXPECT_FALSE(scene->FindImageObject(MinigameOpenEyes::kLineNames[k])->HasFlags(qe::CSceneObject::kHidden))
             << MinigameOpenEyes::kLineNames[k];
     EXPECT_TRUE(InventoryAvailable());
     EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
 }
 
 // Lines light by open pairs, not by the walked path; a non-neighbour or an open eye is not
-// handled; the pair 23-25 that no line joins lights nothing.
+// handled; the pair 23-25 lights its own line.
 TEST_F(OpenEyesRig, LinesLightByOpenPairs)
 {
     auto* eyes = Open();
@@ -140,12 +139,12 @@ TEST_F(OpenEyesRig, LinesLightByOpenPairs)
     EXPECT_EQ(eyes->GetCurrentEye(), 6);
     EXPECT_EQ(eyes->GetEdge(31), CPoint2i(17, 13));
 
-    // Eyes 23, 25 and 24 in a row: 23-25 are neighbours without a line, 25-24 lights
-    // "line_25_26"; "line_24_25" joins eyes that are no neighbours and stays dark.
+    // Eyes 23, 25 and 24 in a row: 23-25 lights "line_24_26", 25-24 "line_25_26"; eyes 23 and 24
+    // are no neighbours and have no line.
     eyes->CloseAllEyes();
     for (const s32 eye : {23, 25, 24})
         EXPECT_TRUE(OpenEye(eyes, eye)) << eye;
-    EXPECT_EQ(LitLines(eyes), (std::vector<std::string>{"line_25_26"}));
+    EXPECT_EQ(LitLines(eyes), (std::vector<std::string>{"line_24_26", "line_25_26"}));
     // Eye 12 may follow eye 16 and the other way round.
     eyes->CloseAllEyes();
     EXPECT_TRUE(OpenEye(eyes, 12));

@@ -75,6 +75,18 @@ TEST_F(SudokuRig, ClicksCompletingALatinSquareSolveIt)
     EXPECT_EQ(Live<SudokuMinigame>(), nullptr);
 }
 
+// The board's first frame shows the four givens among the blank cells, before any click.
+TEST_F(SudokuRig, TheFirstFrameShowsTheGivens)
+{
+    auto* sudoku = Open();
+    ASSERT_NE(sudoku, nullptr);
+    EXPECT_EQ(sudoku->GetValue(8), 1);
+    EXPECT_EQ(sudoku->GetValue(11), 2);
+    EXPECT_EQ(sudoku->GetValue(19), 3);
+    EXPECT_EQ(sudoku->GetValue(22), 4);
+    Compare("minigame_sudoku_first_frame");
+}
+
 // A change runs 300 ms of frames, uncapped: one long frame ends it; clicks during it (a direct
 // press or the player's) change nothing; the hand shows over a cell.
 TEST_F(SudokuRig, AChangeAndItsClip)

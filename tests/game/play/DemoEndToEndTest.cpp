@@ -779,7 +779,7 @@ const char kGreenBoardAndEyes[] =
     "line_11_15=2 line_12_17=2 line_12_13=2 line_13_14=2 line_13_17=2 line_14_19=2 line_14_24=2 "
     "line_15_16=2 line_16_19=2 line_16_21=2 line_17_22=2 line_17_18=2 line_18_14=2 line_18_23=2 "
     "line_19_20=2 line_19_26=2 line_19_27=2 line_20_16=2 line_20_27=2 line_21_27=2 line_22_23=2 "
-    "line_23_24=2 line_23_25=2 line_24_25=2 line_25_26=2 line_26_27=2 line_08_13=2 | "
+    "line_23_24=2 line_23_25=2 line_24_26=2 line_25_26=2 line_26_27=2 line_08_13=2 | "
     "open_eyes_puzzle=0";
 std::string HiddenButtonsPuzzles(const char* pressed, const char* hiddenButtonsBlock)
 {
