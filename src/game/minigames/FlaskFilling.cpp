@@ -3,12 +3,14 @@
 #include "anim/Clip.h"
 #include "anim/ClipObject.h"
 #include "core/Color.h"
+#include "core/Quad.h"
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
 #include "qe/Scene.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -25,6 +27,26 @@ void SetLiquidActive(qe::CClipObject* clip, s32 colour, bool active)
 {
     if (lv::misc::anim::CClipObject* liquid = Liquid(clip, colour))
         liquid->SetActive(active);
+}
+
+// The liquid's key-point shape cut down from the top to that part of its height; its floor stays.
+void SetLiquidLevel(qe::CClipObject* clip, s32 colour, float part)
+{
+    lv::misc::anim::CClipObject* liquid = Liquid(clip, colour);
+    if (!liquid || liquid->GetKeyPointCount() == 0)
+        return;
+    // A liquid keeps its full shape through its key points (it may move, never change its shape),
+    // there before the clip's scale; the floor, never moved here, tells that scale.
+    const CQuad& full = liquid->GetKeyPoints()[0].Corners;
+    CQuad shape = liquid->GetCorners();
+    const float floorY = full.Corners[3].Y;
+    const float scale = floorY != 0.0f ? shape.Corners[3].Y / floorY : 1.0f;
+    for (s32 top = 0; top < 2; ++top)
+    {
+        const float bottom = full.Corners[3 - top].Y;
+        shape.Corners[top].Y = (bottom + (full.Corners[top].Y - bottom) * part) * scale;
+    }
+    liquid->SetCorners(shape);
 }
 
 void ShowClipObject(qe::CClipObject* clip, bool shown)
@@ -152,6 +174,28 @@ void FlaskFilling::SpoilLiquid()
         SetLiquidActive(spoil, m_MixColour, true);
 }
 
+float FlaskFilling::GetLevel() const
+{
+    s32 total = 0;
+    for (s32 measure : m_Measures)
+        total += measure;
+    float level = static_cast<float>(total);
+    if (m_Busy && !m_Turning && !m_Spoiled && m_Length > 0 && m_Timer < m_Length)
+        level -= 1.0f - static_cast<float>(m_Timer) / static_cast<float>(m_Length);
+    return level;
+}
+
+void FlaskFilling::ShowLevel()
+{
+    const float part = std::clamp(GetLevel() / static_cast<float>(kBrimMeasures), 0.0f, 1.0f);
+    for (s32 f = 0; f < kFlaskCount; ++f)
+        for (s32 c = 0; c < kColourCount; ++c)
+        {
+            SetLiquidLevel(m_Turns[f], c, part);
+            SetLiquidLevel(m_Spoils[f], c, part);
+        }
+}
+
 s32 FlaskFilling::FlaskAt(const CPoint2i& scenePoint) const
 {
     for (s32 i = 0; i < kFlaskCount; ++i)
@@ -238,6 +282,13 @@ void FlaskFilling::Update()
         ClearLiquids();
         m_Initialised = 1;
     }
+    Advance();
+    // Whatever ran, the vessel shows the level of this frame.
+    ShowLevel();
+}
+
+void FlaskFilling::Advance()
+{
     if (!m_Busy && !m_Final)
     {
         const CPoint2i scene = MinigameCommon::ViewToScene(m_View, m_MousePosition);

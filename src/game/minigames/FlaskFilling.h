@@ -26,6 +26,8 @@ public:
     static constexpr s32 kGreen = 4;
     static constexpr s32 kTargets[kFlaskCount] = {3, 2, 2};
     static constexpr s32 kOtherColourText = 342;
+    // A vessel filled to its brim holds one measure more than the recipe.
+    static constexpr s32 kBrimMeasures = 8;
     static constexpr const char* kColourNames[kColourCount] = {"blue", "yellow", "orange", "mixed", "green"};
 
     FlaskFilling() = default;
@@ -48,6 +50,8 @@ public:
     s32 GetFront() const { return m_Front; }
     s32 GetMeasures(s32 colour) const { return m_Measures[colour]; }
     s32 GetMixColour() const { return m_MixColour; }
+    // How many measures the vessel shows: those poured, the last one rising while it is poured.
+    float GetLevel() const;
     qe::CClipObject* GetTurn(s32 flask) const { return m_Turns[flask]; }
     qe::CClipObject* GetSpoil(s32 flask) const { return m_Spoils[flask]; }
     qe::CClipObject* GetPour(s32 colour) const { return m_Pours[colour]; }
@@ -59,10 +63,14 @@ private:
     void ShowLiquid(s32 colour);
     void FadeLiquid(float x);
     void SpoilLiquid();
+    // The liquids stand as high in the vessel as the level, from its floor.
+    void ShowLevel();
     s32 FlaskAt(const CPoint2i& scenePoint) const;
     s32 ColourAt(const CPoint2i& scenePoint) const;
     // The clip the running animation plays.
     qe::CClipObject* RunningClip() const;
+    // The hover cursor at rest, else one step of the running animation.
+    void Advance();
     void FinishAnimation();
 
     u8 m_Solved = 0;

@@ -11,18 +11,21 @@
 // part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
 // pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
-// selected; the flasks at rest on their stand.
+// selected; the flasks at rest on their stand, after a pour and spoiled, their liquid rising with
+// each pour in the mix's colour and their hint tab saying the recipe.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
 #include "anim/ImageObject.h"
 #include "core/Random.h"
+#include "core/StringTable.h"
 #include "core/SystemIntegration.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/minigames/ClockWithDataMinigame.h"
 #include "game/minigames/DadlyPuzzleMinigame.h"
 #include "game/minigames/FinalBtn.h"
+#include "game/minigames/FlaskFilling.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/ManyPartsMinigame.h"
@@ -43,6 +46,7 @@
 #include "game/minigames/MinigameTurtleMoveBlocks.h"
 #include "game/minigames/MinigameZombieAttack.h"
 #include "game/frontend/MainMenuWindow.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "gui/CursorManager.h"
@@ -60,6 +64,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -983,4 +988,167 @@ TEST_F(ExtrasGame, APageTurnedUnderAStillPointerDropsTheHandOfTheArrowThatWent)
     press(left);
     ASSERT_EQ(game::MinigamesLaunch::GetPage(), 0);
     EXPECT_NE(cursors.GetCursor(), lv::gui::CCursorManager::kHand) << "the left arrow is gone";
+}
+
+namespace {
+
+class FlasksInTheDemo : public gamedemotest::GameDemoFixture
+{
+protected:
+    game::FlaskFilling* OpenFlasks()
+    {
+        WalkTo({"carry_hall", "flask_filling"});
+        return Live<game::FlaskFilling>();
+    }
+    const char* TopScene()
+    {
+        qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
+        return view && view->GetScene() ? view->GetScene()->GetName().GetText() : "";
+    }
+    // A point of the close-up on the screen.
+    CPoint2i OnScreen(float x, float y)
+    {
+        const CVector2 p = m_Window->GetSceneStack().GetTopView()->SceneToView(CVector2(x, y));
+        return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }
+    // The player's click on a point of the close-up, then that many frames of 16 ms.
+    void Click(float x, float y, s32 frames)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        const CPoint2i point = OnScreen(x, y);
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        for (s32 i = 0; i < frames; ++i)
+            Frame(16);
+    }
+    // The window drawn; the colours (0xAARRGGBB) at points of the close-up.
+    std::vector<u32> ColoursAt(const std::vector<CVector2>& scenePoints)
+    {
+        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        std::vector<u32> colours;
+        if (!renderer.BeginFrame())
+            return colours;
+        renderer.Clear(CColor(0xFF000000u));
+        m_Window->Draw(renderer);
+        renderer.Flush();
+        u32* read = nullptr;
+        u32 width = 0, height = 0;
+        if (renderer.ReadPixels(read, width, height, CIntRect()))
+        {
+            const float scale = static_cast<float>(width) / 1366.0f;
+            for (const CVector2& point : scenePoints)
+            {
+                const CPoint2i screen = OnScreen(point.X, point.Y);
+                const u32 x = static_cast<u32>(static_cast<float>(screen.X) * scale);
+                const u32 y = static_cast<u32>(static_cast<float>(screen.Y) * scale);
+                colours.push_back(x < width && y < height ? read[y * width + x] : 0u);
+            }
+            std::free(read);
+        }
+        renderer.EndFrame();
+        return colours;
+    }
+};
+
+// The vessel's floor, its fourth measure and its seventh (the gold line), at its middle.
+const std::vector<CVector2> kVesselDepths = {CVector2(120.0f, 466.0f), CVector2(120.0f, 430.0f),
+                                            CVector2(120.0f, 394.0f)};
+
+// Blue is the strongest of the three channels, and not by a little.
+bool IsBlue(u32 colour)
+{
+    const s32 r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return b > 150 && b > r + 80 && b > g + 60;
+}
+// The vessel's dark inside: no channel lit.
+bool IsEmpty(u32 colour)
+{
+    return (colour & 0xFF) < 60 && ((colour >> 8) & 0xFF) < 60 && ((colour >> 16) & 0xFF) < 60;
+}
+// The mix's brown: red over green over blue.
+bool IsMixed(u32 colour)
+{
+    const s32 r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return r > 100 && r > g + 15 && g > b;
+}
+
+} // namespace
+
+// At rest the vessel is empty (the golden of the close-up at rest is among the puzzles' goldens).
+TEST_F(FlasksInTheDemo, AtRest)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    ASSERT_STREQ(TopScene(), "flask_filling");
+    for (const u32 colour : ColoursAt(kVesselDepths))
+        EXPECT_TRUE(IsEmpty(colour)) << std::hex << colour;
+}
+
+// The liquid follows the pours: one blue fills the floor, three blue the vessel to three marks in
+// blue; a turn, then a yellow makes the four measures the mix's brown. The turn moves the front mark
+// to the second flask (the golden after that pour).
+TEST_F(FlasksInTheDemo, TheLiquidRisesWithEachPourInTheMixsColour)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    Click(420.0f, 420.0f, 30);
+    ASSERT_EQ(flasks->GetMeasures(0), 1);
+    std::vector<u32> depths = ColoursAt(kVesselDepths);
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_TRUE(IsBlue(depths[0])) << std::hex << depths[0];
+    EXPECT_TRUE(IsEmpty(depths[1])) << std::hex << depths[1];
+    Click(420.0f, 420.0f, 30);
+    Click(420.0f, 420.0f, 30);
+    ASSERT_EQ(flasks->GetMeasures(0), 3);
+    depths = ColoursAt(kVesselDepths);
+    EXPECT_TRUE(IsBlue(depths[0])) << std::hex << depths[0];
+    EXPECT_TRUE(IsEmpty(depths[1])) << std::hex << depths[1];
+    // The front flask turns the stand: the second flask comes to the front.
+    Click(120.0f, 230.0f, 45);
+    ASSERT_EQ(flasks->GetFront(), 1);
+    Click(520.0f, 420.0f, 30);
+    ASSERT_EQ(flasks->GetMixColour(), game::FlaskFilling::kMixed);
+    depths = ColoursAt(kVesselDepths);
+    EXPECT_TRUE(IsMixed(depths[0])) << std::hex << depths[0];
+    EXPECT_TRUE(IsMixed(depths[1])) << std::hex << depths[1];
+    EXPECT_TRUE(IsEmpty(depths[2])) << std::hex << depths[2];
+    Compare("minigame_flasks_after_a_pour");
+}
+
+// One measure too many: the vessel shakes while the line says the mix is spoiled, then it is empty.
+TEST_F(FlasksInTheDemo, AMeasureTooManySaysSoAndEmptiesTheVessel)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    for (s32 i = 0; i < 3; ++i)
+        Click(420.0f, 420.0f, 30);
+    Click(420.0f, 420.0f, 40);
+    ASSERT_TRUE(flasks->IsBusy());
+    EXPECT_TRUE(IsBlue(ColoursAt(kVesselDepths)[0]));
+    Compare("minigame_flasks_spoiled");
+    for (s32 i = 0; i < 120; ++i)
+        Frame(16);
+    ASSERT_FALSE(flasks->IsBusy());
+    EXPECT_EQ(flasks->GetMeasures(0), 0);
+    EXPECT_TRUE(IsEmpty(ColoursAt(kVesselDepths)[0]));
+}
+
+// The hint tab, clicked, says the recipe (the puzzle's line) and leaves the close-up open; the lamp
+// still points at the spot to pour.
+TEST_F(FlasksInTheDemo, TheHintTabSaysTheRecipe)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    ASSERT_FALSE(bubble.IsActive());
+    Click(622.0f, 488.0f, 10);
+    EXPECT_STREQ(TopScene(), "flask_filling");
+    ASSERT_TRUE(bubble.IsActive());
+    const WChar* recipe = lv::core::CStringTable::Instance().GetString(3307);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(WString(bubble.GetText().GetText()), WString(recipe));
+    EXPECT_EQ(flasks->GetMeasures(0), 0);
+    EXPECT_EQ(flasks->GetHintObject(""), m_Window->GetSceneStack().GetTopView()->GetScene()->FindObject("area_blue"));
 }
