@@ -444,7 +444,8 @@ AskedIds CodeStringIds(std::vector<std::string>& faults)
         }
     }
     // Constants that reach the table through a variable: the task list's empty line, the first
-    // candy's message, the puzzles' full-screen button, the first award title (one for each).
+    // candy's message, the puzzles' full-screen button and the clock's, the first award title (one
+    // for each).
     const struct
     {
         const char* path;
@@ -453,6 +454,7 @@ AskedIds CodeStringIds(std::vector<std::string>& faults)
     } throughVariables[] = {{"hud/HudTaskList.h", "kNoTaskTextId", 1},
                             {"hud/HudSymbolCounter.h", "kFirstMessageId", 1},
                             {"minigames/MinigameFullScreenSteps.h", "kButtonCaption", 1},
+                            {"minigames/ClockWithDataMinigame.cpp", "kClockHintCaption", 1},
                             {"frontend/ExtrasWindow.cpp", "kFirstTitleId", 15}};
     for (const auto& entry : throughVariables) {
         const auto source = sources.find(entry.path);
