@@ -859,14 +859,14 @@ const char kLabyrinthWithLightHidden[] =
     " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
     " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
     " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2";
-// The gears and the labyrinth as their solves leave them.
+// The gears and the labyrinth as their solves leave them (the gears with no arrow showing).
 const char kGearsWithChainSolved[] =
     "\ngears_with_chain: lever1_1=2 arrow_1_1=2 arrow_1_2=2 lever1_2=2 arrow_2_1=2 arrow_2_2=2"
     " lever1_3=2 arrow_3_1=2 arrow_3_2=2 arrow_3_3=2 lever1_4=2 arrow_4_1=2 arrow_4_2=2 lever1_5=2"
     " arrow_5_1=2 arrow_5_2=2 arrow_6_1=2 lever2_1=2 arrow_1_1_copy1=2 arrow_1_2_copy1=2 lever2_2=2"
     " arrow_2_1_copy1=2 arrow_2_2_copy1=2 lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2"
     " arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2 arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2"
-    " arrow_5_2_copy1=2 | gears_with_chain_game=5";
+    " arrow_5_2_copy1=2 arrow_6_1_copy1=2 | gears_with_chain_game=5";
 const char kLabyrinthWithLightSolved[] =
     "\nlabyrinth_with_light: chip_cursor=2 chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2"
     " chip_04=2 chip_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2 chip_08=2 chip_shine_08=2"
