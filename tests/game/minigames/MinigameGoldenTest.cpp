@@ -310,6 +310,8 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
         Frame(16);
     EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
     EXPECT_NE(Live<game::MinigameRotateLeftRight>(), nullptr);
+    // The replay's close button stands whole in the top-right corner.
+    Compare("minigame_replay_opened");
     m_Window->WriteSaveFile();
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
 }
