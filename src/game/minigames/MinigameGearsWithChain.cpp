@@ -115,6 +115,16 @@ qe::CSceneObject* MinigameGearsWithChain::GetHintObject(const char*)
     return m_Active ? m_HintObject : m_RedGears[0];
 }
 
+void MinigameGearsWithChain::Skip()
+{
+    if (!m_Solved)
+        for (auto& lev : m_ArrowImages)
+            for (auto& pos : lev)
+                for (qe::CImageObject* image : pos)
+                    MinigameCommon::SetShown(image, false);
+    FullScreenMinigame::Skip();
+}
+
 void MinigameGearsWithChain::RestoreOwnSteps()
 {
     MinigameCommon::SetInventoryAvailable(true);

@@ -44,6 +44,8 @@ public:
 
     void Load() override;
     qe::CSceneObject* GetHintObject(const char* activeObject) override;
+    // Solved or skipped, the levers are done with: no arrow of theirs is left showing.
+    void Skip() override;
     void Update() override;
     bool OnMouseDown(const CPoint2i& point) override;
 

@@ -71,7 +71,11 @@ void CMinigameFullScrBtn::Init(const char* texture, const char* font, s32 captio
     const s32 frameHeight = m_Image ? m_Image->GetHeight() : 0;
     m_Rect = CIntRect(static_cast<s32>(m_Position.X - static_cast<float>(frameWidth / 2)),
                       static_cast<s32>(m_Position.Y - static_cast<float>(frameHeight / 2)), frameWidth, frameHeight);
-    m_ExtrasRect = CIntRect(size.X - frameWidth + 10, 6, frameWidth, frameHeight);
+    // The second button is a frame of its own picture, whose frames need not match the main
+    // button's: sized by them and kept inside the screen's right edge, it shows whole.
+    const s32 extrasWidth = m_ExtrasImage ? m_ExtrasImage->GetWidth() / 4 : frameWidth;
+    const s32 extrasHeight = m_ExtrasImage ? m_ExtrasImage->GetHeight() : frameHeight;
+    m_ExtrasRect = CIntRect(size.X - extrasWidth, 6, extrasWidth, extrasHeight);
 }
 
 void CMinigameFullScrBtn::Draw(lv::graphics::CRenderer& renderer)
@@ -86,7 +90,7 @@ void CMinigameFullScrBtn::Draw(lv::graphics::CRenderer& renderer)
     if (!InBonusMode())
         return;
     if (m_ExtrasImage)
-        DrawFrame(renderer, m_ExtrasImage, m_ExtrasRect, m_ExtrasHovered, m_Rect.Width);
+        DrawFrame(renderer, m_ExtrasImage, m_ExtrasRect, m_ExtrasHovered, m_ExtrasRect.Width);
     if (m_ExtrasFont && m_ExtrasText)
         renderer.RenderText(m_ExtrasFont, m_ExtrasText, m_ExtrasRect, kFullScrTextFlags, 0, white, none, none, none, -1,
                             -1);

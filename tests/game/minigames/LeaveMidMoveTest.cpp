@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "HiddenButtonsStripSlide",
             .route = {"hidden_buttons_hall"},
             .scene = "hidden_buttons",
-            .presses = {{250, 20}},
+            .presses = {{530, 20}},
             .moving = Moving<game::HiddenButtonsMinigame, &game::HiddenButtonsMinigame::IsSliding>,
             .after =
                 [](game::CMinigame* m) { return As<game::HiddenButtonsMinigame>(m)->GetOffset(0, 0) == 0; }},

@@ -315,6 +315,14 @@ TEST_F(GearsRig, SolvedByThePlayersClicksFromTheAlcove)
     EXPECT_EQ(CompletionSounds(), 1);
     EXPECT_FALSE(Hidden("gears_with_chain/lever1_6"));
     EXPECT_FALSE(Hidden("gears_with_chain/lever2_6"));
+    // Solved, no lever shows an arrow: the one back from position 6 is gone too.
+    for (s32 p = 1; p <= 6; ++p)
+        for (s32 k = 1; k <= 3; ++k)
+            for (const char* copy : {"", "_copy1"}) {
+                const std::string arrow =
+                    "gears_with_chain/arrow_" + std::to_string(p) + "_" + std::to_string(k) + copy;
+                EXPECT_TRUE(Hidden(arrow.c_str())) << arrow;
+            }
     Compare("gears_play_solved");
     PlayTo("gears_play_closed");
     EXPECT_EQ(m_Window->GetSceneStack().GetMinisceneCount(), 0);

@@ -27,6 +27,7 @@
 #include "game/minigames/FinalBtn.h"
 #include "game/minigames/FlaskFilling.h"
 #include "game/minigames/GirlWithGhostMinigame.h"
+#include "game/minigames/HiddenButtonsMinigame.h"
 #include "game/minigames/LionPuzzleMinigame.h"
 #include "game/minigames/ManyPartsMinigame.h"
 #include "game/minigames/MexicansMinigame.h"
@@ -50,6 +51,7 @@
 #include "game/minigames/MinigamesLaunch.h"
 #include "game/minigames/PredatorCode.h"
 #include "gui/CursorManager.h"
+#include "gui/InputDispatcher.h"
 #include "game/minigames/ProvodaPlaceMinigame.h"
 #include "game/minigames/S14CodeLock.h"
 #include "game/minigames/S15CodeBook.h"
@@ -64,6 +66,8 @@
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -310,6 +314,8 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
         Frame(16);
     EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
     EXPECT_NE(Live<game::MinigameRotateLeftRight>(), nullptr);
+    // The replay's close button stands whole in the top-right corner.
+    Compare("minigame_replay_opened");
     m_Window->WriteSaveFile();
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
 }
@@ -712,6 +718,121 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
     Frame(16);
     ASSERT_NE(colouring->GetBrush()->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown, 0);
     Compare("minigame_colouring_over_pot");
+}
+
+// The fish insert as it opens: the four fish in their hollows, which sit in the middle of the
+// stone, as far from its left edge as from its right.
+TEST_F(PuzzleHallGolden, TheFishInsertsHollowsInTheMiddleOfTheStone)
+{
+    OpenLock("fish_insert", "carry_hall");
+    ASSERT_STREQ(m_Window->GetSceneStack().GetTopView()->GetScene()->GetName().GetText(), "fish_insert");
+    Compare("minigame_fish_insert");
+}
+
+// The hidden buttons as they open: the strips over the panel, each alone in its row or column.
+TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
+{
+    OpenLock("hidden_buttons", "hidden_buttons_hall");
+    ASSERT_STREQ(m_Window->GetSceneStack().GetTopView()->GetScene()->GetName().GetText(), "hidden_buttons");
+    auto* puzzle = Live<game::HiddenButtonsMinigame>();
+    ASSERT_NE(puzzle, nullptr);
+    Compare("minigame_hidden_buttons");
+    // Every strip at each of its four steps (91 units apart along its axis) against every other
+    // strip at each of its own: no two ever cover the same place.
+    struct SStrip
+    {
+        s32 axis;
+        CVector2 base, half;
+    };
+    std::vector<SStrip> strips;
+    for (s32 axis = 0; axis < 2; ++axis)
+        for (s32 s = 0; s < 2; ++s) {
+            const qe::CImageObject* strip = puzzle->GetStrip(axis, s);
+            ASSERT_NE(strip, nullptr);
+            const float back = 91.0f * static_cast<float>(puzzle->GetOffset(axis, s));
+            strips.push_back({axis, strip->GetPosition() + (axis == 0 ? CVector2(0.0f, -back) : CVector2(-back, 0.0f)),
+                              strip->GetSize() * 0.5f});
+        }
+    const auto at = [](const SStrip& strip, s32 step) {
+        const float along = 91.0f * static_cast<float>(step);
+        return strip.base + (strip.axis == 0 ? CVector2(0.0f, along) : CVector2(along, 0.0f));
+    };
+    for (size_t a = 0; a < strips.size(); ++a)
+        for (size_t b = a + 1; b < strips.size(); ++b)
+            for (s32 i = 0; i < 4; ++i)
+                for (s32 j = 0; j < 4; ++j) {
+                    const CVector2 p = at(strips[a], i), q = at(strips[b], j);
+                    const bool apart = std::abs(p.X - q.X) >= strips[a].half.X + strips[b].half.X ||
+                                       std::abs(p.Y - q.Y) >= strips[a].half.Y + strips[b].half.Y;
+                    EXPECT_TRUE(apart) << "strips " << a << " at step " << i << " and " << b << " at step " << j
+                                       << " lie over one another";
+                }
+}
+
+// The brush paints where the pointer points: with a colour chosen, the end of its tip lies on the
+// pointer's hot spot, upright over the picture and upside down (the tip at the bottom) over a pot.
+// What the brush adds to the frame is found by drawing it once shown and once hidden.
+TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
+{
+    OpenLock("raskraska", "chain_colouring_hall");
+    auto* colouring = Live<game::MinigameRaskraska>();
+    ASSERT_NE(colouring, nullptr);
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const CPoint2i greenPot(558, 655);
+    dispatcher.DispatchMouseMove(greenPot, 0, 0);
+    Frame(16);
+    dispatcher.DispatchMouseDown(greenPot, 0, 0, 0);
+    dispatcher.DispatchMouseUp(greenPot, 0, 0, 0);
+    Frame(16);
+    qe::CClipObject* brush = colouring->GetBrush();
+    ASSERT_NE(brush, nullptr);
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    const auto draw = [&](std::vector<u32>& pixels, u32& width, u32& height) {
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor(0xFF000000u));
+        m_Window->Draw(renderer);
+        renderer.Flush();
+        u32* read = nullptr;
+        ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+        pixels.assign(read, read + width * height);
+        std::free(read);
+        renderer.EndFrame();
+    };
+    struct SCase
+    {
+        CPoint2i pointer;
+        bool overPot;
+    };
+    for (const SCase& c : {SCase{CPoint2i(700, 300), false}, SCase{CPoint2i(690, 650), true}}) {
+        SCOPED_TRACE(c.overPot ? "over a pot" : "over the picture");
+        dispatcher.DispatchMouseMove(c.pointer, 0, 0);
+        Frame(16);
+        Frame(16);
+        ASSERT_EQ((brush->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown) != 0, c.overPot);
+        std::vector<u32> shown, hidden;
+        u32 width = 0, height = 0;
+        draw(shown, width, height);
+        brush->AddFlags(qe::CSceneObject::kHidden);
+        draw(hidden, width, height);
+        brush->RemoveFlags(qe::CSceneObject::kHidden);
+        ASSERT_EQ(shown.size(), hidden.size());
+        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if (shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x]) {
+                    left = std::min(left, static_cast<s32>(x));
+                    right = std::max(right, static_cast<s32>(x));
+                    top = std::min(top, static_cast<s32>(y));
+                    bottom = std::max(bottom, static_cast<s32>(y));
+                }
+        ASSERT_GE(right, 0) << "the brush draws nothing";
+        // Back to design units: the tip's end and the brush's middle against the pointer.
+        const float toDesign = 1366.0f / static_cast<float>(width);
+        const float middle = (static_cast<float>(left + right) * 0.5f) * toDesign;
+        const float end = static_cast<float>(c.overPot ? bottom : top) * toDesign;
+        EXPECT_NEAR(middle, static_cast<float>(c.pointer.X), 3.0f);
+        EXPECT_NEAR(end, static_cast<float>(c.pointer.Y), 3.0f);
+    }
 }
 
 // The labyrinth with every chip placed, on sockets 10, 16, 11, 9, 3, 4, 5 and 7: the light

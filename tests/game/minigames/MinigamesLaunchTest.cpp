@@ -6,6 +6,12 @@
 #include "game/play/SceneStack.h"
 #include "qe/SceneView.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 using namespace minigamerig;
 
 namespace {
@@ -184,4 +190,86 @@ TEST_F(LauncherRig, ANewLauncherOpensOnTheLastPageAndOnlySkipCompletes)
     EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
     Frames(2, 16);
     EXPECT_TRUE(BlockOf("extras", "l1")->IsDone());
+}
+
+// The demo's replay list calls each puzzle by the name its plaque in the halls shows: a slot's
+// name (the page clip's "name_" text) is the text of the label under the plaque whose door opens
+// the story's puzzle that the slot's scene replays (the same minigame block). Read from the demo's
+// sources as their author wrote them.
+TEST(DemoReplayList, EverySlotIsNamedAsItsPuzzlesPlaque)
+{
+    using Group = lv::core::CSettingsGroup;
+    const auto source = [](const char* path) {
+        std::ifstream in(std::filesystem::path(GAME_TESTS_DIR) / "../demo/properties" / path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    lv::core::CSettings quest, clips;
+    ASSERT_TRUE(quest.LoadXmlText(source("quest.xml")));
+    ASSERT_TRUE(clips.LoadXmlText(source("clips.xml")));
+    const Group& data = quest.GetFirstChild();
+    const Group& clipSet = clips.GetFirstChild();
+    const auto named = [](const Group& element, const char* name) { return element.GetName().CompareText(name) == 0; };
+
+    // Scenes by guid; per quest the scenes' contents.
+    std::map<std::string, std::string> sceneOfGuid, questOfScene;
+    for (const Group::Ptr& record : data.GetChild("Structure").GetChildren())
+        for (const Group::Ptr& scene : record->GetChildren()) {
+            sceneOfGuid[scene->GetAttribute("guid")] = scene->GetAttribute("id");
+            questOfScene[scene->GetAttribute("id")] = record->GetAttribute("id");
+        }
+    std::map<std::string, const Group*> contentOf;
+    for (const Group::Ptr& content : data.GetChildren())
+        if (named(*content, "scene_content") && sceneOfGuid.count(content->GetAttribute("guid")))
+            contentOf[sceneOfGuid[content->GetAttribute("guid")]] = content.get();
+    const auto puzzleOf = [&](const std::string& scene) -> std::string {
+        const auto content = contentOf.find(scene);
+        if (content == contentOf.end())
+            return "";
+        for (const Group::Ptr& block : content->second->GetChild("scripts").GetChildren())
+            if (named(*block, "minigame_block"))
+                return block->GetAttribute("minigame") + "/" + block->GetAttribute("id");
+        return "";
+    };
+    const auto clipText = [&](const std::string& clip, const std::string& text) -> std::string {
+        const Group* found = clipSet.FindChildByAttribute("Clip", "id", clip);
+        const Group* item = found ? found->FindChildByAttribute("text", "id", text) : nullptr;
+        return item ? item->GetAttribute("tx") : "(none)";
+    };
+    // The label of the plaque whose door opens that story scene.
+    const auto plaqueName = [&](const std::string& scene) -> std::string {
+        for (const auto& [hall, content] : contentOf) {
+            if (questOfScene[hall] != "demo")
+                continue;
+            for (const Group::Ptr& block : content->GetChild("scripts").GetChildren()) {
+                if (!named(*block, "scene_block") || block->GetAttribute("scene") != scene)
+                    continue;
+                std::string label = block->GetAttribute("object");
+                label = label.substr(0, label.rfind("_plaque")) + "_label";
+                if (const Group* clip = content->GetChild("objects").FindChildByAttribute("clip", "id", label))
+                    return clipText(clip->GetAttribute("clip_id"), "line");
+            }
+        }
+        return "(no plaque)";
+    };
+
+    s32 slots = 0;
+    for (s32 entry = 0; entry < game::MinigamesLaunch::kEntryCount; ++entry) {
+        const std::string replay = game::MinigamesLaunch::kPuzzleIds[entry];
+        if (replay.empty())
+            continue;
+        ++slots;
+        SCOPED_TRACE(replay);
+        const std::string puzzle = puzzleOf(replay);
+        ASSERT_FALSE(puzzle.empty()) << "the replay holds no puzzle";
+        std::string story;
+        for (const auto& [scene, content] : contentOf)
+            if (questOfScene[scene] == "demo" && puzzleOf(scene) == puzzle)
+                story = scene;
+        ASSERT_FALSE(story.empty()) << "no puzzle of the story is " << puzzle;
+        char name[16];
+        std::snprintf(name, sizeof(name), "name_%02d", entry % 12 + 1);
+        EXPECT_EQ(clipText("extras_launcher_page_" + std::to_string(entry / 12 + 1), name), plaqueName(story))
+            << "the list names " << story << " otherwise than its plaque";
+    }
+    EXPECT_EQ(slots, 27);
 }

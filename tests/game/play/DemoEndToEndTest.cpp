@@ -600,6 +600,15 @@ private:
 };
 
 // The state each checkpoint expects (see DescribeGame).
+// The seals of the puzzle hall's plaques of the side halls, and the blocks that show them.
+#define SIDE_HALL_SEALS                                                                                           \
+    " swap_puzzles_seal=2 rotation_seal=2 placing_puzzles_seal=2 button_locks_seal=2"                             \
+    " hidden_buttons_hall_seal=2 wheel_lock_hall_seal=2 mahjong_hall_seal=2 carry_hall_seal=2"                    \
+    " chain_colouring_seal=2 turtle_zombie_seal=2 pairs_and_keys_seal=2"
+#define SIDE_HALLS_SEALED                                                                                         \
+    " swap_puzzles_sealed=0 rotation_sealed=0 placing_puzzles_sealed=0 button_locks_sealed=0"                     \
+    " hidden_buttons_hall_sealed=0 wheel_lock_hall_sealed=0 mahjong_hall_sealed=0 carry_hall_sealed=0"            \
+    " chain_colouring_sealed=0 turtle_zombie_sealed=0 pairs_and_keys_sealed=0"
 // The puzzle hall's doors to the later puzzles, listed after its others in the quest's order.
 #define LATER_PUZZLE_DOORS                                                                                        \
     " open_swap_puzzles=4 open_mexicans=4 open_carry_hall=4 open_finger_trap=4 to_pairs_and_keys_hall=4"            \
@@ -610,21 +619,23 @@ private:
 // The puzzle hall's scenes, before and after the rotated lock is solved.
 const char kPuzzlesUnsolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
-    " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
-    " finger_trap_solved=0 scroll_notepad_solved=0"
-    " three_wheel_lock_solved=0 story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
+    " scroll_notepad_seal=2 code_lock_seal=2" SIDE_HALL_SEALS " | rotated_lock_solved=0 code_lock_solved=0"
+    " mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " three_wheel_lock_solved=0" SIDE_HALLS_SEALED " story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
     LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=0"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 const char kPuzzlesSolved[] =
     "\npuzzle_hall: rotated_lock_seal=2 finger_trap_seal=2 three_wheel_lock_seal=2 mexicans_seal=2"
-    " scroll_notepad_seal=2 code_lock_seal=2 | rotated_lock_solved=0 code_lock_solved=0 mexicans_solved=0"
-    " finger_trap_solved=0 scroll_notepad_solved=0"
-    " three_wheel_lock_solved=0 story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
+    " scroll_notepad_seal=2 code_lock_seal=2" SIDE_HALL_SEALS " | rotated_lock_solved=0 code_lock_solved=0"
+    " mexicans_solved=0 finger_trap_solved=0 scroll_notepad_solved=0"
+    " three_wheel_lock_solved=0" SIDE_HALLS_SEALED " story_end=0 open_rotated_lock=4 open_code_lock=4 back_to_hall=4"
     LATER_PUZZLE_DOORS
     "\nrotated_lock: | rotated_lock_puzzle=5"
     "\ncode_lock: area_press_1=1 area_press_2=1 area_press_3=1 area_press_4=1 area_press_5=1 | code_lock_puzzle=0";
 #undef LATER_PUZZLE_DOORS
+#undef SIDE_HALL_SEALS
+#undef SIDE_HALLS_SEALED
 // The map's locations: their own blocks, and in the hall the note on the wall (an action block,
 // listed after the others) and the doors to them (scene blocks, listed last).
 const char kLocationScenes[] = "\nHOME_ENTER: | open_mailbox=0 knock=0 back_to_hall=4\nPOND: | back_to_hall=4\nUSHER: | back_to_hall=4";
@@ -848,14 +859,14 @@ const char kLabyrinthWithLightHidden[] =
     " shine17=2 shine18=2 shine19=2 shine20=2 shine21=2 shine23=2 shine24=2 shine25=2 shine26=2"
     " shine27=2 shine28=2 shine29=2 shine30=2 shine31=2 shine04=2 shine4_1=2 shine4_2=2 shine4_3=2"
     " shine14=2 shine14_1=2 shine14_2=2 shine14_3=2 shine22=2 shine22_1=2 shine22_2=2 shine22_3=2";
-// The gears and the labyrinth as their solves leave them.
+// The gears and the labyrinth as their solves leave them (the gears with no arrow showing).
 const char kGearsWithChainSolved[] =
     "\ngears_with_chain: lever1_1=2 arrow_1_1=2 arrow_1_2=2 lever1_2=2 arrow_2_1=2 arrow_2_2=2"
     " lever1_3=2 arrow_3_1=2 arrow_3_2=2 arrow_3_3=2 lever1_4=2 arrow_4_1=2 arrow_4_2=2 lever1_5=2"
     " arrow_5_1=2 arrow_5_2=2 arrow_6_1=2 lever2_1=2 arrow_1_1_copy1=2 arrow_1_2_copy1=2 lever2_2=2"
     " arrow_2_1_copy1=2 arrow_2_2_copy1=2 lever2_3=2 arrow_3_1_copy1=2 arrow_3_2_copy1=2"
     " arrow_3_3_copy1=2 lever2_4=2 arrow_4_1_copy1=2 arrow_4_2_copy1=2 lever2_5=2 arrow_5_1_copy1=2"
-    " arrow_5_2_copy1=2 | gears_with_chain_game=5";
+    " arrow_5_2_copy1=2 arrow_6_1_copy1=2 | gears_with_chain_game=5";
 const char kLabyrinthWithLightSolved[] =
     "\nlabyrinth_with_light: chip_cursor=2 chip_01=2 chip_shine_01=2 chip_02=2 chip_shine_02=2 chip_03=2"
     " chip_04=2 chip_05=2 chip_06=2 chip_shine_06=2 chip_07=2 chip_shine_07=2 chip_08=2 chip_shine_08=2"
@@ -1094,6 +1105,12 @@ std::string WithAnswers(const std::string& checkpoint, std::string state)
         ReplaceOnce(state, " open_gears_with_chain=4", " open_gears_with_chain=5");
     if (here >= 0 && here >= position("mexicans_solved"))
         ReplaceOnce(state, " mexicans_puzzle=0", " mexicans_puzzle=5");
+    // The gears were the last of the mahjong hall's three puzzles: its plaque in the puzzle hall
+    // bears its seal once their answer has run.
+    if (here >= 0 && here >= position("mexicans_restored")) {
+        ReplaceOnce(state, " mahjong_hall_seal=2", "");
+        ReplaceOnce(state, " mahjong_hall_sealed=0", " mahjong_hall_sealed=1");
+    }
     // The Mexicans were the puzzle hall's last lock: the story's end runs, its task struck.
     if (here >= 0 && here >= position("story_end"))
         ReplaceOnce(state, " task 3003", "");

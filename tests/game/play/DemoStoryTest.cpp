@@ -418,3 +418,64 @@ TEST_F(DemoStoryEnded, AGameEndedDuringTheStoryEndContinuesIntoTheEnd)
         EXPECT_TRUE(game::CProfileManager::Instance()->GetCurrentValues()->Standart);
     }
 }
+
+// Each side hall's plaque in the puzzle hall shows its seal once every puzzle behind it is
+// solved: all but one solved leave it bare, the last one seals it.
+TEST_F(DemoStory, ASideHallsPlaqueIsSealedOnceEveryPuzzleInItIsSolved)
+{
+    struct SHall
+    {
+        const char* seal;
+        std::vector<std::pair<const char*, const char*>> puzzles; // (scene, minigame block)
+    };
+    const SHall halls[] = {
+        {"swap_puzzles_seal",
+         {{"dadly_puzzle", "dadly_puzzle_block"}, {"lion_puzzle", "lion_puzzle_block"}, {"move_hole", "move_hole_block"},
+          {"snake_puzzle", "snake_puzzle_block"}, {"sudoku", "sudoku_block"}}},
+        {"rotation_seal",
+         {{"hexagon_rotate", "hexagon_rotate_puzzle"}, {"rulers", "rulers_puzzle"}, {"rocket", "rocket_puzzle"},
+          {"stones_on_rings", "stones_on_rings_puzzle"}}},
+        {"placing_puzzles_seal",
+         {{"colour_puzzle", "colour_puzzle_game"}, {"fish_puzzle", "fish_puzzle_game"}, {"hanoy_tower", "hanoy_tower_game"},
+          {"provoda_place", "provoda_place_game"}}},
+        {"button_locks_seal",
+         {{"code_symbols", "code_symbols_puzzle"}, {"notes_code", "notes_code_puzzle"}, {"code_book", "code_book_puzzle"},
+          {"lyra", "lyra_puzzle"}, {"tv_setting", "tv_setting_puzzle"}}},
+        {"hidden_buttons_hall_seal",
+         {{"color_stones", "color_stones_puzzle"}, {"hidden_buttons", "hidden_buttons_puzzle"},
+          {"green_tablo", "green_tablo_puzzle"}, {"open_eyes", "open_eyes_puzzle"}}},
+        {"wheel_lock_hall_seal",
+         {{"clock_lock", "clock_puzzle"}, {"flower_code_lock", "flower_code_puzzle"}, {"heart_code_lock", "heart_code_puzzle"},
+          {"lever_code_lock", "lever_code_puzzle"}}},
+        {"mahjong_hall_seal",
+         {{"gears_with_chain", "gears_with_chain_game"}, {"labyrinth_with_light", "labyrinth_with_light_game"},
+          {"mahjong", "mahjong_game"}}},
+        {"carry_hall_seal",
+         {{"girl_with_ghost", "girl_with_ghost_puzzle"}, {"fish_insert", "fish_insert_puzzle"},
+          {"flask_filling", "flask_filling_puzzle"}, {"mushrooms", "mushrooms_puzzle"}}},
+        {"chain_colouring_seal", {{"raskraska", "raskraska_game"}, {"physics_objects", "physics_game"}}},
+        {"turtle_zombie_seal", {{"turtle_with_blocks", "turtle_game"}, {"zombie_attack", "zombie_game"}}},
+        {"pairs_and_keys_seal",
+         {{"flower_insert", "flower_insert_puzzle"}, {"memory_pairs", "memory_pairs_puzzle"},
+          {"key_compare", "key_compare_puzzle"}}},
+    };
+    WalkTo({"puzzle_hall"});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const SHall& hall : halls) {
+        SCOPED_TRACE(hall.seal);
+        EXPECT_FALSE(Shown("puzzle_hall", hall.seal)) << "sealed before any of its puzzles is solved";
+        for (size_t i = 0; i < hall.puzzles.size(); ++i) {
+            qe::scripts::CBlockBase* block = Block(hall.puzzles[i].first, hall.puzzles[i].second);
+            ASSERT_NE(block, nullptr) << hall.puzzles[i].second;
+            block->Activate();
+            Wait(2000);
+            if (i + 1 < hall.puzzles.size()) {
+                EXPECT_FALSE(Shown("puzzle_hall", hall.seal)) << "sealed with " << hall.puzzles[i].first << " solved";
+            }
+        }
+        EXPECT_TRUE(Shown("puzzle_hall", hall.seal)) << "every puzzle solved, the plaque bears no seal";
+    }
+    // The puzzle hall with every side hall's plaque sealed and the locks' plaques bare.
+    Wait(3000);
+    Compare("demo_side_halls_sealed");
+}

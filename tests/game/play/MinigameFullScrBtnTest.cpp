@@ -64,8 +64,12 @@ TEST_F(MinigameFullScrBtn, PlacesItselfByLayoutWidthAndGameMode)
         EXPECT_EQ(Button.GetRect().Y, c.y - 20);
         EXPECT_EQ(Button.GetRect().Width, 100);
         EXPECT_EQ(Button.GetRect().Height, 40);
-        EXPECT_EQ(Button.GetExtrasRect().X, c.width - 100 + 10);
+        // The second button is a whole frame of "windows_button" (120 x 40 here, wider than the
+        // main button's frames), its right edge on the screen's.
+        EXPECT_EQ(Button.GetExtrasRect().X, c.width - 120);
         EXPECT_EQ(Button.GetExtrasRect().Y, 6);
+        EXPECT_EQ(Button.GetExtrasRect().Width, 120);
+        EXPECT_EQ(Button.GetExtrasRect().Height, 40);
     }
     // The 1291 centre covers x 1241 to 1340.
     Layout(false, 1366);
