@@ -777,27 +777,10 @@ TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
     OpenLock("raskraska", "chain_colouring_hall");
     auto* colouring = Live<game::MinigameRaskraska>();
     ASSERT_NE(colouring, nullptr);
+    DispatchClick(CPoint2i(558, 655)); // the green pot
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-    const CPoint2i greenPot(558, 655);
-    dispatcher.DispatchMouseMove(greenPot, 0, 0);
-    Frame(16);
-    dispatcher.DispatchMouseDown(greenPot, 0, 0, 0);
-    dispatcher.DispatchMouseUp(greenPot, 0, 0, 0);
-    Frame(16);
     qe::CClipObject* brush = colouring->GetBrush();
     ASSERT_NE(brush, nullptr);
-    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
-    const auto draw = [&](std::vector<u32>& pixels, u32& width, u32& height) {
-        ASSERT_TRUE(renderer.BeginFrame());
-        renderer.Clear(CColor(0xFF000000u));
-        m_Window->Draw(renderer);
-        renderer.Flush();
-        u32* read = nullptr;
-        ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-        pixels.assign(read, read + width * height);
-        std::free(read);
-        renderer.EndFrame();
-    };
     struct SCase
     {
         CPoint2i pointer;
@@ -811,9 +794,9 @@ TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
         ASSERT_EQ((brush->GetClip().GetFlags() & game::MinigameRaskraska::kUpsideDown) != 0, c.overPot);
         std::vector<u32> shown, hidden;
         u32 width = 0, height = 0;
-        draw(shown, width, height);
+        ASSERT_NO_FATAL_FAILURE(Drawn(shown, width, height));
         brush->AddFlags(qe::CSceneObject::kHidden);
-        draw(hidden, width, height);
+        ASSERT_NO_FATAL_FAILURE(Drawn(hidden, width, height));
         brush->RemoveFlags(qe::CSceneObject::kHidden);
         ASSERT_EQ(shown.size(), hidden.size());
         s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;

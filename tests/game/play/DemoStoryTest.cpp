@@ -239,17 +239,9 @@ TEST_F(DemoStory, TheRulersLieSolvedAsTheirPlateShowsThem)
     ASSERT_EQ(TopScene(), "rulers") << "the solved rulers closed before they could be seen";
     Compare("demo_rulers_solved");
 
-    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
-    ASSERT_TRUE(renderer.BeginFrame());
-    renderer.Clear(CColor(0xFF000000u));
-    m_Window->Draw(renderer);
-    renderer.Flush();
-    u32* read = nullptr;
+    std::vector<u32> pixels;
     u32 width = 0, height = 0;
-    ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-    const std::vector<u32> pixels(read, read + width * height);
-    std::free(read);
-    renderer.EndFrame();
+    ASSERT_NO_FATAL_FAILURE(Drawn(pixels, width, height));
 
     qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
     ASSERT_NE(view, nullptr);

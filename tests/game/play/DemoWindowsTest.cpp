@@ -817,14 +817,7 @@ TEST_F(DemoWindows, TheHudsGuideButtonOpensTheDemosGuide)
 TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
 {
     StartHall();
-    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-    const auto click = [&](const CPoint2i& point) {
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        Frame(16);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
-        Frame(16);
-    };
+    const auto click = [this](const CPoint2i& point) { DispatchClick(point); };
     game::CHud& hud = m_Window->GetHud();
     const CIntRect compass = hud.GetCompass().GetRect();
     click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
@@ -846,14 +839,7 @@ TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
 TEST_F(DemoWindows, TheMapOffersOnlyPartsAndPlacesTheDemoHas)
 {
     StartHall();
-    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-    const auto click = [&](const CPoint2i& point) {
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        Frame(16);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
-        Frame(16);
-    };
+    const auto click = [this](const CPoint2i& point) { DispatchClick(point); };
     game::CHud& hud = m_Window->GetHud();
     const CIntRect compass = hud.GetCompass().GetRect();
     click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));

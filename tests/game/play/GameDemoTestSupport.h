@@ -188,6 +188,15 @@ protected:
     // of the game window when given.
     void Compare(const char* name, bool withBars = false, lv::gui::CBaseWidget* widget = nullptr)
     {
+        std::vector<u32> pixels;
+        u32 width = 0, height = 0;
+        ASSERT_NO_FATAL_FAILURE(Drawn(pixels, width, height, withBars, widget));
+        testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, width, height, pixels);
+    }
+    // The frame as Compare draws it, read back from the back buffer.
+    void Drawn(std::vector<u32>& pixels, u32& width, u32& height, bool withBars = false,
+               lv::gui::CBaseWidget* widget = nullptr)
+    {
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
         ASSERT_TRUE(renderer.BeginFrame());
         renderer.Clear(CColor(0xFF000000u));
@@ -196,12 +205,21 @@ protected:
             m_Application->DrawLetterboxBars();
         renderer.Flush();
         u32* read = nullptr;
-        u32 width = 0, height = 0;
         ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-        std::vector<u32> pixels(read, read + width * height);
+        pixels.assign(read, read + width * height);
         std::free(read);
         renderer.EndFrame();
-        testsupport::ExpectGoldenImage(testsupport::GoldenFolder(__FILE__), name, width, height, pixels);
+    }
+    // A click as the player makes it through the input dispatcher: the pointer moves there, a frame
+    // passes, it presses and lets go, and another frame passes.
+    void DispatchClick(const CPoint2i& point)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Frame(16);
     }
 
     // Frames of 16 ms that see a scene's fade through (480 ms).

@@ -228,12 +228,7 @@ TEST_F(SceneStackDraw, AnActiveMinigameInTheMinisceneClipsItToo)
         at = xml.find("<scripts>", at) + std::string("<scripts>").size();
         xml.insert(at, "<minigame_block guid=\"" + p + "d1\" id=\"still_game\" minigame=\"still\"><arguments/></minigame_block>");
     }
-    qe::CQuestData::Instance().Clear();
-    qe::CScriptData::Instance().Release();
-    lv::core::CSettings scripts;
-    ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
-    ASSERT_TRUE(scripts.LoadXmlText(xml));
-    qe::CScriptData::Instance().Compile(scripts.GetFirstChild());
+    LoadStackQuest(xml);
     Start();
     Window->OpenScene("closeup", false, false);
     ASSERT_TRUE(Window->GetMinigameHost().HasMinisceneMinigame(nullptr));
@@ -336,11 +331,7 @@ protected:
         scene("note", "1x6", ink("1x6i", kNoteInk), "");
         xml.insert(xml.find("</quest>"), scenes);
         xml.insert(xml.find("</quest_data>"), contents);
-        qe::CQuestData::Instance().Clear();
-        qe::CScriptData::Instance().Release();
-        ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
-        ASSERT_TRUE(m_Scripts.LoadXmlText(xml));
-        qe::CScriptData::Instance().Compile(m_Scripts.GetFirstChild());
+        LoadStackQuest(xml);
     }
     // The player's click at the middle of a design rectangle, through the input dispatcher.
     void ClickThroughRect(const CIntRect& rect)
@@ -374,9 +365,6 @@ protected:
             count += Stack().GetMinisceneView(i)->GetScene() == Scene(name);
         return count;
     }
-
-private:
-    lv::core::CSettings m_Scripts;
 };
 
 // However the first close-up closes, its close event runs once and the letter opens on top and

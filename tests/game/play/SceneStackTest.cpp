@@ -60,20 +60,13 @@ protected:
         }
         xml.insert(xml.find("</quest>"), scenes);
         xml.insert(xml.find("</quest_data>"), contents);
-        qe::CQuestData::Instance().Clear();
-        qe::CScriptData::Instance().Release();
-        ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
-        ASSERT_TRUE(m_Scripts.LoadXmlText(xml));
-        qe::CScriptData::Instance().Compile(m_Scripts.GetFirstChild());
+        LoadStackQuest(xml);
     }
     bool ClosedAgain(const char* name)
     {
         qe::scripts::CBlockBase* block = Scene(name)->GetScriptSet()->FindBlock("close_again");
         return block && (block->GetFlags() & 1) != 0;
     }
-
-private:
-    lv::core::CSettings m_Scripts;
 };
 
 // A skip target counting its skips.

@@ -23,6 +23,7 @@
 #include "qe/SceneView.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,12 +218,19 @@ protected:
         DeclareStackContent();
         DeclareSounds(R"(<sound id="gui_window_open_close" file="open.ogg"/><sound id="gui_button_press" file="press.ogg"/>)",
                       {"open.ogg", "press.ogg"});
+        LoadStackQuest(StackQuestXml());
+    }
+
+    // The quest data and scripts of that quest XML, in place of the ones loaded before.
+    void LoadStackQuest(const std::string& xml)
+    {
         qe::CQuestData::Instance().Clear();
         qe::CScriptData::Instance().Release();
-        const std::string xml = StackQuestXml();
         ASSERT_TRUE(qe::CQuestData::Instance().BuildFromXmlText(xml));
-        ASSERT_TRUE(m_Scripts.LoadXmlText(xml));
-        qe::CScriptData::Instance().Compile(m_Scripts.GetFirstChild());
+        // A settings tree of its own: loaded again, one tree would keep the first quest's root.
+        m_Scripts = std::make_unique<lv::core::CSettings>();
+        ASSERT_TRUE(m_Scripts->LoadXmlText(xml));
+        qe::CScriptData::Instance().Compile(m_Scripts->GetFirstChild());
     }
 
     // A window playing the fixture quest in the hall, past the opening transition.
@@ -251,7 +259,7 @@ protected:
     s32 SoundCount() { return Pool.m_Takes; }
 
 private:
-    lv::core::CSettings m_Scripts;
+    std::unique_ptr<lv::core::CSettings> m_Scripts;
 };
 
 } // namespace scenestacktest
