@@ -45,8 +45,6 @@ constexpr s32 kEarnedDescriptionFlags = 0x248;
 constexpr s32 kFirstTitleId = 344;
 constexpr s32 kTooFewCandiesMessage = 260;
 constexpr s32 kBuyQuestion = 261;
-// The candy collector's progress line shows while its count is below this.
-constexpr s32 kCandyProgressLimit = 1000;
 constexpr s32 kMaxAnimationStep = 100;
 // The tutorial steps of the game window the window takes part in.
 constexpr s32 kStepShopShown = 13;
@@ -626,7 +624,8 @@ void CExtrasWindow::DrawTooltip(lv::graphics::CRenderer& renderer, s32 h)
 WString CExtrasWindow::GetProgressText(s32 h)
 {
     const SProfileValues* values = extraswin::CurrentValues();
-    if (h != 0 || IsAchievementEarned(h) || !values || values->Achievements[0] >= extraswin::kCandyProgressLimit)
+    // Shown until the award is earned: at 1000 it still counts towards 1001.
+    if (h != 0 || IsAchievementEarned(h) || !values)
         return WString();
     // Counted against the value that earns the award, as its description says: the per-game
     // count of the HUD's counter is another number.

@@ -226,7 +226,8 @@ bool CGameWindow::BuildSaveImage()
         return false;
     // Between two main scenes (the old one's close event may ask for a save) there is no place
     // to come back to: the last image stands.
-    if (m_SceneStack->GetMainView() == nullptr || m_SceneStack->GetMainView()->GetScene() == nullptr)
+    const qe::CScene* mainScene = m_SceneStack->GetMainView()->GetScene();
+    if (mainScene == nullptr)
         return false;
     // Built beside the last good image, which stays the one written when this build fails. The
     // buffer may have been the image a write began with: the writer has its copy first.
@@ -240,14 +241,12 @@ bool CGameWindow::BuildSaveImage()
     }
     image.Clear();
 
-    qe::CSceneView* mainView = m_SceneStack->GetMainView();
-    const qe::CScene* mainScene = mainView ? mainView->GetScene() : nullptr;
     const s32 questSize = m_Quest->GetStateSize();
     const s32 hudSize = m_Hud->GetSaveSize();
     const s32 hostSize = m_MinigameHost->GetSaveSize();
     const s32 ambientSize = m_BackgroundSounds->GetSaveSize();
     image.WriteNameString(m_Quest->GetName());
-    image.WriteNameString(mainScene ? mainScene->GetName() : CFixedString(""));
+    image.WriteNameString(mainScene->GetName());
     image.WriteInt32(questSize);
     image.WriteInt32(hudSize);
     image.WriteInt32(hostSize);

@@ -98,18 +98,18 @@ void CSceneStack::ShowScene(qe::CScene* scene)
                                              scene->GetName().GetText(), kMaxMiniscenes);
             return;
         }
-        // Counted before it is entered: the scene's open event may open or close close-ups, and
-        // must find this view taken.
+        // Counted, and its sounds set, before it is entered: the scene's open event may open
+        // another close-up (whose sounds then stand) or close this one, and must find this view
+        // taken.
         CMinisceneView& view = *m_Miniscenes[m_MinisceneCount++];
-        view.SetScene(scene);
-        if (view.GetScene() != scene)
-            return;
         if (m_Window)
         {
             m_Window->GetBackgroundSounds().SetMiniscene(scene);
-            m_Window->OnTopViewChanged();
             m_Window->PauseSyncedSounds();
         }
+        view.SetScene(scene);
+        if (m_Window && view.GetScene() == scene)
+            m_Window->OnTopViewChanged();
         return;
     }
     if (m_Window)

@@ -2553,7 +2553,7 @@ TEST_F(FrontEndExtras, TheCandyAwardsProgressDescriptionAndEarningAgree)
     ASSERT_TRUE(game::CExtrasWindow::IsAchievementEarned(0));
     EXPECT_EQ(game::CExtrasWindow::GetProgressText(0), WString()) << "an earned award shows no progress";
     const std::string goal = std::to_string(counted);
-    for (u16 count : {0, 3, 999}) {
+    for (u16 count : {0, 3, 999, 1000}) {
         Values().Achievements[0] = count;
         const std::string expected = std::to_string(count) + " / " + goal;
         EXPECT_EQ(game::CExtrasWindow::GetProgressText(0), WString(expected.begin(), expected.end()));

@@ -59,6 +59,14 @@ using lv::gui::CBaseWindow;
 class DemoWindows : public gamedemotest::GameDemoFixture
 {
 protected:
+    // A game in the hall, and the map opened by a click on the compass.
+    void OpenTheMapFromTheCompass()
+    {
+        StartHall();
+        const CIntRect compass = m_Window->GetHud().GetCompass().GetRect();
+        DispatchClick(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
+        ASSERT_TRUE(m_Window->GetHud().GetMap().IsOpen());
+    }
     // Frames as the application runs them: the dispatcher updates the game window.
     void DispatcherFrames(s32 count)
     {
@@ -816,13 +824,10 @@ TEST_F(DemoWindows, TheHudsGuideButtonOpensTheDemosGuide)
 // answered by the hero instead of being ignored; the map stays open.
 TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
 {
-    StartHall();
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapFromTheCompass());
     const auto click = [this](const CPoint2i& point) { DispatchClick(point); };
     game::CHud& hud = m_Window->GetHud();
-    const CIntRect compass = hud.GetCompass().GetRect();
-    click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
     const game::CHudMap& map = hud.GetMap();
-    ASSERT_TRUE(map.IsOpen());
     ASSERT_EQ(map.GetChapter(0).Visited[1], 0) << "the pond";
     hud.GetSpeechBubble().Hide();
     click(CPoint2i(636, 240));
@@ -838,13 +843,10 @@ TEST_F(DemoWindows, TheMapAnswersAClickOnAPlaceNotYetVisited)
 // player can reach.
 TEST_F(DemoWindows, TheMapOffersOnlyPartsAndPlacesTheDemoHas)
 {
-    StartHall();
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapFromTheCompass());
     const auto click = [this](const CPoint2i& point) { DispatchClick(point); };
     game::CHud& hud = m_Window->GetHud();
-    const CIntRect compass = hud.GetCompass().GetRect();
-    click(CPoint2i(compass.X + compass.Width / 2, compass.Y + compass.Height / 2));
     const game::CHudMap& map = hud.GetMap();
-    ASSERT_TRUE(map.IsOpen());
     ASSERT_NE(map.GetChaptersClip(), nullptr);
     // The tabs, as their clip places them (a click on a tab reaches the map at the same point).
     std::vector<std::pair<s32, CPoint2i>> tabs;

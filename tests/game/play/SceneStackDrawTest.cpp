@@ -6,6 +6,7 @@
 #include "graphics/LogCapture.h"
 
 #include "game/hud/Hud.h"
+#include "game/play/BackgroundSounds.h"
 #include "game/play/GameCommands.h"
 #include "game/play/Minigame.h"
 #include "game/play/MinigameManager.h"
@@ -329,6 +330,13 @@ protected:
         scene("drawer_two", "1x4", "", closeEvent("1x4e", opens("letter note")));
         scene("letter", "1x5", ink("1x5i", kLetterInk), closeEvent("1x5e", opens("note")));
         scene("note", "1x6", ink("1x6i", kNoteInk), "");
+        scene("opener", "1x7", "",
+              "<scene_event_block guid=\"1x7e\" id=\"shown\" event=\"open\">" + opens("letter") +
+                  "</scene_event_block>");
+        // The hall's close event has commands of its own: their tree asks for a save as it starts.
+        const size_t hallScripts = xml.find("<scripts>", xml.find("<scene_content guid=\"111\">"));
+        xml.insert(hallScripts + std::string("<scripts>").size(),
+                   closeEvent("1x8e", "<commands><hide a1=\"hall/lamp\"/></commands>"));
         xml.insert(xml.find("</quest>"), scenes);
         xml.insert(xml.find("</quest_data>"), contents);
         LoadStackQuest(xml);
@@ -435,4 +443,37 @@ TEST_F(SceneStackCloseEventOpens, AChainEndsWhereTheStackIsFull)
     EXPECT_EQ(Showing("drawer_two"), 0);
     EXPECT_TRUE(log.Contains("Close-up 'note' not opened: 5 close-ups are open already")) << log.Text();
     ExpectAWholeStack();
+}
+
+// A close-up whose open event opens another: both open, the other on top, and its ambient sounds
+// are the ones that stand.
+TEST_F(SceneStackCloseEventOpens, ACloseUpOpenedByAnOpenEventIsOnTopWithItsSounds)
+{
+    Start();
+    Stack().OpenScene("opener");
+    ASSERT_EQ(Stack().GetMinisceneCount(), 2);
+    EXPECT_EQ(Stack().GetMinisceneView(0)->GetScene(), Scene("opener"));
+    EXPECT_STREQ(TopName(), "letter");
+    EXPECT_EQ(Window->GetBackgroundSounds().GetMiniscene(), Scene("letter"));
+    ExpectAWholeStack();
+}
+
+// A save asked for while the main scene is left (its close event's commands start) finds no main
+// scene in the view: the image kept names a scene to come back to, never none.
+TEST_F(SceneStackCloseEventOpens, ASaveAskedForBetweenTwoMainScenesKeepsAnImageThatNamesOne)
+{
+    Start();
+    ASSERT_TRUE(Window->SaveState());
+    const auto mainSceneOfImage = [this] {
+        const qe::CByteBuffer& image = Window->GetSaveImage();
+        const char* data = reinterpret_cast<const char*>(image.GetData());
+        return image.GetCapacity() > 104 ? std::string(data + 104) : std::string();
+    };
+    ASSERT_EQ(mainSceneOfImage(), "hall");
+    const s32 requests = Window->GetSaveRequestCount();
+    Window->OpenScene("HOME_ENTER", false, false);
+    ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene("HOME_ENTER"));
+    EXPECT_TRUE(LampHidden()) << "the hall's close event did not run";
+    EXPECT_GT(Window->GetSaveRequestCount(), requests);
+    EXPECT_NE(mainSceneOfImage(), "");
 }
