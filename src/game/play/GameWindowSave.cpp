@@ -379,14 +379,21 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         return kLoadDamaged;
     }
     // A whole file whose sections another build sized is no damage: it is refused, and nothing
-    // that goes with a damaged save (the player's awards) is touched.
-    if (header.HudSize != m_Hud->GetSaveSize() || header.HostSize != m_MinigameHost->GetSaveSize() ||
-        header.AmbientSize != m_BackgroundSounds->GetSaveSize())
-    {
+    // that goes with a damaged save (the player's awards) is touched. Whole means its checksum
+    // holds: a file that fails it is damaged whatever its sizes say.
+    const auto otherBuild = [&]() {
+        if (!IsCompleteSave(data, static_cast<size_t>(size)))
+        {
+            log.Print(kSaveChannel, 2, "saved game: '%s' is damaged: the checksum", pathText.c_str());
+            return kLoadDamaged;
+        }
         log.Print(kSaveChannel, 2, "saved game: '%s' was written by another build (its section sizes differ); it is refused",
                   pathText.c_str());
         return kLoadRefused;
-    }
+    };
+    if (header.HudSize != m_Hud->GetSaveSize() || header.HostSize != m_MinigameHost->GetSaveSize() ||
+        header.AmbientSize != m_BackgroundSounds->GetSaveSize())
+        return otherBuild();
 
     // From here on a failure takes back all the attempt changed: the minigames and HUD items
     // it made point into the quest that goes with it. The HUD's pieces each replace the running
@@ -397,8 +404,16 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     hudBefore.Allocate(m_Hud->GetSaveSize());
     m_Hud->Save(hudBefore);
     const CFixedString previousLocation = m_CurrentLocation;
-    std::unique_ptr<qe::CQuest> quest;
     m_Loading = 1;
+    std::unique_ptr<qe::CQuest> quest(
+        qe::CQuestData::Instance().CreateQuest(header.Quest.GetText(), this, this, &GetClock()));
+    // The quest's section is sized by the quest the header names: another size is another build's.
+    if (quest && header.QuestSize != quest->GetStateSize())
+    {
+        quest.reset();
+        m_Loading = 0;
+        return otherBuild();
+    }
     const auto fail = [&](const char* why) {
         log.Print(kSaveChannel, 2, "saved game: '%s' is damaged: %s", pathText.c_str(), why);
         m_MinigameHost->Clear();
@@ -423,11 +438,8 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         return kLoadDamaged;
     };
 
-    quest.reset(qe::CQuestData::Instance().CreateQuest(header.Quest.GetText(), this, this, &GetClock()));
     if (!quest)
         return fail("unknown quest");
-    if (header.QuestSize != quest->GetStateSize())
-        return fail("the quest section's size differs");
     m_CurrentLocation = header.Scene;
     qe::CScene* scene = quest->FindScene(header.Scene.GetText());
     if (scene == nullptr)

@@ -209,6 +209,14 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
             return lv::content::WriteSaveGame(save);
         };
     };
+    // The same, with a byte of its quest section changed after the checksum was made.
+    const auto changedBroken = [&changed](std::function<void(SSaveGame&)> change) {
+        return [whole = changed(change)] {
+            std::string bytes = whole();
+            bytes[212] = static_cast<char>(bytes[212] ^ 0x5A);
+            return bytes;
+        };
+    };
     const std::vector<SRow> rows = {
         {"missing", nullptr, 0},
         {"good", damaged(ESaveGameDamage::None), 2},
@@ -220,7 +228,11 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"other A", changed([](SSaveGame& s) { s.ambientSize = 25500; }), 3},
         {"unknown quest", changed([](SSaveGame& s) { s.quest = "nobody"; }), 1},
         {"unknown scene", changed([](SSaveGame& s) { s.scene = "nowhere"; }), 1},
-        {"other Q", changed([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
+        // Another build's quest, whole: refused like the other sections' sizes.
+        {"other Q", changed([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 3},
+        // Sized by another build but failing its checksum: damaged.
+        {"other Q, checksum failing", changedBroken([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
+        {"other H, checksum failing", changedBroken([](SSaveGame& s) { s.hudSize += 4; }), 1},
         {"quest byte", damaged(ESaveGameDamage::QuestByte), 1},
         {"checksum byte", damaged(ESaveGameDamage::ChecksumByte), 1},
         {"rest byte", damaged(ESaveGameDamage::RestByte), 2},
@@ -1048,25 +1060,46 @@ TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamage
 
 // Mended: a save refused only for another build's section sizes was taken for damage, and the
 // player's awards were cleared with it.
+// The same for an older build's quest of another size (an update that grew the quest), while a
+// file of that build that fails its checksum is damage and clears them as before.
 TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwardsStay)
 {
     StartDemo();
-    SSaveGame other = Sections();
-    other.hudSize += 4;
-    const std::string bytes = lv::content::WriteSaveGame(other);
-    WriteSaveBytes(SavePathText(), bytes);
-    WriteSaveBytes(SavePathText(".bp"), bytes);
+    const SSaveGame good = Sections();
+    struct SCase
+    {
+        const char* name;
+        std::function<void(SSaveGame&)> change;
+        bool broken;
+    };
+    const SCase cases[] = {
+        {"another HUD size", [](SSaveGame& s) { s.hudSize += 4; }, false},
+        {"an older quest, smaller", [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, false},
+        {"an older quest, failing its checksum",
+         [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, true},
+    };
     game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
-    for (u16& value : values->Achievements)
-        value = 1001;
-    CScratchLogCapture log;
-    MakeWindow();
-    EXPECT_TRUE(Window->StartGame(false, false, false, false));
-    EXPECT_TRUE(Window->IsStarted());
-    EXPECT_NE(Window->GetQuest(), nullptr);
-    EXPECT_TRUE(log.Contains("written by another build")) << log.Text();
-    for (u16 value : values->Achievements)
-        EXPECT_EQ(value, 1001);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SSaveGame other = good;
+        c.change(other);
+        std::string bytes = lv::content::WriteSaveGame(other);
+        if (c.broken)
+            bytes[300] ^= 1;
+        WriteSaveBytes(SavePathText(), bytes);
+        WriteSaveBytes(SavePathText(".bp"), bytes);
+        for (u16& value : values->Achievements)
+            value = 1001;
+        CScratchLogCapture log;
+        MakeWindow();
+        EXPECT_EQ(Window->StartGame(false, false, false, false), !c.broken);
+        EXPECT_EQ(Window->IsStarted(), !c.broken);
+        EXPECT_EQ(Window->GetQuest() != nullptr, !c.broken);
+        EXPECT_EQ(log.Contains("written by another build"), !c.broken) << log.Text();
+        for (u16 value : values->Achievements)
+            EXPECT_EQ(value, c.broken ? 0 : 1001);
+    }
 }
 
 struct SSaveLoop
