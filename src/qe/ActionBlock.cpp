@@ -30,12 +30,13 @@ void CActionBlock::Update()
 
 void CActionBlock::OnTreeFinished()
 {
-    if (m_Activated)
+    if (!m_Activated)
     {
-        SetFlag(kDone, true);
-        NotifyListeners(false);
+        Resume();
+        return;
     }
-    Resume();
+    SetFlag(kDone, true);
+    Fire(true);
 }
 
 void CActionBlock::Refresh()
@@ -93,10 +94,8 @@ bool CActionBlock::Load(CBinaryReader& reader)
 {
     CBlockBase::Load(reader);
     if (IsDone())
-    {
         m_Activated = true;
-        NotifyListeners(true);
-    }
+    NotifyLoaded(IsDone());
     return true;
 }
 

@@ -22,22 +22,21 @@ void CAutoActionBlock::Activate()
     if (!m_Record.HasFlags(kHasCommands))
     {
         if (!IsDone())
-            Complete();
+            Complete(false);
         return;
     }
     StartTree(m_Record.GetTree(EBlockTree::Commands));
 }
 
-void CAutoActionBlock::Complete()
+void CAutoActionBlock::Complete(bool releasing)
 {
     SetFlag(kDone, true);
-    NotifyListeners(false);
+    Fire(releasing);
 }
 
 void CAutoActionBlock::OnTreeFinished()
 {
-    Complete();
-    Resume();
+    Complete(true);
 }
 
 void CAutoActionBlock::Reset()
@@ -63,8 +62,7 @@ void CAutoActionBlock::Unblock()
 bool CAutoActionBlock::Load(CBinaryReader& reader)
 {
     CBlockBase::Load(reader);
-    if (IsDone())
-        NotifyListeners(true);
+    NotifyLoaded(IsDone());
     return true;
 }
 

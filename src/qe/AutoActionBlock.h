@@ -30,7 +30,7 @@ protected:
 
 private:
     void TryStart();
-    void Complete();
+    void Complete(bool releasing);
 
     CBlockInputSet m_Unblock;
 };

@@ -88,9 +88,58 @@ void CBlockBase::NotifyListeners(bool quiet)
     --s_NotifyDepth;
 }
 
+void CBlockBase::Fire(bool releasing)
+{
+    CScriptEnvironment* environment = GetEnvironment();
+    // A notice nobody listens to is never half delivered.
+    if (m_ListenerCount == 0)
+    {
+        if (releasing)
+            Resume();
+        return;
+    }
+    // Inside another block's notice or a tree's build no save is built; only the outermost
+    // notice marks itself pending and asks for the save before its listeners hear of it.
+    const bool outermost = environment && !environment->IsHeld();
+    if (outermost)
+        SetFlag(kNoticePending, true);
+    if (releasing)
+        Resume();
+    else if (outermost)
+        environment->RequestSave();
+    if (environment)
+        environment->Hold();
+    NotifyListeners(false);
+    // Told to every listener: a save from here on holds what they made of it.
+    SetFlag(kNoticePending, false);
+    if (environment)
+        environment->Release(outermost);
+}
+
+void CBlockBase::NotifyLoaded(bool done)
+{
+    if ((done || HasFlag(kHasFired)) && !HasFlag(kNoticePending))
+        NotifyListeners(true);
+}
+
+void CBlockBase::DeliverLoadedNotice()
+{
+    if (!HasFlag(kNoticePending))
+        return;
+    SetFlag(kNoticePending, false);
+    // A group never fires: a flag it was loaded with means nothing.
+    if (GetKind() != EBlockKind::Group)
+        Fire(false);
+}
+
 CScene* CBlockBase::GetScene() const
 {
     return m_Set ? m_Set->GetScene() : nullptr;
+}
+
+CScriptEnvironment* CBlockBase::GetEnvironment() const
+{
+    return m_Set ? m_Set->GetEnvironment() : nullptr;
 }
 
 CSceneObject* CBlockBase::FindSceneObject(const CScriptName& name) const
@@ -106,28 +155,36 @@ CSceneObject* CBlockBase::FindSceneObject(const CScriptName& name) const
     return m_FoundObject;
 }
 
-bool CBlockBase::StartTreeUnpaused(const CCommandRecord& root)
+bool CBlockBase::BuildTree(const CCommandRecord& root, bool paused)
 {
     if (HasTree() || !root.IsValid())
         return false;
+    // The commands run as they are built: a save asked for meanwhile (by a command, or by a tree
+    // that one of them starts and that ends at once) would hold half of them. It waits for the
+    // build's end, by which time a paused tree holds it back until the tree ends.
+    CScriptEnvironment* environment = GetEnvironment();
+    if (environment)
+        environment->Hold();
     m_BuildingTree = true;
     CCommandBase* tree = CCommandFactory::Instance().Create(root, GetScene(), m_Widget);
     m_BuildingTree = false;
     m_Tree.reset(tree);
+    if (m_Tree && paused)
+        Pause();
+    if (environment)
+        environment->Release();
     return m_Tree != nullptr;
+}
+
+bool CBlockBase::StartTreeUnpaused(const CCommandRecord& root)
+{
+    return BuildTree(root, false);
 }
 
 bool CBlockBase::StartTree(const CCommandRecord& root)
 {
-    if (HasTree() || !root.IsValid())
+    if (!BuildTree(root, true))
         return false;
-    // What led here reaches the save before the tree's commands run: the scripts stay paused
-    // while it runs, and a tree that waits (an answer's sleep) would hold every save back.
-    if (m_Set && m_Set->GetEnvironment())
-        m_Set->GetEnvironment()->RequestSave();
-    if (!StartTreeUnpaused(root))
-        return false;
-    Pause();
     CheckTree();
     return true;
 }

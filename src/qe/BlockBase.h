@@ -22,6 +22,7 @@ class CSceneObject;
 namespace qe::scripts {
 
 class CCommandBase;
+class CScriptEnvironment;
 class CScriptSet;
 
 class CBlockBase
@@ -32,6 +33,13 @@ public:
     static constexpr s32 kMaxNotifyDepth = 4096;
     // The most listener calls one outermost notification may cause, however shallow.
     static constexpr u32 kMaxChainNotifications = 1u << 16;
+    // A flag no kind uses for itself: the block has fired and its listeners are still to be told.
+    // A save built then keeps it, and the continue delivers the notice again, loudly.
+    static constexpr u8 kNoticePending = 0x80;
+    // Nor this one, kept by the kinds that have no done state (a scene's event without commands,
+    // a passage, a command set, a cycle): the block has told its listeners since it was last
+    // reset. A loaded game's listeners record its notice as they record a done block's.
+    static constexpr u8 kHasFired = 0x40;
 
     CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget);
     virtual ~CBlockBase();
@@ -62,6 +70,9 @@ public:
     // Takes the array (called once by the environment).
     void SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 count);
     void NotifyListeners(bool quiet);
+    bool IsNoticePending() const { return HasFlag(kNoticePending); }
+    // The notice a loaded game held as pending, delivered once the game is loaded.
+    void DeliverLoadedNotice();
     u32 GetListenerCount() const { return m_ListenerCount; }
     CBlockBase* GetListener(u32 index) const { return m_Listeners[index]; }
 
@@ -95,15 +106,27 @@ protected:
     virtual void OnTreeFinished() {}
     void Pause();
     void Resume();
+    // The block fires: every listener is told, loudly. 'releasing': the block still holds the
+    // pause of the work that led here (its finished tree, its minigame's completion), let go
+    // here. From the firing until the last listener is told the notice is pending, and a save is
+    // built just before the listeners hear of it; the listeners' own steps are held from the save.
+    void Fire(bool releasing);
+    // Load's step: a block loaded as done, or as having fired since its reset, has its listeners
+    // record it quietly, unless its notice was still pending when the game was saved (it is then
+    // delivered after the load).
+    void NotifyLoaded(bool done);
     // The live object of that name in the block's scene (null when none); the answer is kept
     // while the scene's object list stays the same, as the hint and the cursor ask on every
     // move. One name per block.
     CSceneObject* FindSceneObject(const CScriptName& name) const;
+    CScriptEnvironment* GetEnvironment() const;
 
     CBlockRecord m_Record;
     u8 m_Flags = 0;
 
 private:
+    bool BuildTree(const CCommandRecord& root, bool paused);
+
     std::unique_ptr<CBlockBase*[]> m_Listeners;
     u32 m_ListenerCount = 0;
     CScriptSet* m_Set = nullptr;

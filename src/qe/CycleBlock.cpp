@@ -24,17 +24,24 @@ void CCycleBlock::Reset()
         return;
     }
     m_Resetting = true;
+    SetFlag(kHasFired, false);
     for (CBlockBase* member : GetMembers())
         member->Reset();
     m_Resetting = false;
     if (!HasFlag(kMembersBlocked))
-        NotifyListeners(false);
+        FireCycle();
 }
 
 void CCycleBlock::Refresh()
 {
     if (!HasFlag(kMembersBlocked))
-        NotifyListeners(false);
+        FireCycle();
+}
+
+void CCycleBlock::FireCycle()
+{
+    SetFlag(kHasFired, true);
+    Fire(false);
 }
 
 void CCycleBlock::GetInputLists(SInputLists& out) const
@@ -53,6 +60,13 @@ void CCycleBlock::OnInputFired(CBlockBase* source, bool quiet)
         Reset();
         m_Loop.Clear();
     }
+}
+
+bool CCycleBlock::Load(CBinaryReader& reader)
+{
+    CBlockBase::Load(reader);
+    NotifyLoaded(false);
+    return true;
 }
 
 } // namespace qe::scripts

@@ -12,13 +12,16 @@ public:
 
     void Refresh() override;
     void Reset() override;
+    bool Load(CBinaryReader& reader) override;
     void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
 
 protected:
-    void OnMembersUnblocked() override { NotifyListeners(false); }
+    void OnMembersUnblocked() override { FireCycle(); }
 
 private:
+    void FireCycle();
+
     CBlockInputSet m_Loop;
     bool m_Resetting = false;
     bool m_ReentryReported = false;

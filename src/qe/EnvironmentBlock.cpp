@@ -29,8 +29,8 @@ bool CEnvironmentBlock::TryUse(const CSceneObject* object, const char* activeObj
 
 void CEnvironmentBlock::OnTreeFinished()
 {
-    NotifyListeners(false);
-    Resume();
+    SetFlag(kHasFired, true);
+    Fire(true);
 }
 
 void CEnvironmentBlock::GetInputLists(SInputLists& out) const
@@ -63,7 +63,15 @@ void CEnvironmentBlock::Reset()
 {
     m_BlockSet.Clear();
     m_Unblock.Clear();
+    SetFlag(kHasFired, false);
     SetFlag(kLocked, !m_Unblock.IsComplete());
+}
+
+bool CEnvironmentBlock::Load(CBinaryReader& reader)
+{
+    CBlockBase::Load(reader);
+    NotifyLoaded(false);
+    return true;
 }
 
 } // namespace qe::scripts

@@ -37,12 +37,11 @@ void CMinigameBlock::Update()
 {
     if (!IsDone() && HasFlag(kCompleted))
     {
-        // The solve reaches the save before the listeners hear of it: an answer that waits (a
-        // sleep before its line) would otherwise hold the save back until it ends, and a game
-        // ended meanwhile would come back unsolved.
+        // The solve reaches the save before the listeners hear of it, with its notice pending:
+        // an answer that waits (a sleep before its line) would otherwise hold the save back
+        // until it ends, and a game ended meanwhile would come back unsolved.
         SetFlag(kDone, true);
-        Resume();
-        NotifyListeners(false);
+        Fire(true);
         m_Minigame = nullptr;
         GetScriptSet()->SetMinigameReady(this, false);
     }
@@ -112,8 +111,9 @@ void CMinigameBlock::Unblock()
 bool CMinigameBlock::Load(CBinaryReader& reader)
 {
     CBlockBase::Load(reader);
-    if (IsDone())
-        NotifyListeners(true);
+    NotifyLoaded(IsDone());
+    if (!IsDone() && HasFlag(kCompleted))
+        Pause(); // completed, waiting for the update that completes the block, as when it was saved
     return true;
 }
 

@@ -12,7 +12,7 @@ void COrBlock::TryFire()
     if (!HasFlag(kInputSeen) || IsDone() || HasFlag(kBlocked))
         return;
     SetFlag(kDone, true);
-    NotifyListeners(false);
+    Fire(false);
 }
 
 void COrBlock::OnInputFired(CBlockBase*, bool quiet)
@@ -37,8 +37,7 @@ void COrBlock::Unblock()
 bool COrBlock::Load(CBinaryReader& reader)
 {
     CBlockBase::Load(reader);
-    if (IsDone())
-        NotifyListeners(true);
+    NotifyLoaded(IsDone());
     return true;
 }
 

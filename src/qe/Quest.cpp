@@ -72,6 +72,17 @@ bool CQuest::IsScriptPaused() const
     return m_Environment && m_Environment->IsPaused();
 }
 
+bool CQuest::IsScriptHeld() const
+{
+    return m_Environment && m_Environment->IsHeld();
+}
+
+void CQuest::DeferSave()
+{
+    if (m_Environment && m_Environment->IsHeld())
+        m_Environment->RequestSave();
+}
+
 void CQuest::FinishBuild()
 {
     m_StateSize = 4 + (m_Environment ? m_Environment->GetSaveSize() : kEmptyEnvironmentSize);

@@ -90,6 +90,11 @@ public:
     void UpdateScripts();
     void RefreshScripts();
     bool IsScriptPaused() const;
+    // The scripts are halfway through a step (a notice being delivered, a tree being built): a
+    // save now would hold half of it.
+    bool IsScriptHeld() const;
+    // The save asked for while held, built once the step ends (when nothing runs then).
+    void DeferSave();
     void SetCheatMode(bool on);
 
     bool SaveState();

@@ -49,6 +49,7 @@ void CSceneBlock::Reset()
 {
     m_BlockSet.Clear();
     m_Unblock.Clear();
+    SetFlag(kHasFired, false);
     SetFlag(kLocked, !m_Unblock.IsComplete());
     ReportReady(IsAvailable());
 }
@@ -112,8 +113,8 @@ void CSceneBlock::OnTreeFinished()
         break;
     default:
         SetPhase(kIdle);
-        NotifyListeners(false);
-        Resume();
+        SetFlag(kHasFired, true);
+        Fire(true);
         ReportReady(true);
         break;
     }
@@ -175,6 +176,13 @@ bool CSceneBlock::TryUse(const CSceneObject* object)
 CSceneObject* CSceneBlock::GetObject() const
 {
     return FindSceneObject(m_Record.GetObjectName());
+}
+
+bool CSceneBlock::Load(CBinaryReader& reader)
+{
+    CBlockBase::Load(reader);
+    NotifyLoaded(false);
+    return true;
 }
 
 } // namespace qe::scripts

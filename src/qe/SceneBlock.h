@@ -26,6 +26,7 @@ public:
     void Update() override { UpdateTree(); }
     void Refresh() override;
     void Reset() override;
+    bool Load(CBinaryReader& reader) override;
     void Activate() override;
     void GetInputLists(SInputLists& out) const override;
     void OnInputFired(CBlockBase* source, bool quiet) override;

@@ -20,27 +20,29 @@ void CSceneEventBlock::Activate()
     if (m_Record.HasFlags(kHasCommands))
         StartTree(m_Record.GetTree(EBlockTree::Commands));
     else
-        NotifyListeners(false);
+    {
+        SetFlag(kHasFired, true);
+        Fire(false);
+    }
 }
 
 void CSceneEventBlock::OnTreeFinished()
 {
     SetFlag(kDone, true);
-    NotifyListeners(false);
-    Resume();
+    Fire(true);
 }
 
 void CSceneEventBlock::Reset()
 {
     m_Unblock.Clear();
     SetFlag(kDone, false);
+    SetFlag(kHasFired, false);
 }
 
 bool CSceneEventBlock::Load(CBinaryReader& reader)
 {
     CBlockBase::Load(reader);
-    if (IsDone())
-        NotifyListeners(true);
+    NotifyLoaded(IsDone());
     return true;
 }
 

@@ -123,8 +123,18 @@ void CScriptEnvironment::Tick()
 {
     if (!m_Refreshed)
         RefreshAll();
+    if (m_LoadedNotices)
+        DeliverLoadedNotices();
     for (const auto& set : m_Sets)
         set->Update();
+}
+
+void CScriptEnvironment::DeliverLoadedNotices()
+{
+    m_LoadedNotices = false;
+    for (const auto& set : m_Sets)
+        for (u32 i = 0; i < set->GetBlockCount(); ++i)
+            set->GetBlocks()[i]->DeliverLoadedNotice();
 }
 
 void CScriptEnvironment::RefreshAll()
@@ -137,14 +147,27 @@ void CScriptEnvironment::RefreshAll()
 void CScriptEnvironment::Resume()
 {
     --m_PauseCount;
-    if (m_PauseCount == 0 && m_Quest)
-        m_Quest->SaveState();
+    if (m_PauseCount == 0)
+        RequestSave();
 }
 
 void CScriptEnvironment::RequestSave()
 {
-    if (m_PauseCount == 0 && m_Quest)
+    if (m_HoldCount > 0)
+        m_SaveDeferred = true;
+    else if (m_PauseCount == 0 && m_Quest)
         m_Quest->SaveState();
+}
+
+void CScriptEnvironment::Release(bool save)
+{
+    if (--m_HoldCount > 0)
+        return;
+    m_HoldCount = 0;
+    const bool asked = m_SaveDeferred || save;
+    m_SaveDeferred = false;
+    if (asked)
+        RequestSave();
 }
 
 void CScriptEnvironment::Save(CBinaryWriter& writer)
@@ -167,6 +190,8 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
         const u64 guid = static_cast<u64>(reader.ReadInt64());
         if (reader.HasError() || guid != set->GetGuid() || !set->Load(reader))
             return false;
+        for (u32 i = 0; i < set->GetBlockCount(); ++i)
+            m_LoadedNotices = m_LoadedNotices || set->GetBlocks()[i]->IsNoticePending();
     }
     return true;
 }

@@ -43,10 +43,17 @@ public:
     void Pause() { ++m_PauseCount; }
     // Back at 0 the quest asks its owner to save.
     void Resume();
-    // Unless paused, the quest asks its owner to save now.
+    // Unless paused, the quest asks its owner to save now; while held, once the hold ends.
     void RequestSave();
     bool IsPaused() const { return m_PauseCount > 0; }
     s32 GetPauseCount() const { return m_PauseCount; }
+
+    // While a notice is being delivered or a tree built the blocks are halfway through a step:
+    // no save may be built of them. A save asked for meanwhile is built when the outermost hold
+    // ends (when nothing runs then), or not at all; 'save' asks for one at that end as well.
+    void Hold() { ++m_HoldCount; }
+    void Release(bool save = false);
+    bool IsHeld() const { return m_HoldCount > 0; }
 
     void Save(CBinaryWriter& writer);
     bool Load(CBinaryReader& reader);
@@ -77,9 +84,16 @@ private:
     std::vector<std::pair<const char*, s32>> m_SetsByName;
     std::vector<u8> m_Visited;
     std::vector<s32> m_Queue;
+    // Delivers the notices that the loaded game held as pending.
+    void DeliverLoadedNotices();
+
     bool m_Refreshed = false;
+    // A loaded block's notice waits for the first tick, when the whole game is loaded.
+    bool m_LoadedNotices = false;
+    bool m_SaveDeferred = false;
     u32 m_TotalBlockCount = 0;
     s32 m_PauseCount = 0;
+    s32 m_HoldCount = 0;
 };
 
 } // namespace qe::scripts

@@ -32,6 +32,7 @@
 #include "qe/ScriptImage.h"
 #include "qe/ScriptSet.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,9 +113,13 @@ public:
     bool SaveState() override
     {
         ++saves;
+        if (onSave)
+            onSave();
         return true;
     }
     s32 saves = 0;
+    // What a test keeps of each save (the quest's state, say).
+    std::function<void()> onSave;
 };
 
 inline SScriptTree ScriptRec(const char* text)
@@ -227,6 +232,18 @@ public:
     bool Use(const char* object, const char* item = "", u32 set = 0) const
     {
         return Set(set).OnObjectUsed(Object(object, set), item);
+    }
+    // The saved flags byte of that block of a one-set quest's state (the environment's part ends
+    // the state: set count, set guid, block count, then each block's guid and flags).
+    u8& SavedFlags(std::vector<u8>& state, const char* id) const
+    {
+        const u32 count = Set(0).GetBlockCount();
+        u32 index = 0;
+        while (index < count && Set(0).GetBlocks()[index] != Env().FindBlock(id))
+            ++index;
+        EXPECT_LT(index, count) << id;
+        const size_t environment = 4 + 8 + 4 + 9 * static_cast<size_t>(count);
+        return state[state.size() - environment + 16 + 9 * index + 8];
     }
     std::vector<u8> SaveState() const
     {

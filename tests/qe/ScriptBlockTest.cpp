@@ -68,8 +68,8 @@ TEST_F(ScriptBlockTest, TreeFinishingWhileBuiltPausesAndResumesAtOnce)
     quest.Quest().UpdateScripts();
     EXPECT_EQ(g_BlockRuns, std::vector<std::string>{"now"});
     EXPECT_EQ(quest.Env().GetPauseCount(), 0);
-    // A save as each tree starts (the bad one fails only as it is built) and one as "now" ends.
-    EXPECT_EQ(quest.m_Saver.saves, 3);
+    // One save as "now" ends; the bad tree, which fails as it is built, asks for none.
+    EXPECT_EQ(quest.m_Saver.saves, 1);
     EXPECT_TRUE(quest.Get<CAutoActionBlock>("now")->IsDone());
     EXPECT_FALSE(quest.Get<CAutoActionBlock>("bad")->IsDone());
     EXPECT_FALSE(quest.Get("bad")->HasTree());
@@ -160,9 +160,176 @@ TEST_F(ScriptBlockTest, RunningTreeTakesNoClicks)
     g_HoldRelease = true;
     quest.Quest().UpdateScripts();
     EXPECT_FALSE(quest.Quest().IsScriptPaused());
-    // One save before the held tree ran, one when it let go.
-    EXPECT_EQ(quest.m_Saver.saves, 2);
+    // One save, when the held tree let go.
+    EXPECT_EQ(quest.m_Saver.saves, 1);
     EXPECT_TRUE(quest.Use("box"));
+}
+
+// A fired block's notice is saved as pending before any listener hears of it, and once more when
+// all of them have (here their steps start nothing that runs on). A game loaded from the first
+// save tells the listeners at its first tick, loudly, and nothing before; one loaded from the
+// second has them as they were.
+TEST_F(ScriptBlockTest, ANoticeIsSavedPendingBeforeItsListenersHearOfItAndAgainOnceTheyHave)
+{
+    const auto scenes = [] {
+        SScriptBlock way = ScriptDoor(2, "way", "chest", "t");
+        way.blockInputs = {1};
+        SScriptBlock either = ScriptBlock(EScriptBlockKind::Or, 3, "either");
+        either.inputs = {1};
+        return std::vector<SBlockScene>{{"s", 1, {ScriptAction(1, "a", "door"), way, either}}};
+    };
+    CBlockQuest first(scenes());
+    first.Quest().UpdateScripts();
+    std::vector<std::vector<u8>> saves;
+    first.m_Saver.onSave = [&] { saves.push_back(first.SaveState()); };
+    ASSERT_TRUE(first.Use("door"));
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_FALSE(first.Get("a")->IsNoticePending());
+    EXPECT_FALSE(first.Get<CSceneBlock>("way")->IsAvailable());
+    EXPECT_TRUE(first.Get<COrBlock>("either")->IsDone());
+
+    CBlockQuest before(scenes());
+    ASSERT_TRUE(before.Quest().Load(saves[0].data(), static_cast<s32>(saves[0].size())));
+    before.Quest().RefreshScripts();
+    EXPECT_TRUE(before.Get<CActionBlock>("a")->IsDone());
+    EXPECT_TRUE(before.Get("a")->IsNoticePending());
+    EXPECT_TRUE(before.Get<CSceneBlock>("way")->IsAvailable()) << "told before the game was loaded";
+    EXPECT_FALSE(before.Get<COrBlock>("either")->IsDone());
+    before.Quest().UpdateScripts();
+    EXPECT_FALSE(before.Get("a")->IsNoticePending());
+    EXPECT_FALSE(before.Get<CSceneBlock>("way")->IsAvailable());
+    EXPECT_TRUE(before.Get<COrBlock>("either")->IsDone());
+
+    CBlockQuest after(scenes());
+    ASSERT_TRUE(after.Quest().Load(saves[1].data(), static_cast<s32>(saves[1].size())));
+    after.Quest().RefreshScripts();
+    EXPECT_FALSE(after.Get("a")->IsNoticePending());
+    EXPECT_FALSE(after.Get<CSceneBlock>("way")->IsAvailable());
+    EXPECT_TRUE(after.Get<COrBlock>("either")->IsDone());
+    EXPECT_EQ(g_BlockRuns, std::vector<std::string>{"a"});
+}
+
+// Flags a saved game may hold that no save of this build makes: a minigame block completed and
+// not yet done is completed at the next update, with the pause its completion holds; a group,
+// which never fires, delivers no pending notice.
+TEST_F(ScriptBlockTest, LoadedFlagsThatNoSaveMakesLeaveTheScriptsWhole)
+{
+    SScriptBlock mg = ScriptBlock(EScriptBlockKind::Minigame, 1, "mg");
+    mg.minigame = "demo";
+    SScriptBlock after = ScriptBlock(EScriptBlockKind::AutoAction, 2, "after");
+    after.unblockInputs = {1};
+    after.commands = ScriptRec("after");
+    SScriptBlock group = ScriptBlock(EScriptBlockKind::Group, 3, "group");
+    SScriptBlock listener = ScriptBlock(EScriptBlockKind::Or, 4, "listener");
+    listener.inputs = {3};
+    const std::vector<SBlockScene> scenes{{"s", 1, {mg, after, group, listener}}};
+    CBlockQuest first(scenes);
+    std::vector<u8> state = first.SaveState();
+    first.SavedFlags(state, "mg") = CMinigameBlock::kCompleted;
+    first.SavedFlags(state, "group") = CBlockBase::kNoticePending;
+
+    CBlockQuest second(scenes);
+    ASSERT_TRUE(second.Quest().Load(state.data(), static_cast<s32>(state.size())));
+    second.Quest().RefreshScripts();
+    EXPECT_EQ(second.Env().GetPauseCount(), 1);
+    second.Quest().UpdateScripts();
+    EXPECT_TRUE(second.Get<CMinigameBlock>("mg")->IsDone());
+    EXPECT_EQ(g_BlockRuns, std::vector<std::string>{"after"});
+    EXPECT_EQ(second.Env().GetPauseCount(), 0);
+    EXPECT_GE(second.m_Saver.saves, 1);
+    EXPECT_FALSE(second.Get<COrBlock>("listener")->IsDone()) << "the group fired";
+}
+
+// The kinds that have no done state (a scene's event without commands, a passage with commands
+// after it, a command set, a cycle) keep that they have fired: a game saved after their notice has
+// it recorded again by their listeners as it loads, as a done block's. The puzzle it freed plays
+// again, the use it allowed is offered.
+TEST_F(ScriptBlockTest, ANoticeOfAKindWithoutDoneStateOutlivesTheSave)
+{
+    struct SCase
+    {
+        const char* name;
+        SScriptBlock source;
+        std::function<void(CBlockQuest&)> fire;
+    };
+    SScriptBlock event = ScriptBlock(EScriptBlockKind::SceneEvent, 1, "event");
+    event.openEvent = true;
+    SScriptBlock passage = ScriptDoor(1, "passage", "door", "t");
+    passage.postOpen = ScriptRec("arrived");
+    SScriptBlock commands = ScriptBlock(EScriptBlockKind::Environment, 1, "commands");
+    commands.object = "chest";
+    commands.commandSets = {{"", ScriptRec("chest")}};
+    // Freed, then held again by its block input: it tells nobody at the load's refresh.
+    SScriptBlock cycle = ScriptBlock(EScriptBlockKind::Cycle, 1, "cycle");
+    cycle.unblockInputs = {5};
+    cycle.blockInputs = {6};
+    const SCase cases[] = {
+        {"a scene's event", event, [](CBlockQuest& q) { q.Set(0).OnSceneEvent(true); }},
+        {"a passage", passage, [](CBlockQuest& q) { EXPECT_TRUE(q.Use("door")); }},
+        {"a command set", commands, [](CBlockQuest& q) { EXPECT_TRUE(q.Use("chest")); }},
+        {"a cycle", cycle,
+         [](CBlockQuest& q) {
+             EXPECT_TRUE(q.Use("lamp"));
+             EXPECT_TRUE(q.Use("bar"));
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Minigames.clear();
+        SScriptBlock freed = ScriptBlock(EScriptBlockKind::Minigame, 2, "freed");
+        freed.minigame = "demo";
+        freed.unblockInputs = {1};
+        SScriptBlock allowed = ScriptAction(3, "allowed", "box");
+        allowed.conditionInputs = {1};
+        const std::vector<SBlockScene> scenes{
+            {"s", 1, {c.source, freed, allowed, ScriptAction(5, "lever", "lamp"), ScriptAction(6, "bar", "bar")},
+             {"door", "box", "chest", "lamp", "bar"}},
+            {"t", 2, {}}};
+        CBlockQuest first(scenes);
+        first.Quest().UpdateScripts();
+        c.fire(first);
+        first.Quest().UpdateScripts();
+        ASSERT_EQ(g_Minigames.size(), 1u) << "the puzzle was not freed";
+        const std::vector<u8> state = first.SaveState();
+        g_Minigames.clear();
+
+        CBlockQuest second(scenes);
+        ASSERT_TRUE(second.Quest().Load(state.data(), static_cast<s32>(state.size())));
+        second.Quest().RefreshScripts();
+        EXPECT_EQ(g_Minigames.size(), 1u) << "the freed puzzle is not played again";
+        EXPECT_TRUE(second.Get<CActionBlock>("allowed")->IsReady());
+    }
+}
+
+// A reset forgets that a block fired, as it forgets a done block's done: a cycle whose loop waits
+// for a scene's opening and closing, of which only the opening came since the last loop, still
+// waits for the closing after a save, and a second opening resets nothing.
+TEST_F(ScriptBlockTest, AResetForgetsThatABlockFired)
+{
+    SScriptBlock opened = ScriptBlock(EScriptBlockKind::SceneEvent, 1, "opened");
+    opened.openEvent = true;
+    SScriptBlock closed = ScriptBlock(EScriptBlockKind::SceneEvent, 2, "closed");
+    SScriptBlock cycle = ScriptBlock(EScriptBlockKind::Cycle, 3, "cycle");
+    cycle.loopInputs = {1, 2};
+    cycle.members = {1, 2, 4};
+    const std::vector<SBlockScene> scenes{{"s", 1, {opened, closed, cycle, ScriptAction(4, "lamp", "lamp")}}};
+    CBlockQuest first(scenes);
+    first.Quest().UpdateScripts();
+    EXPECT_TRUE(first.Use("lamp"));
+    first.Set(0).OnSceneEvent(true);
+    first.Set(0).OnSceneEvent(false);
+    ASSERT_FALSE(first.Get<CActionBlock>("lamp")->IsDone()) << "the loop did not reset the lamp";
+    EXPECT_TRUE(first.Use("lamp"));
+    first.Set(0).OnSceneEvent(true);
+    const std::vector<u8> state = first.SaveState();
+
+    CBlockQuest second(scenes);
+    ASSERT_TRUE(second.Quest().Load(state.data(), static_cast<s32>(state.size())));
+    second.Quest().RefreshScripts();
+    second.Set(0).OnSceneEvent(true);
+    EXPECT_TRUE(second.Get<CActionBlock>("lamp")->IsDone()) << "the loop ran without the closing";
+    second.Set(0).OnSceneEvent(false);
+    EXPECT_FALSE(second.Get<CActionBlock>("lamp")->IsDone());
 }
 
 TEST_F(ScriptBlockTest, MinigameBlockLifeCycle)
@@ -716,9 +883,11 @@ TEST_F(ScriptBlockTest, ScenarioOfAllKindsGivesTheSameStateFromXmlAndFromImages)
     {
         const char* id;
         u8 flags;
-    } expected[] = {{"enter", 1}, {"intro", 1}, {"take key", 1}, {"unlock", 1},  {"to attic", CSceneBlock::kIdle},
-                    {"any", 5},   {"lamps", 0}, {"lamp", 1},     {"chest", 0},   {"puzzle", 5},
-                    {"cycle", 0}, {"lever", 0}};
+    } expected[] = {{"enter", 1}, {"intro", 1}, {"take key", 1}, {"unlock", 1},
+                    // The kinds without a done state keep that they have told their listeners.
+                    {"to attic", CSceneBlock::kIdle | CBlockBase::kHasFired},
+                    {"any", 5},   {"lamps", 0}, {"lamp", 1},     {"chest", CBlockBase::kHasFired},   {"puzzle", 5},
+                    {"cycle", CBlockBase::kHasFired}, {"lever", 0}};
     for (const auto& e : expected)
         EXPECT_EQ(images.Get(e.id)->GetFlags(), e.flags) << e.id;
     EXPECT_TRUE(images.Object("chest")->HasFlags(qe::CSceneObject::kHidden));

@@ -224,6 +224,11 @@ bool CGameWindow::BuildSaveImage()
 {
     if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
         return false;
+    if (m_Quest->IsScriptHeld())
+    {
+        m_Quest->DeferSave();
+        return false;
+    }
     // Between two main scenes (the old one's close event may ask for a save) there is no place
     // to come back to: the last image stands.
     const qe::CScene* mainScene = m_SceneStack->GetMainView()->GetScene();

@@ -697,13 +697,14 @@ const char kKeyShinesSorted[] =
     "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
 // The scroll notepad: page 0 as loaded, the second note over the first at its own checkpoint, and
 // read on the first page (the player turns back to it and leaves the close-up: the quest is done
-// with the notepad, whose minigame goes on, never shown again).
+// with the notepad, whose minigame goes on, never shown again; the close event keeps that it has
+// fired).
 const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | "
                                       "scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
 const char kScrollNotepadTurned[] =
     "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
 const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0 "
-                                  "scroll_notepad_left=0 scroll_notepad_read=5";
+                                  "scroll_notepad_left=64 scroll_notepad_read=5";
 // The three-wheel lock, before and after it is solved, and the gallery of the other four.
 const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
 const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";

@@ -1,0 +1,382 @@
+// What a game ended in the middle of the scripts' work continues with. Every kind of event that
+// tells blocks of it (a puzzle's solve, a use, a close-up's opening and closing, a cycle freed) is
+// heard by every kind of listener; the game is ended (quit, or killed after the last image was
+// written) at once, half a second, a second and a half after the event and after its answers
+// have played, and continued in a new window. Each listener then stands as before the event or
+// as after it, all of them alike and as the event itself stands: never a way left locked by a
+// solve that opened it, nor a minigame started twice. A tree whose commands open a close-up
+// whose own commands run as it opens keeps its item once.
+#include "MinigameTestSupport.h"
+#include "SceneStackTestSupport.h"
+
+#include "game/hud/HudInventory.h"
+#include "game/play/GameCommands.h"
+#include "graphics/LogCapture.h"
+#include "qe/ActionBlock.h"
+#include "qe/BlockBase.h"
+#include "qe/SceneBlock.h"
+#include "qe/ScriptEnvironment.h"
+#include "qe/ScriptSet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An area of 40 x 40 centred there.
+std::string RoundArea(const std::string& id, const std::string& guid, s32 x, s32 y)
+{
+    const std::string l = std::to_string(x - 20), r = std::to_string(x + 20), t = std::to_string(y - 20),
+                      b = std::to_string(y + 20);
+    return "<area id=\"" + id + "\" guid=\"" + guid + "\" offset=\"" + std::to_string(x) + " " + std::to_string(y) +
+           "\" size=\"40 40\"><point offset=\"" + l + " " + t + "\"/><point offset=\"" + r + " " + t +
+           "\"/><point offset=\"" + r + " " + b + "\"/><point offset=\"" + l + " " + b + "\"/></area>";
+}
+
+// A hidden image, shown by a listener's answer.
+std::string RoundMark(const std::string& id, const std::string& guid)
+{
+    return "<image id=\"" + id + "\" guid=\"" + guid +
+           "\" image_id=\"solid\" color=\"-1\" offset=\"700 600\" size=\"10 10\" object_flags=\"2\"/>";
+}
+
+std::string RoundInputs(const char* list, const std::string& guid)
+{
+    return std::string("<") + list + "><i guid=\"" + guid + "\"/></" + list + ">";
+}
+
+// The events, each told to a listener of every kind.
+struct SSource
+{
+    const char* name;
+    const char* guid;
+};
+const SSource kSources[] = {{"a puzzle's solve", "S1"},
+                            {"a use", "S2"},
+                            {"a close-up's opening", "S3"},
+                            {"a close-up's closing", "S4"},
+                            {"a cycle freed", "S5"}};
+constexpr s32 kListenerKinds = 8;
+const char* const kListenerNames[kListenerKinds] = {
+    "an answer that waits", "a way it unblocks", "a way it blocks", "a use it allows", "an or block",
+    "a group's member",     "a puzzle it frees", "an answer at once in a later scene"};
+
+// The hall's listeners of source k (1-based), and the marks they show.
+void RoundListeners(s32 k, std::string& objects, std::string& scripts, std::string& room2Scripts)
+{
+    const std::string K = std::to_string(k), S = kSources[k - 1].guid, L = "L" + K;
+    const s32 x = 100 + 200 * (k - 1);
+    objects += RoundMark("mk" + K + "_1", L + "m1") + RoundMark("mk" + K + "_6", L + "m6") + RoundMark("mk" + K + "_8", L + "m8") +
+               RoundArea("way" + K + "_2", L + "a2", x, 420) + RoundArea("way" + K + "_3", L + "a3", x + 50, 420) +
+               RoundArea("use" + K + "_4", L + "a4", x + 100, 420);
+    scripts += "<auto_action_block guid=\"" + L + "1\" id=\"answer" + K + "\">" + RoundInputs("unblock_inputs", S) +
+               "<commands><sequence><sleep a1=\"1000\"/><show a1=\"hall/mk" + K +
+               "_1\"/></sequence></commands></auto_action_block>";
+    scripts += "<scene_block guid=\"" + L + "2\" id=\"unblocked" + K + "\" object=\"way" + K + "_2\" scene=\"room2\">" +
+               RoundInputs("unblock_inputs", S) + "</scene_block>";
+    scripts += "<scene_block guid=\"" + L + "3\" id=\"blocked" + K + "\" object=\"way" + K + "_3\" scene=\"room2\">" +
+               RoundInputs("block_inputs", S) + "</scene_block>";
+    scripts += "<action_block guid=\"" + L + "4\" id=\"allowed" + K + "\" object=\"use" + K +
+               "_4\" active_object=\"\">" + RoundInputs("condition_inputs", S) + "<correct_commands><show a1=\"hall/mk" + K +
+               "_1\"/></correct_commands></action_block>";
+    scripts += "<or_block guid=\"" + L + "5\" id=\"either" + K + "\">" + RoundInputs("inputs", S) + "</or_block>";
+    scripts += "<group guid=\"" + L + "6\" id=\"group" + K + "\">" + RoundInputs("unblock_inputs", S) +
+               "<column><auto_action_block guid=\"" + L + "6a\" id=\"member" + K + "\"><commands><show a1=\"hall/mk" +
+               K + "_6\"/></commands></auto_action_block></column></group>";
+    scripts += "<minigame_block guid=\"" + L + "7\" id=\"freed" + K + "\" minigame=\"probe\"><arguments><argument " +
+               "key=\"tag\" value=\"k" + K + "\"/></arguments>" + RoundInputs("unblock_inputs", S) + "</minigame_block>";
+    room2Scripts += "<auto_action_block guid=\"" + L + "8\" id=\"later" + K + "\">" + RoundInputs("unblock_inputs", S) +
+                    "<commands><show a1=\"hall/mk" + K + "_8\"/></commands></auto_action_block>";
+}
+
+// The sources: a probe puzzle in the hall, the box's use, the close-ups "cu_open" (opened by its
+// door) and "cu_close", and a cycle that the lever's use frees. Then the shelf, whose use takes
+// the lamp, opens a close-up whose open event has commands of its own, and waits.
+std::string RoundQuestXml()
+{
+    std::string hall, hallScripts, room2Scripts;
+    hall += RoundArea("box", "o1", 120, 120) + RoundArea("lever", "o2", 220, 120) + RoundArea("door_open", "o3", 320, 120) +
+            RoundArea("member", "o4", 420, 120) + RoundArea("shelf", "o5", 520, 120) + RoundArea("shelf2", "o6", 620, 120) +
+            RoundArea("shelf3", "o7", 720, 120) +
+            "<image id=\"lamp\" guid=\"o8\" image_id=\"solid\" color=\"-1\" offset=\"820 120\" size=\"40 40\"/>" +
+            "<image id=\"lamp2\" guid=\"o9\" image_id=\"solid\" color=\"-1\" offset=\"920 120\" size=\"40 40\"/>" +
+            "<image id=\"lamp3\" guid=\"oa\" image_id=\"solid\" color=\"-1\" offset=\"1020 120\" size=\"40 40\"/>";
+    hallScripts += "<minigame_block guid=\"S1\" id=\"puzzle\" minigame=\"probe\"><arguments><argument key=\"tag\" "
+                   "value=\"puzzle\"/></arguments></minigame_block>";
+    hallScripts += "<action_block guid=\"S2\" id=\"box\" object=\"box\" active_object=\"\"><correct_commands>"
+                   "<hide a1=\"hall/lamp3\"/></correct_commands></action_block>";
+    hallScripts += "<scene_block guid=\"D3\" id=\"to_cu_open\" object=\"door_open\" scene=\"cu_open\"/>";
+    hallScripts += "<action_block guid=\"S5l\" id=\"lever\" object=\"lever\" active_object=\"\"><correct_commands>"
+                   "<show a1=\"hall/lamp3\"/></correct_commands></action_block>";
+    hallScripts += "<cycle guid=\"S5\" id=\"cycle\">" + RoundInputs("unblock_inputs", "S5l") +
+                   "<column><action_block guid=\"S5m\" id=\"cycled\" object=\"member\" active_object=\"\">"
+                   "<correct_commands><show a1=\"hall/lamp3\"/></correct_commands></action_block></column></cycle>";
+    // The shelves: take a lamp, open a close-up whose open event runs commands (waiting, at once,
+    // or a command that asks for a save), then wait.
+    const char* const shelves[][3] = {{"shelf", "lamp", "mini2"}, {"shelf2", "lamp2", "mini3"}, {"shelf3", "lamp", "mini4"}};
+    for (s32 i = 0; i < 3; ++i)
+        hallScripts += std::string("<action_block guid=\"T") + std::to_string(i) + "\" id=\"" + shelves[i][0] +
+                       "\" object=\"" + shelves[i][0] + "\" active_object=\"\"><correct_commands><sequence><take a1=\"hall/" +
+                       shelves[i][1] + "\"/><open_scene a1=\"" + shelves[i][2] +
+                       "\"/><sleep a1=\"3000\"/></sequence></correct_commands></action_block>";
+    for (s32 k = 1; k <= 5; ++k)
+        RoundListeners(k, hall, hallScripts, room2Scripts);
+
+    const auto scene = [](const std::string& id, const std::string& guid, const char* flags, const char* size) {
+        return "<scene id=\"" + id + "\" guid=\"" + guid + "\" flags=\"" + flags + "\" size=\"" + size +
+               "\" work_area=\"0 0 " + size + "\"/>";
+    };
+    const auto content = [](const std::string& guid, const std::string& objects, const std::string& scripts) {
+        return "<scene_content guid=\"" + guid + "\"><objects>" + objects + "</objects><scripts>" + scripts +
+               "</scripts></scene_content>";
+    };
+    const auto event = [](const std::string& guid, const char* kind, const std::string& commands) {
+        return "<scene_event_block guid=\"" + guid + "\" id=\"" + kind + "\" event=\"" + kind + "\">" + commands +
+               "</scene_event_block>";
+    };
+    std::string xml = "<?xml version=\"1.0\"?><quest_data><Structure><quest id=\"q0\">" +
+                      scene("hall", "h1", "1", "1366 768") + scene("room2", "h2", "0", "1366 768") +
+                      scene("cu_open", "h3", "2", "200 100") + scene("cu_close", "h4", "2", "200 100") +
+                      scene("mini2", "h5", "2", "200 100") + scene("mini3", "h6", "2", "200 100") +
+                      scene("mini4", "h7", "2", "200 100") + "</quest></Structure>";
+    xml += content("h1", hall, hallScripts) + content("h2", "", room2Scripts);
+    xml += content("h3", "", event("S3", "open", ""));
+    xml += content("h4", "", event("S4", "close", ""));
+    xml += content("h5", "", event("E5", "open", "<commands><sleep a1=\"200\"/></commands>"));
+    xml += content("h6", "", event("E6", "open", "<commands><show a1=\"hall/lamp3\"/></commands>"));
+    xml += content("h7", "", event("E7", "open", "<commands><disable_hide_hud/></commands>"));
+    return xml + "</quest_data>";
+}
+
+// How the game ends: the quit, which writes the game as it stands where it may, or a kill after
+// the last image had been written (the 15 s autosave writes the last image as it is).
+enum class EEnd
+{
+    Quit,
+    Kill,
+};
+
+class SavedGameRound : public scenestacktest::StackFixture
+{
+protected:
+    void SetUp() override
+    {
+        StackFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        game::RegisterGameCommands();
+        qe::CMinigameFactory::Instance().Register("probe", minigametest::MakeProbe);
+        LoadStackQuest(RoundQuestXml());
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        StackFixture::TearDown();
+        qe::CMinigameFactory::Instance().Unregister("probe");
+        EXPECT_EQ(minigametest::g_Alive, 0);
+    }
+
+    // A new game, without a saved game of an earlier case.
+    void StartAfresh()
+    {
+        game::CSaveFileWriter::Instance().Wait();
+        std::filesystem::remove(SavePathText());
+        std::filesystem::remove(SavePathText(".bp"));
+        Start();
+    }
+    void Wait(s32 ms)
+    {
+        for (s32 t = 0; t < ms; t += 16)
+            Frame(16);
+    }
+    void End(EEnd how)
+    {
+        if (how == EEnd::Quit)
+            Window->WriteFreshSaveFile();
+        else
+            Window->WriteSaveFile();
+        game::CSaveFileWriter::Instance().Wait();
+        Window.reset();
+    }
+    // The game continued from its file as the menu's play button continues it, its scripts run
+    // until every answer has played.
+    void Continue()
+    {
+        CScratchLogCapture log;
+        MakeWindow();
+        ASSERT_TRUE(Window->StartGame(false, false, false, false));
+        ASSERT_FALSE(log.Contains("saved game:")) << log.Text();
+        ASSERT_NE(Window->GetQuest(), nullptr);
+        Wait(3000);
+    }
+
+    qe::scripts::CBlockBase* Block(const char* id) { return Window->GetQuest()->GetScriptEnvironment()->FindBlock(id); }
+    bool Done(const char* id)
+    {
+        qe::scripts::CBlockBase* block = Block(id);
+        return block && (block->GetFlags() & 1) != 0;
+    }
+    bool Shown(const std::string& object)
+    {
+        const qe::CSceneObject* found = Scene("hall")->FindObject(object.c_str());
+        return found && !found->HasFlags(qe::CSceneObject::kHidden);
+    }
+    s32 LiveProbes(const std::string& tag)
+    {
+        s32 count = 0;
+        game::CMinigameManager& host = Window->GetMinigameHost();
+        for (s32 i = 0; i < host.GetLiveCount(); ++i)
+            if (const auto* probe = dynamic_cast<const minigametest::CProbeMinigame*>(host.GetLive(i)))
+                count += probe->Tag == tag;
+        return count;
+    }
+    // Whether each of source k's listeners stands as after the event.
+    std::vector<bool> Heard(s32 k)
+    {
+        const std::string K = std::to_string(k);
+        const auto* unblocked = dynamic_cast<qe::scripts::CSceneBlock*>(Block(("unblocked" + K).c_str()));
+        const auto* blocked = dynamic_cast<qe::scripts::CSceneBlock*>(Block(("blocked" + K).c_str()));
+        const auto* allowed = dynamic_cast<qe::scripts::CActionBlock*>(Block(("allowed" + K).c_str()));
+        EXPECT_TRUE(unblocked && blocked && allowed);
+        if (!unblocked || !blocked || !allowed)
+            return {};
+        const s32 probes = LiveProbes("k" + K);
+        EXPECT_LE(probes, 1) << "the freed puzzle was started twice";
+        return {Shown("mk" + K + "_1") && Done(("answer" + K).c_str()),
+                unblocked->IsAvailable(),
+                !blocked->IsAvailable(),
+                allowed->IsReady(),
+                Done(("either" + K).c_str()),
+                Shown("mk" + K + "_6"),
+                probes == 1,
+                Shown("mk" + K + "_8")};
+    }
+    // The event of source k, as the player makes it.
+    void Prepare(s32 k)
+    {
+        if (k == 4) {
+            Window->OpenScene("cu_close", false, false);
+            Wait(500);
+            ASSERT_STREQ(TopName(), "cu_close");
+        }
+    }
+    void MakeEvent(s32 k)
+    {
+        switch (k) {
+        case 1:
+            Block("puzzle")->Activate();
+            Frame(16);
+            ASSERT_TRUE(Done("puzzle"));
+            break;
+        case 2:
+            ClickThrough(CPoint2i(120, 120));
+            Frame(16);
+            ASSERT_TRUE(Done("box"));
+            break;
+        case 3:
+            ClickThrough(CPoint2i(320, 120));
+            Frame(16);
+            ASSERT_STREQ(TopName(), "cu_open");
+            break;
+        case 4:
+            ClickThrough(CPoint2i(20, 20));
+            Frame(16);
+            ASSERT_STREQ(TopName(), "hall");
+            break;
+        case 5:
+            ClickThrough(CPoint2i(220, 120));
+            Frame(16);
+            ASSERT_TRUE(Done("lever"));
+            break;
+        }
+    }
+    // Whether source k's event stands as made; -1 when it leaves nothing of its own (a scene's
+    // event is told and gone).
+    s32 Made(s32 k)
+    {
+        switch (k) {
+        case 1:
+            return Done("puzzle");
+        case 2:
+            return Done("box");
+        case 5:
+            return Done("lever");
+        default:
+            return -1;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(SavedGameRound, EveryListenerStandsAsBeforeTheEventOrAsAfterItAllAlike)
+{
+    const s32 afters[] = {0, 500, 1500, 3000};
+    for (s32 k = 1; k <= 5; ++k)
+        for (const s32 after : afters)
+            for (const EEnd end : {EEnd::Quit, EEnd::Kill}) {
+                SCOPED_TRACE(testing::Message() << kSources[k - 1].name << ", the game "
+                                                << (end == EEnd::Quit ? "quit " : "killed ") << after << " ms after it");
+                StartAfresh();
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_NO_FATAL_FAILURE(Prepare(k));
+                // The first image of the game, before the event.
+                Window->WriteFreshSaveFile();
+                ASSERT_NO_FATAL_FAILURE(MakeEvent(k));
+                Wait(after);
+                if (after >= 3000) {
+                    const std::vector<bool> played = Heard(k);
+                    ASSERT_EQ(played, std::vector<bool>(kListenerKinds, true)) << "the event's answers did not play";
+                }
+                End(end);
+                ASSERT_NO_FATAL_FAILURE(Continue());
+                const std::vector<bool> heard = Heard(k);
+                ASSERT_EQ(heard.size(), static_cast<size_t>(kListenerKinds));
+                const s32 made = Made(k);
+                const bool isAfter = made >= 0 ? made == 1 : heard[0];
+                for (s32 l = 0; l < kListenerKinds; ++l)
+                    EXPECT_EQ(heard[static_cast<size_t>(l)], isAfter)
+                        << kListenerNames[l] << (isAfter ? " missed the event" : " heard an event that never was");
+                // A solve reaches the save before its answer plays: it is never lost.
+                if (k == 1) {
+                    EXPECT_TRUE(isAfter) << "the solve was lost";
+                }
+            }
+}
+
+// The shelf's use takes a lamp and opens a close-up whose open event runs commands while the
+// shelf's tree is still being built: a wait, commands that end at once, a command that asks for
+// a save. A game ended half a second later continues either before the use (no lamp, the shelf
+// offered) or after it; used again where it is offered, the lamp is in the inventory once.
+TEST_F(SavedGameRound, ATreeThatOpensACloseUpWithCommandsKeepsItsItemOnce)
+{
+    const char* const shelves[][2] = {{"shelf", "520"}, {"shelf2", "620"}, {"shelf3", "720"}};
+    for (const auto& [shelf, x] : shelves) {
+        SCOPED_TRACE(shelf);
+        StartAfresh();
+        ASSERT_FALSE(HasFatalFailure());
+        Window->WriteFreshSaveFile();
+        const CPoint2i at(std::stoi(x), 120);
+        ClickThrough(at);
+        Frame(16);
+        ASSERT_EQ(Window->GetHud().GetInventory().GetItemCount(), 1u) << "the shelf gave nothing";
+        Wait(500);
+        End(EEnd::Quit);
+        ASSERT_NO_FATAL_FAILURE(Continue());
+        const u32 items = Window->GetHud().GetInventory().GetItemCount();
+        EXPECT_EQ(items, Done(shelf) ? 1u : 0u) << "the lamp and the shelf disagree";
+        if (!Done(shelf)) {
+            // Back to the hall and the shelf used again.
+            while (Stack().GetMinisceneCount() > 0)
+                Stack().CloseScene(TopName());
+            ClickThrough(at);
+            Wait(4000);
+        }
+        EXPECT_TRUE(Done(shelf));
+        EXPECT_EQ(Window->GetHud().GetInventory().GetItemCount(), 1u) << "the lamp is in the inventory twice";
+    }
+}
