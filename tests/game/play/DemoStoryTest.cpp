@@ -339,10 +339,11 @@ TEST_F(DemoStoryEnded, APuzzleSolvedJustBeforeTheGameEndsIsSolvedAtTheContinue)
         const char* lock;
         s32 after;
         EGameEnd end;
+        CPoint2i plaque;
     };
-    const SCase cases[] = {{"rotated_lock", 0, EGameEnd::Quit},
-                           {"code_lock", 500, EGameEnd::Close},
-                           {"finger_trap", 1500, EGameEnd::Quit}};
+    const SCase cases[] = {{"rotated_lock", 0, EGameEnd::Quit, {450, 330}},
+                           {"code_lock", 500, EGameEnd::Close, {916, 330}},
+                           {"finger_trap", 1500, EGameEnd::Quit, {951, 130}}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lock << " ended " << c.after << " ms after its solve");
         const std::string puzzle = std::string(c.lock) + "_puzzle", seal = std::string(c.lock) + "_seal";
@@ -355,6 +356,10 @@ TEST_F(DemoStoryEnded, APuzzleSolvedJustBeforeTheGameEndsIsSolvedAtTheContinue)
         EXPECT_TRUE(BlockDone(c.lock, puzzle.c_str())) << "the solve was lost";
         Wait(3000);
         EXPECT_TRUE(Shown("puzzle_hall", seal.c_str()));
+        // The plaque bears the seal, and its way to the solved close-up is closed.
+        ClickAt(c.plaque);
+        Wait(600);
+        EXPECT_EQ(TopScene(), "puzzle_hall") << "the plaque opened the solved close-up again";
     }
     // The notes end as the player leaves them, through an "or" block and no minigame's solve: the
     // start of that answer reaches the save as well.
