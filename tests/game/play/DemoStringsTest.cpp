@@ -11,8 +11,8 @@
 #include "GameDemoTestSupport.h"
 
 #include "core/Settings.h"
-#include "core/SystemIntegration.h"
 #include "core/StringTable.h"
+#include "core/SystemIntegration.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/hud/Hud.h"
@@ -49,7 +49,6 @@ bool NameIs(const Group& element, const char* name)
 {
     return element.GetName().CompareText(name) == 0;
 }
-
 
 // Where each string id is asked for: "file: what asks" for every id.
 using AskedIds = std::map<s32, std::set<std::string>>;
