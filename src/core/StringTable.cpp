@@ -127,6 +127,8 @@ void CStringTable::Release()
 
 const WChar* CStringTable::GetString(s32 id) const
 {
+    if (s_LookupObserver)
+        s_LookupObserver(id);
     if (m_Data) {
         if (const u32 offset = FindStringOffset(m_Data, id))
             return reinterpret_cast<const WChar*>(m_Data + offset);

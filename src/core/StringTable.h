@@ -24,6 +24,11 @@ public:
     CStringTable(const CStringTable&) = delete;
     CStringTable& operator=(const CStringTable&) = delete;
 
+    // Told of every id a table is asked for (GetString, and so every reference expanded); null
+    // for none. Lets a test list the ids the game asks for while it runs.
+    using LookupObserver = void (*)(s32 id);
+    static void SetLookupObserver(LookupObserver observer) { s_LookupObserver = observer; }
+
     // Loads through the process-wide file system.
     void Load();
     // Loads through the given file system, which must outlive the table's block (or Release).
@@ -65,6 +70,7 @@ private:
     std::vector<u8> m_Block;                // the block when owned
     CFileSystem* m_FileSystem = nullptr; // gives back a file image
     mutable WChar m_NotFound[256] = {};
+    static inline LookupObserver s_LookupObserver = nullptr;
 };
 
 } // namespace lv::core

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../core/TempFolder.h"
+#include "support/DemoStringTables.h"
 #include "anim/ClipManager.h"
 #include "content/PackWriter.h"
 #include "anim/ParticleDefinition.h"
@@ -41,6 +42,10 @@
 #include "sound/SoundDeclarations.h"
 
 namespace {
+
+using demostrings::CLanguageTable;
+using demostrings::DemoLanguages;
+using demostrings::DemoSource;
 
 // The game reads "game.pack" from its working folder.
 class DemoContent : public testing::Test
@@ -89,13 +94,6 @@ struct CWindowCase
     const char* id;
     std::vector<const char*> children;
 };
-
-// A source file of the demo, as its author wrote it.
-std::string DemoSource(const char* path)
-{
-    std::ifstream in(std::filesystem::path(GAME_TESTS_DIR) / "../demo" / path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 using Group = lv::core::CSettingsGroup;
 
@@ -201,37 +199,6 @@ TEST_F(DemoContent, HoldsTheFixedStringsInEveryLanguage)
 
 namespace {
 
-// A string table read through a file system of its own: the English one ("") or a language's.
-struct CLanguageTable
-{
-    explicit CLanguageTable(const char* code) : files(code)
-    {
-        EXPECT_TRUE(files.MountPack("game.pack")) << code;
-        table.Load(files);
-    }
-    // Every id of the table, in its order.
-    std::vector<s32> Ids() const
-    {
-        std::vector<s32> ids;
-        const u8* block = table.GetData();
-        if (!block)
-            return ids;
-        const auto word = [block](u32 offset) {
-            return static_cast<u32>(block[offset]) | static_cast<u32>(block[offset + 1]) << 8 |
-                   static_cast<u32>(block[offset + 2]) << 16 | static_cast<u32>(block[offset + 3]) << 24;
-        };
-        for (u32 i = 0, count = lv::core::GetStringBlockCount(block); i < count; ++i)
-            ids.push_back(static_cast<s32>(
-                word(lv::core::StringBlockHeaderSize + i * lv::core::StringBlockIndexEntrySize)));
-        return ids;
-    }
-    bool Has(s32 id) const { return table.GetData() && lv::core::FindStringOffset(table.GetData(), id) != 0; }
-    std::u16string Text(s32 id) const { return table.GetString(id); }
-
-    lv::core::CFileSystem files;
-    lv::core::CStringTable table;
-};
-
 // What a text hands to the code that shows it: its format fields ("%s"), its references to other
 // strings ("$12") and its line breaks, in their order.
 std::vector<std::u16string> Fields(const std::u16string& text)
@@ -252,18 +219,6 @@ std::vector<std::u16string> Fields(const std::u16string& text)
         }
     }
     return fields;
-}
-
-// The language copies of the demo, by their folder names under "!langs".
-std::vector<std::string> DemoLanguages()
-{
-    std::vector<std::string> codes;
-    std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(GAME_TESTS_DIR) / "../demo/!langs", ec))
-        if (entry.is_directory())
-            codes.push_back(entry.path().filename().string());
-    return codes;
 }
 
 } // namespace
@@ -292,296 +247,6 @@ TEST_F(DemoContent, EveryLanguageHoldsEveryStringOfTheEnglishTable)
         }
         for (s32 id : language.Ids())
             EXPECT_TRUE(english.Has(id)) << "string " << id << " is not in the English table";
-    }
-}
-
-namespace {
-
-// Where each string id is asked for: "file: what asks" for every id.
-using AskedIds = std::map<s32, std::set<std::string>>;
-
-bool IsNameChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
-
-bool IsNumber(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The game's sources, by their paths below "src/game".
-std::map<std::string, std::string> GameSources()
-{
-    std::map<std::string, std::string> sources;
-    const std::filesystem::path root = std::filesystem::path(GAME_TESTS_DIR) / "../src/game";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        sources[std::filesystem::relative(entry.path(), root).generic_string()] =
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    return sources;
-}
-
-// The named integer constants of the sources ("constexpr s32 kName = 12;"), every value a name has.
-std::map<std::string, std::set<s32>> SourceConstants(const std::map<std::string, std::string>& sources)
-{
-    std::map<std::string, std::set<s32>> constants;
-    const std::string declaration = "constexpr s32 ";
-    for (const auto& [path, text] : sources) {
-        for (size_t at = text.find(declaration); at != std::string::npos; at = text.find(declaration, at + 1)) {
-            const size_t name = at + declaration.size();
-            size_t end = name;
-            while (end < text.size() && IsNameChar(text[end]))
-                ++end;
-            const size_t semicolon = text.find(';', end);
-            std::string_view value = std::string_view(text).substr(end, semicolon - end);
-            if (value.substr(0, 3) != " = ")
-                continue;
-            value = Trimmed(value.substr(3));
-            if (IsNumber(value))
-                constants[text.substr(name, end - name)].insert(std::atoi(std::string(value).c_str()));
-        }
-    }
-    return constants;
-}
-
-// The integers of an array's initializer at its rows' own level ("kTable[2][3] = {{1, 2}, ...}",
-// or rows of fields such as "{{x, y}, {rectangle}, 12, 13}" give 12 and 13); none is -1.
-std::vector<s32> RowIntegers(const std::string& text, const std::string& name)
-{
-    std::vector<s32> values;
-    const size_t at = text.find(" " + name + "[");
-    if (at == std::string::npos)
-        return values;
-    s32 depth = 0;
-    for (size_t i = text.find('{', at); i < text.size(); ++i) {
-        if (text[i] == '{') {
-            ++depth;
-        } else if (text[i] == '}') {
-            if (--depth == 0)
-                break;
-        } else if (depth == 2 && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-') &&
-                   !IsNameChar(text[i - 1])) {
-            size_t end = i + 1;
-            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-                ++end;
-            const s32 value = std::atoi(text.substr(i, end - i).c_str());
-            if (value >= 0)
-                values.push_back(value);
-            i = end - 1;
-        }
-    }
-    return values;
-}
-
-// The string ids the game's code asks the table for: every number or named constant handed to a
-// call that takes a string id, the constants that reach the table through a variable, and the
-// tables of ids. A constant named like a string id must be found in one of these ways.
-AskedIds CodeStringIds(std::vector<std::string>& faults)
-{
-    const std::map<std::string, std::string> sources = GameSources();
-    const std::map<std::string, std::set<s32>> constants = SourceConstants(sources);
-    AskedIds asked;
-    std::set<std::string> used;
-    const auto ask = [&](const std::string& name, const std::string& where) {
-        if (IsNumber(name)) {
-            asked[std::atoi(name.c_str())].insert(where);
-            return;
-        }
-        const auto constant = constants.find(name);
-        if (constant == constants.end()) {
-            faults.push_back(where + ": no constant " + name + " is declared");
-            return;
-        }
-        used.insert(name);
-        for (s32 id : constant->second)
-            asked[id].insert(where + " " + name);
-    };
-    // The calls that take a string id as their first argument; a full-screen puzzle's say-hint
-    // of 0 is its "no text".
-    const struct
-    {
-        const char* name;
-        bool zeroIsNone;
-    } takers[] = {{"GetString", false},       {"SayStringId", false},   {"ShowStringId", false},
-                  {"SaySpeechBubble", false}, {"ToggleSpeechBubble", false}, {"SetMessage", false},
-                  {"SetTitle", false},        {"ShowOkMessage", false}, {"SetSayHint", true},
-                  {"SetFeedbackText", false}, {"SetTextId", false},     {"ShopString", false},
-                  {"Text", false}};
-    for (const auto& [path, text] : sources) {
-        for (const auto& [taker, zeroIsNone] : takers) {
-            const std::string call = std::string(taker) + "(";
-            for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
-                if (at > 0 && IsNameChar(text[at - 1]))
-                    continue;
-                const size_t first = at + call.size();
-                const size_t end = text.find_first_of(",)", first);
-                std::string_view argument = Trimmed(std::string_view(text).substr(first, end - first));
-                const size_t scope = argument.rfind("::");
-                if (scope != std::string_view::npos)
-                    argument.remove_prefix(scope + 2);
-                const bool constant = argument.size() > 1 && argument[0] == 'k' &&
-                                      std::isupper(static_cast<unsigned char>(argument[1])) &&
-                                      std::all_of(argument.begin(), argument.end(), IsNameChar);
-                if (zeroIsNone && argument == "0")
-                    continue;
-                if (constant || IsNumber(argument))
-                    ask(std::string(argument), path + " " + taker);
-            }
-        }
-    }
-    // Constants that reach the table through a variable: the task list's empty line, the first
-    // candy's message, the puzzles' full-screen button and the clock's, the first award title (one
-    // for each).
-    const struct
-    {
-        const char* path;
-        const char* name;
-        s32 count;
-    } throughVariables[] = {{"hud/HudTaskList.h", "kNoTaskTextId", 1},
-                            {"hud/HudSymbolCounter.h", "kFirstMessageId", 1},
-                            {"minigames/MinigameFullScreenSteps.h", "kButtonCaption", 1},
-                            {"minigames/ClockWithDataMinigame.cpp", "kClockHintCaption", 1},
-                            {"frontend/ExtrasWindow.cpp", "kFirstTitleId", 15}};
-    for (const auto& entry : throughVariables) {
-        const auto source = sources.find(entry.path);
-        const auto constant = constants.find(entry.name);
-        if (source == sources.end() || source->second.find(entry.name) == std::string::npos ||
-            constant == constants.end()) {
-            faults.push_back(std::string(entry.path) + ": no constant " + entry.name);
-            continue;
-        }
-        used.insert(entry.name);
-        for (s32 id : constant->second)
-            for (s32 i = 0; i < entry.count; ++i)
-                asked[id + i].insert(std::string(entry.path) + " " + entry.name);
-    }
-    // Tables of ids: the awards' descriptions, the shop's cups' texts.
-    const struct
-    {
-        const char* path;
-        const char* name;
-        size_t count;
-    } tables[] = {{"frontend/ExtrasWindow.cpp", "kTextIds", 30}, {"frontend/ShopWindow.cpp", "kCups", 29}};
-    for (const auto& table : tables) {
-        const auto source = sources.find(table.path);
-        const std::vector<s32> ids =
-            source == sources.end() ? std::vector<s32>() : RowIntegers(source->second, table.name);
-        if (ids.size() != table.count)
-            faults.push_back(std::string(table.path) + ": " + table.name + " holds " + std::to_string(ids.size()) +
-                             " ids, not " + std::to_string(table.count));
-        for (s32 id : ids)
-            asked[id].insert(std::string(table.path) + " " + table.name);
-    }
-    // A constant named like a string id that none of these finds is a string nobody checks.
-    const char* const suffixes[] = {"Text", "TextId", "String", "Caption", "Message", "MessageId",
-                                    "Question", "QuestionId", "TitleId", "NameId"};
-    for (const auto& [name, values] : constants) {
-        const bool named = std::any_of(std::begin(suffixes), std::end(suffixes), [&name](const char* suffix) {
-            const std::string tail(suffix);
-            return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-        });
-        if (named && !used.count(name))
-            faults.push_back(name + " looks like a string id, yet no call is found handing it to the table");
-    }
-    return asked;
-}
-
-// Every '$' reference of a text, as the table expands it ("$$" is a '$', a '$' before no digit
-// names string 0).
-void References(const std::string& text, const std::string& where, AskedIds& asked)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '$')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '$') {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        asked[std::atoi(text.substr(i + 1, end - i - 1).c_str())].insert(where);
-        i = end - 1;
-    }
-}
-
-// The string ids an element and its children ask for: the '$' references of every attribute,
-// and in the quest the lines said, the tasks, the minigames' hint and answer lines, and the
-// searched objects' names.
-void ContentIds(const Group& element, const std::string& file, AskedIds& asked)
-{
-    const std::string where = file + " <" + element.GetName().GetText() + ">";
-    for (const Group::CAttribute& attribute : element.GetAttributes())
-        References(attribute.Value.GetString(), where, asked);
-    const auto number = [&](const char* attribute) {
-        const std::string& value = element.GetAttribute(attribute);
-        if (IsNumber(value))
-            asked[std::atoi(value.c_str())].insert(where + " " + attribute);
-    };
-    if (NameIs(element, "say") || NameIs(element, "say_bubble"))
-        number("a1");
-    if (NameIs(element, "add_task"))
-        number("a2");
-    if (NameIs(element, "argument")) {
-        const std::string& key = element.GetAttribute("key");
-        if (key.rfind("say_", 0) == 0 || key.find("feedback") != std::string::npos)
-            number("value");
-    }
-    number("hint");
-    number("sayID");
-    const std::string name = element.GetAttribute("id");
-    if (name.find("Text_hog_") != std::string::npos)
-        asked[std::atoi(name.substr(name.rfind('_') + 1).c_str())].insert(where + " " + name);
-    for (const Group::Ptr& child : element.GetChildren())
-        ContentIds(*child, file, asked);
-}
-
-} // namespace
-
-// A string id asked for that a language's table lacks shows the player "! string N is not
-// found !". Every id the game's code asks for, and every id the content asks for (the quest's
-// commands and minigame arguments, the clips, the windows and their templates, the searches'
-// popups), is in every language's table.
-TEST_F(DemoContent, EveryLanguageHoldsEveryStringTheGameAsksFor)
-{
-    std::vector<std::string> faults;
-    AskedIds asked = CodeStringIds(faults);
-    for (const std::string& fault : faults)
-        ADD_FAILURE() << fault;
-    ASSERT_GT(asked.size(), 30u) << "the code's string ids are found";
-    for (const char* file : {"game.xml", "properties/quest.xml", "properties/clips.xml", "properties/gui.xml",
-                             "properties/guitemplates.xml", "properties/hog_popup_commnds.xml",
-                             "properties/cutscenes.xml", "properties/symbols.xml", "properties/tracks.xml"}) {
-        lv::core::CSettings content;
-        ASSERT_TRUE(content.LoadXmlText(DemoSource(file))) << file;
-        ContentIds(content.GetFirstChild(), file, asked);
-    }
-    std::vector<std::string> codes = DemoLanguages();
-    codes.insert(codes.begin(), "");
-    for (const std::string& code : codes) {
-        const CLanguageTable table(code.c_str());
-        for (const auto& [id, where] : asked) {
-            if (table.Has(id))
-                continue;
-            std::string askers;
-            for (const std::string& one : where)
-                askers += "\n  " + one;
-            ADD_FAILURE() << (code.empty() ? "English" : code) << " lacks string " << id << ", asked for by:" << askers;
-        }
     }
 }
 

@@ -1192,7 +1192,8 @@ TEST_F(FlasksInTheDemo, AtRest)
 
 // The liquid follows the pours: one blue fills the floor, three blue the vessel to three marks in
 // blue; a turn, then a yellow makes the four measures the mix's brown. The turn moves the front mark
-// to the second flask (the golden after that pour).
+// to the second flask (the golden after that pour). The recipe's last measure rises while it is
+// poured, through the seventh mark, before the poison's end plays.
 TEST_F(FlasksInTheDemo, TheLiquidRisesWithEachPourInTheMixsColour)
 {
     auto* flasks = OpenFlasks();
@@ -1219,6 +1220,28 @@ TEST_F(FlasksInTheDemo, TheLiquidRisesWithEachPourInTheMixsColour)
     EXPECT_TRUE(IsMixed(depths[1])) << std::hex << depths[1];
     EXPECT_TRUE(IsEmpty(depths[2])) << std::hex << depths[2];
     Compare("minigame_flasks_after_a_pour");
+
+    // The second yellow, a turn, the first orange: six measures, the seventh mark still dry.
+    Click(520.0f, 420.0f, 30);
+    Click(220.0f, 230.0f, 45);
+    ASSERT_EQ(flasks->GetFront(), 2);
+    Click(620.0f, 420.0f, 30);
+    ASSERT_EQ(flasks->GetMeasures(2), 1);
+    ASSERT_FALSE(flasks->IsBusy());
+    depths = ColoursAt(kVesselDepths);
+    EXPECT_FALSE(IsEmpty(depths[1])) << std::hex << depths[1];
+    EXPECT_TRUE(IsEmpty(depths[2])) << std::hex << depths[2];
+    // The last orange, one frame into its 400 ms pour: the liquid has barely begun to rise.
+    Click(620.0f, 420.0f, 1);
+    ASSERT_TRUE(flasks->IsBusy());
+    EXPECT_TRUE(IsEmpty(ColoursAt(kVesselDepths)[2])) << "the last measure shows before it is poured";
+    // Three quarters of the pour in, still pouring: the liquid stands above the seventh mark's middle.
+    for (s32 i = 0; i < 18; ++i)
+        Frame(16);
+    ASSERT_TRUE(flasks->IsBusy());
+    ASSERT_EQ(flasks->GetFinal(), nullptr) << "the pour is over";
+    const u32 rising = ColoursAt(kVesselDepths)[2];
+    EXPECT_FALSE(IsEmpty(rising)) << std::hex << rising << ": the last measure does not rise while it is poured";
 }
 
 // One measure too many: the vessel shakes while the line says the mix is spoiled, then it is empty.

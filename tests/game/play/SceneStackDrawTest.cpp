@@ -278,7 +278,9 @@ TEST_F(SceneStackDraw, TheSkipTutorialQuestionDarkensTheScreen)
 // close-up shows the letter's": "drawer" by the close event's own commands, "drawer_auto" by an
 // automatic block on a close event without commands, "drawer_or" by one behind an "or" block,
 // and "drawer_two" opens both "letter" and "note". "letter" (drawn green) opens "note" (blue) as
-// it closes.
+// it closes. "reopener" is a close-up whose open event closes it and opens it again. The main
+// scene "gate" opens the main scene "yard" (at once, without the fade) as it is left; "yard" has
+// open and close events with commands of their own.
 constexpr u32 kLetterInk = 0xFF00FF00u;
 constexpr u32 kNoteInk = 0xFF0000FFu;
 
@@ -333,6 +335,23 @@ protected:
         scene("opener", "1x7", "",
               "<scene_event_block guid=\"1x7e\" id=\"shown\" event=\"open\">" + opens("letter") +
                   "</scene_event_block>");
+        scene("reopener", "1x9", "",
+              "<scene_event_block guid=\"1x9e\" id=\"shown\" event=\"open\"><commands><sequence>"
+              "<close_miniscene a1=\"reopener\"/><open_scene a1=\"reopener\"/></sequence></commands>"
+              "</scene_event_block>");
+        const auto mainScene = [&](const std::string& name, const std::string& guid,
+                                   const std::string& scripts) {
+            scenes += "<scene id=\"" + name + "\" guid=\"" + guid +
+                      "\" flags=\"0\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>";
+            contents += "<scene_content guid=\"" + guid + "\"><objects/><scripts>" + scripts +
+                        "</scripts></scene_content>";
+        };
+        const std::string hidesLamp = "<commands><hide a1=\"hall/lamp\"/></commands>";
+        mainScene("gate", "1y1",
+                  closeEvent("1y1e", "<commands><open_scene_no_fade a1=\"yard\" a2=\"0\"/></commands>"));
+        mainScene("yard", "1y2",
+                  "<scene_event_block guid=\"1y2o\" id=\"shown\" event=\"open\">" + hidesLamp +
+                      "</scene_event_block>" + closeEvent("1y2e", hidesLamp));
         // The hall's close event has commands of its own: their tree asks for a save as it starts.
         const size_t hallScripts = xml.find("<scripts>", xml.find("<scene_content guid=\"111\">"));
         xml.insert(hallScripts + std::string("<scripts>").size(),
@@ -350,8 +369,15 @@ protected:
     // Every counted view holds a scene, and the stack draws with what is on top.
     void ExpectAWholeStack()
     {
+        bool whole = true;
         for (s32 i = 0; i < Stack().GetMinisceneCount(); ++i)
-            EXPECT_NE(Stack().GetMinisceneView(i)->GetScene(), nullptr) << "view " << i;
+            if (Stack().GetMinisceneView(i)->GetScene() == nullptr) {
+                ADD_FAILURE() << "view " << i << " is counted but holds no scene";
+                whole = false;
+            }
+        // Drawing a counted view without a scene would ask that scene for its flags.
+        if (!whole)
+            return;
         const auto all = DrawStack();
         EXPECT_EQ(CountColour(all, kLetterInk) > 0, std::string(TopName()) == "letter");
         EXPECT_EQ(CountColour(all, kNoteInk) > 0, std::string(TopName()) == "note");
@@ -364,6 +390,12 @@ protected:
         if (block == nullptr)
             block = Scene(scene)->GetScriptSet()->FindBlock("left");
         return block && (block->GetFlags() & 1) != 0;
+    }
+    // The block of that id in the scene has run its commands to their end.
+    bool Ran(const char* scene, const char* block)
+    {
+        qe::scripts::CBlockBase* found = Scene(scene)->GetScriptSet()->FindBlock(block);
+        return found && (found->GetFlags() & 1) != 0;
     }
     // How many open close-ups show that scene.
     s32 Showing(const char* name)
@@ -411,6 +443,8 @@ TEST_F(SceneStackCloseEventOpens, TheOtherCloseUpOpensOnTopOnceAndStays)
         EXPECT_TRUE(CloseEventRan(c.drawer));
         ASSERT_EQ(Stack().GetMinisceneCount(), 1);
         EXPECT_STREQ(TopName(), "letter");
+        // A scene counts its enters (up to two): the letter's is one.
+        EXPECT_EQ(Scene("letter")->GetOpenCounter(), 1u) << "the letter is entered once";
         EXPECT_EQ(Showing(c.drawer), 0);
         EXPECT_STREQ(Stack().GetMainView()->GetScene()->GetName().GetText(), c.under);
         ExpectAWholeStack();
@@ -422,6 +456,7 @@ TEST_F(SceneStackCloseEventOpens, TheOtherCloseUpOpensOnTopOnceAndStays)
         EXPECT_TRUE(CloseEventRan("letter"));
         ASSERT_EQ(Stack().GetMinisceneCount(), 1);
         EXPECT_STREQ(TopName(), "note");
+        EXPECT_EQ(Scene("note")->GetOpenCounter(), 1u) << "the note is entered once";
         ExpectAWholeStack();
     }
 }
@@ -459,21 +494,97 @@ TEST_F(SceneStackCloseEventOpens, ACloseUpOpenedByAnOpenEventIsOnTopWithItsSound
 }
 
 // A save asked for while the main scene is left (its close event's commands start) finds no main
-// scene in the view: the image kept names a scene to come back to, never none.
+// scene in the view: the image kept is the last one, which names the main scene being left, where
+// the game could go on; not the start scene, nor the one being opened.
 TEST_F(SceneStackCloseEventOpens, ASaveAskedForBetweenTwoMainScenesKeepsAnImageThatNamesOne)
 {
-    Start();
-    ASSERT_TRUE(Window->SaveState());
-    const auto mainSceneOfImage = [this] {
-        const qe::CByteBuffer& image = Window->GetSaveImage();
-        const char* data = reinterpret_cast<const char*>(image.GetData());
-        return image.GetCapacity() > 104 ? std::string(data + 104) : std::string();
+    struct SCase
+    {
+        const char* from; // the main scene whose close event asks for the save
+        const char* to;
     };
-    ASSERT_EQ(mainSceneOfImage(), "hall");
-    const s32 requests = Window->GetSaveRequestCount();
+    // The hall is the quest's start scene; the yard is not.
+    for (const SCase& c : {SCase{"hall", "HOME_ENTER"}, SCase{"yard", "hall"}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        Start();
+        if (Stack().GetMainView()->GetScene() != Scene(c.from))
+            Stack().OpenScene(c.from);
+        ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene(c.from));
+        ASSERT_TRUE(Window->SaveState());
+        const auto mainSceneOfImage = [this] {
+            const qe::CByteBuffer& image = Window->GetSaveImage();
+            const char* data = reinterpret_cast<const char*>(image.GetData());
+            return image.GetCapacity() > 104 ? std::string(data + 104) : std::string();
+        };
+        ASSERT_EQ(mainSceneOfImage(), c.from);
+        const s32 requests = Window->GetSaveRequestCount();
+        Window->OpenScene(c.to, false, false);
+        ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene(c.to));
+        EXPECT_TRUE(CloseEventRan(c.from)) << "the close event did not run";
+        EXPECT_GT(Window->GetSaveRequestCount(), requests);
+        EXPECT_EQ(mainSceneOfImage(), c.from);
+    }
+}
+
+// A close-up whose open event closes it and opens it again: the reopening does not start the open
+// event's commands a second time (they are being built), so it ends with the close-up open once,
+// rather than reopening it without end.
+TEST_F(SceneStackCloseEventOpens, ACloseUpThatClosesAndReopensItselfAsItOpensEndsOpenOnce)
+{
+    Start();
+    CScratchLogCapture log;
+    Stack().OpenScene("reopener");
+    EXPECT_TRUE(Ran("reopener", "shown"));
+    ASSERT_EQ(Stack().GetMinisceneCount(), 1);
+    EXPECT_STREQ(TopName(), "reopener");
+    EXPECT_EQ(Stack().GetMainView()->GetScene(), Scene("hall"));
+    EXPECT_FALSE(log.Contains("Error")) << log.Text();
+    ExpectAWholeStack();
+    Frames(3, 16);
+    EXPECT_STREQ(TopName(), "reopener");
+    // It closes as any close-up does.
+    ClickThrough(CPoint2i(20, 20));
+    EXPECT_EQ(Stack().GetMinisceneCount(), 0);
+}
+
+// A main scene opening over two close-ups, the first of which opens two more as it is left: both
+// stand on the new main scene, each in a view of its own, and the stack draws.
+TEST_F(SceneStackCloseEventOpens, ACloseUpLeftForAMainSceneOpensTwoThatStand)
+{
+    Start();
+    Window->OpenScene("drawer_two", false, false);
+    Window->OpenScene("mini2", false, false);
+    ASSERT_EQ(Stack().GetMinisceneCount(), 2);
     Window->OpenScene("HOME_ENTER", false, false);
-    ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene("HOME_ENTER"));
-    EXPECT_TRUE(LampHidden()) << "the hall's close event did not run";
-    EXPECT_GT(Window->GetSaveRequestCount(), requests);
-    EXPECT_NE(mainSceneOfImage(), "");
+    EXPECT_TRUE(CloseEventRan("drawer_two"));
+    EXPECT_EQ(Stack().GetMainView()->GetScene(), Scene("HOME_ENTER"));
+    ASSERT_EQ(Stack().GetMinisceneCount(), 2);
+    EXPECT_EQ(Stack().GetMinisceneView(0)->GetScene(), Scene("letter"));
+    EXPECT_EQ(Stack().GetMinisceneView(1)->GetScene(), Scene("note"));
+    EXPECT_EQ(Showing("drawer_two") + Showing("mini2"), 0);
+    ExpectAWholeStack();
+    Frames(3, 16);
+    ExpectAWholeStack();
+}
+
+// A main scene's close event that opens another main scene at once: the scene it opened is the
+// one that stands, entered, and the scene asked for is not entered over it, so no scene is left
+// in the view unleft: leaving the one that stands runs its close event.
+TEST_F(SceneStackCloseEventOpens, AMainSceneOpenedByTheLeftOnesCloseEventStands)
+{
+    Start();
+    Window->OpenScene("gate", false, false);
+    ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene("gate"));
+    Window->OpenScene("HOME_ENTER", false, false);
+    EXPECT_TRUE(Ran("gate", "left"));
+    EXPECT_EQ(Stack().GetMainView()->GetScene(), Scene("yard"));
+    EXPECT_EQ(Window->GetBackgroundSounds().GetMainScene(), Scene("yard"));
+    EXPECT_TRUE(Ran("yard", "shown")) << "the yard was not entered";
+    EXPECT_EQ(Scene("yard")->GetOpenCounter(), 1u);
+    EXPECT_EQ(Scene("HOME_ENTER")->GetOpenCounter(), 0u) << "HOME_ENTER was entered";
+    Frames(3, 16);
+    EXPECT_EQ(Stack().GetMainView()->GetScene(), Scene("yard"));
+    Window->OpenScene("hall", false, false);
+    EXPECT_EQ(Stack().GetMainView()->GetScene(), Scene("hall"));
+    EXPECT_TRUE(Ran("yard", "left")) << "the yard was never left";
 }
