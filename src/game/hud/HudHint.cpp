@@ -166,10 +166,10 @@ void CHudHint::RestartStateClip()
 
 void CHudHint::Reset()
 {
-    m_Target = nullptr;
+    SetTarget(nullptr);
     if (m_Inventory)
         m_Inventory->KeepVisible(true, -1);
-    m_UseObject = nullptr;
+    SetUseObject(nullptr);
     if (m_CellItem) {
         m_CellItem = nullptr;
         if (m_Inventory && m_Inventory->GetMode() == CHudInventory::kModeNormal)
@@ -200,12 +200,39 @@ void CHudHint::SetPhase(s32 phase)
 
 void CHudHint::DropCellGlow()
 {
-    m_Target = nullptr;
+    SetTarget(nullptr);
     m_TargetGlow->Stop();
     m_CellItem = nullptr;
     m_CellGlow->Stop();
     if (m_Inventory)
         m_Inventory->KeepVisible(true, -1);
+}
+
+void CHudHint::SetTarget(qe::CSceneObject* object)
+{
+    m_Target = object;
+    m_TargetShownWhenLit = object && !object->HasFlags(qe::CSceneObject::kHidden);
+}
+
+void CHudHint::SetUseObject(qe::CSceneObject* object)
+{
+    m_UseObject = object;
+    m_UseShownWhenLit = object && !object->HasFlags(qe::CSceneObject::kHidden);
+}
+
+void CHudHint::EndGlowsOfGoneObjects()
+{
+    // A glow whose object the player took or the story hid would light an empty place until the
+    // next reset, a minute and more away on a long recharge. An object lit while hidden (the item
+    // whose inventory cell glows) is left alone.
+    if (m_Target && m_TargetShownWhenLit && m_Target->HasFlags(qe::CSceneObject::kHidden)) {
+        SetTarget(nullptr);
+        m_TargetGlow->Stop();
+    }
+    if (m_UseObject && m_UseShownWhenLit && m_UseObject->HasFlags(qe::CSceneObject::kHidden)) {
+        SetUseObject(nullptr);
+        m_UseGlow->Stop();
+    }
 }
 
 void CHudHint::Update()
@@ -240,6 +267,7 @@ void CHudHint::Update()
             m_CellGlow->Update();
         }
     }
+    EndGlowsOfGoneObjects();
     if (m_Target)
         m_TargetGlow->Update();
     if (m_UseObject)
@@ -339,7 +367,7 @@ CVector2 CHudHint::ToScreen(const CVector2& scenePoint) const
 void CHudHint::ShowTarget(qe::CSceneObject* object)
 {
     PlaceGlow(*m_TargetGlow, ToScreen(GetGlowPosition(object)));
-    m_Target = object;
+    SetTarget(object);
 }
 
 qe::CSceneObject* CHudHint::ShowUsePlace(qe::CScene* scene, qe::CSceneObject* object)
@@ -350,7 +378,7 @@ qe::CSceneObject* CHudHint::ShowUsePlace(qe::CScene* scene, qe::CSceneObject* ob
     if (!place)
         place = HintQuery(scene, object->GetName().GetText(), true);
     if (place) {
-        m_UseObject = place;
+        SetUseObject(place);
         PlaceGlow(*m_UseGlow, ToScreen(GetGlowPosition(place)));
     }
     return place;
@@ -410,13 +438,13 @@ CHudHint::EResult CHudHint::SearchInteractiveMode(bool& handled)
             if (!target)
                 continue;
             if (qe::CSceneObject* part = scene->FindObject(key + 6)) {
-                m_UseObject = part;
+                SetUseObject(part);
                 PlaceGlow(*m_UseGlow, GetGlowPosition(part));
             }
             const CVector2 point =
                 target->GetType() == qe::CSceneObject::kTypeImage ? target->GetPosition() : CVector2(0, 0);
             PlaceGlow(*m_TargetGlow, ToScreen(point));
-            m_Target = target;
+            SetTarget(target);
             handled = true;
             return kResultSpent;
         }
@@ -434,17 +462,17 @@ CHudHint::EResult CHudHint::SearchHog()
     CHog* hog = CHog::GetInstance();
     if (!hog)
         return kResultNone;
-    m_UseObject = nullptr;
+    SetUseObject(nullptr);
     if (hog->IsPopupActive()) {
         qe::CSceneObject* second = nullptr;
         if (qe::CSceneObject* item = hog->FindHintItem(second)) {
             const CPoint2i o = hog->GetPopupOrigin();
             const CVector2 origin(static_cast<float>(o.X), static_cast<float>(o.Y));
             PlaceGlow(*m_TargetGlow, item->GetPosition() + origin);
-            m_Target = item;
+            SetTarget(item);
             if (second) {
                 PlaceGlow(*m_UseGlow, second->GetPosition() + origin);
-                m_UseObject = second;
+                SetUseObject(second);
             }
             return kResultSpent;
         }
@@ -454,7 +482,7 @@ CHudHint::EResult CHudHint::SearchHog()
         CVector2 point;
         hog->GetHintPoint(own, spend, point);
         PlaceGlow(*m_TargetGlow, point);
-        m_Target = own;
+        SetTarget(own);
         return spend ? kResultSpent : kResultFree;
     }
     qe::CScene* scene = GetTopScene();
@@ -467,19 +495,19 @@ CHudHint::EResult CHudHint::SearchHog()
             place = HintQuery(scene, path.GetText(), true);
         }
         if (place) {
-            m_UseObject = place;
+            SetUseObject(place);
             PlaceGlow(*m_UseGlow, place->GetPosition());
         }
         bool spend = true;
         CVector2 point;
         hog->GetHintPoint(target, spend, point);
         PlaceGlow(*m_TargetGlow, point);
-        m_Target = target;
+        SetTarget(target);
         return kResultSpent;
     }
     if (!hog->IsPopupActive() && hog->HasPopupHintCandidate())
         if (qe::CSceneObject* area = hog->GetPopupArea()) {
-            m_Target = area;
+            SetTarget(area);
             PlaceGlow(*m_TargetGlow, area->GetPosition());
             return kResultFree;
         }
@@ -502,7 +530,7 @@ CHudHint::EResult CHudHint::SearchActionMode()
             ShowUsePlace(scene, item);
             m_Inventory->ScrollTo(i);
             PlaceGlow(*m_TargetGlow, m_Inventory->GetCellScreenPosition(i));
-            m_Target = place;
+            SetTarget(place);
             return kResultSpent;
         }
         if (!HintIsMiniscene(scene))

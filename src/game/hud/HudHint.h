@@ -1,8 +1,9 @@
 #pragma once
 // The hint button at the bottom right: a charged click asks the quest which object the story
 // needs next and lights it up (and, where useful, the place it is used and the inventory cell
-// of the item to use); a spent hint activates briefly, then recharges while the button fills
-// up, and a sound announces it is nearly ready again.
+// of the item to use); a glow ends with its object once that is taken or hidden. A spent hint
+// activates briefly, then recharges while the button fills up, and a sound announces it is
+// nearly ready again.
 #include "core/IntRect.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
@@ -127,6 +128,11 @@ private:
     static CVector2 GetGlowPosition(qe::CSceneObject* object);
     CVector2 ToScreen(const CVector2& scenePoint) const;
     void ShowTarget(qe::CSceneObject* object);
+    // The objects the target and use glows light, with whether each was shown when lit.
+    void SetTarget(qe::CSceneObject* object);
+    void SetUseObject(qe::CSceneObject* object);
+    // Ends the target and use glows whose objects, shown when lit, are hidden now.
+    void EndGlowsOfGoneObjects();
     void PointAtCell(s32 index, qe::CSceneObject* item);
     void DropCellGlow();
     EResult SearchInteractiveMode(bool& handled);
@@ -142,8 +148,10 @@ private:
     std::unique_ptr<CClip> m_StateClips[kStateClipCount];
     std::unique_ptr<CClip> m_TargetGlow;
     qe::CSceneObject* m_Target = nullptr;
+    bool m_TargetShownWhenLit = false;
     std::unique_ptr<CClip> m_UseGlow;
     qe::CSceneObject* m_UseObject = nullptr;
+    bool m_UseShownWhenLit = false;
     std::unique_ptr<CClip> m_CellGlow;
     qe::CSceneObject* m_CellItem = nullptr;
     s32 m_Phase = 0;

@@ -118,6 +118,12 @@ bool MinigameColorPuzzle::OnMouseDown(const CPoint2i& point)
         if (AreAllPlaced())
             Skip();
     }
+    else if (m_Pieces.PlacedPieceUnder(held) >= 0)
+    {
+        // Left on a place that is taken it would vanish under the placed piece (or cover it), and
+        // its slot would stand empty: it goes back where it was picked up instead.
+        m_Returning = 1;
+    }
     if (m_Returning)
     {
         // Back where it was picked up: the press point in the scene plus the grab offset (the

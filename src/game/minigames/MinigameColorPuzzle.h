@@ -1,7 +1,8 @@
 #pragma once
 // The colour puzzle: eleven loose pieces of a drawing, each carried to its place with one click
-// to pick it up and one to put it down; a piece put down close enough snaps into its place, and
-// the drawing is whole when every piece sits in its place. A full-screen minigame.
+// to pick it up and one to put it down; a piece put down close enough snaps into its place, one
+// put down on a place another piece already fills goes back where it was picked up, and the
+// drawing is whole when every piece sits in its place. A full-screen minigame.
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "game/minigames/MinigameDragPieces.h"

@@ -72,6 +72,20 @@ void MinigameDragPieces::MoveToTarget(s32 piece)
         object->SetPosition(m_Targets[static_cast<size_t>(piece)]);
 }
 
+s32 MinigameDragPieces::PlacedPieceUnder(s32 piece) const
+{
+    const qe::CImageObject* object = GetPiece(piece);
+    if (!object)
+        return -1;
+    for (s32 i = 0; i < GetCount(); ++i)
+    {
+        qe::CImageObject* other = m_Pieces[static_cast<size_t>(i)];
+        if (i != piece && other && IsWithinTarget(i) && other->HitTest(object->GetPosition()))
+            return i;
+    }
+    return -1;
+}
+
 CVector2 MinigameDragPieces::ToScene(const qe::CSceneView* view, const CPoint2i& point)
 {
     const CVector2 p(static_cast<float>(point.X), static_cast<float>(point.Y));

@@ -49,6 +49,9 @@ public:
     // Not farther than the place error.
     bool IsWithinTarget(s32 piece) const { return DistanceToTarget(piece) <= m_PlaceError; }
     void MoveToTarget(s32 piece);
+    // Another piece that sits within the place error of its target and lies under this piece's
+    // position; -1 for none.
+    s32 PlacedPieceUnder(s32 piece) const;
 
     static CVector2 ToScene(const qe::CSceneView* view, const CPoint2i& point);
 

@@ -715,6 +715,47 @@ TEST_F(HudHintWorldTest, PickingAnObjectUpDropsTheTargetAndCellGlowsButNotTheUse
     EXPECT_EQ(hint.GetUseObject(), nullptr);
 }
 
+// A glow ends when its object, shown when it was lit, is taken or hidden: the target's and the use
+// place's each on its own, while the hint still activates. The item whose inventory cell alone
+// glows lies hidden in the inventory when it is lit, and keeps its target.
+TEST_F(HudHintWorldTest, AGlowEndsWithItsObjectUnlessItWasLitHidden)
+{
+    {
+        CHintWorld world({{"hall",
+                           1,
+                           {ScriptAction(1, "take box", "box"), ScriptAction(2, "box on chest", "chest", "hall/box")},
+                           Objects({"box", "chest"})}});
+        game::CHudHint& hint = world.Hint();
+        ASSERT_TRUE(hint.OnClick(kOnButton));
+        ASSERT_EQ(hint.GetTargetObject(), world.Object("hall/box"));
+        ASSERT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
+        Run(hint, 300);
+        EXPECT_EQ(hint.GetTargetObject(), world.Object("hall/box"));
+        world.Object("hall/box")->AddFlags(qe::CSceneObject::kHidden);
+        Run(hint, 100);
+        EXPECT_EQ(hint.GetTargetObject(), nullptr);
+        EXPECT_EQ(hint.GetUseObject(), world.Object("hall/chest"));
+        world.Object("hall/chest")->AddFlags(qe::CSceneObject::kHidden);
+        Run(hint, 100);
+        EXPECT_EQ(hint.GetUseObject(), nullptr);
+        EXPECT_EQ(hint.GetPhase(), 1);
+    }
+    {
+        SBlockScene room{"room", 8, {ScriptAction(2, "shelf job", "shelf")}, Objects({"shelf"}), false, 2};
+        CHintWorld world({{"hall", 1, {}}, room, {"store", 9, {}, Objects({"wand"})}});
+        // Taken, as the take command leaves it: hidden in its scene.
+        world.Inventory().AddInteractiveItem(world.Object("store/wand"), CFixedString("room"));
+        world.Object("store/wand")->AddFlags(qe::CSceneObject::kHidden);
+        game::CHudHint& hint = world.Hint();
+        ASSERT_TRUE(hint.OnClick(kOnButton));
+        ASSERT_EQ(hint.GetTargetObject(), world.Object("store/wand"));
+        Run(hint, 300);
+        EXPECT_EQ(hint.GetTargetObject(), world.Object("store/wand"));
+        EXPECT_FLOAT_EQ(hint.GetTargetGlow().GetPosition().X, 10000.0f);
+        EXPECT_NE(hint.GetCellItem(), nullptr);
+    }
+}
+
 // A click on an interactive item, opening its miniscene or closing it again, drops what the hint
 // lit up: the glows would point into a scene that is no longer on top.
 TEST_F(HudHintWorldTest, AnInteractiveItemClickDropsTheTarget)

@@ -138,6 +138,69 @@ TEST_F(ColourPuzzleRig, LeavingTheAllowedAreaSendsThePieceBack)
     }
 }
 
+// A piece put down on a place that a placed piece fills goes back to its slot in the row, with the
+// place sound, where the next click picks it up again; put down on its own place beside a placed
+// neighbour it snaps, and on a free place or a loose piece it stays where it is dropped.
+TEST_F(ColourPuzzleRig, APieceDroppedOnATakenPlaceGoesBackToItsSlot)
+{
+    enum EEnd
+    {
+        kBack,
+        kSnaps,
+        kStays
+    };
+    struct SCase
+    {
+        const char* what;
+        s32 placed;
+        s32 carried;
+        CVector2 drop;
+        EEnd end;
+    };
+    const SCase cases[] = {
+        {"onto the placed piece", 0, 5, Target(0), kBack},
+        {"half off the placed piece", 0, 5, Target(0) + CVector2(15.0f, -12.0f), kBack},
+        {"on its own place beside a placed one", 2, 3, Target(3), kSnaps},
+        {"on a free place", 0, 5, Target(1), kStays},
+        {"on a loose piece", 0, 5, CVector2(700.0f, 420.0f), kStays},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* puzzle = Open();
+        ASSERT_NE(puzzle, nullptr);
+        const CVector2 home = Target(c.placed);
+        Carry(puzzle, c.placed, home.X - ColourStart(c.placed).X, home.Y - ColourStart(c.placed).Y);
+        ASSERT_EQ(Piece(puzzle, c.placed)->GetPosition(), home);
+        // A loose piece lies in the room away from its place.
+        Piece(puzzle, 8)->SetPosition(CVector2(700.0f, 420.0f));
+        const CVector2 slot = ColourStart(c.carried);
+        Played();
+        Carry(puzzle, c.carried, static_cast<float>(static_cast<s32>(c.drop.X - slot.X)),
+              static_cast<float>(static_cast<s32>(c.drop.Y - slot.Y)));
+        EXPECT_FALSE(puzzle->GetPieces().IsHolding());
+        EXPECT_FALSE(CursorHidden());
+        EXPECT_EQ(CountPlayed(Played(), Colour::kPlaceSound), 1u);
+        EXPECT_EQ(Piece(puzzle, c.placed)->GetPosition(), home);
+        const CVector2 at = Piece(puzzle, c.carried)->GetPosition();
+        if (c.end == kBack)
+        {
+            EXPECT_EQ(at, slot);
+            ClickAt(Screen(slot));
+            EXPECT_EQ(puzzle->GetPieces().GetHeld(), c.carried);
+        }
+        else if (c.end == kSnaps)
+        {
+            EXPECT_EQ(at, Target(c.carried));
+        }
+        else
+        {
+            EXPECT_NEAR(at.X, c.drop.X, 1.0f);
+            EXPECT_NEAR(at.Y, c.drop.Y, 1.0f);
+        }
+    }
+}
+
 // Overlapping pieces give the lower number; a click on empty space is not handled; pieces that
 // already lie within the place error count as placed, so the one piece carried home solves it.
 TEST_F(ColourPuzzleRig, OverlapsAndPiecesAlreadyInPlace)

@@ -1484,6 +1484,9 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetShownCount(), 3);
             EXPECT_TRUE(GameWindow()->GetHud().GetSymbolCounter().IsBusy());
             EXPECT_EQ(GameWindow()->GetHud().GetSymbolCounter().GetMessageId(), 0);
+            // The candy's glow went with the candy, though the hint still recharges.
+            EXPECT_EQ(GameWindow()->GetHud().GetHint().GetTargetObject(), nullptr);
+            EXPECT_EQ(GameWindow()->GetHud().GetHint().GetPhase(), 2);
         } else if (checkpoint.name == "hint_glow") {
             // The hint spent on the candy: it glows while the hint recharges.
             const game::CHudHint& hint = GameWindow()->GetHud().GetHint();
