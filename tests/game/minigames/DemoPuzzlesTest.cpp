@@ -21,6 +21,7 @@
 #include "game/play/MinisceneView.h"
 #include "qe/AreaObject.h"
 #include "qe/BlockBase.h"
+#include "qe/CommandBase.h"
 #include "qe/ImageObject.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
@@ -324,6 +325,73 @@ TEST_F(DemoPuzzleRig, TheClockTakesAPressAlongAHandAndShowsItsHint)
     ClickOnScreen(button);
     Frame(16);
     EXPECT_FALSE(bubble.IsActive());
+}
+
+// The clock turned by the player's presses until every wheel, track and hand stands on its gold
+// mark: the close-up closes, the plaque shows its seal and the hero's line speaks of those marks
+// (the golden shows it in the gallery).
+TEST_F(DemoPuzzleRig, TheClockSolvedByItsPressesSaysItStandsOnTheGoldMarks)
+{
+    using Clock = game::ClockWithDataMinigame;
+    // The scripts' sleep after the solve counts the test clock's time.
+    struct SScriptClock
+    {
+        explicit SScriptClock(lv::core::CTimeSystem* time) { qe::scripts::CCommandBase::SetTimeSystem(time); }
+        ~SScriptClock() { qe::scripts::CCommandBase::SetTimeSystem(nullptr); }
+    } scriptClock(&m_Clock);
+    auto* clock = Open<Clock>({"puzzle_hall", "wheel_lock_hall"}, "clock_lock");
+    ASSERT_NE(clock, nullptr);
+    qe::CScene* scene = m_Window->GetSceneStack().GetQuest()->FindScene("clock_lock");
+    ASSERT_NE(scene, nullptr);
+    const auto press = [&](const CVector2& at) {
+        ClickAt(CPoint2i(static_cast<s32>(std::lround(at.X)), static_cast<s32>(std::lround(at.Y))));
+        Wait(400);
+    };
+    const auto pressTimes = [&](const char* area, s32 times) {
+        const qe::CSceneObject* object = scene->FindObject(area);
+        ASSERT_NE(object, nullptr) << area;
+        for (s32 k = 0; k < times; ++k)
+            press(object->GetPosition());
+    };
+    const auto steps = [](s32 from, s32 to, s32 count) { return (to - from + count) % count; };
+    for (s32 n = 0; n < Clock::kNumberCount; ++n)
+    {
+        const std::string area = "area_time" + std::to_string(n + 1);
+        const s32 times = steps(Clock::kStartNumbers[n], Clock::kTargetNumbers[n], Clock::kNumberSteps);
+        pressTimes(area.c_str(), times);
+        EXPECT_EQ(clock->GetNumber(n), Clock::kTargetNumbers[n]) << n;
+    }
+    pressTimes("area_month", steps(Clock::kStartMonth, Clock::kTargetMonth, Clock::kMonthSteps));
+    EXPECT_EQ(clock->GetMonth(), Clock::kTargetMonth);
+    // Each hand pressed well out along its blade, wherever it points by then; the last press
+    // solves the clock, which goes with its block.
+    for (s32 hand = 0; hand < 2; ++hand)
+    {
+        const qe::CSceneObject* object = scene->FindObject(hand == 0 ? "arrow1" : "arrow2");
+        ASSERT_NE(object, nullptr) << hand;
+        const s32 from = clock->GetHand(hand);
+        const s32 presses = steps(from, Clock::kTargetHands[hand], Clock::kHandSteps);
+        for (s32 k = 0; k < presses; ++k)
+        {
+            const float angle = Clock::HandAngle(hand, static_cast<float>((from + k) % Clock::kHandSteps));
+            const CVector2 along(std::sin(angle), -std::cos(angle));
+            press(object->GetPosition() + along * (hand == 0 ? 50.0f : 32.0f));
+        }
+        if (hand == 0)
+        {
+            EXPECT_EQ(clock->GetHand(hand), Clock::kTargetHands[hand]);
+        }
+    }
+    // The last step solved it; the block's end waits a moment, then closes the close-up and speaks.
+    Wait(2500);
+    EXPECT_TRUE(BlockDone("clock_puzzle"));
+    EXPECT_EQ(m_Window->GetSceneStack().GetTopView(), m_Window->GetSceneStack().GetMainView());
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    ASSERT_TRUE(bubble.IsActive());
+    const WChar* line = lv::core::CStringTable::Instance().GetString(3212);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(WString(bubble.GetText().GetText()), WString(line));
+    Compare("wheel_lock_hall_clock_solved_line");
 }
 
 // The turtle's board after its reset pad is pressed and the blink is over: each block and the

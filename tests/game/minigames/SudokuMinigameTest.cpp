@@ -75,7 +75,8 @@ TEST_F(SudokuRig, ClicksCompletingALatinSquareSolveIt)
     EXPECT_EQ(Live<SudokuMinigame>(), nullptr);
 }
 
-// The board's first frame shows the four givens among the blank cells, before any click.
+// The board's first frame shows the four givens among the circles, each cell a well of its own
+// (an empty well looks nothing like a circle), before any click.
 TEST_F(SudokuRig, TheFirstFrameShowsTheGivens)
 {
     auto* sudoku = Open();
