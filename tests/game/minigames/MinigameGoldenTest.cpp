@@ -58,6 +58,7 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/MinisceneView.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "qe/ClipObject.h"
@@ -89,6 +90,48 @@ protected:
     {
         const CVector2 p = m_Window->GetSceneStack().GetTopView()->SceneToView(CVector2(x, y));
         return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }
+    // The top close-up's own area on the screen, inside its frame.
+    CIntRect CloseUpRect()
+    {
+        const auto* view = dynamic_cast<game::CMinisceneView*>(m_Window->GetSceneStack().GetTopView());
+        return view ? view->GetViewRect() : CIntRect();
+    }
+    // What the objects add to the frame, in design units: the pixels that change when they are
+    // hidden. Empty (width 0) when they add nothing.
+    CIntRect DrawnBy(const std::vector<qe::CSceneObject*>& objects)
+    {
+        std::vector<u32> shown, hidden;
+        u32 width = 0, height = 0;
+        Drawn(shown, width, height);
+        std::vector<bool> wasHidden;
+        for (qe::CSceneObject* object : objects) {
+            wasHidden.push_back(object->HasFlags(qe::CSceneObject::kHidden));
+            object->AddFlags(qe::CSceneObject::kHidden);
+        }
+        Drawn(hidden, width, height);
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (!wasHidden[i])
+                objects[i]->RemoveFlags(qe::CSceneObject::kHidden);
+        if (shown.size() != hidden.size() || width == 0)
+            return CIntRect();
+        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if (shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x]) {
+                    left = std::min(left, static_cast<s32>(x));
+                    right = std::max(right, static_cast<s32>(x));
+                    top = std::min(top, static_cast<s32>(y));
+                    bottom = std::max(bottom, static_cast<s32>(y));
+                }
+        if (right < 0)
+            return CIntRect();
+        const float toDesign = 1366.0f / static_cast<float>(width);
+        const auto design = [toDesign](s32 v) {
+            return static_cast<s32>(std::floor(static_cast<float>(v) * toDesign));
+        };
+        const s32 x0 = design(left), y0 = design(top);
+        return CIntRect(x0, y0, design(right + 1) - x0, design(bottom + 1) - y0);
     }
 };
 
@@ -729,7 +772,8 @@ TEST_F(PuzzleHallGolden, TheFishInsertsHollowsInTheMiddleOfTheStone)
     Compare("minigame_fish_insert");
 }
 
-// The hidden buttons as they open: the strips over the panel, each alone in its row or column.
+// The hidden buttons as they open: the strips over the panel, each alone in its row or column, and
+// over the buttons they cover.
 TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
 {
     OpenLock("hidden_buttons", "hidden_buttons_hall");
@@ -737,6 +781,14 @@ TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
     auto* puzzle = Live<game::HiddenButtonsMinigame>();
     ASSERT_NE(puzzle, nullptr);
     Compare("minigame_hidden_buttons");
+    // A strip covers what lies under it: the buttons 03 and 05 under the strips add nothing to the
+    // frame, while an open one (01) shows.
+    for (const s32 covered : {2, 4}) {
+        qe::CImageObject* button = puzzle->GetButton(covered);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(DrawnBy({button}).Width, 0) << "button " << covered + 1 << " shows through its strip";
+    }
+    EXPECT_GT(DrawnBy({puzzle->GetButton(0)}).Width, 0);
     // Every strip at each of its four steps (91 units apart along its axis) against every other
     // strip at each of its own: no two ever cover the same place.
     struct SStrip
