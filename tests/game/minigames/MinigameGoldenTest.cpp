@@ -763,6 +763,20 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
     Compare("minigame_colouring_over_pot");
 }
 
+// The colouring as it opens, before any pot is chosen: the dry brush over the picture, its bare
+// bristles at the pointer and the ferrule holding them.
+TEST_F(PuzzleHallGolden, TheColouringWithTheDryBrush)
+{
+    OpenLock("raskraska", "chain_colouring_hall");
+    auto* colouring = Live<game::MinigameRaskraska>();
+    ASSERT_NE(colouring, nullptr);
+    m_Application->GetInputDispatcher().DispatchMouseMove(CPoint2i(700, 300), 0, 0);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(colouring->GetSelectedColour(), -1);
+    Compare("minigame_colouring_dry_brush");
+}
+
 // The fish insert as it opens: the four fish in their hollows, which sit in the middle of the
 // stone, as far from its left edge as from its right.
 TEST_F(PuzzleHallGolden, TheFishInsertsHollowsInTheMiddleOfTheStone)
@@ -821,15 +835,15 @@ TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
                 }
 }
 
-// The brush paints where the pointer points: with a colour chosen, the end of its tip lies on the
-// pointer's hot spot, upright over the picture and upside down (the tip at the bottom) over a pot.
-// What the brush adds to the frame is found by drawing it once shown and once hidden.
+// The brush paints where the pointer points: dry before any pot is chosen (its bare bristles) and
+// with a colour chosen, the end of its tip lies on the pointer's hot spot, upright over the picture
+// and upside down (the tip at the bottom) over a pot. What the brush adds to the frame is found by
+// drawing it once shown and once hidden.
 TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
 {
     OpenLock("raskraska", "chain_colouring_hall");
     auto* colouring = Live<game::MinigameRaskraska>();
     ASSERT_NE(colouring, nullptr);
-    DispatchClick(CPoint2i(558, 655)); // the green pot
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     qe::CClipObject* brush = colouring->GetBrush();
     ASSERT_NE(brush, nullptr);
@@ -837,9 +851,15 @@ TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
     {
         CPoint2i pointer;
         bool overPot;
+        bool dipped;
     };
-    for (const SCase& c : {SCase{CPoint2i(700, 300), false}, SCase{CPoint2i(690, 650), true}}) {
+    for (const SCase& c : {SCase{CPoint2i(700, 300), false, false}, SCase{CPoint2i(690, 650), true, false},
+                           SCase{CPoint2i(700, 300), false, true}, SCase{CPoint2i(690, 650), true, true}}) {
         SCOPED_TRACE(c.overPot ? "over a pot" : "over the picture");
+        SCOPED_TRACE(c.dipped ? "green" : "dry");
+        if (c.dipped && colouring->GetSelectedColour() < 0)
+            DispatchClick(CPoint2i(558, 655)); // the green pot
+        ASSERT_EQ(colouring->GetSelectedColour(), c.dipped ? 1 : -1);
         dispatcher.DispatchMouseMove(c.pointer, 0, 0);
         Frame(16);
         Frame(16);
