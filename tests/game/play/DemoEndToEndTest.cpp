@@ -809,13 +809,14 @@ const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 b
 // The chain reaction and colouring hall, its two puzzles (the chain reaction's room never opened,
 // its shadows and chain clips hidden) and the bicycle shed, with the colouring's block flags:
 // before it the picture's regions and labels are hidden and so are the colour images of the
-// bicycle shed; painted, the last colour's label stays.
+// bicycle shed; painted, every label is hidden again.
 std::string ChainAndColouring(bool painted)
 {
     return std::string(
                "\nchain_colouring_hall: raskraska_seal=2 physics_seal=2 | raskraska_solved=0 physics_solved=0"
                " open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
-           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 "
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 | "
+                      "back_to_chain_colouring_hall=4 "
                       "raskraska_game=5"
                     : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 "
                       "blue_01=2 purple_01=2"
