@@ -71,6 +71,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -917,6 +918,46 @@ TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
     ASSERT_TRUE(labyrinth->GetGlow(2, 2) && !labyrinth->GetGlow(2, 2)->HasFlags(qe::CSceneObject::kHidden));
     ASSERT_FALSE(labyrinth->IsDone());
     Compare("minigame_labyrinth_light_passing");
+}
+
+// The light carried by the player's chips from the lamp to the golden socket ends there: what its
+// two paths without a far end draw, once the solved board shows the light's way, is the socket's own
+// glow, clear of the board's edges.
+TEST_F(PuzzleHallGolden, TheLightEndsInTheGoldenSocket)
+{
+    WalkTo({"puzzle_hall", "mahjong_hall", "labyrinth_with_light"});
+    auto* labyrinth = Live<game::MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    // The paths ending in socket 13, and the chips' places, taken before the solved puzzle goes.
+    qe::CSceneObject* ends[] = {labyrinth->GetPath(24), labyrinth->GetPath(25)};
+    const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 13};
+    std::vector<std::pair<CVector2, CVector2>> moves;
+    for (s32 k = 0; k < 8; ++k)
+        moves.emplace_back(labyrinth->GetTrayChip(k)->GetPosition(),
+                           labyrinth->GetChip(sockets[k] - 1)->GetPosition());
+    for (const auto& [tray, socket] : moves) {
+        DispatchClick(OnScreen(tray.X, tray.Y));
+        DispatchClick(OnScreen(socket.X, socket.Y));
+        for (int i = 0; i < 8; ++i)
+            Frame(16);
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame(16);
+    ASSERT_EQ(Live<game::MinigameLabyrinthWithLight>(), nullptr) << "not solved";
+    for (qe::CSceneObject* end : ends) {
+        ASSERT_NE(end, nullptr);
+        ASSERT_FALSE(end->HasFlags(qe::CSceneObject::kHidden));
+    }
+    const CIntRect drawn = DrawnBy({ends[0], ends[1]});
+    ASSERT_GT(drawn.Width, 0);
+    const CPoint2i socket = OnScreen(840.0f, 60.0f);
+    const CIntRect view = CloseUpRect();
+    EXPECT_GE(drawn.X, socket.X - 50);
+    EXPECT_LE(drawn.X + drawn.Width, socket.X + 50);
+    EXPECT_GE(drawn.Y, socket.Y - 50);
+    EXPECT_LE(drawn.Y + drawn.Height, socket.Y + 50);
+    EXPECT_GT(drawn.Y, view.Y) << "the light runs to the board's top edge";
+    EXPECT_LT(drawn.X + drawn.Width, view.X + view.Width) << "the light runs to the board's right edge";
 }
 
 // The mahjong with the top layer's tiger selected: the highlight over it.
