@@ -669,6 +669,33 @@ TEST_F(PuzzleHallGolden, TheFishPuzzleWithPartsPlacedAndOneCarried)
     Compare("minigame_fish_puzzle_carried");
 }
 
+// The parts set in their places keep off the close-up's frame: the blue circle at the fish's right
+// end and the diamond at its lowest point, each carried there by the player, lie whole inside the
+// close-up, a few units clear of its edges.
+TEST_F(PuzzleHallGolden, TheFishPartsInTheirPlacesKeepOffTheFrame)
+{
+    OpenLock("fish_puzzle", "placing_puzzles");
+    auto* fish = Live<game::MinigameFishPuzzle>();
+    ASSERT_NE(fish, nullptr);
+    const CIntRect view = CloseUpRect();
+    ASSERT_GT(view.Width, 0);
+    using Fish = game::MinigameFishPuzzle;
+    for (const s32 part : {2, 9}) {
+        SCOPED_TRACE(part + 1);
+        qe::CImageObject* piece = fish->GetParts().GetPiece(part);
+        const CVector2 from = piece->GetPosition();
+        DispatchClick(OnScreen(from.X, from.Y));
+        DispatchClick(OnScreen(Fish::kTargets[part][0], Fish::kTargets[part][1]));
+        ASSERT_TRUE(fish->IsFixed(part));
+        const CIntRect drawn = DrawnBy({piece});
+        ASSERT_GT(drawn.Width, 0);
+        EXPECT_GE(drawn.X, view.X + 3);
+        EXPECT_GE(drawn.Y, view.Y + 3);
+        EXPECT_LE(drawn.X + drawn.Width, view.X + view.Width - 3);
+        EXPECT_LE(drawn.Y + drawn.Height, view.Y + view.Height - 3);
+    }
+}
+
 // The green board from a seeded start with its first column and first row turned home: their
 // lamps lit, the board drawn by the minigame itself, a cell of the middle mid-turn (blank).
 TEST_F(PuzzleHallGolden, TheGreenBoardMidGameWithLampsLit)
