@@ -35,6 +35,7 @@
 #include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameGearsWithChain.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
@@ -985,6 +986,44 @@ TEST_F(PuzzleHallGolden, TheLightEndsInTheGoldenSocket)
     EXPECT_LE(drawn.Y + drawn.Height, socket.Y + 50);
     EXPECT_GT(drawn.Y, view.Y) << "the light runs to the board's top edge";
     EXPECT_LT(drawn.X + drawn.Width, view.X + view.Width) << "the light runs to the board's right edge";
+}
+
+// The gears' yellow disc stands beside lever 2's stop 4, not over its socket: at each of its four
+// turns it adds nothing to the frame within the socket's rim.
+TEST_F(PuzzleHallGolden, TheYellowDiscLiesBesideItsSocket)
+{
+    WalkTo({"puzzle_hall", "mahjong_hall", "gears_with_chain"});
+    auto* gears = Live<game::MinigameGearsWithChain>();
+    ASSERT_NE(gears, nullptr);
+    qe::CImageObject* disc = gears->GetBlueGear(game::MinigameGearsWithChain::kYellow);
+    ASSERT_NE(disc, nullptr);
+    const float rest = disc->GetAngle();
+    // The socket: the rim of 19 units round the stop, less a unit for the edge's smoothing.
+    const CPoint2i stop = OnScreen(130.0f, 340.0f);
+    const float rim = 18.0f;
+    for (s32 turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        disc->SetAngle(static_cast<float>(turn) * 1.5707964f);
+        std::vector<u32> shown, hidden;
+        u32 width = 0, height = 0;
+        ASSERT_NO_FATAL_FAILURE(Drawn(shown, width, height));
+        disc->AddFlags(qe::CSceneObject::kHidden);
+        ASSERT_NO_FATAL_FAILURE(Drawn(hidden, width, height));
+        disc->RemoveFlags(qe::CSceneObject::kHidden);
+        ASSERT_EQ(shown.size(), hidden.size());
+        const float toWindow = static_cast<float>(width) / 1366.0f;
+        s32 covered = 0;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x) {
+                const float dx = static_cast<float>(x) / toWindow - static_cast<float>(stop.X);
+                const float dy = static_cast<float>(y) / toWindow - static_cast<float>(stop.Y);
+                if (dx * dx + dy * dy <= rim * rim &&
+                    shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x])
+                    ++covered;
+            }
+        EXPECT_EQ(covered, 0);
+    }
+    disc->SetAngle(rest);
 }
 
 // The mahjong with the top layer's tiger selected: the highlight over it.
