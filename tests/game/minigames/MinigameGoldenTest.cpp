@@ -35,6 +35,7 @@
 #include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameFullScreenSteps.h"
 #include "game/minigames/MinigameGearsWithChain.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
@@ -1418,15 +1419,30 @@ TEST_F(FlasksInTheDemo, AMeasureTooManySaysSoAndEmptiesTheVessel)
     EXPECT_TRUE(IsEmpty(ColoursAt(kVesselDepths)[0]));
 }
 
-// The hint tab, clicked, says the recipe (the puzzle's line) and leaves the close-up open; the lamp
+// The hint tab stands where the full-screen puzzles have theirs, outside the close-up's frame, above
+// the lamp; clicked, it says the recipe (the puzzle's line) and leaves the close-up open; the lamp
 // still points at the spot to pour.
 TEST_F(FlasksInTheDemo, TheHintTabSaysTheRecipe)
 {
     auto* flasks = OpenFlasks();
     ASSERT_NE(flasks, nullptr);
+    ASSERT_TRUE(flasks->IsTabShown());
+    const CIntRect tab = flasks->GetTab().GetRect();
+    ASSERT_GT(tab.Width, 0);
+    const CPoint2i screen = game::CHud::GetScreenSize();
+    const CPoint2i centre(tab.X + tab.Width / 2, tab.Y + tab.Height / 2);
+    EXPECT_NEAR(centre.X, screen.X - game::MinigameFullScreenSteps::kButtonRight, 1);
+    EXPECT_NEAR(centre.Y, screen.Y - game::MinigameFullScreenSteps::kButtonBottom, 1);
+    const auto* view = dynamic_cast<game::CMinisceneView*>(m_Window->GetSceneStack().GetTopView());
+    ASSERT_NE(view, nullptr);
+    const CIntRect frame = view->GetFrameRect();
+    EXPECT_TRUE(tab.X >= frame.X + frame.Width || tab.Y >= frame.Y + frame.Height)
+        << "the tab lies on the close-up";
     game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
     ASSERT_FALSE(bubble.IsActive());
-    Click(622.0f, 488.0f, 10);
+    DispatchClick(centre);
+    for (s32 i = 0; i < 10; ++i)
+        Frame(16);
     EXPECT_STREQ(TopScene(), "flask_filling");
     ASSERT_TRUE(bubble.IsActive());
     const WChar* recipe = lv::core::CStringTable::Instance().GetString(3307);

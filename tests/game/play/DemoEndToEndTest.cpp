@@ -673,7 +673,7 @@ const char kMexicansAndCarryPuzzles[] =
     " anim_ghost_boom3_3=2 | girl_with_ghost_puzzle=0"
     "\nfish_insert: | fish_insert_puzzle=0"
     "\nflask_filling: anim_false_1=2 anim_false_2=2 anim_replace_2_3=2 anim_false_3=2 anim_replace_3_1=2"
-    " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_hint=0 flask_filling_puzzle=0"
+    " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_puzzle=0"
     "\nmushrooms: mushroom_place_1=2 area_take_m_1=1 mushroom_place_2=2 mushroom_place_3=2 area_take_m_3=1"
     " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | "
     "mushrooms_puzzle=0";
