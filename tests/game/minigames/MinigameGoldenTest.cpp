@@ -10,9 +10,10 @@
 // piece carried, the tower with a tile lifted and the fish puzzle beside the corner panel with a
 // part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
-// pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
-// selected; the flasks at rest on their stand, after a pour and spoiled, their liquid rising with
-// each pour in the mix's colour and their hint tab saying the recipe.
+// pot and dry; the labyrinth with the light passing and its junctions glowing, and the mahjong with
+// a tile selected; the flasks at rest on their stand with their hint tab where every puzzle has it,
+// after a pour, spoiled and with the poison made, their liquid rising with each pour in the mix's
+// colour and their hint tab saying the recipe.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
@@ -1351,6 +1352,12 @@ bool IsEmpty(u32 colour)
 {
     return (colour & 0xFF) < 60 && ((colour >> 8) & 0xFF) < 60 && ((colour >> 16) & 0xFF) < 60;
 }
+// The poison's green: green the strongest channel by far.
+bool IsGreen(u32 colour)
+{
+    const s32 r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return g > 150 && g > r + 60 && g > b + 60;
+}
 // The mix's brown: red over green over blue.
 bool IsMixed(u32 colour)
 {
@@ -1399,6 +1406,32 @@ TEST_F(FlasksInTheDemo, TheLiquidRisesWithEachPourInTheMixsColour)
     EXPECT_TRUE(IsMixed(depths[1])) << std::hex << depths[1];
     EXPECT_TRUE(IsEmpty(depths[2])) << std::hex << depths[2];
     Compare("minigame_flasks_after_a_pour");
+}
+
+// The recipe poured: the poison stands in the vessel from its floor to the gold line and stays
+// there once its glow has passed, while the solved close-up is still open; its tab is gone.
+TEST_F(FlasksInTheDemo, ThePoisonMadeStandsInTheVessel)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    for (s32 i = 0; i < 3; ++i)
+        Click(420.0f, 420.0f, 30);
+    Click(120.0f, 230.0f, 45);
+    for (s32 i = 0; i < 2; ++i)
+        Click(520.0f, 420.0f, 30);
+    Click(220.0f, 230.0f, 45);
+    for (s32 i = 0; i < 2; ++i)
+        Click(620.0f, 420.0f, 30);
+    // Solved, the puzzle is gone (and its tab with it) while the close-up stays a moment.
+    for (s32 i = 0; i < 90 && Live<game::FlaskFilling>() != nullptr; ++i)
+        Frame(16);
+    ASSERT_EQ(Live<game::FlaskFilling>(), nullptr);
+    ASSERT_STREQ(TopScene(), "flask_filling");
+    for (const u32 colour : ColoursAt(kVesselDepths))
+        EXPECT_TRUE(IsGreen(colour)) << std::hex << colour;
+    // Above the gold line the vessel is empty.
+    EXPECT_TRUE(IsEmpty(ColoursAt({CVector2(120.0f, 380.0f)})[0]));
+    Compare("minigame_flasks_poison_made");
 }
 
 // One measure too many: the vessel shakes while the line says the mix is spoiled, then it is empty.
