@@ -4,7 +4,10 @@
 #include "anim/ClipObject.h"
 #include "core/Color.h"
 #include "core/Quad.h"
+#include "core/Vector2.h"
+#include "game/hud/Hud.h"
 #include "game/minigames/MinigameCommon.h"
+#include "game/minigames/MinigameFullScreenSteps.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/AreaObject.h"
 #include "qe/ClipObject.h"
@@ -72,6 +75,13 @@ void FlaskFilling::Load()
     for (MinigameParamReader params(*this); params.Next();)
         if (params.Is("feedback"))
             m_Feedback.SetTextId(params.GetInt());
+    // The full-screen puzzles' captioned button, made and placed as theirs is, so that every puzzle
+    // has its hint in the one place.
+    m_Tab.SetExtrasShown(false);
+    const CPoint2i screen = CHud::GetScreenSize();
+    m_Tab.Init("windows_button_minigame", "font_16", MinigameFullScreenSteps::kButtonCaption,
+               static_cast<float>(screen.X - MinigameFullScreenSteps::kButtonRight),
+               static_cast<float>(screen.Y - MinigameFullScreenSteps::kButtonBottom));
     qe::CScene* scene = GetScene();
     if (!scene)
         return;
@@ -218,6 +228,11 @@ bool FlaskFilling::OnMouseDown(const CPoint2i& point)
         return true;
     if (m_Feedback.OnClick(point))
         return true;
+    if (IsTabShown() && m_Tab.OnClick(point))
+    {
+        MinigameHintFeedback::ToggleSpeechBubble(m_Feedback.GetTextId());
+        return true;
+    }
     const CPoint2i scene = MinigameCommon::ViewToScene(m_View, point);
     const s32 colour = ColourAt(scene);
     if (colour < 0)
@@ -258,12 +273,32 @@ bool FlaskFilling::OnMouseDown(const CPoint2i& point)
 bool FlaskFilling::OnMouseMove(const CPoint2i& point)
 {
     m_MousePosition = point;
-    return false;
+    // Over the tab the hand shows, not the close-up's way out.
+    return IsTabShown() && m_Tab.OnMouseMove(point);
 }
 
 void FlaskFilling::Layout()
 {
     m_Feedback.UpdateRect();
+    PlaceTab();
+}
+
+void FlaskFilling::PlaceTab()
+{
+    const CPoint2i screen = CHud::GetScreenSize();
+    m_Tab.SetPosition(CVector2(static_cast<float>(screen.X - MinigameFullScreenSteps::kButtonRight),
+                               static_cast<float>(screen.Y - MinigameFullScreenSteps::kButtonBottom)));
+}
+
+bool FlaskFilling::IsTabShown() const
+{
+    return m_Active && !m_Solved && m_Feedback.GetTextId() >= 0;
+}
+
+void FlaskFilling::Draw(lv::graphics::CRenderer& renderer)
+{
+    if (IsTabShown())
+        m_Tab.Draw(renderer);
 }
 
 qe::CClipObject* FlaskFilling::RunningClip() const

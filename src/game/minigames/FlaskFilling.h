@@ -3,11 +3,13 @@
 // the front flask turns the stand; a press on the front colour's pouring spot pours one measure
 // into the vessel, whose liquid shows the mix. Exactly 3 blue, 2 yellow and 2 orange make it;
 // one measure too many spoils the mix and empties the vessel. An in-scene minigame that leaves
-// the HUD's hint alone and answers hint questions itself.
+// the HUD's hint alone and answers hint questions itself; its captioned tab, where the full-screen
+// puzzles have theirs, says the feedback text.
 #include "core/FixedString.h"
 #include "core/Point2i.h"
 #include "core/Types.h"
 #include "game/play/Minigame.h"
+#include "game/play/MinigameFullScrBtn.h"
 #include "game/play/MinigameHintFeedback.h"
 
 namespace qe {
@@ -42,6 +44,7 @@ public:
     bool OnMouseDown(const CPoint2i& point) override;
     bool OnMouseMove(const CPoint2i& point) override;
     void Layout() override;
+    void Draw(lv::graphics::CRenderer& renderer) override;
 
     // The colour the measures show: -1 none, one colour's index, or mixed / green.
     s32 Mix() const;
@@ -57,6 +60,9 @@ public:
     qe::CClipObject* GetPour(s32 colour) const { return m_Pours[colour]; }
     qe::CClipObject* GetFinal() const { return m_FinalClip; }
     MinigameHintFeedback& GetFeedback() { return m_Feedback; }
+    const CMinigameFullScrBtn& GetTab() const { return m_Tab; }
+    // The tab shows while the puzzle is on screen, unsolved, with a feedback text to say.
+    bool IsTabShown() const;
 
 private:
     void ClearLiquids();
@@ -72,10 +78,12 @@ private:
     // The hover cursor at rest, else one step of the running animation.
     void Advance();
     void FinishAnimation();
+    void PlaceTab();
 
     u8 m_Solved = 0;
     u8 m_Initialised = 0;
     MinigameHintFeedback m_Feedback;
+    CMinigameFullScrBtn m_Tab;
     qe::CClipObject* m_Spoils[kFlaskCount] = {};
     qe::CAreaObject* m_Flasks[kFlaskCount] = {};
     qe::CClipObject* m_Turns[kFlaskCount] = {};

@@ -104,6 +104,10 @@ void MinigameRaskraska::Skip()
         m_Brush->GetClip().RemoveFlags(kUpsideDown);
         m_Brush->SetPosition(m_BrushHome);
     }
+    // Nor with the last chosen pot's tick: there is nothing left to paint with it.
+    for (qe::CImageObject* label : m_Labels)
+        if (label)
+            label->AddFlags(qe::CSceneObject::kHidden);
     GetSteps().Finish();
     Complete();
 }

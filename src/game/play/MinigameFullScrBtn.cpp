@@ -87,7 +87,7 @@ void CMinigameFullScrBtn::Draw(lv::graphics::CRenderer& renderer)
     DrawFrame(renderer, m_Image, m_Rect, m_Hovered, m_Rect.Width);
     if (m_Font && m_Text)
         renderer.RenderText(m_Font, m_Text, m_Rect, kFullScrTextFlags, 0, white, none, none, none, -1, -1);
-    if (!InBonusMode())
+    if (!InBonusMode() || !m_ExtrasShown)
         return;
     if (m_ExtrasImage)
         DrawFrame(renderer, m_ExtrasImage, m_ExtrasRect, m_ExtrasHovered, m_ExtrasRect.Width);
@@ -100,7 +100,7 @@ bool CMinigameFullScrBtn::OnClick(const CPoint2i& point)
 {
     if (m_Rect.Contains(point.X, point.Y))
         return true;
-    if (InBonusMode() && m_ExtrasRect.Contains(point.X, point.Y))
+    if (InBonusMode() && m_ExtrasShown && m_ExtrasRect.Contains(point.X, point.Y))
         CGameWindow::GetInstance()->SetLevelCompleted();
     return false;
 }
@@ -111,7 +111,7 @@ bool CMinigameFullScrBtn::OnMouseMove(const CPoint2i& point)
     m_ExtrasHovered = 0;
     if (m_Rect.Contains(point.X, point.Y))
         m_Hovered = 1;
-    else if (InBonusMode() && m_ExtrasRect.Contains(point.X, point.Y))
+    else if (InBonusMode() && m_ExtrasShown && m_ExtrasRect.Contains(point.X, point.Y))
         m_ExtrasHovered = 1;
     else
         return false;

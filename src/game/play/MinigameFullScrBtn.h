@@ -40,6 +40,8 @@ public:
     virtual void Deactivate();
     virtual void Reserved(s32, s32) {}
     virtual void SetPosition(const CVector2& centre);
+    // A close-up puzzle keeps the window's own way out of the bonus mode: its button comes alone.
+    void SetExtrasShown(bool shown) { m_ExtrasShown = shown ? 1 : 0; }
 
     const CIntRect& GetRect() const { return m_Rect; }
     const CIntRect& GetExtrasRect() const { return m_ExtrasRect; }
@@ -59,6 +61,7 @@ private:
     CIntRect m_ExtrasRect;
     CVector2 m_Position;
     s32 m_ExtrasHovered = 0;
+    u8 m_ExtrasShown = 1;
 };
 
 } // namespace game

@@ -10,9 +10,10 @@
 // piece carried, the tower with a tile lifted and the fish puzzle beside the corner panel with a
 // part carried; the green board mid-game with lamps lit and the
 // colour stones mid-flip; the chain reaction with a part held and the colouring's brush over a
-// pot; the labyrinth with the light passing and its junctions glowing, and the mahjong with a tile
-// selected; the flasks at rest on their stand, after a pour and spoiled, their liquid rising with
-// each pour in the mix's colour and their hint tab saying the recipe.
+// pot and dry; the labyrinth with the light passing and its junctions glowing, and the mahjong with
+// a tile selected; the flasks at rest on their stand with their hint tab where every puzzle has it,
+// after a pour, spoiled and with the poison made, their liquid rising with each pour in the mix's
+// colour and their hint tab saying the recipe.
 #include "game/play/GameDemoTestSupport.h"
 
 #include "anim/Clip.h"
@@ -35,6 +36,8 @@
 #include "game/minigames/MinigameColorPuzzle.h"
 #include "game/minigames/MinigameColorStones.h"
 #include "game/minigames/MinigameFishPuzzle.h"
+#include "game/minigames/MinigameFullScreenSteps.h"
+#include "game/minigames/MinigameGearsWithChain.h"
 #include "game/minigames/MinigameHanoyTower.h"
 #include "game/minigames/MinigameHexagonRotate.h"
 #include "game/minigames/MinigameKeyCompare.h"
@@ -58,6 +61,7 @@
 #include "game/minigames/S19Lyra.h"
 #include "game/minigames/ScrollLocationNotepad.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/MinisceneView.h"
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "qe/ClipObject.h"
@@ -70,6 +74,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +94,48 @@ protected:
     {
         const CVector2 p = m_Window->GetSceneStack().GetTopView()->SceneToView(CVector2(x, y));
         return CPoint2i(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+    }
+    // The top close-up's own area on the screen, inside its frame.
+    CIntRect CloseUpRect()
+    {
+        const auto* view = dynamic_cast<game::CMinisceneView*>(m_Window->GetSceneStack().GetTopView());
+        return view ? view->GetViewRect() : CIntRect();
+    }
+    // What the objects add to the frame, in design units: the pixels that change when they are
+    // hidden. Empty (width 0) when they add nothing.
+    CIntRect DrawnBy(const std::vector<qe::CSceneObject*>& objects)
+    {
+        std::vector<u32> shown, hidden;
+        u32 width = 0, height = 0;
+        Drawn(shown, width, height);
+        std::vector<bool> wasHidden;
+        for (qe::CSceneObject* object : objects) {
+            wasHidden.push_back(object->HasFlags(qe::CSceneObject::kHidden));
+            object->AddFlags(qe::CSceneObject::kHidden);
+        }
+        Drawn(hidden, width, height);
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (!wasHidden[i])
+                objects[i]->RemoveFlags(qe::CSceneObject::kHidden);
+        if (shown.size() != hidden.size() || width == 0)
+            return CIntRect();
+        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if (shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x]) {
+                    left = std::min(left, static_cast<s32>(x));
+                    right = std::max(right, static_cast<s32>(x));
+                    top = std::min(top, static_cast<s32>(y));
+                    bottom = std::max(bottom, static_cast<s32>(y));
+                }
+        if (right < 0)
+            return CIntRect();
+        const float toDesign = 1366.0f / static_cast<float>(width);
+        const auto design = [toDesign](s32 v) {
+            return static_cast<s32>(std::floor(static_cast<float>(v) * toDesign));
+        };
+        const s32 x0 = design(left), y0 = design(top);
+        return CIntRect(x0, y0, design(right + 1) - x0, design(bottom + 1) - y0);
     }
 };
 
@@ -625,6 +672,33 @@ TEST_F(PuzzleHallGolden, TheFishPuzzleWithPartsPlacedAndOneCarried)
     Compare("minigame_fish_puzzle_carried");
 }
 
+// The parts set in their places keep off the close-up's frame: the blue circle at the fish's right
+// end and the diamond at its lowest point, each carried there by the player, lie whole inside the
+// close-up, a few units clear of its edges.
+TEST_F(PuzzleHallGolden, TheFishPartsInTheirPlacesKeepOffTheFrame)
+{
+    OpenLock("fish_puzzle", "placing_puzzles");
+    auto* fish = Live<game::MinigameFishPuzzle>();
+    ASSERT_NE(fish, nullptr);
+    const CIntRect view = CloseUpRect();
+    ASSERT_GT(view.Width, 0);
+    using Fish = game::MinigameFishPuzzle;
+    for (const s32 part : {2, 9}) {
+        SCOPED_TRACE(part + 1);
+        qe::CImageObject* piece = fish->GetParts().GetPiece(part);
+        const CVector2 from = piece->GetPosition();
+        DispatchClick(OnScreen(from.X, from.Y));
+        DispatchClick(OnScreen(Fish::kTargets[part][0], Fish::kTargets[part][1]));
+        ASSERT_TRUE(fish->IsFixed(part));
+        const CIntRect drawn = DrawnBy({piece});
+        ASSERT_GT(drawn.Width, 0);
+        EXPECT_GE(drawn.X, view.X + 3);
+        EXPECT_GE(drawn.Y, view.Y + 3);
+        EXPECT_LE(drawn.X + drawn.Width, view.X + view.Width - 3);
+        EXPECT_LE(drawn.Y + drawn.Height, view.Y + view.Height - 3);
+    }
+}
+
 // The green board from a seeded start with its first column and first row turned home: their
 // lamps lit, the board drawn by the minigame itself, a cell of the middle mid-turn (blank).
 TEST_F(PuzzleHallGolden, TheGreenBoardMidGameWithLampsLit)
@@ -720,6 +794,20 @@ TEST_F(PuzzleHallGolden, TheColouringWithTheBrushOverAPot)
     Compare("minigame_colouring_over_pot");
 }
 
+// The colouring as it opens, before any pot is chosen: the dry brush over the picture, its bare
+// bristles at the pointer and the ferrule holding them.
+TEST_F(PuzzleHallGolden, TheColouringWithTheDryBrush)
+{
+    OpenLock("raskraska", "chain_colouring_hall");
+    auto* colouring = Live<game::MinigameRaskraska>();
+    ASSERT_NE(colouring, nullptr);
+    m_Application->GetInputDispatcher().DispatchMouseMove(CPoint2i(700, 300), 0, 0);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(colouring->GetSelectedColour(), -1);
+    Compare("minigame_colouring_dry_brush");
+}
+
 // The fish insert as it opens: the four fish in their hollows, which sit in the middle of the
 // stone, as far from its left edge as from its right.
 TEST_F(PuzzleHallGolden, TheFishInsertsHollowsInTheMiddleOfTheStone)
@@ -729,7 +817,8 @@ TEST_F(PuzzleHallGolden, TheFishInsertsHollowsInTheMiddleOfTheStone)
     Compare("minigame_fish_insert");
 }
 
-// The hidden buttons as they open: the strips over the panel, each alone in its row or column.
+// The hidden buttons as they open: the strips over the panel, each alone in its row or column, and
+// over the buttons they cover.
 TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
 {
     OpenLock("hidden_buttons", "hidden_buttons_hall");
@@ -737,6 +826,14 @@ TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
     auto* puzzle = Live<game::HiddenButtonsMinigame>();
     ASSERT_NE(puzzle, nullptr);
     Compare("minigame_hidden_buttons");
+    // A strip covers what lies under it: the buttons 03 and 05 under the strips add nothing to the
+    // frame, while an open one (01) shows.
+    for (const s32 covered : {2, 4}) {
+        qe::CImageObject* button = puzzle->GetButton(covered);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(DrawnBy({button}).Width, 0) << "button " << covered + 1 << " shows through its strip";
+    }
+    EXPECT_GT(DrawnBy({puzzle->GetButton(0)}).Width, 0);
     // Every strip at each of its four steps (91 units apart along its axis) against every other
     // strip at each of its own: no two ever cover the same place.
     struct SStrip
@@ -769,15 +866,15 @@ TEST_F(PuzzleHallGolden, TheHiddenButtonsStrips)
                 }
 }
 
-// The brush paints where the pointer points: with a colour chosen, the end of its tip lies on the
-// pointer's hot spot, upright over the picture and upside down (the tip at the bottom) over a pot.
-// What the brush adds to the frame is found by drawing it once shown and once hidden.
+// The brush paints where the pointer points: dry before any pot is chosen (its bare bristles) and
+// with a colour chosen, the end of its tip lies on the pointer's hot spot, upright over the picture
+// and upside down (the tip at the bottom) over a pot. What the brush adds to the frame is found by
+// drawing it once shown and once hidden.
 TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
 {
     OpenLock("raskraska", "chain_colouring_hall");
     auto* colouring = Live<game::MinigameRaskraska>();
     ASSERT_NE(colouring, nullptr);
-    DispatchClick(CPoint2i(558, 655)); // the green pot
     lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
     qe::CClipObject* brush = colouring->GetBrush();
     ASSERT_NE(brush, nullptr);
@@ -785,9 +882,15 @@ TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
     {
         CPoint2i pointer;
         bool overPot;
+        bool dipped;
     };
-    for (const SCase& c : {SCase{CPoint2i(700, 300), false}, SCase{CPoint2i(690, 650), true}}) {
+    for (const SCase& c : {SCase{CPoint2i(700, 300), false, false}, SCase{CPoint2i(690, 650), true, false},
+                           SCase{CPoint2i(700, 300), false, true}, SCase{CPoint2i(690, 650), true, true}}) {
         SCOPED_TRACE(c.overPot ? "over a pot" : "over the picture");
+        SCOPED_TRACE(c.dipped ? "green" : "dry");
+        if (c.dipped && colouring->GetSelectedColour() < 0)
+            DispatchClick(CPoint2i(558, 655)); // the green pot
+        ASSERT_EQ(colouring->GetSelectedColour(), c.dipped ? 1 : -1);
         dispatcher.DispatchMouseMove(c.pointer, 0, 0);
         Frame(16);
         Frame(16);
@@ -845,6 +948,84 @@ TEST_F(PuzzleHallGolden, TheLabyrinthWithTheLightPassing)
     ASSERT_TRUE(labyrinth->GetGlow(2, 2) && !labyrinth->GetGlow(2, 2)->HasFlags(qe::CSceneObject::kHidden));
     ASSERT_FALSE(labyrinth->IsDone());
     Compare("minigame_labyrinth_light_passing");
+}
+
+// The light carried by the player's chips from the lamp to the golden socket ends there: what its
+// two paths without a far end draw, once the solved board shows the light's way, is the socket's own
+// glow, clear of the board's edges.
+TEST_F(PuzzleHallGolden, TheLightEndsInTheGoldenSocket)
+{
+    WalkTo({"puzzle_hall", "mahjong_hall", "labyrinth_with_light"});
+    auto* labyrinth = Live<game::MinigameLabyrinthWithLight>();
+    ASSERT_NE(labyrinth, nullptr);
+    // The paths ending in socket 13, and the chips' places, taken before the solved puzzle goes.
+    qe::CSceneObject* ends[] = {labyrinth->GetPath(24), labyrinth->GetPath(25)};
+    const s32 sockets[] = {10, 16, 11, 9, 3, 4, 5, 13};
+    std::vector<std::pair<CVector2, CVector2>> moves;
+    for (s32 k = 0; k < 8; ++k)
+        moves.emplace_back(labyrinth->GetTrayChip(k)->GetPosition(),
+                           labyrinth->GetChip(sockets[k] - 1)->GetPosition());
+    for (const auto& [tray, socket] : moves) {
+        DispatchClick(OnScreen(tray.X, tray.Y));
+        DispatchClick(OnScreen(socket.X, socket.Y));
+        for (int i = 0; i < 8; ++i)
+            Frame(16);
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame(16);
+    ASSERT_EQ(Live<game::MinigameLabyrinthWithLight>(), nullptr) << "not solved";
+    for (qe::CSceneObject* end : ends) {
+        ASSERT_NE(end, nullptr);
+        ASSERT_FALSE(end->HasFlags(qe::CSceneObject::kHidden));
+    }
+    const CIntRect drawn = DrawnBy({ends[0], ends[1]});
+    ASSERT_GT(drawn.Width, 0);
+    const CPoint2i socket = OnScreen(840.0f, 60.0f);
+    const CIntRect view = CloseUpRect();
+    EXPECT_GE(drawn.X, socket.X - 50);
+    EXPECT_LE(drawn.X + drawn.Width, socket.X + 50);
+    EXPECT_GE(drawn.Y, socket.Y - 50);
+    EXPECT_LE(drawn.Y + drawn.Height, socket.Y + 50);
+    EXPECT_GT(drawn.Y, view.Y) << "the light runs to the board's top edge";
+    EXPECT_LT(drawn.X + drawn.Width, view.X + view.Width) << "the light runs to the board's right edge";
+}
+
+// The gears' yellow disc stands beside lever 2's stop 4, not over its socket: at each of its four
+// turns it adds nothing to the frame within the socket's rim.
+TEST_F(PuzzleHallGolden, TheYellowDiscLiesBesideItsSocket)
+{
+    WalkTo({"puzzle_hall", "mahjong_hall", "gears_with_chain"});
+    auto* gears = Live<game::MinigameGearsWithChain>();
+    ASSERT_NE(gears, nullptr);
+    qe::CImageObject* disc = gears->GetBlueGear(game::MinigameGearsWithChain::kYellow);
+    ASSERT_NE(disc, nullptr);
+    const float rest = disc->GetAngle();
+    // The socket: the rim of 19 units round the stop, less a unit for the edge's smoothing.
+    const CPoint2i stop = OnScreen(130.0f, 340.0f);
+    const float rim = 18.0f;
+    for (s32 turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        disc->SetAngle(static_cast<float>(turn) * 1.5707964f);
+        std::vector<u32> shown, hidden;
+        u32 width = 0, height = 0;
+        ASSERT_NO_FATAL_FAILURE(Drawn(shown, width, height));
+        disc->AddFlags(qe::CSceneObject::kHidden);
+        ASSERT_NO_FATAL_FAILURE(Drawn(hidden, width, height));
+        disc->RemoveFlags(qe::CSceneObject::kHidden);
+        ASSERT_EQ(shown.size(), hidden.size());
+        const float toWindow = static_cast<float>(width) / 1366.0f;
+        s32 covered = 0;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x) {
+                const float dx = static_cast<float>(x) / toWindow - static_cast<float>(stop.X);
+                const float dy = static_cast<float>(y) / toWindow - static_cast<float>(stop.Y);
+                if (dx * dx + dy * dy <= rim * rim &&
+                    shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x])
+                    ++covered;
+            }
+        EXPECT_EQ(covered, 0);
+    }
+    disc->SetAngle(rest);
 }
 
 // The mahjong with the top layer's tiger selected: the highlight over it.
@@ -1171,6 +1352,12 @@ bool IsEmpty(u32 colour)
 {
     return (colour & 0xFF) < 60 && ((colour >> 8) & 0xFF) < 60 && ((colour >> 16) & 0xFF) < 60;
 }
+// The poison's green: green the strongest channel by far.
+bool IsGreen(u32 colour)
+{
+    const s32 r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return g > 150 && g > r + 60 && g > b + 60;
+}
 // The mix's brown: red over green over blue.
 bool IsMixed(u32 colour)
 {
@@ -1244,6 +1431,32 @@ TEST_F(FlasksInTheDemo, TheLiquidRisesWithEachPourInTheMixsColour)
     EXPECT_FALSE(IsEmpty(rising)) << std::hex << rising << ": the last measure does not rise while it is poured";
 }
 
+// The recipe poured: the poison stands in the vessel from its floor to the gold line and stays
+// there once its glow has passed, while the solved close-up is still open; its tab is gone.
+TEST_F(FlasksInTheDemo, ThePoisonMadeStandsInTheVessel)
+{
+    auto* flasks = OpenFlasks();
+    ASSERT_NE(flasks, nullptr);
+    for (s32 i = 0; i < 3; ++i)
+        Click(420.0f, 420.0f, 30);
+    Click(120.0f, 230.0f, 45);
+    for (s32 i = 0; i < 2; ++i)
+        Click(520.0f, 420.0f, 30);
+    Click(220.0f, 230.0f, 45);
+    for (s32 i = 0; i < 2; ++i)
+        Click(620.0f, 420.0f, 30);
+    // Solved, the puzzle is gone (and its tab with it) while the close-up stays a moment.
+    for (s32 i = 0; i < 90 && Live<game::FlaskFilling>() != nullptr; ++i)
+        Frame(16);
+    ASSERT_EQ(Live<game::FlaskFilling>(), nullptr);
+    ASSERT_STREQ(TopScene(), "flask_filling");
+    for (const u32 colour : ColoursAt(kVesselDepths))
+        EXPECT_TRUE(IsGreen(colour)) << std::hex << colour;
+    // Above the gold line the vessel is empty.
+    EXPECT_TRUE(IsEmpty(ColoursAt({CVector2(120.0f, 380.0f)})[0]));
+    Compare("minigame_flasks_poison_made");
+}
+
 // One measure too many: the vessel shakes while the line says the mix is spoiled, then it is empty.
 TEST_F(FlasksInTheDemo, AMeasureTooManySaysSoAndEmptiesTheVessel)
 {
@@ -1262,15 +1475,30 @@ TEST_F(FlasksInTheDemo, AMeasureTooManySaysSoAndEmptiesTheVessel)
     EXPECT_TRUE(IsEmpty(ColoursAt(kVesselDepths)[0]));
 }
 
-// The hint tab, clicked, says the recipe (the puzzle's line) and leaves the close-up open; the lamp
+// The hint tab stands where the full-screen puzzles have theirs, outside the close-up's frame, above
+// the lamp; clicked, it says the recipe (the puzzle's line) and leaves the close-up open; the lamp
 // still points at the spot to pour.
 TEST_F(FlasksInTheDemo, TheHintTabSaysTheRecipe)
 {
     auto* flasks = OpenFlasks();
     ASSERT_NE(flasks, nullptr);
+    ASSERT_TRUE(flasks->IsTabShown());
+    const CIntRect tab = flasks->GetTab().GetRect();
+    ASSERT_GT(tab.Width, 0);
+    const CPoint2i screen = game::CHud::GetScreenSize();
+    const CPoint2i centre(tab.X + tab.Width / 2, tab.Y + tab.Height / 2);
+    EXPECT_NEAR(centre.X, screen.X - game::MinigameFullScreenSteps::kButtonRight, 1);
+    EXPECT_NEAR(centre.Y, screen.Y - game::MinigameFullScreenSteps::kButtonBottom, 1);
+    const auto* view = dynamic_cast<game::CMinisceneView*>(m_Window->GetSceneStack().GetTopView());
+    ASSERT_NE(view, nullptr);
+    const CIntRect frame = view->GetFrameRect();
+    EXPECT_TRUE(tab.X >= frame.X + frame.Width || tab.Y >= frame.Y + frame.Height)
+        << "the tab lies on the close-up";
     game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
     ASSERT_FALSE(bubble.IsActive());
-    Click(622.0f, 488.0f, 10);
+    DispatchClick(centre);
+    for (s32 i = 0; i < 10; ++i)
+        Frame(16);
     EXPECT_STREQ(TopScene(), "flask_filling");
     ASSERT_TRUE(bubble.IsActive());
     const WChar* recipe = lv::core::CStringTable::Instance().GetString(3307);

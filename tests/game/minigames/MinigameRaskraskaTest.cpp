@@ -148,7 +148,8 @@ private:
 
 // The whole picture: a click before any pot toggles the bubble with string 183 and paints
 // nothing; a pot selects its colour and label; a region of another colour paints nothing; each
-// finished colour shows in "USHER" and "usher_bike"; the last region solves it, once.
+// finished colour shows in "USHER" and "usher_bike"; the last region solves it, once, and leaves
+// no pot ticked.
 TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
 {
     Raskraska* puzzle = Open();
@@ -221,6 +222,12 @@ TEST_F(RaskraskaRig, SolvedByPaintingEveryRegion)
     EXPECT_FLOAT_EQ(brush->GetPosition().X, home.X);
     EXPECT_FLOAT_EQ(brush->GetPosition().Y, home.Y);
     EXPECT_EQ(brush->GetClip().GetFlags() & Raskraska::kUpsideDown, 0);
+    // No pot keeps the tick of the last colour chosen.
+    for (s32 c = 0; c < Raskraska::kColourCount; ++c)
+    {
+        const std::string label = "numb_" + std::to_string(c + 1);
+        EXPECT_FALSE(IsShown(Scene("puzzle_room")->FindImageObject(label.c_str()))) << label;
+    }
     EXPECT_FALSE(lv::gui::CCursorManager::Instance().IsHidden());
     EXPECT_TRUE(Hud().GetInventory().GetState() != game::CHudInventory::kUnavailable);
 }

@@ -673,7 +673,7 @@ const char kMexicansAndCarryPuzzles[] =
     " anim_ghost_boom3_3=2 | girl_with_ghost_puzzle=0"
     "\nfish_insert: | fish_insert_puzzle=0"
     "\nflask_filling: anim_false_1=2 anim_false_2=2 anim_replace_2_3=2 anim_false_3=2 anim_replace_3_1=2"
-    " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_hint=0 flask_filling_puzzle=0"
+    " anim_poison_complete_1=2 anim_poison_complete_2=2 anim_poison_complete_3=2 | flask_filling_puzzle=0"
     "\nmushrooms: mushroom_place_1=2 area_take_m_1=1 mushroom_place_2=2 mushroom_place_3=2 area_take_m_3=1"
     " mushroom_place_4=2 mushroom_place_5=2 mushroom_5=2 area_take_m_5=1 mushroom_place_6=2 | "
     "mushrooms_puzzle=0";
@@ -810,13 +810,14 @@ const char kHiddenButtonsPressed[] = " butt_01=2 butt_02=2 butt_03=2 butt_04=2 b
 // The chain reaction and colouring hall, its two puzzles (the chain reaction's room never opened,
 // its shadows and chain clips hidden) and the bicycle shed, with the colouring's block flags:
 // before it the picture's regions and labels are hidden and so are the colour images of the
-// bicycle shed; painted, the last colour's label stays.
+// bicycle shed; painted, every label is hidden again.
 std::string ChainAndColouring(bool painted)
 {
     return std::string(
                "\nchain_colouring_hall: raskraska_seal=2 physics_seal=2 | raskraska_solved=0 physics_solved=0"
                " open_raskraska=4 open_physics_objects=4 back_to_puzzle_hall=4") +
-           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 | back_to_chain_colouring_hall=4 "
+           (painted ? "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 | "
+                      "back_to_chain_colouring_hall=4 "
                       "raskraska_game=5"
                     : "\nraskraska: numb_1=2 numb_2=2 numb_3=2 numb_4=2 numb_5=2 yellow_01=2 green_01=2 "
                       "blue_01=2 purple_01=2"

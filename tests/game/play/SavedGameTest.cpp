@@ -184,8 +184,8 @@ TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
     const std::string image = Image();
     EXPECT_STREQ(image.c_str() + 8, "demo");
     EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
-    EXPECT_EQ(image.size(), 84230u);
-    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xD22EE2CBu);
+    EXPECT_EQ(image.size(), 84182u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xD8978BF4u);
 }
 
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
