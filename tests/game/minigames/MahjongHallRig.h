@@ -5,6 +5,8 @@
 #include "SwapPuzzleRig.h"
 
 #include "qe/CommandBase.h"
+#include "qe/Quest.h"
+#include "qe/SceneObject.h"
 
 #include <string>
 
