@@ -117,25 +117,31 @@ protected:
         for (size_t i = 0; i < objects.size(); ++i)
             if (!wasHidden[i])
                 objects[i]->RemoveFlags(qe::CSceneObject::kHidden);
-        if (shown.size() != hidden.size() || width == 0)
-            return CIntRect();
-        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
-        for (u32 y = 0; y < height; ++y)
-            for (u32 x = 0; x < width; ++x)
-                if (shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x]) {
-                    left = std::min(left, static_cast<s32>(x));
-                    right = std::max(right, static_cast<s32>(x));
-                    top = std::min(top, static_cast<s32>(y));
-                    bottom = std::max(bottom, static_cast<s32>(y));
-                }
-        if (right < 0)
+        const CIntRect pixels = ChangedPixels(shown, hidden, width, height);
+        if (pixels.Width == 0)
             return CIntRect();
         const float toDesign = 1366.0f / static_cast<float>(width);
         const auto design = [toDesign](s32 v) {
             return static_cast<s32>(std::floor(static_cast<float>(v) * toDesign));
         };
-        const s32 x0 = design(left), y0 = design(top);
-        return CIntRect(x0, y0, design(right + 1) - x0, design(bottom + 1) - y0);
+        const s32 x0 = design(pixels.X), y0 = design(pixels.Y);
+        return CIntRect(x0, y0, design(pixels.X + pixels.Width) - x0, design(pixels.Y + pixels.Height) - y0);
+    }
+    // The pixels in which two frames of that size differ; empty (width 0) when none does.
+    static CIntRect ChangedPixels(const std::vector<u32>& a, const std::vector<u32>& b, u32 width, u32 height)
+    {
+        if (a.size() != b.size() || a.size() < static_cast<size_t>(width) * height || width == 0)
+            return CIntRect();
+        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x)
+                if (a[static_cast<size_t>(y) * width + x] != b[static_cast<size_t>(y) * width + x]) {
+                    left = std::min(left, static_cast<s32>(x));
+                    right = std::max(right, static_cast<s32>(x));
+                    top = std::min(top, static_cast<s32>(y));
+                    bottom = std::max(bottom, static_cast<s32>(y));
+                }
+        return right < 0 ? CIntRect() : CIntRect(left, top, right + 1 - left, bottom + 1 - top);
     }
 };
 
@@ -901,21 +907,12 @@ TEST_F(PuzzleHallGolden, TheBrushTipLiesOnThePointer)
         brush->AddFlags(qe::CSceneObject::kHidden);
         ASSERT_NO_FATAL_FAILURE(Drawn(hidden, width, height));
         brush->RemoveFlags(qe::CSceneObject::kHidden);
-        ASSERT_EQ(shown.size(), hidden.size());
-        s32 left = static_cast<s32>(width), right = -1, top = static_cast<s32>(height), bottom = -1;
-        for (u32 y = 0; y < height; ++y)
-            for (u32 x = 0; x < width; ++x)
-                if (shown[static_cast<size_t>(y) * width + x] != hidden[static_cast<size_t>(y) * width + x]) {
-                    left = std::min(left, static_cast<s32>(x));
-                    right = std::max(right, static_cast<s32>(x));
-                    top = std::min(top, static_cast<s32>(y));
-                    bottom = std::max(bottom, static_cast<s32>(y));
-                }
-        ASSERT_GE(right, 0) << "the brush draws nothing";
+        const CIntRect drawn = ChangedPixels(shown, hidden, width, height);
+        ASSERT_GT(drawn.Width, 0) << "the brush draws nothing";
         // Back to design units: the tip's end and the brush's middle against the pointer.
         const float toDesign = 1366.0f / static_cast<float>(width);
-        const float middle = (static_cast<float>(left + right) * 0.5f) * toDesign;
-        const float end = static_cast<float>(c.overPot ? bottom : top) * toDesign;
+        const float middle = (static_cast<float>(drawn.X + drawn.X + drawn.Width - 1) * 0.5f) * toDesign;
+        const float end = static_cast<float>(c.overPot ? drawn.Y + drawn.Height - 1 : drawn.Y) * toDesign;
         EXPECT_NEAR(middle, static_cast<float>(c.pointer.X), 3.0f);
         EXPECT_NEAR(end, static_cast<float>(c.pointer.Y), 3.0f);
     }
