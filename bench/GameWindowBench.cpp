@@ -141,7 +141,7 @@ int main()
             // The inventory pinned open with 20 items, the last of them flying in from its scene as
             // the measured frames start.
             game::CHudInventory& inventory = hud.GetInventory();
-            const char* const items[] = {"hall/lamp", "hall/key", "hall/chest_closed", "hall/chest_open"};
+            const char* const items[] = {"hall/lamp", "hall/2104", "hall/chest_closed", "hall/chest_open"};
             qe::CQuest& quest = *window->GetQuest();
             for (int i = 0; i < 19; ++i)
                 inventory.AddItem(quest.FindObjectByPath(items[i % 4]), false);

@@ -230,6 +230,11 @@ CPoint2i CInputDispatcher::ScreenToRoot(const CPoint2i& clientPoint) const
     return m_Root->ParentToLocal(CPoint2i(Trunc(x / m_Scale.X), Trunc(y / m_Scale.Y)));
 }
 
+CPoint2i CInputDispatcher::MoveToRoot(const CPoint2i& clientPoint) const
+{
+    return ScreenToRoot(ClampToScreenArea(clientPoint));
+}
+
 CPoint2i CInputDispatcher::RootToScreen(const CPoint2i& rootPoint) const
 {
     if (!m_Root)
@@ -356,7 +361,7 @@ s32 CInputDispatcher::HandleMessage(HWND, u32 message, WPARAM wParam, LPARAM lPa
             }
             return 0;
         }
-        return DispatchMouseMove(ScreenToRoot(inside), MouseFlags(wParam), time);
+        return DispatchMouseMove(MoveToRoot(point), MouseFlags(wParam), time);
     }
     case WM_LBUTTONDOWN:
         Press();

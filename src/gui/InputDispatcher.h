@@ -138,6 +138,9 @@ public:
     // Client pixels to the root's coordinates and back.
     CPoint2i ScreenToRoot(const CPoint2i& clientPoint) const;
     CPoint2i RootToScreen(const CPoint2i& rootPoint) const;
+    // The root point that a mouse move at this client point is dispatched at (clamped into the
+    // picture first).
+    CPoint2i MoveToRoot(const CPoint2i& clientPoint) const;
 
     // The GUI key code of a virtual key (0 for keys the GUI does not know).
     static s32 TranslateKey(s32 virtualKey);

@@ -104,6 +104,22 @@ CVector2 CHud::GetPointerPosition()
     return CVector2((x - view.X) / scale.X, (y - view.Y) / scale.Y);
 }
 
+CVector2 CHud::GetDispatchedPointer()
+{
+    lv::core::CSystemIntegration* platform = lv::core::CSystemIntegration::Current();
+    lv::core::CApplication* application = lv::core::CApplication::Instance();
+    if (!platform || !application)
+        return s_Pointer;
+    const lv::gui::CInputDispatcher& dispatcher = application->GetInputDispatcher();
+    if (dispatcher.GetScale().X == 0 || dispatcher.GetScale().Y == 0)
+        return s_Pointer;
+    CPoint2i point;
+    platform->GetCursorPos(point);
+    platform->ScreenToClient(point);
+    const CPoint2i moved = dispatcher.MoveToRoot(point);
+    return CVector2(static_cast<float>(moved.X), static_cast<float>(moved.Y));
+}
+
 void CHud::SetPointerPosition(const CVector2& point)
 {
     s_Pointer = point;

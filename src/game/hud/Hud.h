@@ -110,6 +110,9 @@ public:
     // last one a mouse move reported.
     static CVector2 GetPointerPosition();
     static void SetPointerPosition(const CVector2& point);
+    // The same pointer as the input dispatcher would hand a move there on: clamped into the
+    // picture and truncated to whole design pixels, as every mouse move reaches the panels.
+    static CVector2 GetDispatchedPointer();
     // The variant (0..2) of a style group of the current profile's looks; 0 without a profile.
     static s32 GetStyleVariant(s32 group);
     // The current profile's values the panels read and change (0 without a profile): its

@@ -651,7 +651,9 @@ void CHudInventory::Update()
             if (search->Entries[i].Object)
                 search->Entries[i].Object->Update();
 
-    const CVector2 pointer = CHud::GetPointerPosition();
+    // Moves arrive in whole design pixels: the system pointer is compared as a move there would
+    // arrive, else in a window scaled to its screen the hover would go at the next frame.
+    const CVector2 pointer = CHud::GetDispatchedPointer();
     if (pointer.X != m_LastPointer.X || pointer.Y != m_LastPointer.Y)
         m_Hover = false;
 }

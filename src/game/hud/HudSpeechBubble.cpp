@@ -74,7 +74,10 @@ void CHudSpeechBubble::Say(const WChar* text, bool untimed)
     }
     const CPoint2i screen = CHud::GetScreenSize();
     m_TextRect = CIntRect((screen.X - width) / 2, kBannerTop, width, height);
-    const s32 frameHeight = m_BannerImage ? m_BannerImage->GetHeight() : height + kBannerTop + kBannerBottom;
+    // The frame keeps its picture's height unless the text needs more: a taller frame grows
+    // upwards, so that the first lines stay inside it, under its top margin.
+    const s32 frameHeight = std::max(m_BannerImage ? static_cast<s32>(m_BannerImage->GetHeight()) : 0,
+                                     height + kBannerTop + kBannerBottom);
     m_FrameRect = CIntRect(m_TextRect.X - kBannerSide, kBannerTop + height + kBannerBottom - frameHeight,
                            width + 2 * kBannerSide, frameHeight);
 }

@@ -59,6 +59,18 @@ TEST_F(HudSpeechBubbleTest, BannerIsCentredAtTheTopAndWidensForTallText)
     EXPECT_EQ(bubble.GetTextRect().X, (1366 - 900) / 2);
 }
 
+// A text taller than the frame's picture leaves room for between the margins: the frame grows
+// upwards to hold it, 12 above and 37 below the text, instead of starting under its first lines.
+TEST_F(HudSpeechBubbleTest, ABannerTallerThanItsFramePictureGrowsTheFrameAboveTheText)
+{
+    game::CHudSpeechBubble bubble;
+    bubble.Say(u"a\nb\nc\nd\ne\nf\ng", false);
+    const CIntRect text = bubble.GetTextRect();
+    ASSERT_EQ(text.Y, 12);
+    ASSERT_GT(text.Height, 120 - 12 - 37);
+    EXPECT_EQ(bubble.GetFrameRect(), CIntRect(text.X - 45, 0, text.Width + 90, 12 + text.Height + 37));
+}
+
 TEST_F(HudSpeechBubbleTest, TimedBannerHidesWhenItsTimeRunsOut)
 {
     game::CHudSpeechBubble bubble;

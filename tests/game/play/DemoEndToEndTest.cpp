@@ -1170,14 +1170,14 @@ const std::map<std::string, std::string>& ExpectedStates()
     const std::string looked =
         " chest_open=2 | take_key=0 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string taken =
-        " key=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " 2104=2 chest_open=2 | take_key=1 open_chest=0 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     const std::string opened =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
+        " 2104=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=4 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=5";
     // After the round the hall's door leads on to the study.
     const std::string passed =
-        " key=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
+        " 2104=2 chest_closed=2 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=0 door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
     // Back from the study the candy is taken.
-    const std::string counted = " key=2 chest_closed=2 candy=7 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=1 "
+    const std::string counted = " 2104=2 chest_closed=2 candy=7 | take_key=1 open_chest=1 look_out_of_window=1 take_candy=1 "
                                 "door_to_hog_room=5 door_to_puzzle_hall=4 look_at_lamp=4 door_to_room2=4";
     const std::string searching = " | next_task=0 back_to_hall=5 hog_room_search=0";
     const std::string cupFound = " hog1_cup=4 | next_task=0 back_to_hall=5 hog_room_search=0";
@@ -1201,9 +1201,9 @@ const std::map<std::string, std::string>& ExpectedStates()
         {"tutorial_skip_question", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"tutorial_skipped", Expected("hud 1 top hall inventory [] cursor -", start, searching)},
         {"task_added", Expected(hall, looked, searching)},
-        {"key_taken", Expected("hud 1 top hall inventory [key] cursor - task 3001", taken, searching)},
-        {"key_on_cursor", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
-        {"key_over_chest", Expected("hud 1 top hall inventory [key] cursor key task 3001", taken, searching)},
+        {"key_taken", Expected("hud 1 top hall inventory [2104] cursor - task 3001", taken, searching)},
+        {"key_on_cursor", Expected("hud 1 top hall inventory [2104] cursor 2104 task 3001", taken, searching)},
+        {"key_over_chest", Expected("hud 1 top hall inventory [2104] cursor 2104 task 3001", taken, searching)},
         {"chest_open", Expected(hall, opened, searching)},
         {"hog_room", Expected(search, opened, searching)},
         {"items_found", Expected(search, opened, found)},

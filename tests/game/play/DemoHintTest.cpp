@@ -84,7 +84,7 @@ TEST_F(DemoHint, AGlowEndsWhenItsObjectIsTakenOrHidden)
     values->Difficulty = 2;
     StartHall();
     qe::CQuest* quest = m_Window->GetQuest();
-    qe::CSceneObject* key = quest->FindObjectByPath("hall/key");
+    qe::CSceneObject* key = quest->FindObjectByPath("hall/2104");
     qe::CSceneObject* chest = quest->FindObjectByPath("hall/chest_closed");
     ASSERT_TRUE(key && chest);
     const game::CHudHint& hint = m_Window->GetHud().GetHint();

@@ -418,8 +418,9 @@ protected:
         ASSERT_EQ(inventory.GetState(), game::CHudInventory::kOpen);
         for (s32 i = 0; i < inventory.GetShownCount(); ++i) {
             const CVector2 cell = inventory.GetCellScreenPosition(i);
-            // Drawn before the next update, which finds the system's pointer a fraction of a
-            // pixel away from the dispatched one (the window is scaled) and drops the hover.
+            // Drawn before the next update: this move puts the system's pointer on the nearest
+            // window pixel, which may lie in the design pixel beside the dispatched one, and the
+            // update drops the hover when the pointer is found elsewhere.
             MoveTo(CPoint2i(static_cast<s32>(cell.X), static_cast<s32>(cell.Y)));
             DrawOnce(*m_Window);
         }

@@ -11,6 +11,7 @@
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/play/SceneStack.h"
 #include "game/play/GameApplication.h"
 #include "game/play/BackgroundSounds.h"
@@ -19,7 +20,9 @@
 #include "game/play/HogItemList.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/LevelMusic.h"
+#include "graphics/ImageHandle.h"
 #include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
 #include "gui/InputDispatcher.h"
 #include "gui/LabelWidget.h"
 #include "gui/InputReplayer.h"
@@ -33,6 +36,7 @@
 #include "qe/SceneView.h"
 #include "qe/BlockBase.h"
 #include "qe/ScriptSet.h"
+#include "support/DemoStringTables.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +137,66 @@ TEST_F(GameWindowDemo, TheHallWithABannerAndTheTaskBoxOpen)
     ASSERT_TRUE(hud.GetTaskList().IsBoxShown());
     ASSERT_TRUE(hud.GetSpeechBubble().IsActive());
     Compare("hud_banner_task_box");
+}
+
+// Mended: a banner's frame kept its picture's height whatever the text, its bottom under the
+// text, so that a text of three lines began over the frame's top edge. The German clock hint
+// wraps to three lines: the frame grows to hold them, and its border stays clear of the text
+// above and below.
+TEST_F(GameWindowDemo, ABannerOfThreeLinesHoldsTheTextInsideItsFrame)
+{
+    StartHall();
+    game::CHudSpeechBubble& bubble = m_Window->GetHud().GetSpeechBubble();
+    const demostrings::CLanguageTable german("de", GAME_DEMO_PACK);
+    bubble.Say(german.Text(3334).c_str(), false);
+    Frame(16);
+    const lv::graphics::CImageHandle* frame = lv::graphics::CTextureManager::Instance().GetImage("windows_window_replica");
+    ASSERT_NE(frame, nullptr);
+    // Three lines of the 16-pixel font need more than the picture leaves between the margins.
+    ASSERT_GT(bubble.GetTextRect().Height, frame->GetHeight() - 12 - 37);
+    ASSERT_LT(bubble.GetTextRect().Height, 70);
+
+    // The banner alone over a colour it does not draw, read back.
+    constexpr u32 kBlank = 0xFFFF00FFu;
+    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+    ASSERT_TRUE(renderer.BeginFrame());
+    renderer.Clear(CColor(kBlank));
+    bubble.Draw(renderer);
+    renderer.Flush();
+    u32* read = nullptr;
+    u32 width = 0, height = 0;
+    ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
+    const std::vector<u32> pixels(read, read + width * height);
+    std::free(read);
+    renderer.EndFrame();
+    const CVector2 scale = *renderer.GetAspectScale();
+    const auto at = [&](u32 x, u32 y) { return pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
+    // The frame's edges down a column of its side margin, past the rounded corner; the text is
+    // the only white.
+    const u32 column = static_cast<u32>(static_cast<float>(bubble.GetFrameRect().X + 22) * scale.X);
+    s32 frameTop = -1, frameBottom = -1, textTop = -1, textBottom = -1;
+    for (u32 y = 0; y < height; ++y) {
+        if (at(column, y) != kBlank) {
+            frameBottom = static_cast<s32>(y);
+            if (frameTop < 0)
+                frameTop = frameBottom;
+        }
+        for (u32 x = 0; x < width; ++x) {
+            const u32 p = at(x, y);
+            if ((p & 0xFF) >= 0xD0 && (p >> 8 & 0xFF) >= 0xD0 && (p >> 16 & 0xFF) >= 0xD0) {
+                textBottom = static_cast<s32>(y);
+                if (textTop < 0)
+                    textTop = textBottom;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(frameTop, 0) << "no frame";
+    ASSERT_GE(textTop, 0) << "no text";
+    // Clear of the border (3 pixels of the picture) by a few pixels more.
+    EXPECT_GE(static_cast<float>(textTop - frameTop) / scale.Y, 8.0f) << "the first line meets the frame's top";
+    EXPECT_GE(static_cast<float>(frameBottom - textBottom) / scale.Y, 8.0f) << "the last line meets the frame's bottom";
+    Compare("hud_banner_three_lines");
 }
 
 TEST_F(GameWindowDemo, TheHallOnANarrowFullScreenLayout)
@@ -276,7 +340,7 @@ TEST_F(GameWindowDemo, TheHallsRoadFromTheKeyThroughTheChestToTheDoorPlayedFromA
 
     StartHall();
     qe::CQuest* quest = m_Window->GetQuest();
-    qe::CSceneObject* key = quest->FindObjectByPath("hall/key");
+    qe::CSceneObject* key = quest->FindObjectByPath("hall/2104");
     qe::CSceneObject* closed = quest->FindObjectByPath("hall/chest_closed");
     qe::CSceneObject* open = quest->FindObjectByPath("hall/chest_open");
     ASSERT_TRUE(key && closed && open);
@@ -422,3 +486,4 @@ TEST_F(GameWindowDemo, AfterTheRoundTheEmptiedSearchRoomLeadsBackToTheHall)
         Frame(16);
     EXPECT_EQ(mainScene(), "hall");
 }
+
