@@ -87,21 +87,15 @@ protected:
     // The game window drawn, and a label drawn over it as the inventory draws its own when given.
     std::vector<u32> Picture(const WChar* label = nullptr, const CPoint2i& pointer = CPoint2i())
     {
-        lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
-        EXPECT_TRUE(renderer.BeginFrame());
-        renderer.Clear(CColor(0xFF000000u));
-        m_Window->Draw(renderer);
-        if (label)
-            renderer.DrawTextAt(lv::core::CFontManager::Instance()->FindFont("font_16"), label,
-                                static_cast<float>(pointer.X + 15), static_cast<float>(pointer.Y - 15), -1, -1, 1.0f,
-                                CColor(), CColor::CColorArgb(0, 0, 0, 0));
-        renderer.Flush();
-        u32* read = nullptr;
+        std::vector<u32> pixels;
         u32 width = 0, height = 0;
-        EXPECT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-        std::vector<u32> pixels(read, read + width * height);
-        std::free(read);
-        renderer.EndFrame();
+        DrawnBy(pixels, width, height, [&](lv::graphics::CRenderer& renderer) {
+            m_Window->Draw(renderer);
+            if (label)
+                renderer.DrawTextAt(lv::core::CFontManager::Instance()->FindFont("font_16"), label,
+                                    static_cast<float>(pointer.X + 15), static_cast<float>(pointer.Y - 15), -1, -1,
+                                    1.0f, CColor(), CColor::CColorArgb(0, 0, 0, 0));
+        });
         return pixels;
     }
     // How many pixels of two pictures differ, and where the first of them lies.

@@ -197,12 +197,20 @@ protected:
     void Drawn(std::vector<u32>& pixels, u32& width, u32& height, bool withBars = false,
                lv::gui::CBaseWidget* widget = nullptr)
     {
+        DrawnBy(pixels, width, height, [&](lv::graphics::CRenderer& renderer) {
+            (widget ? *widget : static_cast<lv::gui::CBaseWidget&>(*m_Window)).Draw(renderer);
+            if (withBars)
+                m_Application->DrawLetterboxBars();
+        });
+    }
+    // A frame that `draw` draws over the `clear` colour, read back from the back buffer.
+    template <typename Draw>
+    void DrawnBy(std::vector<u32>& pixels, u32& width, u32& height, Draw&& draw, u32 clear = 0xFF000000u)
+    {
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
         ASSERT_TRUE(renderer.BeginFrame());
-        renderer.Clear(CColor(0xFF000000u));
-        (widget ? *widget : static_cast<lv::gui::CBaseWidget&>(*m_Window)).Draw(renderer);
-        if (withBars)
-            m_Application->DrawLetterboxBars();
+        renderer.Clear(CColor(clear));
+        draw(renderer);
         renderer.Flush();
         u32* read = nullptr;
         ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));

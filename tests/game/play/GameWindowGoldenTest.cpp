@@ -158,18 +158,11 @@ TEST_F(GameWindowDemo, ABannerOfThreeLinesHoldsTheTextInsideItsFrame)
 
     // The banner alone over a colour it does not draw, read back.
     constexpr u32 kBlank = 0xFFFF00FFu;
-    lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
-    ASSERT_TRUE(renderer.BeginFrame());
-    renderer.Clear(CColor(kBlank));
-    bubble.Draw(renderer);
-    renderer.Flush();
-    u32* read = nullptr;
+    std::vector<u32> pixels;
     u32 width = 0, height = 0;
-    ASSERT_TRUE(renderer.ReadPixels(read, width, height, CIntRect()));
-    const std::vector<u32> pixels(read, read + width * height);
-    std::free(read);
-    renderer.EndFrame();
-    const CVector2 scale = *renderer.GetAspectScale();
+    ASSERT_NO_FATAL_FAILURE(
+        DrawnBy(pixels, width, height, [&](lv::graphics::CRenderer& renderer) { bubble.Draw(renderer); }, kBlank));
+    const CVector2 scale = *m_Application->GetRenderer().GetAspectScale();
     const auto at = [&](u32 x, u32 y) { return pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
     // The frame's edges down a column of its side margin, past the rounded corner; the text is
     // the only white.
