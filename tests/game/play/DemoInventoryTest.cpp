@@ -8,6 +8,7 @@
 #include "gui/CursorManager.h"
 #include "platform/SyntheticInput.h"
 #include "platform/Win32Window.h"
+#include "qe/SceneObject.h"
 
 #include <string>
 #include <vector>
