@@ -4,7 +4,9 @@
 // tests/game/play/golden/*.png (GAME_UPDATE_GOLDEN=1 writes the references instead).
 #include "game/play/GameDemoTestSupport.h"
 
+#include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/StringTable.h"
 #include "core/TimeSystem.h"
 #include "game/frontend/ExtrasWindow.h"
 #include "game/frontend/GenericDialog.h"
@@ -190,6 +192,23 @@ TEST_F(GameWindowDemo, ABannerOfThreeLinesHoldsTheTextInsideItsFrame)
     EXPECT_GE(static_cast<float>(textTop - frameTop) / scale.Y, 8.0f) << "the first line meets the frame's top";
     EXPECT_GE(static_cast<float>(frameBottom - textBottom) / scale.Y, 8.0f) << "the last line meets the frame's bottom";
     Compare("hud_banner_three_lines");
+}
+
+// The puzzle hall in German, whose plaque names run longer than the English: a name wider than
+// its plaque wraps onto a second line under it, instead of being cut at the plaque's edges and
+// running into its neighbour's.
+TEST_F(GameWindowDemo, ThePuzzleHallsPlaqueNamesInGermanStayUnderTheirPlaques)
+{
+    // The game's strings read from the German copy, as a German player's game reads them; the
+    // file system stays while the table holds its views.
+    lv::core::CFileSystem german("de");
+    ASSERT_TRUE(german.MountPack(GAME_DEMO_PACK));
+    lv::core::CStringTable::Instance().Load(german);
+    EXPECT_EQ(std::u16string(lv::core::CStringTable::Instance().GetString(3116)), u"Plättchen tauschen");
+    WalkTo({"puzzle_hall"});
+    if (!HasFatalFailure())
+        Compare("puzzle_hall_plaques_german");
+    lv::core::CStringTable::Instance().Load();
 }
 
 TEST_F(GameWindowDemo, TheHallOnANarrowFullScreenLayout)
