@@ -5,6 +5,7 @@
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/ImageObject.h"
+#include "qe/Scene.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ MinigameColorPuzzle::~MinigameColorPuzzle() = default;
 
 void MinigameColorPuzzle::Load()
 {
+    // The carried piece is lifted above the others by its depth.
+    if (qe::CScene* scene = GetScene())
+        scene->SetDepthSorting(true);
     for (MinigameParamReader params(*this); params.Next();)
     {
         if (params.Is("say_hint"))
@@ -48,6 +52,7 @@ void MinigameColorPuzzle::Skip()
     if (m_Solved)
         return;
     m_Solved = 1;
+    LayDownHeld();
     m_Steps.Finish();
     Complete();
 }
@@ -105,12 +110,18 @@ bool MinigameColorPuzzle::OnMouseDown(const CPoint2i& point)
         m_Returning = 0;
         MinigameCommon::PlaySound(kTakeSound);
         m_Pieces.Pick(piece, m_Steps.GetView(), point);
+        if (qe::CImageObject* object = m_Pieces.GetPiece(piece))
+        {
+            m_RestingDepth = object->GetDepth();
+            object->SetDepth(kHeldDepth);
+        }
         m_PressPoint = point;
         MinigameCommon::SetCursorHidden(true);
         // The picking click stays free for the scene beneath.
         return false;
     }
     const s32 held = m_Pieces.GetHeld();
+    LayDownHeld();
     MinigameCommon::PlaySound(kPlaceSound);
     if (m_Pieces.IsNearTarget(held))
     {
@@ -146,6 +157,12 @@ bool MinigameColorPuzzle::OnMouseMove(const CPoint2i& point)
 void MinigameColorPuzzle::ShowFeedback()
 {
     m_Steps.SayHint();
+}
+
+void MinigameColorPuzzle::LayDownHeld()
+{
+    if (qe::CImageObject* piece = m_Pieces.GetPiece(m_Pieces.GetHeld()))
+        piece->SetDepth(m_RestingDepth);
 }
 
 bool MinigameColorPuzzle::AreAllPlaced() const
