@@ -39,6 +39,15 @@ void MinigameColorPuzzle::Load()
         }
     }
     m_Pieces.FindPieces(GetScene(), "object_", kPieceCount);
+    // A piece still lifted when the game was saved, or the puzzle left, lies down again.
+    for (s32 i = 0; i < kPieceCount; ++i)
+    {
+        qe::CImageObject* piece = m_Pieces.GetPiece(i);
+        if (!piece || !GetScene())
+            continue;
+        m_RestingDepths[i] = GetScene()->GetLaidOutDepth(piece);
+        piece->SetDepth(m_RestingDepths[i]);
+    }
 }
 
 qe::CSceneObject* MinigameColorPuzzle::GetHintObject(const char*)
@@ -111,10 +120,7 @@ bool MinigameColorPuzzle::OnMouseDown(const CPoint2i& point)
         MinigameCommon::PlaySound(kTakeSound);
         m_Pieces.Pick(piece, m_Steps.GetView(), point);
         if (qe::CImageObject* object = m_Pieces.GetPiece(piece))
-        {
-            m_RestingDepth = object->GetDepth();
             object->SetDepth(kHeldDepth);
-        }
         m_PressPoint = point;
         MinigameCommon::SetCursorHidden(true);
         // The picking click stays free for the scene beneath.
@@ -161,8 +167,9 @@ void MinigameColorPuzzle::ShowFeedback()
 
 void MinigameColorPuzzle::LayDownHeld()
 {
-    if (qe::CImageObject* piece = m_Pieces.GetPiece(m_Pieces.GetHeld()))
-        piece->SetDepth(m_RestingDepth);
+    const s32 held = m_Pieces.GetHeld();
+    if (qe::CImageObject* piece = held >= 0 && held < kPieceCount ? m_Pieces.GetPiece(held) : nullptr)
+        piece->SetDepth(m_RestingDepths[held]);
 }
 
 bool MinigameColorPuzzle::AreAllPlaced() const

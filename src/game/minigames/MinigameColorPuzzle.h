@@ -60,8 +60,8 @@ private:
     u8 m_Solved = 0;
     CPoint2i m_PressPoint;
     u8 m_Returning = 0;
-    // The carried piece's own depth, given back when it is put down.
-    float m_RestingDepth = 0.0f;
+    // Each piece's own depth, as the scene's data lays it out: given back when it is put down.
+    float m_RestingDepths[kPieceCount] = {};
     MinigameDragPieces m_Pieces;
 };
 

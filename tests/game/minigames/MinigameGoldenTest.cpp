@@ -674,6 +674,29 @@ TEST_F(PuzzleHallGolden, TheCarriedColourPieceLiesOverAPlacedOne)
         << pieces.GetPiece(0)->GetColor().ToArgb();
 }
 
+// Mended: the lift is the carried piece's alone. A game ended while a piece is in the player's hand
+// saves every depth; at the continue the piece lies among the others as the close-up lays them
+// out, and is not drawn over whatever it is later put under.
+TEST_F(PuzzleHallGolden, APieceCarriedWhenTheGameEndsLiesDownAtTheContinue)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    const auto onScreen = [&](const CVector2& p) { return OnScreen(p.X, p.Y); };
+    DispatchClick(onScreen(colours->GetPieces().GetPiece(6)->GetPosition()));
+    ASSERT_EQ(colours->GetPieces().GetHeld(), 6);
+    EndTheGame(gamedemotest::EGameEnd::Quit);
+
+    OpenLock("colour_puzzle", "placing_puzzles");
+    colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    const game::MinigameDragPieces& pieces = colours->GetPieces();
+    ASSERT_FALSE(pieces.IsHolding());
+    // Each piece lies under the one before it, as the data lists them.
+    for (s32 i = 1; i < pieces.GetCount(); ++i)
+        EXPECT_LT(pieces.GetPiece(i)->GetDepth(), pieces.GetPiece(i - 1)->GetDepth()) << "piece " << i;
+}
+
 // The tower with the top tile moved to the right post and the next one lifted over the middle.
 TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
 {
