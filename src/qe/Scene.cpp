@@ -25,6 +25,16 @@ namespace qe {
 
 using lv::core::ReadU32;
 
+namespace {
+
+// The data lays its objects out front to back: the first at depth 1, each next one unit further.
+float LaidOutDepth(size_t index)
+{
+    return 1.0f - static_cast<float>(index);
+}
+
+} // namespace
+
 CScene::CScene(CQuest* quest, const char* name) : m_Name(name), m_Quest(quest) {}
 
 CScene::~CScene()
@@ -52,13 +62,21 @@ void CScene::InitFromRecord(const u8* record)
     m_Objects.reserve(2 * static_cast<size_t>(count));
 }
 
+float CScene::GetLaidOutDepth(const CSceneObject* object) const
+{
+    for (size_t i = 0; object && i < m_Prototypes.size(); ++i)
+        if (m_Prototypes[i]->GetGuid() == object->GetGuid())
+            return LaidOutDepth(i);
+    return 0.0f;
+}
+
 void CScene::AddPrototype(CSceneObject* prototype)
 {
     if (!prototype)
         return;
     CSceneObject* clone = prototype->Clone();
     NoteJoining(clone);
-    clone->SetDepth(1.0f - static_cast<float>(m_Prototypes.size()));
+    clone->SetDepth(LaidOutDepth(m_Prototypes.size()));
     m_Prototypes.push_back(prototype);
     m_Objects.push_back(clone);
     ++m_ListVersion;

@@ -123,6 +123,9 @@ public:
     CSceneObject* GetObject(s32 index) const { return m_Objects[static_cast<size_t>(index)]; }
     const std::vector<CSceneObject*>& GetObjects() const { return m_Objects; }
     const std::vector<CSceneObject*>& GetPrototypes() const { return m_Prototypes; }
+    // The depth the scene's data lays the object out at, by its place there, whatever depth it
+    // has been given since; 0 for an object the data does not hold.
+    float GetLaidOutDepth(const CSceneObject* object) const;
     // The index in the live list, or the count when the object is not live.
     s32 IndexOf(const CSceneObject* object) const;
     // Changes whenever the live list gains, loses or reorders objects, so that a caller may keep

@@ -5,6 +5,7 @@
 #include "game/minigames/MinigameCommon.h"
 #include "game/minigames/MinigameParamReader.h"
 #include "qe/ImageObject.h"
+#include "qe/Scene.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ MinigameColorPuzzle::~MinigameColorPuzzle() = default;
 
 void MinigameColorPuzzle::Load()
 {
+    // The carried piece is lifted above the others by its depth.
+    if (qe::CScene* scene = GetScene())
+        scene->SetDepthSorting(true);
     for (MinigameParamReader params(*this); params.Next();)
     {
         if (params.Is("say_hint"))
@@ -35,6 +39,15 @@ void MinigameColorPuzzle::Load()
         }
     }
     m_Pieces.FindPieces(GetScene(), "object_", kPieceCount);
+    // A piece still lifted when the game was saved, or the puzzle left, lies down again.
+    for (s32 i = 0; i < kPieceCount; ++i)
+    {
+        qe::CImageObject* piece = m_Pieces.GetPiece(i);
+        if (!piece || !GetScene())
+            continue;
+        m_RestingDepths[i] = GetScene()->GetLaidOutDepth(piece);
+        piece->SetDepth(m_RestingDepths[i]);
+    }
 }
 
 qe::CSceneObject* MinigameColorPuzzle::GetHintObject(const char*)
@@ -48,6 +61,7 @@ void MinigameColorPuzzle::Skip()
     if (m_Solved)
         return;
     m_Solved = 1;
+    LayDownHeld();
     m_Steps.Finish();
     Complete();
 }
@@ -105,12 +119,15 @@ bool MinigameColorPuzzle::OnMouseDown(const CPoint2i& point)
         m_Returning = 0;
         MinigameCommon::PlaySound(kTakeSound);
         m_Pieces.Pick(piece, m_Steps.GetView(), point);
+        if (qe::CImageObject* object = m_Pieces.GetPiece(piece))
+            object->SetDepth(kHeldDepth);
         m_PressPoint = point;
         MinigameCommon::SetCursorHidden(true);
         // The picking click stays free for the scene beneath.
         return false;
     }
     const s32 held = m_Pieces.GetHeld();
+    LayDownHeld();
     MinigameCommon::PlaySound(kPlaceSound);
     if (m_Pieces.IsNearTarget(held))
     {
@@ -146,6 +163,13 @@ bool MinigameColorPuzzle::OnMouseMove(const CPoint2i& point)
 void MinigameColorPuzzle::ShowFeedback()
 {
     m_Steps.SayHint();
+}
+
+void MinigameColorPuzzle::LayDownHeld()
+{
+    const s32 held = m_Pieces.GetHeld();
+    if (qe::CImageObject* piece = held >= 0 && held < kPieceCount ? m_Pieces.GetPiece(held) : nullptr)
+        piece->SetDepth(m_RestingDepths[held]);
 }
 
 bool MinigameColorPuzzle::AreAllPlaced() const

@@ -25,6 +25,9 @@ public:
     static constexpr float kAllowedBottom = 570.0f;
     static constexpr const char* kTakeSound = "locations_park_m05_arch_draw_take";
     static constexpr const char* kPlaceSound = "locations_park_m05_arch_draw_place";
+    // The carried piece's depth: nearer than anything the scene data lays out (their depths run
+    // 1, 0, -1 ...), so the piece in the player's hand is never drawn under a placed one.
+    static constexpr float kHeldDepth = 2.0f;
 
     MinigameColorPuzzle();
     ~MinigameColorPuzzle() override;
@@ -50,10 +53,15 @@ public:
     MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
+    // Gives the carried piece its own depth back.
+    void LayDownHeld();
+
     MinigameFullScreenSteps m_Steps;
     u8 m_Solved = 0;
     CPoint2i m_PressPoint;
     u8 m_Returning = 0;
+    // Each piece's own depth, as the scene's data lays it out: given back when it is put down.
+    float m_RestingDepths[kPieceCount] = {};
     MinigameDragPieces m_Pieces;
 };
 

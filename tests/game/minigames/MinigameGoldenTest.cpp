@@ -633,6 +633,70 @@ TEST_F(PuzzleHallGolden, TheColourPuzzleWithAPiecePlacedAndOneCarried)
     Compare("minigame_colour_puzzle_placing");
 }
 
+// The piece in the player's hand lies over the placed ones: the red piece put in its place and
+// the blue one carried over it by the player's clicks, the pointer shows blue.
+TEST_F(PuzzleHallGolden, TheCarriedColourPieceLiesOverAPlacedOne)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    game::MinigameDragPieces& pieces = colours->GetPieces();
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    const auto onScreen = [&](const CVector2& p) { return OnScreen(p.X, p.Y); };
+    const CPoint2i place = onScreen(pieces.GetTarget(0));
+    DispatchClick(onScreen(pieces.GetPiece(0)->GetPosition()));
+    ASSERT_EQ(pieces.GetHeld(), 0);
+    dispatcher.DispatchMouseMove(place, 0, 0);
+    Frame(16);
+    DispatchClick(place);
+    ASSERT_FALSE(pieces.IsHolding());
+    ASSERT_TRUE(pieces.IsWithinTarget(0));
+
+    DispatchClick(onScreen(pieces.GetPiece(6)->GetPosition()));
+    ASSERT_EQ(pieces.GetHeld(), 6);
+    dispatcher.DispatchMouseMove(place, 0, 0);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(pieces.GetHeld(), 6);
+    ASSERT_EQ(onScreen(pieces.GetPiece(6)->GetPosition()), place);
+
+    std::vector<u32> pixels;
+    u32 width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(Drawn(pixels, width, height));
+    const u32 x = static_cast<u32>(static_cast<float>(place.X) * static_cast<float>(width) / 1366.0f);
+    const u32 y = static_cast<u32>(static_cast<float>(place.Y) * static_cast<float>(height) / 768.0f);
+    ASSERT_LT(x, width);
+    ASSERT_LT(y, height);
+    const u32 shown = pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u;
+    const u32 blue = pieces.GetPiece(6)->GetColor().ToArgb();
+    EXPECT_TRUE(testsupport::GoldenPixelNear(shown, blue, 8))
+        << std::hex << "0x" << shown << " at the pointer, the carried piece is 0x" << blue << " and the placed one 0x"
+        << pieces.GetPiece(0)->GetColor().ToArgb();
+}
+
+// Mended: the lift is the carried piece's alone. A game ended while a piece is in the player's hand
+// saves every depth; at the continue the piece lies among the others as the close-up lays them
+// out, and is not drawn over whatever it is later put under.
+TEST_F(PuzzleHallGolden, APieceCarriedWhenTheGameEndsLiesDownAtTheContinue)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    const auto onScreen = [&](const CVector2& p) { return OnScreen(p.X, p.Y); };
+    DispatchClick(onScreen(colours->GetPieces().GetPiece(6)->GetPosition()));
+    ASSERT_EQ(colours->GetPieces().GetHeld(), 6);
+    EndTheGame(gamedemotest::EGameEnd::Quit);
+
+    OpenLock("colour_puzzle", "placing_puzzles");
+    colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    const game::MinigameDragPieces& pieces = colours->GetPieces();
+    ASSERT_FALSE(pieces.IsHolding());
+    // Each piece lies under the one before it, as the data lists them.
+    for (s32 i = 1; i < pieces.GetCount(); ++i)
+        EXPECT_LT(pieces.GetPiece(i)->GetDepth(), pieces.GetPiece(i - 1)->GetDepth()) << "piece " << i;
+}
+
 // The tower with the top tile moved to the right post and the next one lifted over the middle.
 TEST_F(PuzzleHallGolden, TheTowerWithATileLifted)
 {

@@ -283,34 +283,11 @@ TEST_F(DemoStory, TheRulersLieSolvedAsTheirPlateShowsThem)
 
 namespace {
 
-// How a game is ended: the window's close button, or the quit the window system sends when the
-// program is told to end (SIGTERM arrives so).
-enum class EGameEnd
-{
-    Close,
-    Quit,
-};
+using gamedemotest::EGameEnd;
 
 class DemoStoryEnded : public DemoStory
 {
 protected:
-    // The game ended as the window system ends it; true when the running game was written.
-    void EndTheGame(EGameEnd how)
-    {
-        lv::platform::SSyntheticEvent end;
-        end.Type = how == EGameEnd::Close ? lv::platform::ESyntheticEvent::Close
-                                          : lv::platform::ESyntheticEvent::Quit;
-        HWND window = m_Application->GetSystemIntegration()->GetWindowHandle();
-        ASSERT_TRUE(lv::platform::PushSyntheticEvent(end, lv::platform::GetSdlWindowId(window)));
-        const s32 writes = m_Window->GetSaveWriteCount();
-        lv::platform::MSG msg;
-        while (lv::platform::PeekMessageW(&msg, nullptr, 0, 0, 1)) {
-            lv::platform::TranslateMessage(&msg);
-            lv::platform::DispatchMessageW(&msg);
-        }
-        ASSERT_GT(m_Window->GetSaveWriteCount(), writes) << "the game did not end";
-        game::CSaveFileWriter::Instance().Wait();
-    }
     // The puzzle's block solved (as the frame's skip solves it) and the frame in which that lands.
     void Solve(const char* scene, const char* block)
     {

@@ -21,7 +21,9 @@
 #include "graphics/TexturesAlpha.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
+#include "platform/SyntheticInput.h"
 #include "platform/SystemInfo.h"
+#include "platform/Win32Window.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,14 @@ inline float ReplayNow()
 {
     return static_cast<float>(g_Now);
 }
+
+// How a game is ended: the window's close button, or the quit the window system sends when the
+// program is told to end (SIGTERM arrives so).
+enum class EGameEnd
+{
+    Close,
+    Quit,
+};
 
 class GameDemoFixture : public testing::Test
 {
@@ -217,6 +227,23 @@ protected:
         pixels.assign(read, read + width * height);
         std::free(read);
         renderer.EndFrame();
+    }
+    // The game ended as the window system ends it, and its saved game written.
+    void EndTheGame(EGameEnd how)
+    {
+        lv::platform::SSyntheticEvent end;
+        end.Type = how == EGameEnd::Close ? lv::platform::ESyntheticEvent::Close
+                                          : lv::platform::ESyntheticEvent::Quit;
+        HWND window = m_Application->GetSystemIntegration()->GetWindowHandle();
+        ASSERT_TRUE(lv::platform::PushSyntheticEvent(end, lv::platform::GetSdlWindowId(window)));
+        const s32 writes = m_Window->GetSaveWriteCount();
+        lv::platform::MSG msg;
+        while (lv::platform::PeekMessageW(&msg, nullptr, 0, 0, 1)) {
+            lv::platform::TranslateMessage(&msg);
+            lv::platform::DispatchMessageW(&msg);
+        }
+        ASSERT_GT(m_Window->GetSaveWriteCount(), writes) << "the game did not end";
+        game::CSaveFileWriter::Instance().Wait();
     }
     // A click as the player makes it through the input dispatcher: the pointer moves there, a frame
     // passes, it presses and lets go, and another frame passes.
