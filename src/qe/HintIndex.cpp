@@ -17,10 +17,18 @@ namespace qe::scripts {
 
 namespace {
 
+// The content's order. A set's block records lie back to back in its script image, kind by kind
+// as the set holds its blocks, so a record's place is its block's place in the set. Where the
+// allocator put the block objects would let the same content and input light another object.
+bool InContentOrder(const CBlockBase* a, const CBlockBase* b)
+{
+    return std::less<const u8*>()(a->GetRecord().GetData(), b->GetRecord().GetData());
+}
+
 bool ActionHintBefore(const CActionBlock* a, const CActionBlock* b)
 {
     const int order = std::strcmp(a->GetActiveObjectName(), b->GetActiveObjectName());
-    return order != 0 ? order < 0 : std::less<const CActionBlock*>()(a, b);
+    return order != 0 ? order < 0 : InContentOrder(a, b);
 }
 
 template <typename T, typename Less>
@@ -55,12 +63,12 @@ void CHintIndex::SetActionReady(CActionBlock* block, bool ready)
 
 void CHintIndex::SetSceneReady(CSceneBlock* block, bool ready)
 {
-    SetInHintList(m_Scenes, block, ready, std::less<CSceneBlock*>());
+    SetInHintList(m_Scenes, block, ready, InContentOrder);
 }
 
 void CHintIndex::SetMinigameReady(CMinigameBlock* block, bool ready)
 {
-    SetInHintList(m_Minigames, block, ready, std::less<CMinigameBlock*>());
+    SetInHintList(m_Minigames, block, ready, InContentOrder);
 }
 
 CSceneObject* CHintIndex::FindLocalHint(const char* activeObject) const

@@ -1,7 +1,8 @@
 #pragma once
 // What a scene's script set can do now, kept from the blocks' readiness reports: ready action
-// blocks (by active object name, then identity), available doors and ready minigame blocks. The
-// hint, the map and the cursor ask it what can be used here and where to go next.
+// blocks (by active object name, then their place in the set), available doors and ready
+// minigame blocks (by their place). The hint, the map and the cursor ask it what can be used
+// here and where to go next.
 #include "core/Point2i.h"
 #include "core/Types.h"
 

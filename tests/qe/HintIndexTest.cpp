@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,12 +68,36 @@ protected:
     }
 };
 
-// Of two blocks, the one the index orders first (by address).
+// Two blocks of a set built again side by side in one buffer, the first of the content at the
+// lower or at the higher address, so that where a block lies can be set against its place.
 template <typename T>
-T* FirstOf(T* a, T* b)
+class CPlacedPair
 {
-    return std::less<T*>()(a, b) ? a : b;
-}
+public:
+    CPlacedPair(const T& first, const T& second, bool firstAbove)
+    {
+        First = Place(first, firstAbove ? 1 : 0);
+        Second = Place(second, firstAbove ? 0 : 1);
+    }
+    ~CPlacedPair()
+    {
+        First->~T();
+        Second->~T();
+    }
+    CPlacedPair(const CPlacedPair&) = delete;
+    CPlacedPair& operator=(const CPlacedPair&) = delete;
+
+    T* First = nullptr;
+    T* Second = nullptr;
+
+private:
+    T* Place(const T& block, u32 slot)
+    {
+        return new (m_Slots[slot]) T(block.GetRecord(), block.GetScriptSet(), block.GetWidget());
+    }
+
+    alignas(T) unsigned char m_Slots[2][sizeof(T)];
+};
 
 } // namespace
 
@@ -88,8 +112,7 @@ TEST_F(HintIndexTest, LocalHintTakesTheFirstBlockForTheItemAndSkipsIgnoredOnes)
                         true}});
     quest.Quest().UpdateScripts();
     qe::CScene* scene = quest.Set(0).GetScene();
-    CActionBlock* first = FirstOf(quest.Get<CActionBlock>("a"), quest.Get<CActionBlock>("b"));
-    EXPECT_EQ(scene->FindHint("key", true), first->GetObject());
+    EXPECT_EQ(scene->FindHint("key", true), quest.Object("box"));
     EXPECT_EQ(scene->FindHint("", true), quest.Object("door"));
     EXPECT_EQ(scene->FindHint("gem", false), nullptr);
     EXPECT_FALSE(quest.Set(0).GetHintIndex().HasLocalHint("gem"));
@@ -108,8 +131,7 @@ TEST_F(HintIndexTest, ReadyMinigameAnswersWhenNoActionBlockDoes)
     quest.Quest().UpdateScripts();
     qe::CScene* scene = quest.Set(0).GetScene();
     EXPECT_EQ(scene->GetReadyMinigameCount(), 2u);
-    EXPECT_EQ(scene->GetFirstReadyMinigame(),
-              FirstOf(quest.Get<CMinigameBlock>("ignored game"), quest.Get<CMinigameBlock>("game")));
+    EXPECT_EQ(scene->GetFirstReadyMinigame(), quest.Get<CMinigameBlock>("ignored game"));
     EXPECT_EQ(scene->FindHint("", false), quest.Object("lamp"));
     EXPECT_EQ(scene->FindHint("key", false), quest.Object("box"));
     EXPECT_EQ(scene->FindHint("coin", false), nullptr);
@@ -139,8 +161,7 @@ TEST_F(HintIndexTest, HintWalksTheDoorOfTheShortestWay)
     EXPECT_EQ(quest.Quest().FindScene("far")->FindHint("key", false), quest.Object("door", 1));
 
     // Both at distance 1: the door earlier in the list.
-    CSceneBlock* earlier = FirstOf(quest.Get<CSceneBlock>("one"), quest.Get<CSceneBlock>("two"));
-    EXPECT_EQ(quest.Quest().FindScene("both")->FindHint("key", false), earlier->GetObject());
+    EXPECT_EQ(quest.Quest().FindScene("both")->FindHint("key", false), quest.Object("door", 3));
 
     // Nothing anywhere.
     EXPECT_EQ(hall->FindHint("coin", false), nullptr);
@@ -185,20 +206,18 @@ TEST_F(HintIndexTest, AvailableScenesAndDoorsSplitByTheMinisceneFlag)
     EXPECT_EQ(std::set<qe::CSceneObject*>(doors, doors + 2),
               (std::set<qe::CSceneObject*>{quest.Object("box"), quest.Object("chest")}));
 
-    // The maximum bounds the doors examined, in list order.
-    const CSceneBlock* first = quest.Set(0).GetHintIndex().GetAvailableSceneBlocks()[0];
-    const bool firstIsMini = std::string(first->GetTargetSceneName()) == "close";
-    EXPECT_EQ(hall->GetActiveMiniscenes(scenes, 1), firstIsMini ? 1u : 0u);
-    EXPECT_EQ(hall->GetActiveScenes(scenes, 1), firstIsMini ? 0u : 1u);
+    // The maximum bounds the doors examined, in list order: the room's door comes first.
+    EXPECT_EQ(hall->GetActiveMiniscenes(scenes, 1), 0u);
+    EXPECT_EQ(hall->GetActiveScenes(scenes, 1), 1u);
+    EXPECT_EQ(hall->GetActiveMiniscenes(scenes, 2), 1u);
     EXPECT_EQ(hall->GetActiveScenes(scenes, 0), 0u);
 
-    // A door to a scene the quest lacks ends every list with 0 once it is examined.
-    const CSceneBlock* roomFirst = quest.Set(1).GetHintIndex().GetAvailableSceneBlocks()[0];
-    const bool brokenFirst = std::string(roomFirst->GetTargetSceneName()) == "nowhere";
+    // A door to a scene the quest lacks ends every list with 0 once it is examined; here it is
+    // the first.
     EXPECT_EQ(room->GetActiveScenes(scenes, 8), 0u);
     EXPECT_EQ(room->GetActiveSceneDoors(doors, 8), 0u);
     EXPECT_EQ(room->GetActiveMiniscenes(scenes, 8), 0u);
-    EXPECT_EQ(room->GetActiveScenes(scenes, 1), brokenFirst ? 0u : 1u);
+    EXPECT_EQ(room->GetActiveScenes(scenes, 1), 0u);
 }
 
 TEST_F(HintIndexTest, PlainDoorIsOfferedAgainAfterItsPassage)
@@ -313,4 +332,62 @@ TEST_F(HintIndexTest, BlockObjectsFollowChangesOfTheSceneList)
     EXPECT_FALSE(scene->UpdatePointer({5, 5}, ""));
     EXPECT_EQ(scene->GetPointerResult(nullptr), CHintIndex::kPointerNothing);
     EXPECT_EQ(scene->FindHint("", false), nullptr);
+}
+
+TEST_F(HintIndexTest, TiesGoToTheEarlierBlockOfTheContentWhereverTheBlocksLie)
+{
+    // Two uses that need no item, two doors and two minigames: each pair ties in its list.
+    CBlockQuest quest({{"hall", 1,
+                        {ScriptAction(1, "key", "box"), ScriptAction(2, "candy", "chest"),
+                         ScriptDoor(3, "to room", "door", "room"),
+                         ScriptDoor(4, "to cellar", "lamp", "cellar"),
+                         HintGame(5, "one game", "box"), HintGame(6, "other game", "chest")},
+                        {"door", "box", "chest", "lamp"},
+                        true},
+                       {"room", 2, {}},
+                       {"cellar", 3, {}}});
+    CScriptSet& set = quest.Set(0);
+    for (const bool firstAbove : {false, true})
+    {
+        SCOPED_TRACE(firstAbove ? "the earlier block lies higher" : "the earlier block lies lower");
+        CPlacedPair<CActionBlock> uses(*quest.Get<CActionBlock>("key"), *quest.Get<CActionBlock>("candy"),
+                                       firstAbove);
+        CPlacedPair<CSceneBlock> doors(*quest.Get<CSceneBlock>("to room"),
+                                       *quest.Get<CSceneBlock>("to cellar"), firstAbove);
+        CPlacedPair<CMinigameBlock> games(*quest.Get<CMinigameBlock>("one game"),
+                                          *quest.Get<CMinigameBlock>("other game"), firstAbove);
+        CHintIndex index(&set, 2, 2, 2);
+        for (const bool lastFirst : {true, false})
+        {
+            // Reported in reverse, then in the content's order: the reports' order does not count either.
+            index.SetActionReady(lastFirst ? uses.Second : uses.First, true);
+            index.SetActionReady(lastFirst ? uses.First : uses.Second, true);
+            index.SetSceneReady(lastFirst ? doors.Second : doors.First, true);
+            index.SetSceneReady(lastFirst ? doors.First : doors.Second, true);
+            index.SetMinigameReady(lastFirst ? games.Second : games.First, true);
+            index.SetMinigameReady(lastFirst ? games.First : games.Second, true);
+            ASSERT_EQ(index.GetReadyActions().size(), 2u);
+            EXPECT_EQ(index.GetReadyActions().front(), uses.First);
+            EXPECT_EQ(index.FindLocalHint(""), quest.Object("box"));
+            ASSERT_EQ(index.GetAvailableSceneBlockCount(), 2u);
+            EXPECT_EQ(index.GetAvailableSceneBlocks()[0], doors.First);
+            qe::CScene* scenes[1] = {};
+            ASSERT_EQ(index.GetAvailableScenes(scenes, 1), 1u);
+            EXPECT_EQ(scenes[0], quest.Quest().FindScene("room"));
+            EXPECT_EQ(index.GetFirstReadyMinigame(), games.First);
+
+            // Each block is found again where the order put it.
+            index.SetActionReady(uses.First, false);
+            index.SetSceneReady(doors.First, false);
+            index.SetMinigameReady(games.First, false);
+            EXPECT_EQ(index.FindLocalHint(""), quest.Object("chest"));
+            EXPECT_EQ(index.GetAvailableSceneBlocks()[0], doors.Second);
+            EXPECT_EQ(index.GetFirstReadyMinigame(), games.Second);
+            index.SetActionReady(uses.Second, false);
+            index.SetSceneReady(doors.Second, false);
+            index.SetMinigameReady(games.Second, false);
+            EXPECT_TRUE(index.GetReadyActions().empty());
+            EXPECT_EQ(index.GetAvailableSceneBlockCount() + index.GetReadyMinigameCount(), 0u);
+        }
+    }
 }
