@@ -44,6 +44,7 @@ constexpr s32 kStopAllFadeMs = 500;
 constexpr s32 kAfterStoryMessage = 1906;
 constexpr s32 kQuitQuestion = 19;
 constexpr s32 kRestoreFailureMessage = 1182;
+constexpr s32 kOtherVersionMessage = 1183;
 constexpr u32 kHiddenDisabled = lv::gui::CBaseWidget::Hidden | lv::gui::CBaseWidget::Disabled;
 const char kIntroVideo[] = "video/main_menu.webm";
 const char kIntroMusic[] = "main_menu_music";
@@ -405,8 +406,11 @@ bool CMainMenuWindow::StartGame(bool otherPart, bool thirdPart, bool unused)
             application->SetRootWidget(window);
         return true;
     }
-    // The player's saved game cannot be restored: a new game once the player has read why.
-    const WChar* format = lv::core::CStringTable::Instance().GetString(kRestoreFailureMessage);
+    // The player's saved game cannot be restored (damaged, or saved by another version of the
+    // game): a new game once the player has read why.
+    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
+    const WChar* format = window->IsSaveRefused() ? strings.GetString(kOtherVersionMessage)
+                                                  : strings.GetString(kRestoreFailureMessage);
     const CProfile* profile = CurrentProfile();
     const WString text = InsertName(format ? WStringView(format) : WStringView(),
                                     profile ? WStringView(profile->GetName().GetText()) : WStringView());

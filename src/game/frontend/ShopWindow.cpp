@@ -300,7 +300,10 @@ void CShopWindow::PressMainArea(s32 area)
         if (!files.IsPackMounted(kShopExtrasPack))
             files.MountPack(kShopExtrasPack);
         const CGameWindow::Ptr window(new CGameWindow());
-        window->StartGame(true, true, false, false);
+        // A save of another build gives way to a new game here, as before; only the main menu
+        // tells the player why.
+        if (!window->StartGame(true, true, false, false) && window->IsSaveRefused())
+            window->StartNewGame();
         if (lv::core::CApplication* application = lv::core::CApplication::Instance())
             application->SetRootWidget(window);
         CGameWindow::SetInstance(window.get());

@@ -259,6 +259,7 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
         return true;
     }
     m_GameMode = !otherPart ? 0 : (thirdPart ? 3 : 2);
+    m_SaveRefused = 0;
     const s32 result = LoadProfileSave();
     if (result == kLoadDone)
         return true;
@@ -269,9 +270,11 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
     }
     if (result == kLoadRefused)
     {
-        lv::core::CLog::Instance().Print("game", 2, "The saved game belongs to another build: a new game starts.");
-        StartNewGame();
-        return true;
+        // Nothing of it is damaged: the awards stay.
+        lv::core::CLog::Instance().Print("game", 2,
+                                         "The saved game belongs to another build: it is refused.");
+        m_SaveRefused = 1;
+        return false;
     }
     const WString path = GetSaveFilePath();
     const WString backup = path + u".bp";

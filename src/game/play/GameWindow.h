@@ -59,7 +59,8 @@ public:
         kLoadNothing = 0,
         kLoadDamaged = 1,
         kLoadDone = 2,
-        // Whole and sound, but written by a build whose sections have other sizes.
+        // Whole (its checksum holds), but holding what this build cannot continue: another
+        // build's file.
         kLoadRefused = 3,
     };
 
@@ -83,8 +84,12 @@ public:
     static lv::sound::CAudioManager& GetAudio();
     static void SetAudio(lv::sound::CAudioManager* audio);
 
-    // Starting and levels.
+    // Starting and levels. StartGame continues the profile's saved game of the part, or starts a
+    // new game when there is none; false when a save was found that does not continue: the
+    // player is told before the caller starts a new game. That save was damaged (the awards are
+    // reset) or another build's (IsSaveRefused; the awards stay).
     bool StartGame(bool otherPart, bool thirdPart, bool unused, bool fromExtras);
+    bool IsSaveRefused() const { return m_SaveRefused != 0; }
     void StartNewGame();
     void StartQuest();
     bool StartQuestByIndex(s32 index);
@@ -328,6 +333,7 @@ private:
     std::unique_ptr<CCutscenePlayer> m_CutscenePlayer;
     std::unique_ptr<CBackgroundSounds> m_BackgroundSounds;
     u8 m_Started = 0;
+    u8 m_SaveRefused = 0;
     u8 m_AchievementPopupShown = 0;
     s32 m_PopupElapsed = 0;
     s32 m_PopupDuration = 0;

@@ -383,22 +383,24 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         log.Print(kSaveChannel, 2, "saved game: the section sizes of '%s' do not match", pathText.c_str());
         return kLoadDamaged;
     }
-    // A whole file whose sections another build sized is no damage: it is refused, and nothing
-    // that goes with a damaged save (the player's awards) is touched. Whole means its checksum
-    // holds: a file that fails it is damaged whatever its sizes say.
-    const auto otherBuild = [&]() {
-        if (!IsCompleteSave(data, static_cast<size_t>(size)))
-        {
-            log.Print(kSaveChannel, 2, "saved game: '%s' is damaged: the checksum", pathText.c_str());
-            return kLoadDamaged;
-        }
-        log.Print(kSaveChannel, 2, "saved game: '%s' was written by another build (its section sizes differ); it is refused",
-                  pathText.c_str());
+    // Damage is what the disk did to a file: a cut one is caught above, a changed byte here.
+    if (!IsCompleteSave(data, static_cast<size_t>(size)))
+    {
+        log.Print(kSaveChannel, 2, "saved game: '%s' is damaged: the checksum", pathText.c_str());
+        return kLoadDamaged;
+    }
+    // The file is whole, as some build wrote it: whatever of it this build cannot continue (its
+    // sizes, a quest, scene or block it does not have, state it cannot read) makes it another
+    // build's file. It is refused, and nothing that goes with a damaged save (the player's
+    // awards) is touched.
+    const auto otherBuild = [&](const char* why) {
+        log.Print(kSaveChannel, 2, "saved game: '%s' was written by another build (%s); it is refused",
+                  pathText.c_str(), why);
         return kLoadRefused;
     };
     if (header.HudSize != m_Hud->GetSaveSize() || header.HostSize != m_MinigameHost->GetSaveSize() ||
         header.AmbientSize != m_BackgroundSounds->GetSaveSize())
-        return otherBuild();
+        return otherBuild("its section sizes differ");
 
     // From here on a failure takes back all the attempt changed: the minigames and HUD items
     // it made point into the quest that goes with it. The HUD's pieces each replace the running
@@ -412,15 +414,7 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     m_Loading = 1;
     std::unique_ptr<qe::CQuest> quest(
         qe::CQuestData::Instance().CreateQuest(header.Quest.GetText(), this, this, &GetClock()));
-    // The quest's section is sized by the quest the header names: another size is another build's.
-    if (quest && header.QuestSize != quest->GetStateSize())
-    {
-        quest.reset();
-        m_Loading = 0;
-        return otherBuild();
-    }
     const auto fail = [&](const char* why) {
-        log.Print(kSaveChannel, 2, "saved game: '%s' is damaged: %s", pathText.c_str(), why);
         m_MinigameHost->Clear();
         m_Hud->ResetForLevel();
         while (m_Hud->GetModeDepth() > hudDepth)
@@ -440,21 +434,24 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         }
         quest.reset();
         m_Loading = 0;
-        return kLoadDamaged;
+        return otherBuild(why);
     };
 
     if (!quest)
-        return fail("unknown quest");
+        return fail("an unknown quest");
+    // The quest's section is sized by the quest the header names.
+    if (header.QuestSize != quest->GetStateSize())
+        return fail("the quest section's size differs");
     m_CurrentLocation = header.Scene;
     qe::CScene* scene = quest->FindScene(header.Scene.GetText());
     if (scene == nullptr)
-        return fail("unknown scene");
+        return fail("an unknown scene");
     if (!quest->Load(data + kSaveHeaderSize, size - kSaveHeaderSize))
-        return fail("the quest section");
+        return fail("the quest section does not fit this quest");
     quest->RefreshScripts();
 
     // The later sections come from untrusted bytes too: one bounded reader over the rest of the
-    // file, any error of which makes the file damaged.
+    // file, any error of which refuses the file.
     const s32 sectionsAt = kSaveHeaderSize + header.QuestSize;
     qe::CBinaryReader reader(data + sectionsAt, size - sectionsAt);
     if (!m_Hud->Load(reader, *quest) || reader.HasError())
@@ -465,8 +462,9 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         return fail("the ambient sounds section");
     const s32 checksumAt = sectionsAt + reader.GetPosition();
     const u32 stored = static_cast<u32>(reader.ReadInt32());
+    // The file's checksum holds where its writer put it; another place is another build's sections.
     if (reader.HasError() || stored != lv::core::Crc32(data, static_cast<size_t>(checksumAt)))
-        return fail("the checksum");
+        return fail("its sections end elsewhere");
     m_Loading = 0;
 
     m_Started = 1;

@@ -5,6 +5,8 @@
 
 #include "anim/Clip.h"
 #include "anim/TextObject.h"
+#include "core/ByteOrder.h"
+#include "core/Checksum.h"
 #include "core/PathUtils.h"
 #include "core/StringTable.h"
 
@@ -1128,6 +1130,113 @@ TEST_F(DemoWindows, TheDifficultyChosenOutlastsAGameEndedWithoutQuitting)
     ASSERT_NE(next->GetCurrentProfile(), nullptr);
     EXPECT_EQ(next->GetCurrentProfile()->GetUid(), uid);
     EXPECT_EQ(next->GetCurrentValues()->Difficulty, 2) << "Hard, as chosen";
+}
+
+namespace {
+
+// The saved game an older version leaves when an update renamed the scene the player stood in:
+// the header names a scene this version does not have, and the checksum holds, made again.
+std::string SavedInARenamedScene(std::string bytes, const char* scene)
+{
+    u8* data = reinterpret_cast<u8*>(bytes.data());
+    // The checksum follows the sections, where the checksum of the file up to and with it is 0.
+    const size_t header = 212;
+    EXPECT_GT(bytes.size(), header + 4);
+    if (bytes.size() <= header + 4)
+        return bytes;
+    const size_t sections = header + lv::core::ReadU32(data + 192);
+    u32 crc = lv::core::Crc32(data, sections);
+    size_t at = sections;
+    while (at + 4 <= bytes.size() && lv::core::Crc32Update(crc, data + at, 4) != 0)
+        crc = lv::core::Crc32Update(crc, data + at++, 1);
+    EXPECT_LE(at + 4, bytes.size()) << "no checksum found";
+    if (at + 4 > bytes.size())
+        return bytes;
+    EXPECT_TRUE(CFixedString(scene).WriteRecord(data + 96));
+    lv::core::WriteU32(data + at, lv::core::Crc32(data, at));
+    return bytes;
+}
+
+} // namespace
+
+// Mended: a saved game of another version was refused without a word: Play started the new
+// game's tour, and only the log said why. Play now shows over the menu, in English and German,
+// that the game was saved by another version; its OK starts the new game, and the awards stay
+// as they were.
+TEST_F(DemoWindows, AnotherVersionsSaveIsToldBeforeTheNewGameStartsAndTheAwardsStay)
+{
+    WalkTo({"room2"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
+    const std::filesystem::path file(WideToUtf8(m_Window->GetSaveFilePath()));
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_STREQ(bytes.c_str() + 96 + 8, "room2");
+    const std::string older = SavedInARenamedScene(bytes, "old_room");
+    ASSERT_FALSE(HasFatalFailure());
+
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    game::SProfileValues* values = store->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    const WString name(store->GetCurrentProfile()->GetName().GetText());
+    struct SLanguage
+    {
+        const char* Code;
+        WString Message;
+    };
+    const SLanguage languages[] = {
+        {"", name + u"'s game was saved by another version of the game. A new game starts."},
+        {"de", u"Das Spiel von " + name +
+                   u" wurde mit einer anderen Version des Spiels gespeichert. Ein neues Spiel beginnt."}};
+    for (const SLanguage& language : languages) {
+        SCOPED_TRACE(*language.Code ? language.Code : "en");
+        // The game's strings of that language; the file system stays while the table holds its
+        // views, and the English table comes back however the case ends.
+        std::unique_ptr<lv::core::CFileSystem> translated;
+        struct SEnglishAgain
+        {
+            ~SEnglishAgain() { lv::core::CStringTable::Instance().Load(); }
+        } englishAgain;
+        if (*language.Code) {
+            translated = std::make_unique<lv::core::CFileSystem>(language.Code);
+            ASSERT_TRUE(translated->MountPack(GAME_DEMO_PACK));
+            lv::core::CStringTable::Instance().Load(*translated);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << older;
+        // A returning player with a difficulty and awards.
+        values->Difficulty = 1;
+        for (u16& award : values->Achievements)
+            award = 77;
+
+        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Window.reset();
+        m_Application->GetInputDispatcher().Update();
+        ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindChild(CFixedString("play_button"), true)));
+        EXPECT_EQ(m_Application->GetRootWidget().get(), menu.get())
+            << "the game started before the player was told";
+        const CBaseWindow::Ptr shown = menu->GetModalWindow();
+        auto* message = dynamic_cast<game::CGenericDialog*>(shown.get());
+        ASSERT_NE(message, nullptr) << "nothing was said";
+        ASSERT_NE(message->GetMessageLabel(), nullptr);
+        EXPECT_EQ(WString(message->GetMessageLabel()->GetText()), language.Message);
+        for (const u16 award : values->Achievements)
+            EXPECT_EQ(award, 77);
+
+        ASSERT_NO_FATAL_FAILURE(ClickOn(message->FindChild(CFixedString("ok_button"), true)));
+        m_Application->GetInputDispatcher().Update();
+        m_Window = dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
+        ASSERT_NE(m_Window, nullptr) << "OK started no game";
+        EXPECT_TRUE(m_Window->IsStarted());
+        const qe::CScene* scene = m_Window->GetSceneStack().GetMainView()->GetScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_STREQ(scene->GetName().GetText(), "hall") << "not a new game";
+        for (const u16 award : values->Achievements)
+            EXPECT_EQ(award, 77);
+    }
 }
 
 // Starting a game stores the chosen difficulty in the player's own file and writes nothing

@@ -12,11 +12,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
+#include "qe/BlockBase.h"
 #include "qe/ByteBuffer.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptData.h"
+#include "qe/ScriptEnvironment.h"
 #include "support/WaitUntil.h"
 
 #include <algorithm>
@@ -90,6 +93,28 @@ SSaveGame SaveSectionsOf(game::CGameWindow& window)
     return save;
 }
 
+// What an update that replaced a block by another of its kind leaves in a whole file: the
+// quest section holds the old block's guid where this build has the new one's. The block is the
+// demo hall's key; its guid stands once in the section.
+std::function<void(SSaveGame&)> ChangeABlockGuid(const game::CGameWindow& window)
+{
+    const qe::scripts::CBlockBase* block = window.GetQuest()->GetScriptEnvironment()->FindBlock("take_key");
+    EXPECT_NE(block, nullptr);
+    const u64 guid = block ? block->GetGuid() : 0;
+    return [guid](SSaveGame& s) {
+        std::string bytes(8, '\0'), other(8, '\0');
+        for (size_t i = 0; i < 8; ++i)
+        {
+            bytes[i] = static_cast<char>(guid >> (8 * i));
+            other[i] = static_cast<char>(~guid >> (8 * i));
+        }
+        const size_t at = s.questState.find(bytes);
+        ASSERT_NE(at, std::string::npos) << "the key's guid is not in the quest section";
+        ASSERT_EQ(s.questState.find(bytes, at + 1), std::string::npos) << "the key's guid stands twice";
+        s.questState.replace(at, 8, other);
+    };
+}
+
 class SavedGame : public GameWindowFixture
 {
 protected:
@@ -107,6 +132,21 @@ protected:
         ASSERT_TRUE(Window->StartGame(false, false, false, false));
         Frame(16);
     }
+    // The same with the demo's scripts, so that the quest section holds the blocks' state: they
+    // are compiled from a settings tree of their own, since the fixture's keeps the quest it was
+    // first loaded with.
+    void StartScriptedDemo()
+    {
+        const std::string xml = SavedDemoQuestXml();
+        LoadQuests(xml);
+        m_DemoScripts = std::make_unique<lv::core::CSettings>();
+        ASSERT_TRUE(m_DemoScripts->LoadXmlText(xml));
+        qe::CScriptData::Instance().Compile(m_DemoScripts->GetFirstChild());
+        MakeWindow();
+        ASSERT_TRUE(Window->StartGame(false, false, false, false));
+        Frame(16);
+        ASSERT_NE(Window->GetQuest()->GetScriptEnvironment(), nullptr);
+    }
     // A fresh window without a game, at tutorial step 5, loading the file.
     s32 LoadInFreshWindow(const std::string& path)
     {
@@ -114,6 +154,8 @@ protected:
         Window->SetTutorialStep(5);
         return Window->LoadSaveFile(Utf8ToWide(path));
     }
+
+    std::unique_ptr<lv::core::CSettings> m_DemoScripts;
 };
 
 TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
@@ -190,7 +232,7 @@ TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
 
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
 {
-    StartDemo();
+    ASSERT_NO_FATAL_FAILURE(StartScriptedDemo());
     const SSaveGame good = Sections();
     const std::string path = SavePathText();
     struct SRow
@@ -226,9 +268,12 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"other H", changed([](SSaveGame& s) { s.hudSize += 4; }), 3},
         {"other M", changed([](SSaveGame& s) { s.hostSize += 4; }), 3},
         {"other A", changed([](SSaveGame& s) { s.ambientSize = 25500; }), 3},
-        {"unknown quest", changed([](SSaveGame& s) { s.quest = "nobody"; }), 1},
-        {"unknown scene", changed([](SSaveGame& s) { s.scene = "nowhere"; }), 1},
-        // Another build's quest, whole: refused like the other sections' sizes.
+        // A whole file (its checksum holds) is never damaged: what this build cannot continue
+        // in it makes it another build's, refused. A quest or a scene an update renamed, a
+        // block it replaced, another build's quest size, state this build cannot read.
+        {"unknown quest", changed([](SSaveGame& s) { s.quest = "nobody"; }), 3},
+        {"unknown scene", changed([](SSaveGame& s) { s.scene = "nowhere"; }), 3},
+        {"another block guid", changed(ChangeABlockGuid(*Window)), 3},
         {"other Q", changed([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 3},
         // Sized by another build but failing its checksum: damaged.
         {"other Q, checksum failing", changedBroken([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
@@ -238,16 +283,21 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"rest byte", damaged(ESaveGameDamage::RestByte), 2},
         {"wrapping sizes", damaged(ESaveGameDamage::HugeSizes), 1},
         {"negative Q", damaged(ESaveGameDamage::NegativeSize), 1},
-        {"garbage HUD", changed([](SSaveGame& s) { s.hudState = std::string(64, '\xFF'); }), 1},
+        {"garbage HUD", changed([](SSaveGame& s) { s.hudState = std::string(64, '\xFF'); }), 3},
         // The saved HUD mode 10 is pushed before the rest of the section turns out bad.
         {"HUD popup mode then garbage",
          changed([](SSaveGame& s) {
              s.hudState = s.hudState.substr(0, 8) + std::string(40, '\x7F');
              lv::core::WriteU32(reinterpret_cast<u8*>(s.hudState.data()), 10);
          }),
-         1},
-        {"garbage host", changed([](SSaveGame& s) { s.hostState = std::string("\x05\0\0\0", 4); }), 1},
-        {"garbage ambient", changed([](SSaveGame& s) { s.ambientState = std::string("\x10\0\0\0", 4) + std::string(50, 'x'); }), 1},
+         3},
+        {"garbage host", changed([](SSaveGame& s) { s.hostState = std::string("\x05\0\0\0", 4); }), 3},
+        {"garbage ambient", changed([](SSaveGame& s) { s.ambientState = std::string("\x10\0\0\0", 4) + std::string(50, 'x'); }), 3},
+        // The same files with a bit flipped stay damaged.
+        {"unknown scene, a bit flipped", changedBroken([](SSaveGame& s) { s.scene = "nowhere"; }), 1},
+        {"another block guid, a bit flipped", changedBroken(ChangeABlockGuid(*Window)), 1},
+        {"garbage HUD, a bit flipped",
+         changedBroken([](SSaveGame& s) { s.hudState = std::string(64, '\xFF'); }), 1},
     };
     for (const SRow& row : rows)
     {
@@ -276,6 +326,7 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         if (row.expected == 1 || row.expected == 3)
         {
             EXPECT_TRUE(log.Contains("saved game:")) << log.Text();
+            EXPECT_EQ(log.Contains("written by another build"), row.expected == 3) << log.Text();
         }
     }
 }
@@ -733,9 +784,10 @@ void PutLittleEndian(std::string& text, size_t at, u64 value, s32 bytes)
         text[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A save whose only fault is a host section the host refuses is as damaged as a torn one: the game
-// starts from the backup, puts it back as the save, and keeps no minigame of the refused attempt.
-TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
+// A whole save whose only fault is a host section the host refuses (another build's minigames)
+// is another build's file, not a torn one: it is refused, neither it nor its backup is loaded or
+// rewritten, and no minigame of the refused attempt is kept.
+TEST_F(SavedGameHost, ARefusedHostSectionMakesTheSaveAnotherBuildsFile)
 {
     ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
     const std::string backup = ReadSaveText(SavePathText());
@@ -754,10 +806,10 @@ TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
         const char* logged;
     } cases[] = {
         {"as saved", 0, 2, 4, nullptr},
-        {"one minigame more", 0, 3, 4, "is damaged: the minigame host section"},
-        {"one minigame fewer", 0, 1, 4, "is damaged: the minigame host section"},
+        {"one minigame more", 0, 3, 4, "written by another build (the minigame host section)"},
+        {"one minigame fewer", 0, 1, 4, "written by another build (the minigame host section)"},
         {"a block of no live minigame", 16, 0x7777, 8, "no minigame of block 30583 to load"},
-        {"a state the minigame refuses", 12, 0xFFFFFFFFu, 4, "is damaged: the minigame host section"},
+        {"a state the minigame refuses", 12, 0xFFFFFFFFu, 4, "written by another build (the minigame host section)"},
     };
     for (const auto& c : cases)
     {
@@ -769,16 +821,20 @@ TEST_F(SavedGameHost, ARefusedHostSectionMakesTheGameStartFromTheBackup)
         WriteSaveBytes(SavePathText(".bp"), backup);
         CScratchLogCapture log;
         MakeWindow();
-        ASSERT_TRUE(Window->StartGame(false, false, false, false));
+        EXPECT_EQ(Window->StartGame(false, false, false, false), c.logged == nullptr);
+        EXPECT_TRUE(ReadSaveText(SavePathText()) == bytes);
+        EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == backup);
+        if (c.logged) {
+            EXPECT_TRUE(Window->IsSaveRefused());
+            EXPECT_EQ(Host().GetLiveCount(), 0);
+            EXPECT_EQ(minigametest::g_Alive, 0);
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+            continue;
+        }
         ASSERT_EQ(Host().GetLiveCount(), 2);
         EXPECT_EQ(minigametest::g_Alive, 2);
-        const s32 expected = c.logged ? 41 : 51;
-        EXPECT_EQ(Live(0)->State, expected);
-        EXPECT_EQ(Live(1)->State, expected + 1);
-        EXPECT_TRUE(ReadSaveText(SavePathText()) == (c.logged ? backup : bytes));
-        if (c.logged) {
-            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-        }
+        EXPECT_EQ(Live(0)->State, 51);
+        EXPECT_EQ(Live(1)->State, 52);
     }
 }
 
@@ -1059,24 +1115,34 @@ TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamage
 }
 
 // Mended: a save refused only for another build's section sizes was taken for damage, and the
-// player's awards were cleared with it.
-// The same for an older build's quest of another size (an update that grew the quest), while a
-// file of that build that fails its checksum is damage and clears them as before.
+// player's awards were cleared with it. The same for an older build's quest of another size (an
+// update that grew the quest), and for a whole file naming a scene or holding a block guid this
+// build does not have (an update renamed the scene the player stood in, or replaced a block);
+// while a file that fails its checksum, or is cut, is damage and clears them as before. Refused,
+// nothing starts until the player is told: the new game starts after.
 TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwardsStay)
 {
-    StartDemo();
+    ASSERT_NO_FATAL_FAILURE(StartScriptedDemo());
     const SSaveGame good = Sections();
     struct SCase
     {
         const char* name;
         std::function<void(SSaveGame&)> change;
-        bool broken;
+        // The disk's damage to the file written: none, a bit flipped or the file cut.
+        std::function<void(std::string&)> damage;
     };
+    const auto flip = [](std::string& bytes) { bytes[300] ^= 1; };
+    const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
     const SCase cases[] = {
-        {"another HUD size", [](SSaveGame& s) { s.hudSize += 4; }, false},
-        {"an older quest, smaller", [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, false},
+        {"another HUD size", [](SSaveGame& s) { s.hudSize += 4; }, nullptr},
+        {"an older quest, smaller", [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); },
+         nullptr},
+        {"another scene", [](SSaveGame& s) { s.scene = "old_hall"; }, nullptr},
+        {"another block guid", ChangeABlockGuid(*Window), nullptr},
         {"an older quest, failing its checksum",
-         [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, true},
+         [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, flip},
+        {"another scene, failing its checksum", [](SSaveGame& s) { s.scene = "old_hall"; }, flip},
+        {"another block guid, cut", ChangeABlockGuid(*Window), cut},
     };
     game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
     for (const SCase& c : cases)
@@ -1084,21 +1150,28 @@ TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwar
         SCOPED_TRACE(c.name);
         SSaveGame other = good;
         c.change(other);
+        ASSERT_FALSE(HasFatalFailure());
         std::string bytes = lv::content::WriteSaveGame(other);
-        if (c.broken)
-            bytes[300] ^= 1;
+        if (c.damage)
+            c.damage(bytes);
         WriteSaveBytes(SavePathText(), bytes);
         WriteSaveBytes(SavePathText(".bp"), bytes);
         for (u16& value : values->Achievements)
-            value = 1001;
+            value = 77;
         CScratchLogCapture log;
         MakeWindow();
-        EXPECT_EQ(Window->StartGame(false, false, false, false), !c.broken);
-        EXPECT_EQ(Window->IsStarted(), !c.broken);
-        EXPECT_EQ(Window->GetQuest() != nullptr, !c.broken);
-        EXPECT_EQ(log.Contains("written by another build"), !c.broken) << log.Text();
+        EXPECT_FALSE(Window->StartGame(false, false, false, false));
+        EXPECT_EQ(Window->IsSaveRefused(), !c.damage);
+        EXPECT_FALSE(Window->IsStarted());
+        EXPECT_EQ(Window->GetQuest(), nullptr);
+        EXPECT_EQ(log.Contains("written by another build"), !c.damage) << log.Text();
         for (u16 value : values->Achievements)
-            EXPECT_EQ(value, c.broken ? 0 : 1001);
+            EXPECT_EQ(value, c.damage ? 0 : 77);
+        // Once the player was told, the new game.
+        Window->StartNewGame();
+        EXPECT_TRUE(Window->IsStarted());
+        ASSERT_NE(Window->GetQuest(), nullptr);
+        EXPECT_STREQ(Window->GetSceneStack().GetMainView()->GetScene()->GetName().GetText(), "hall");
     }
 }
 
