@@ -32,6 +32,9 @@ void CActionBlock::OnTreeFinished()
 {
     if (!m_Activated)
     {
+        // An input heard while the other commands ran may have made the block ready.
+        if (IsReady())
+            GetScriptSet()->SetActionReady(this, true);
         Resume();
         return;
     }
@@ -92,10 +95,11 @@ void CActionBlock::Unblock()
 
 bool CActionBlock::Load(CBinaryReader& reader)
 {
-    CBlockBase::Load(reader);
-    if (IsDone())
-        m_Activated = true;
-    NotifyLoaded(IsDone());
+    if (!CBlockBase::Load(reader))
+        return false;
+    // A block is activated from its use until its reset; no tree runs in a saved game, so only
+    // a done block was.
+    m_Activated = IsDone();
     return true;
 }
 

@@ -59,11 +59,4 @@ void CAutoActionBlock::Unblock()
     TryStart();
 }
 
-bool CAutoActionBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(IsDone());
-    return true;
-}
-
 } // namespace qe::scripts

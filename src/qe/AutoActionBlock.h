@@ -18,10 +18,10 @@ public:
     void Reset() override;
     void Activate() override;
     void GetInputLists(SInputLists& out) const override { out.Add(m_Unblock.GetList()); }
+    void GetInputSets(SInputSets& out) override { out.Add(m_Unblock); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override;
-    bool Load(CBinaryReader& reader) override;
 
     bool IsDone() const { return HasFlag(kDone); }
 

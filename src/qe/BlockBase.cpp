@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
+#include "qe/BlockInputSet.h"
 #include "qe/CommandBase.h"
 #include "qe/CommandFactory.h"
 #include "qe/Scene.h"
@@ -25,12 +26,31 @@ CBlockBase::~CBlockBase() = default;
 void CBlockBase::Save(CBinaryWriter& writer)
 {
     writer.WriteByte(m_Flags);
+    SInputSets sets;
+    GetInputSets(sets);
+    for (u32 i = 0; i < sets.Count; ++i)
+        sets.Set[i]->Save(writer);
 }
 
 bool CBlockBase::Load(CBinaryReader& reader)
 {
     m_Flags = static_cast<u8>(reader.ReadByte());
-    return true;
+    SInputSets sets;
+    GetInputSets(sets);
+    for (u32 i = 0; i < sets.Count; ++i)
+        if (!sets.Set[i]->Load(reader))
+            return false;
+    return !reader.HasError();
+}
+
+s32 CBlockBase::GetSaveSize()
+{
+    s32 size = 1;
+    SInputSets sets;
+    GetInputSets(sets);
+    for (u32 i = 0; i < sets.Count; ++i)
+        size += sets.Set[i]->GetSaveSize();
+    return size;
 }
 
 bool CBlockBase::DependsOn(const CBlockBase* block) const
@@ -116,10 +136,10 @@ void CBlockBase::Fire(bool releasing)
         environment->Release(outermost);
 }
 
-void CBlockBase::NotifyLoaded(bool done)
+bool CBlockBase::IsRestoring() const
 {
-    if ((done || HasFlag(kHasFired)) && !HasFlag(kNoticePending))
-        NotifyListeners(true);
+    const CScriptEnvironment* environment = GetEnvironment();
+    return environment && environment->IsRestoring();
 }
 
 void CBlockBase::DeliverLoadedNotice()
@@ -215,6 +235,18 @@ void CBlockBase::Resume()
 {
     if (m_Set)
         m_Set->Resume();
+}
+
+void CBlockBase::HoldSaves()
+{
+    if (CScriptEnvironment* environment = GetEnvironment())
+        environment->Hold();
+}
+
+void CBlockBase::ReleaseSaves()
+{
+    if (CScriptEnvironment* environment = GetEnvironment())
+        environment->Release();
 }
 
 } // namespace qe::scripts

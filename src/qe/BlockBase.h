@@ -21,6 +21,7 @@ class CSceneObject;
 
 namespace qe::scripts {
 
+class CBlockInputSet;
 class CCommandBase;
 class CScriptEnvironment;
 class CScriptSet;
@@ -36,10 +37,6 @@ public:
     // A flag no kind uses for itself: the block has fired and its listeners are still to be told.
     // A save built then keeps it, and the continue delivers the notice again, loudly.
     static constexpr u8 kNoticePending = 0x80;
-    // Nor this one, kept by the kinds that have no done state (a scene's event without commands,
-    // a passage, a command set, a cycle): the block has told its listeners since it was last
-    // reset. A loaded game's listeners record its notice as they record a done block's.
-    static constexpr u8 kHasFired = 0x40;
 
     CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget);
     virtual ~CBlockBase();
@@ -59,13 +56,26 @@ public:
         void Add(const SGuidList& list) { List[Count++] = list; }
     };
     virtual void GetInputLists(SInputLists& out) const = 0;
+    // The input sets the block keeps: what it has heard through its lists since each was last
+    // cleared. They decide what it does next, so they are saved with it.
+    struct SInputSets
+    {
+        static constexpr u32 kMax = 4;
+        CBlockInputSet* Set[kMax] = {};
+        u32 Count = 0;
+        void Add(CBlockInputSet& set) { Set[Count++] = &set; }
+    };
+    virtual void GetInputSets(SInputSets& out) { (void)out; }
     // Whether the block's guid is in one of this block's input lists.
     bool DependsOn(const CBlockBase* block) const;
     virtual void OnInputFired(CBlockBase* source, bool quiet) = 0;
     virtual void Block() = 0;
     virtual void Unblock() = 0;
+    // The flags byte, then each input set's bits.
     virtual void Save(CBinaryWriter& writer);
+    // False when the bytes do not fit the block's lists.
     virtual bool Load(CBinaryReader& reader);
+    s32 GetSaveSize();
 
     // Takes the array (called once by the environment).
     void SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 count);
@@ -106,15 +116,17 @@ protected:
     virtual void OnTreeFinished() {}
     void Pause();
     void Resume();
+    // No save is built between these (one asked for meanwhile is built at the release).
+    void HoldSaves();
+    void ReleaseSaves();
     // The block fires: every listener is told, loudly. 'releasing': the block still holds the
     // pause of the work that led here (its finished tree, its minigame's completion), let go
     // here. From the firing until the last listener is told the notice is pending, and a save is
     // built just before the listeners hear of it; the listeners' own steps are held from the save.
     void Fire(bool releasing);
-    // Load's step: a block loaded as done, or as having fired since its reset, has its listeners
-    // record it quietly, unless its notice was still pending when the game was saved (it is then
-    // delivered after the load).
-    void NotifyLoaded(bool done);
+    // While a loaded game is refreshed: readiness is reported again, nothing fires or starts
+    // that the saved game had not started.
+    bool IsRestoring() const;
     // The live object of that name in the block's scene (null when none); the answer is kept
     // while the scene's object list stays the same, as the hint and the cursor ask on every
     // move. One name per block.

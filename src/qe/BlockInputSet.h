@@ -5,6 +5,11 @@
 #include "qe/ScriptRecords.h"
 #include <vector>
 
+namespace qe {
+class CBinaryReader;
+class CBinaryWriter;
+} // namespace qe
+
 namespace qe::scripts {
 
 class CBlockBase;
@@ -25,6 +30,15 @@ public:
     const SGuidList& GetList() const { return m_List; }
     u32 GetExpectedCount() const { return m_List.count; }
     u32 GetReceivedCount() const { return static_cast<u32>(m_Received.size()); }
+    // The guids heard so far, ascending.
+    const std::vector<u64>& GetReceived() const { return m_Received; }
+
+    // Saved as one bit per entry of the list (set where that entry's guid was heard), so that a
+    // continued game's blocks wait for exactly what they waited for.
+    s32 GetSaveSize() const { return static_cast<s32>((m_List.count + 7) / 8); }
+    void Save(CBinaryWriter& writer) const;
+    // False when the bytes run out or set a bit past the list's end.
+    bool Load(CBinaryReader& reader);
 
 private:
     SGuidList m_List;

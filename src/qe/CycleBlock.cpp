@@ -24,7 +24,6 @@ void CCycleBlock::Reset()
         return;
     }
     m_Resetting = true;
-    SetFlag(kHasFired, false);
     for (CBlockBase* member : GetMembers())
         member->Reset();
     m_Resetting = false;
@@ -34,13 +33,13 @@ void CCycleBlock::Reset()
 
 void CCycleBlock::Refresh()
 {
-    if (!HasFlag(kMembersBlocked))
+    // Its listeners heard of it when the game first ran: a loaded game's sets hold that already.
+    if (!HasFlag(kMembersBlocked) && !IsRestoring())
         FireCycle();
 }
 
 void CCycleBlock::FireCycle()
 {
-    SetFlag(kHasFired, true);
     Fire(false);
 }
 
@@ -48,6 +47,12 @@ void CCycleBlock::GetInputLists(SInputLists& out) const
 {
     CGroupBlock::GetInputLists(out);
     out.Add(m_Loop.GetList());
+}
+
+void CCycleBlock::GetInputSets(SInputSets& out)
+{
+    CGroupBlock::GetInputSets(out);
+    out.Add(m_Loop);
 }
 
 void CCycleBlock::OnInputFired(CBlockBase* source, bool quiet)
@@ -60,13 +65,6 @@ void CCycleBlock::OnInputFired(CBlockBase* source, bool quiet)
         Reset();
         m_Loop.Clear();
     }
-}
-
-bool CCycleBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(false);
-    return true;
 }
 
 } // namespace qe::scripts

@@ -12,8 +12,8 @@ public:
 
     void Refresh() override;
     void Reset() override;
-    bool Load(CBinaryReader& reader) override;
     void GetInputLists(SInputLists& out) const override;
+    void GetInputSets(SInputSets& out) override;
     void OnInputFired(CBlockBase* source, bool quiet) override;
 
 protected:

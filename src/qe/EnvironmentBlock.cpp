@@ -29,7 +29,6 @@ bool CEnvironmentBlock::TryUse(const CSceneObject* object, const char* activeObj
 
 void CEnvironmentBlock::OnTreeFinished()
 {
-    SetFlag(kHasFired, true);
     Fire(true);
 }
 
@@ -63,15 +62,7 @@ void CEnvironmentBlock::Reset()
 {
     m_BlockSet.Clear();
     m_Unblock.Clear();
-    SetFlag(kHasFired, false);
     SetFlag(kLocked, !m_Unblock.IsComplete());
-}
-
-bool CEnvironmentBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(false);
-    return true;
 }
 
 } // namespace qe::scripts

@@ -20,6 +20,7 @@ public:
     void Reset() override {}
     void Activate() override {}
     void GetInputLists(SInputLists& out) const override;
+    void GetInputSets(SInputSets& out) override { out.Add(m_BlockSet); out.Add(m_Unblock); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override {}
     void Unblock() override {}

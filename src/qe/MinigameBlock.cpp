@@ -110,8 +110,8 @@ void CMinigameBlock::Unblock()
 
 bool CMinigameBlock::Load(CBinaryReader& reader)
 {
-    CBlockBase::Load(reader);
-    NotifyLoaded(IsDone());
+    if (!CBlockBase::Load(reader))
+        return false;
     if (!IsDone() && HasFlag(kCompleted))
         Pause(); // completed, waiting for the update that completes the block, as when it was saved
     return true;

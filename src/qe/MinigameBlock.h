@@ -25,6 +25,7 @@ public:
     void Reset() override {}
     void Activate() override;
     void GetInputLists(SInputLists& out) const override;
+    void GetInputSets(SInputSets& out) override { out.Add(m_Unblock); out.Add(m_Conditions); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override;
     void Unblock() override;

@@ -34,11 +34,4 @@ void COrBlock::Unblock()
     TryFire();
 }
 
-bool COrBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(IsDone());
-    return true;
-}
-
 } // namespace qe::scripts

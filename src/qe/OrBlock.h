@@ -23,7 +23,6 @@ public:
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override;
-    bool Load(CBinaryReader& reader) override;
 
     bool IsDone() const { return HasFlag(kDone); }
 

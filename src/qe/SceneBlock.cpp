@@ -40,7 +40,8 @@ void CSceneBlock::ReportReady(bool ready)
 
 void CSceneBlock::Refresh()
 {
-    if (!m_Unblock.IsComplete())
+    // A loaded door keeps its lock as saved: its unblock set is emptied once it has opened it.
+    if (!m_Unblock.IsComplete() && !IsRestoring())
         SetFlag(kLocked, true);
     ReportReady(IsAvailable());
 }
@@ -49,7 +50,6 @@ void CSceneBlock::Reset()
 {
     m_BlockSet.Clear();
     m_Unblock.Clear();
-    SetFlag(kHasFired, false);
     SetFlag(kLocked, !m_Unblock.IsComplete());
     ReportReady(IsAvailable());
 }
@@ -80,9 +80,13 @@ void CSceneBlock::OpenScene()
     lv::core::WriteU32(record.data() + 104, 1);
     PutSceneBlockName(record, 108, "scene");
     PutSceneBlockName(record, 108 + CScriptName::kSize, GetTargetSceneName());
+    // The scene's events, run as it opens, may ask for a save: it waits until the door has
+    // stepped past its opening.
+    HoldSaves();
     SetPhase(kOpening);
     if (StartTreeUnpaused(CCommandRecord(record.data())))
         CheckTree();
+    ReleaseSaves();
 }
 
 void CSceneBlock::PostOpen()
@@ -105,17 +109,22 @@ void CSceneBlock::OnTreeFinished()
     switch (GetPhase())
     {
     case kPreOpen:
+        // Between its commands before and the opening the door is halfway through its use: the
+        // save that the pause's end asks for waits until the door has opened.
+        HoldSaves();
         Resume();
         OpenScene();
+        ReleaseSaves();
         break;
     case kOpening:
         PostOpen();
         break;
     default:
         SetPhase(kIdle);
-        SetFlag(kHasFired, true);
         Fire(true);
-        ReportReady(true);
+        // Offered again unless a listener locked or blocked it meanwhile.
+        if (IsAvailable())
+            ReportReady(true);
         break;
     }
 }
@@ -176,13 +185,6 @@ bool CSceneBlock::TryUse(const CSceneObject* object)
 CSceneObject* CSceneBlock::GetObject() const
 {
     return FindSceneObject(m_Record.GetObjectName());
-}
-
-bool CSceneBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(false);
-    return true;
 }
 
 } // namespace qe::scripts

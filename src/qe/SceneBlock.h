@@ -26,9 +26,9 @@ public:
     void Update() override { UpdateTree(); }
     void Refresh() override;
     void Reset() override;
-    bool Load(CBinaryReader& reader) override;
     void Activate() override;
     void GetInputLists(SInputLists& out) const override;
+    void GetInputSets(SInputSets& out) override { out.Add(m_BlockSet); out.Add(m_Unblock); }
     void OnInputFired(CBlockBase* source, bool quiet) override;
     void Block() override;
     void Unblock() override;

@@ -21,7 +21,6 @@ void CSceneEventBlock::Activate()
         StartTree(m_Record.GetTree(EBlockTree::Commands));
     else
     {
-        SetFlag(kHasFired, true);
         Fire(false);
     }
 }
@@ -36,14 +35,6 @@ void CSceneEventBlock::Reset()
 {
     m_Unblock.Clear();
     SetFlag(kDone, false);
-    SetFlag(kHasFired, false);
-}
-
-bool CSceneEventBlock::Load(CBinaryReader& reader)
-{
-    CBlockBase::Load(reader);
-    NotifyLoaded(IsDone());
-    return true;
 }
 
 } // namespace qe::scripts

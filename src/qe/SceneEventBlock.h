@@ -19,10 +19,10 @@ public:
     void Reset() override;
     void Activate() override;
     void GetInputLists(SInputLists& out) const override { out.Add(m_Unblock.GetList()); }
+    void GetInputSets(SInputSets& out) override { out.Add(m_Unblock); }
     void OnInputFired(CBlockBase* source, bool) override { m_Unblock.Add(source); }
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override { SetFlag(kBlocked, false); }
-    bool Load(CBinaryReader& reader) override;
 
     void OnSceneEvent(bool isOpen);
     bool IsDone() const { return HasFlag(kDone); }

@@ -121,6 +121,10 @@ CScriptEnvironment::~CScriptEnvironment() = default;
 
 void CScriptEnvironment::Tick()
 {
+    m_FrameImages = 0;
+    // What a burst of fires left unsaved last frame.
+    if (m_SaveDeferred && m_HoldCount == 0)
+        RequestSave();
     if (!m_Refreshed)
         RefreshAll();
     if (m_LoadedNotices)
@@ -139,9 +143,23 @@ void CScriptEnvironment::DeliverLoadedNotices()
 
 void CScriptEnvironment::RefreshAll()
 {
+    // A game saved before its first refresh gets the first refresh now.
+    const bool restore = m_Loaded && m_Refreshed;
+    m_Loaded = false;
+    if (restore)
+    {
+        m_Restoring = true;
+        for (const auto& set : m_Sets)
+            set->RefreshAll();
+        m_Restoring = false;
+        return;
+    }
+    // The cycles fire as the refresh goes: one image of the whole refresh, once it is done.
+    Hold();
     for (const auto& set : m_Sets)
         set->RefreshAll();
     m_Refreshed = true;
+    Release();
 }
 
 void CScriptEnvironment::Resume()
@@ -156,7 +174,16 @@ void CScriptEnvironment::RequestSave()
     if (m_HoldCount > 0)
         m_SaveDeferred = true;
     else if (m_PauseCount == 0 && m_Quest)
+    {
+        if (m_FrameImages >= kImagesPerFrame)
+        {
+            m_SaveDeferred = true;
+            return;
+        }
+        m_SaveDeferred = false;
+        ++m_FrameImages;
         m_Quest->SaveState();
+    }
 }
 
 void CScriptEnvironment::Release(bool save)
@@ -178,6 +205,8 @@ void CScriptEnvironment::Save(CBinaryWriter& writer)
         writer.WriteInt64(static_cast<s64>(set->GetGuid()));
         set->Save(writer);
     }
+    // Whether the first refresh (the cycles' first firing) has happened.
+    writer.WriteByte(m_Refreshed ? 1 : 0);
 }
 
 bool CScriptEnvironment::Load(CBinaryReader& reader)
@@ -193,12 +222,17 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
         for (u32 i = 0; i < set->GetBlockCount(); ++i)
             m_LoadedNotices = m_LoadedNotices || set->GetBlocks()[i]->IsNoticePending();
     }
+    const s32 refreshed = reader.ReadByte();
+    if (reader.HasError() || (refreshed != 0 && refreshed != 1))
+        return false;
+    m_Refreshed = refreshed == 1;
+    m_Loaded = true;
     return true;
 }
 
 s32 CScriptEnvironment::GetSaveSize() const
 {
-    s32 size = 4;
+    s32 size = 4 + 1;
     for (const auto& set : m_Sets)
         size += 8 + set->GetSaveSize();
     return size;

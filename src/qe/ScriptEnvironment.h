@@ -36,9 +36,19 @@ public:
     CScriptEnvironment(const CScriptEnvironment&) = delete;
     CScriptEnvironment& operator=(const CScriptEnvironment&) = delete;
 
+    // Images of the game that the scripts ask for in one frame, at most: a burst of blocks firing
+    // at once asks for two each, and the rest wait for the next frame.
+    static constexpr s32 kImagesPerFrame = 2;
+
     void Tick();
+    // The first refresh of a game; after a load, the loaded game's readiness reported again
+    // (nothing fires or starts there that the saved game had not: its state holds all of it).
     void RefreshAll();
     bool IsRefreshed() const { return m_Refreshed; }
+    bool IsRestoring() const { return m_Restoring; }
+    // While a loaded game's scene is shown again: its events were told when it was first shown.
+    void MuteSceneEvents(bool mute) { m_SceneEventsMuted = mute; }
+    bool AreSceneEventsMuted() const { return m_SceneEventsMuted; }
 
     void Pause() { ++m_PauseCount; }
     // Back at 0 the quest asks its owner to save.
@@ -90,10 +100,15 @@ private:
     bool m_Refreshed = false;
     // A loaded block's notice waits for the first tick, when the whole game is loaded.
     bool m_LoadedNotices = false;
+    // Loaded and not refreshed since: the next refresh restores.
+    bool m_Loaded = false;
+    bool m_Restoring = false;
+    bool m_SceneEventsMuted = false;
     bool m_SaveDeferred = false;
     u32 m_TotalBlockCount = 0;
     s32 m_PauseCount = 0;
     s32 m_HoldCount = 0;
+    s32 m_FrameImages = 0;
 };
 
 } // namespace qe::scripts

@@ -99,12 +99,19 @@ bool CScriptSet::OnObjectUsed(CSceneObject* object, const char* activeObject)
 
 void CScriptSet::OnSceneEvent(bool isOpen)
 {
+    if (m_Environment && m_Environment->AreSceneEventsMuted())
+        return;
+    // The scene's event reaches all its event blocks or none in any save.
+    if (m_Environment)
+        m_Environment->Hold();
     TryEach<CSceneEventBlock>(EBlockKind::SceneEvent,
                               [&](CSceneEventBlock* b)
                               {
                                   b->OnSceneEvent(isOpen);
                                   return false;
                               });
+    if (m_Environment)
+        m_Environment->Release();
 }
 
 void CScriptSet::Update()
@@ -139,11 +146,18 @@ bool CScriptSet::Load(CBinaryReader& reader)
         const u64 guid = static_cast<u64>(reader.ReadInt64());
         if (reader.HasError() || guid != block->GetGuid())
             return false;
-        block->Load(reader);
-        if (reader.HasError())
+        if (!block->Load(reader) || reader.HasError())
             return false;
     }
     return true;
+}
+
+s32 CScriptSet::GetSaveSize() const
+{
+    s32 size = 4;
+    for (CBlockBase* block : m_BlockPointers)
+        size += 8 + block->GetSaveSize();
+    return size;
 }
 
 void CScriptSet::SetActionReady(CActionBlock* block, bool ready)

@@ -46,7 +46,7 @@ public:
 
     void Save(CBinaryWriter& writer);
     bool Load(CBinaryReader& reader);
-    s32 GetSaveSize() const { return 4 + 9 * static_cast<s32>(m_Blocks.size()); }
+    s32 GetSaveSize() const;
 
     void SetActionReady(CActionBlock* block, bool ready);
     void SetSceneReady(CSceneBlock* block, bool ready);

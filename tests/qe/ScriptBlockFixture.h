@@ -234,16 +234,16 @@ public:
         return Set(set).OnObjectUsed(Object(object, set), item);
     }
     // The saved flags byte of that block of a one-set quest's state (the environment's part ends
-    // the state: set count, set guid, block count, then each block's guid and flags).
+    // the state: set count, set guid, block count, then each block's guid, flags and input sets).
     u8& SavedFlags(std::vector<u8>& state, const char* id) const
     {
         const u32 count = Set(0).GetBlockCount();
+        size_t at = state.size() - static_cast<size_t>(Env().GetSaveSize()) + 4 + 8 + 4;
         u32 index = 0;
-        while (index < count && Set(0).GetBlocks()[index] != Env().FindBlock(id))
-            ++index;
+        for (; index < count && Set(0).GetBlocks()[index] != Env().FindBlock(id); ++index)
+            at += 8 + static_cast<size_t>(Set(0).GetBlocks()[index]->GetSaveSize());
         EXPECT_LT(index, count) << id;
-        const size_t environment = 4 + 8 + 4 + 9 * static_cast<size_t>(count);
-        return state[state.size() - environment + 16 + 9 * index + 8];
+        return state[at + 8];
     }
     std::vector<u8> SaveState() const
     {

@@ -240,10 +240,9 @@ TEST_F(ScriptBlockTest, LoadedFlagsThatNoSaveMakesLeaveTheScriptsWhole)
     EXPECT_FALSE(second.Get<COrBlock>("listener")->IsDone()) << "the group fired";
 }
 
-// The kinds that have no done state (a scene's event without commands, a passage with commands
-// after it, a command set, a cycle) keep that they have fired: a game saved after their notice has
-// it recorded again by their listeners as it loads, as a done block's. The puzzle it freed plays
-// again, the use it allowed is offered.
+// The notice of a kind that has no done state (a scene's event without commands, a passage with
+// commands after it, a command set, a cycle) stays heard in a saved game: its listeners' input
+// sets come back as they were. The puzzle it freed plays again, the use it allowed is offered.
 TEST_F(ScriptBlockTest, ANoticeOfAKindWithoutDoneStateOutlivesTheSave)
 {
     struct SCase
@@ -301,9 +300,9 @@ TEST_F(ScriptBlockTest, ANoticeOfAKindWithoutDoneStateOutlivesTheSave)
     }
 }
 
-// A reset forgets that a block fired, as it forgets a done block's done: a cycle whose loop waits
-// for a scene's opening and closing, of which only the opening came since the last loop, still
-// waits for the closing after a save, and a second opening resets nothing.
+// A loop comes back as far as it had heard: a cycle whose loop waits for a scene's opening and
+// closing, of which only the opening came since the last loop, still waits for the closing after
+// a save, and a second opening resets nothing.
 TEST_F(ScriptBlockTest, AResetForgetsThatABlockFired)
 {
     SScriptBlock opened = ScriptBlock(EScriptBlockKind::SceneEvent, 1, "opened");
@@ -511,7 +510,7 @@ TEST_F(ScriptBlockTest, OrBlockStateSurvivesSaveAndLoad)
 TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
 {
     CBlockQuest quest({{"s", 1, {ScriptAction(1, "a", "door"), ScriptAction(2, "b", "box")}}, {"t", 2, {ScriptDoor(3, "d", "door", "s")}}});
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1));
+    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1) + 1);
     const std::vector<u8> state = quest.SaveState();
     ASSERT_EQ(static_cast<s32>(state.size()), quest.Quest().GetStateSize());
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
@@ -588,7 +587,7 @@ TEST_F(ScriptBlockTest, SetWithoutSceneIsKeptAndGuarded)
     lost.OnSceneEvent(true);
     EXPECT_FALSE(lost.OnObjectUsed(quest.Object("door"), ""));
     EXPECT_EQ(quest.Env().PathDistance(&quest.Set(0), "", "key"), CScriptEnvironment::kUnreachable);
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4));
+    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4) + 1);
     const std::vector<u8> state = quest.SaveState();
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
 }
@@ -884,10 +883,9 @@ TEST_F(ScriptBlockTest, ScenarioOfAllKindsGivesTheSameStateFromXmlAndFromImages)
         const char* id;
         u8 flags;
     } expected[] = {{"enter", 1}, {"intro", 1}, {"take key", 1}, {"unlock", 1},
-                    // The kinds without a done state keep that they have told their listeners.
-                    {"to attic", CSceneBlock::kIdle | CBlockBase::kHasFired},
-                    {"any", 5},   {"lamps", 0}, {"lamp", 1},     {"chest", CBlockBase::kHasFired},   {"puzzle", 5},
-                    {"cycle", CBlockBase::kHasFired}, {"lever", 0}};
+                    {"to attic", CSceneBlock::kIdle},
+                    {"any", 5},   {"lamps", 0}, {"lamp", 1},     {"chest", 0},   {"puzzle", 5},
+                    {"cycle", 0}, {"lever", 0}};
     for (const auto& e : expected)
         EXPECT_EQ(images.Get(e.id)->GetFlags(), e.flags) << e.id;
     EXPECT_TRUE(images.Object("chest")->HasFlags(qe::CSceneObject::kHidden));
@@ -989,4 +987,80 @@ TEST_F(ScriptBlockTest, ListenersAndMembersAreTheNamedBlocksInBlockOrder)
     EXPECT_EQ(ids(quest.Get("cycle")), (std::vector<std::string>{"cycle", "or"}));
     EXPECT_EQ(ids(quest.Get("or")), (std::vector<std::string>{"twin"}));
     EXPECT_EQ(quest.Get("event")->GetListenerCount(), 1u);
+}
+
+// A block's input sets are saved as a bit for each entry of its lists: they come back exactly as
+// they were, with no listener told again at the load, and a bit past a list's end makes the state
+// another build's.
+TEST_F(ScriptBlockTest, InputSetsComeBackAsSavedAndBitsPastTheirListAreRefused)
+{
+    const auto scenes = [] {
+        SScriptBlock waits = ScriptAction(4, "waits", "box");
+        waits.conditionInputs = {1, 2, 3};
+        return std::vector<SBlockScene>{
+            {"s", 1, {ScriptAction(1, "a", "door"), ScriptAction(2, "b", "chest"), ScriptAction(3, "c", "lamp"), waits}}};
+    };
+    CBlockQuest first(scenes());
+    first.Quest().UpdateScripts();
+    EXPECT_TRUE(first.Use("chest"));
+    EXPECT_TRUE(first.Use("door"));
+    std::vector<u8> state = first.SaveState();
+
+    CBlockQuest second(scenes());
+    ASSERT_TRUE(second.Quest().Load(state.data(), static_cast<s32>(state.size())));
+    second.Quest().RefreshScripts();
+    CBlockBase::SInputSets sets;
+    second.Get("waits")->GetInputSets(sets);
+    ASSERT_EQ(sets.Count, 2u);
+    EXPECT_EQ(sets.Set[1]->GetReceived(), (std::vector<u64>{1, 2}));
+    EXPECT_FALSE(IsActionReady(second.Set(0), second.Get("waits")));
+    EXPECT_TRUE(second.Use("lamp"));
+    EXPECT_TRUE(IsActionReady(second.Set(0), second.Get("waits")));
+
+    // The conditions' byte follows the flags (the unblock list is empty): bit 3 names no entry.
+    (&first.SavedFlags(state, "waits"))[1] |= 8;
+    CBlockQuest third(scenes());
+    EXPECT_FALSE(third.Quest().Load(state.data(), static_cast<s32>(state.size())));
+}
+
+// A burst of blocks firing in one frame builds at most two images of the game; the next frame's
+// image holds what the rest did. A game's first refresh, where every cycle fires, builds none.
+TEST_F(ScriptBlockTest, ImagesOfABurstOfFiresAreBoundedByFrame)
+{
+    const auto scenes = [] {
+        const char* const objects[] = {"door", "box", "chest", "lamp"};
+        std::vector<SScriptBlock> blocks;
+        for (u64 i = 0; i < 4; ++i)
+        {
+            SScriptBlock lever = ScriptBlock(EScriptBlockKind::Environment, 1 + i, ("lever" + std::to_string(i)).c_str());
+            lever.object = objects[i];
+            lever.commandSets = {{"", ScriptRec("lever")}};
+            SScriptBlock heard = ScriptAction(10 + i, ("heard" + std::to_string(i)).c_str(), objects[i], "key");
+            heard.conditionInputs = {1 + i};
+            SScriptBlock cycle = ScriptBlock(EScriptBlockKind::Cycle, 20 + i, ("cycle" + std::to_string(i)).c_str());
+            SScriptBlock either = ScriptBlock(EScriptBlockKind::Or, 30 + i, ("either" + std::to_string(i)).c_str());
+            either.inputs = {20 + i};
+            blocks.insert(blocks.end(), {lever, heard, cycle, either});
+        }
+        return std::vector<SBlockScene>{{"s", 1, blocks}};
+    };
+    CBlockQuest quest(scenes());
+    quest.Quest().UpdateScripts();
+    EXPECT_TRUE(quest.Get<COrBlock>("either3")->IsDone());
+    EXPECT_EQ(quest.m_Saver.saves, 0) << "the first refresh built images of its own";
+    for (const char* object : {"door", "box", "chest", "lamp"})
+        EXPECT_TRUE(quest.Use(object));
+    EXPECT_EQ(quest.m_Saver.saves, CScriptEnvironment::kImagesPerFrame);
+    std::vector<u8> last;
+    quest.m_Saver.onSave = [&] { last = quest.SaveState(); };
+    quest.Quest().UpdateScripts();
+    EXPECT_EQ(quest.m_Saver.saves, CScriptEnvironment::kImagesPerFrame + 1);
+    quest.Quest().UpdateScripts();
+    EXPECT_EQ(quest.m_Saver.saves, CScriptEnvironment::kImagesPerFrame + 1) << "nothing new to save";
+
+    CBlockQuest second(scenes());
+    ASSERT_TRUE(second.Quest().Load(last.data(), static_cast<s32>(last.size())));
+    second.Quest().RefreshScripts();
+    for (const char* object : {"door", "box", "chest", "lamp"})
+        EXPECT_TRUE(second.Use(object, "key")) << object << ": the lever's notice is not in the image";
 }

@@ -1,0 +1,170 @@
+// A continued game plays on exactly as the saved one would have: generated quests played by
+// generated input, every image the game built continued in a fresh game with the same input.
+#include "ScriptPlayGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+u64 EnvNumber(const char* name, u64 fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+} // namespace
+
+// GAME_SCRIPT_SEEDS and GAME_SCRIPT_FIRST_SEED run other seeds by hand.
+TEST(ScriptPlay, EveryImageContinuesAsTheGamePlayedOn)
+{
+    scriptplay::CGeneratorRegistry registry;
+    const u64 first = EnvNumber("GAME_SCRIPT_FIRST_SEED", 1);
+    const u64 count = EnvNumber("GAME_SCRIPT_SEEDS", 2000);
+    size_t played = 0, images = 0, compared = 0;
+    for (u64 seed = first; seed < first + count; ++seed)
+    {
+        const scriptplay::SResult result = scriptplay::PlaySeed(seed, 40);
+        played += result.ran;
+        images += result.images;
+        compared += result.compared;
+        ASSERT_TRUE(result.failure.empty()) << "after " << (seed - first + 1) << " seeds\n" << result.failure;
+    }
+    // The generator must really play: most quests build, build images, and are compared.
+    EXPECT_GT(played, count * 9 / 10);
+    EXPECT_GT(images, played * 3);
+    EXPECT_GT(compared, images);
+    std::printf("%zu games, %zu images continued and compared at %zu points\n", played, images, compared);
+}
+
+namespace {
+
+using lv::content::EScriptBlockKind;
+using lv::content::SScriptBlock;
+using lv::content::SScriptCommand;
+using scriptplay::SInput;
+
+SScriptBlock PlayBlock(EScriptBlockKind kind, u64 guid, const char* object = "")
+{
+    SScriptBlock b;
+    b.kind = kind;
+    b.guid = guid;
+    b.id = "b" + std::to_string(guid);
+    b.object = object;
+    return b;
+}
+
+SScriptCommand Show(const char* path, bool show = true)
+{
+    return SScriptCommand::Named(show ? "show" : "hide", {{"a1", path}});
+}
+
+SInput Click(const char* object)
+{
+    SInput input;
+    input.kind = SInput::EKind::Click;
+    input.object = object;
+    return input;
+}
+
+SInput Of(SInput::EKind kind)
+{
+    SInput input;
+    input.kind = kind;
+    input.frames = 2;
+    return input;
+}
+
+// The main scene m0 and the close-up c0 with those blocks, played by that input; every image
+// the game built is continued.
+scriptplay::SResult PlayFixed(std::vector<SScriptBlock> main, std::vector<SScriptBlock> closeUp,
+                              const std::vector<SInput>& inputs)
+{
+    auto content = std::make_unique<scriptplay::SContent>();
+    content->scenes = {"m0", "c0"};
+    content->closeUp = {false, true};
+    EXPECT_TRUE(scriptplay::CContentMaker::Build(content, {std::move(main), std::move(closeUp)}));
+    return scriptplay::PlayAndContinue(*content, inputs.size(),
+                                       [&inputs](const scriptplay::CGame&, size_t step) { return inputs[step]; });
+}
+
+// The lever (o0, fires at every use), the close-up c0's door (o2) and its open event.
+constexpr u64 kLever = 1, kDoor = 2, kOpened = 3;
+std::vector<SScriptBlock> LeverAndDoor()
+{
+    SScriptBlock lever = PlayBlock(EScriptBlockKind::Environment, kLever, "o0");
+    lever.commandSets = {{"", {Show("m0/o3", false)}}};
+    SScriptBlock door = PlayBlock(EScriptBlockKind::Scene, kDoor, "o2");
+    door.targetScene = "c0";
+    return {lever, door};
+}
+std::vector<SScriptBlock> OpenedEvent()
+{
+    SScriptBlock opened = PlayBlock(EScriptBlockKind::SceneEvent, kOpened);
+    opened.openEvent = true;
+    return {opened};
+}
+
+} // namespace
+
+// A block that a cycle reset waits for its source again; a continued game does not run it from
+// a source that fired before the reset.
+TEST(ScriptPlay, ABlockACycleResetWaitsForItsSourceAgainAfterAContinue)
+{
+    scriptplay::CGeneratorRegistry registry;
+    std::vector<SScriptBlock> main = LeverAndDoor();
+    SScriptBlock marker = PlayBlock(EScriptBlockKind::AutoAction, 10);
+    marker.unblockInputs = {kLever};
+    marker.commands = {Show("m0/o2", false)};
+    SScriptBlock reset = PlayBlock(EScriptBlockKind::Action, 11, "o1");
+    reset.correct = {Show("m0/o2")};
+    SScriptBlock cycle = PlayBlock(EScriptBlockKind::Cycle, 12);
+    cycle.loopInputs = {11};
+    cycle.members = {10};
+    main.insert(main.end(), {marker, reset, cycle});
+    const scriptplay::SResult result =
+        PlayFixed(main, OpenedEvent(), {Click("o0"), Click("o1"), Of(SInput::EKind::Quit), Of(SInput::EKind::Frames)});
+    EXPECT_GT(result.images, 0u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+}
+
+// A way locked by {lever, close-up opened} and unlocked by the key stays open when the lever
+// is used once more after a continue, as it does in the game played on.
+TEST(ScriptPlay, AWayUnlockedAfterItsBlockInputsStaysOpenAfterAContinue)
+{
+    scriptplay::CGeneratorRegistry registry;
+    std::vector<SScriptBlock> main = LeverAndDoor();
+    SScriptBlock key = PlayBlock(EScriptBlockKind::Action, 10, "o1");
+    key.correct = {Show("m0/o1", false)};
+    SScriptBlock way = PlayBlock(EScriptBlockKind::Scene, 11, "o3");
+    way.targetScene = "c0";
+    way.blockInputs = {kLever, kOpened};
+    way.unblockInputs = {10};
+    main.insert(main.end(), {key, way});
+    const scriptplay::SResult result = PlayFixed(main, OpenedEvent(),
+                                                 {Click("o0"), Click("o2"), Of(SInput::EKind::Close), Click("o1"),
+                                                  Click("o0"), Of(SInput::EKind::Quit), Click("o0")});
+    EXPECT_GT(result.images, 0u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+}
+
+// A cycle whose loop is {lever, close-up opened} does not reset its piece when the lever is
+// used after a continue, as the game played on does not.
+TEST(ScriptPlay, ACycleLoopHeardBeforeAContinueIsNotCompletedByItsOldInputs)
+{
+    scriptplay::CGeneratorRegistry registry;
+    std::vector<SScriptBlock> main = LeverAndDoor();
+    SScriptBlock piece = PlayBlock(EScriptBlockKind::Action, 10, "o1");
+    piece.correct = {Show("m0/o1", false)};
+    SScriptBlock cycle = PlayBlock(EScriptBlockKind::Cycle, 11);
+    cycle.loopInputs = {kLever, kOpened};
+    cycle.members = {10};
+    main.insert(main.end(), {piece, cycle});
+    const scriptplay::SResult result = PlayFixed(main, OpenedEvent(),
+                                                 {Click("o0"), Click("o2"), Of(SInput::EKind::Close), Click("o1"),
+                                                  Click("o0"), Of(SInput::EKind::Quit), Click("o0")});
+    EXPECT_GT(result.images, 0u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+}
