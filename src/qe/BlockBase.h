@@ -81,8 +81,10 @@ public:
     void SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 count);
     void NotifyListeners(bool quiet);
     bool IsNoticePending() const { return HasFlag(kNoticePending); }
+    // Whether a loaded game holds work of this block still to be done (a pending notice).
+    virtual bool HasLoadedWork() const { return IsNoticePending(); }
     // The notice a loaded game held as pending, delivered once the game is loaded.
-    void DeliverLoadedNotice();
+    virtual void DeliverLoadedNotice();
     u32 GetListenerCount() const { return m_ListenerCount; }
     CBlockBase* GetListener(u32 index) const { return m_Listeners[index]; }
 

@@ -7,12 +7,26 @@ CSceneEventBlock::CSceneEventBlock(const CBlockRecord& record, CScriptSet* set, 
 {
 }
 
+bool CSceneEventBlock::TakesSceneEvent(bool isOpen) const
+{
+    return !IsDone() && !HasFlag(kBlocked) && isOpen == m_Record.HasFlags(kSceneEventOpen) && m_Unblock.IsComplete() &&
+           !HasTree();
+}
+
 void CSceneEventBlock::OnSceneEvent(bool isOpen)
 {
-    if (IsDone() || HasFlag(kBlocked) || isOpen != m_Record.HasFlags(kSceneEventOpen))
+    if (isOpen != m_Record.HasFlags(kSceneEventOpen))
         return;
-    if (m_Unblock.IsComplete() && !HasTree())
+    SetFlag(kEventPending, false);
+    if (TakesSceneEvent(isOpen))
         Activate();
+}
+
+void CSceneEventBlock::DeliverLoadedNotice()
+{
+    if (HasFlag(kEventPending))
+        OnSceneEvent(m_Record.HasFlags(kSceneEventOpen));
+    CBlockBase::DeliverLoadedNotice();
 }
 
 void CSceneEventBlock::Activate()

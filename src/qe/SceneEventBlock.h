@@ -11,6 +11,9 @@ class CSceneEventBlock : public CBlockBase
 public:
     static constexpr u8 kDone = 1;
     static constexpr u8 kBlocked = 2;
+    // Its scene's event has come and is still to reach it: a save built then keeps it, and the
+    // continue brings the event to it.
+    static constexpr u8 kEventPending = 0x40;
 
     CSceneEventBlock(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget);
 
@@ -24,8 +27,13 @@ public:
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override { SetFlag(kBlocked, false); }
 
+    // Whether the event would start the block now.
+    bool TakesSceneEvent(bool isOpen) const;
+    void MarkEventPending() { SetFlag(kEventPending, true); }
     void OnSceneEvent(bool isOpen);
     bool IsDone() const { return HasFlag(kDone); }
+    bool HasLoadedWork() const override { return HasFlag(kEventPending) || IsNoticePending(); }
+    void DeliverLoadedNotice() override;
 
 protected:
     void OnTreeFinished() override;

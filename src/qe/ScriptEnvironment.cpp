@@ -125,10 +125,10 @@ void CScriptEnvironment::Tick()
     // What a burst of fires left unsaved last frame.
     if (m_SaveDeferred && m_HoldCount == 0)
         RequestSave();
-    if (!m_Refreshed)
-        RefreshAll();
     if (m_LoadedNotices)
         DeliverLoadedNotices();
+    if (!m_Refreshed)
+        RefreshAll();
     for (const auto& set : m_Sets)
         set->Update();
 }
@@ -143,11 +143,13 @@ void CScriptEnvironment::DeliverLoadedNotices()
 
 void CScriptEnvironment::RefreshAll()
 {
-    // A game saved before its first refresh gets the first refresh now.
-    const bool restore = m_Loaded && m_Refreshed;
-    m_Loaded = false;
-    if (restore)
+    if (m_Loaded)
     {
+        m_Loaded = false;
+        // Saved before its first refresh, the game gets it at its first tick, after the notices
+        // it saved pending, which came first.
+        if (!m_Refreshed)
+            return;
         m_Restoring = true;
         for (const auto& set : m_Sets)
             set->RefreshAll();
@@ -220,7 +222,7 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
         if (reader.HasError() || guid != set->GetGuid() || !set->Load(reader))
             return false;
         for (u32 i = 0; i < set->GetBlockCount(); ++i)
-            m_LoadedNotices = m_LoadedNotices || set->GetBlocks()[i]->IsNoticePending();
+            m_LoadedNotices = m_LoadedNotices || set->GetBlocks()[i]->HasLoadedWork();
     }
     const s32 refreshed = reader.ReadByte();
     if (reader.HasError() || (refreshed != 0 && refreshed != 1))

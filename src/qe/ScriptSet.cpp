@@ -101,17 +101,23 @@ void CScriptSet::OnSceneEvent(bool isOpen)
 {
     if (m_Environment && m_Environment->AreSceneEventsMuted())
         return;
-    // The scene's event reaches all its event blocks or none in any save.
-    if (m_Environment)
-        m_Environment->Hold();
+    // The scene's event is a notice to its event blocks: outside any other notice, the blocks it
+    // starts are marked until it reaches each, so that a save built meanwhile (by the first one's
+    // firing) keeps it for the others; a continue brings the event to the marked ones.
+    if (m_Environment && !m_Environment->IsHeld())
+        TryEach<CSceneEventBlock>(EBlockKind::SceneEvent,
+                                  [&](CSceneEventBlock* b)
+                                  {
+                                      if (b->TakesSceneEvent(isOpen))
+                                          b->MarkEventPending();
+                                      return false;
+                                  });
     TryEach<CSceneEventBlock>(EBlockKind::SceneEvent,
                               [&](CSceneEventBlock* b)
                               {
                                   b->OnSceneEvent(isOpen);
                                   return false;
                               });
-    if (m_Environment)
-        m_Environment->Release();
 }
 
 void CScriptSet::Update()

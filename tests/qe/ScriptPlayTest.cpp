@@ -39,6 +39,19 @@ TEST(ScriptPlay, EveryImageContinuesAsTheGamePlayedOn)
     std::printf("%zu games, %zu images continued and compared at %zu points\n", played, images, compared);
 }
 
+// Seeds past that range that found a fault: an action block made ready by a notice heard while
+// its other commands (a wrong use's) ran was not offered once they ended.
+TEST(ScriptPlay, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
+{
+    scriptplay::CGeneratorRegistry registry;
+    for (const u64 seed : {110927u})
+    {
+        const scriptplay::SResult result = scriptplay::PlaySeed(seed, 40);
+        EXPECT_TRUE(result.ran);
+        EXPECT_TRUE(result.failure.empty()) << result.failure;
+    }
+}
+
 namespace {
 
 using lv::content::EScriptBlockKind;

@@ -21,6 +21,7 @@
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptEnvironment.h"
 
 #include <cstdio>
 #include <cstring>
@@ -471,7 +472,14 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     m_SpareView->SetScene(nullptr);
     SetQuest(quest.release());
     ResetSaveImage();
+    // The game was saved in that scene, entered when it was played: its open event is not told
+    // again, or the blocks that heard it once would hear it twice.
+    qe::scripts::CScriptEnvironment* scripts = m_Quest->GetScriptEnvironment();
+    if (scripts)
+        scripts->MuteSceneEvents(true);
     m_SceneStack->ShowScene(scene);
+    if (scripts)
+        scripts->MuteSceneEvents(false);
     LoadLevelMedia(scene);
 
     // The tutorial step of the file counts only now that the whole file is good.

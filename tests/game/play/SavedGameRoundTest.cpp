@@ -9,6 +9,8 @@
 #include "MinigameTestSupport.h"
 #include "SceneStackTestSupport.h"
 
+#include "game/hud/Hud.h"
+#include "game/hud/HudCursorItem.h"
 #include "game/hud/HudInventory.h"
 #include "game/play/GameCommands.h"
 #include "graphics/LogCapture.h"
@@ -93,8 +95,9 @@ void RoundListeners(s32 k, std::string& objects, std::string& scripts, std::stri
                     "<commands><show a1=\"hall/mk" + K + "_8\"/></commands></auto_action_block>";
 }
 
-// The sources: a probe puzzle in the hall, the box's use, the close-ups "cu_open" (opened by its
-// door) and "cu_close", and a cycle that the lever's use frees. Then the shelf, whose use takes
+// The sources: a probe puzzle in the hall, the box's use with the second lamp, the close-ups
+// "cu_open" (opened by the game, not inside a door's use, so that its notice is the outermost)
+// and "cu_close", and a cycle that the lever's use frees. Then the shelf, whose use takes
 // the lamp, opens a close-up whose open event has commands of its own, and waits.
 std::string RoundQuestXml()
 {
@@ -107,7 +110,7 @@ std::string RoundQuestXml()
             "<image id=\"lamp3\" guid=\"oa\" image_id=\"solid\" color=\"-1\" offset=\"1020 120\" size=\"40 40\"/>";
     hallScripts += "<minigame_block guid=\"S1\" id=\"puzzle\" minigame=\"probe\"><arguments><argument key=\"tag\" "
                    "value=\"puzzle\"/></arguments></minigame_block>";
-    hallScripts += "<action_block guid=\"S2\" id=\"box\" object=\"box\" active_object=\"\"><correct_commands>"
+    hallScripts += "<action_block guid=\"S2\" id=\"box\" object=\"box\" active_object=\"hall/lamp2\"><correct_commands>"
                    "<hide a1=\"hall/lamp3\"/></correct_commands></action_block>";
     hallScripts += "<scene_block guid=\"D3\" id=\"to_cu_open\" object=\"door_open\" scene=\"cu_open\"/>";
     hallScripts += "<action_block guid=\"S5l\" id=\"lever\" object=\"lever\" active_object=\"\"><correct_commands>"
@@ -125,6 +128,13 @@ std::string RoundQuestXml()
                        "\"/><sleep a1=\"3000\"/></sequence></correct_commands></action_block>";
     for (s32 k = 1; k <= 5; ++k)
         RoundListeners(k, hall, hallScripts, room2Scripts);
+    // A greeting that the hall's opening allows, reset by its cycle once used.
+    hall += RoundArea("greet", "og", 1120, 120);
+    hallScripts += "<scene_event_block guid=\"HE\" id=\"hall_opened\" event=\"open\"/>"
+                   "<cycle guid=\"HC\" id=\"greetings\"><loop_blocks><i guid=\"HA\"/></loop_blocks><column>"
+                   "<action_block guid=\"HA\" id=\"greeted\" object=\"greet\" active_object=\"\">"
+                   "<condition_inputs><i guid=\"HE\"/></condition_inputs><correct_commands><show a1=\"hall/lamp3\"/>"
+                   "</correct_commands></action_block></column></cycle>";
 
     const auto scene = [](const std::string& id, const std::string& guid, const char* flags, const char* size) {
         return "<scene id=\"" + id + "\" guid=\"" + guid + "\" flags=\"" + flags + "\" size=\"" + size +
@@ -258,6 +268,10 @@ protected:
     // The event of source k, as the player makes it.
     void Prepare(s32 k)
     {
+        if (k == 2) {
+            Window->GetHud().GetCursorItem().TakeObject(Scene("hall")->FindObject("lamp2"), false);
+            ASSERT_FALSE(Window->GetHud().GetCursorItem().IsEmpty());
+        }
         if (k == 4) {
             Window->OpenScene("cu_close", false, false);
             Wait(500);
@@ -278,7 +292,7 @@ protected:
             ASSERT_TRUE(Done("box"));
             break;
         case 3:
-            ClickThrough(CPoint2i(320, 120));
+            Window->OpenScene("cu_open", false, false);
             Frame(16);
             ASSERT_STREQ(TopName(), "cu_open");
             break;
@@ -379,4 +393,23 @@ TEST_F(SavedGameRound, ATreeThatOpensACloseUpWithCommandsKeepsItsItemOnce)
         EXPECT_TRUE(Done(shelf));
         EXPECT_EQ(Window->GetHud().GetInventory().GetItemCount(), 1u) << "the lamp is in the inventory twice";
     }
+}
+
+// The scene a game continues in was entered when the game was played: its open event is not told
+// again at the continue. The greeting the hall's opening allowed, used and reset by its cycle,
+// waits for the hall's next opening in the continued game as in the game played on.
+TEST_F(SavedGameRound, TheSceneAGameContinuesInIsNotOpenedAgain)
+{
+    StartAfresh();
+    ASSERT_FALSE(HasFatalFailure());
+    Frame(16);
+    const auto greeted = [this] { return dynamic_cast<qe::scripts::CActionBlock*>(Block("greeted")); };
+    ASSERT_NE(greeted(), nullptr);
+    ASSERT_TRUE(greeted()->IsReady()) << "the hall's opening did not allow the greeting";
+    ClickThrough(CPoint2i(1120, 120));
+    Wait(200);
+    ASSERT_FALSE(greeted()->IsReady()) << "the cycle did not reset the greeting";
+    End(EEnd::Quit);
+    ASSERT_NO_FATAL_FAILURE(Continue());
+    EXPECT_FALSE(greeted()->IsReady()) << "the hall's opening was told again";
 }
