@@ -674,6 +674,66 @@ TEST_F(PuzzleHallGolden, TheCarriedColourPieceLiesOverAPlacedOne)
         << pieces.GetPiece(0)->GetColor().ToArgb();
 }
 
+// A piece the player has just put down lies over every other, though the data lays it out under
+// them: the blue piece put down on free space beside the placed red one, and the green one put in
+// its place over the yellow one that fills most of it. Each carried by the player's clicks.
+TEST_F(PuzzleHallGolden, APiecePutDownLiesOverItsNeighbour)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    game::MinigameDragPieces& pieces = colours->GetPieces();
+    const auto onScreen = [&](const CVector2& p) { return OnScreen(p.X, p.Y); };
+    const auto carry = [&](s32 piece, const CVector2& to) {
+        DispatchClick(onScreen(pieces.GetPiece(piece)->GetPosition()));
+        ASSERT_EQ(pieces.GetHeld(), piece);
+        m_Application->GetInputDispatcher().DispatchMouseMove(onScreen(to), 0, 0);
+        Frame(16);
+        DispatchClick(onScreen(to));
+        ASSERT_FALSE(pieces.IsHolding());
+    };
+    const struct
+    {
+        s32 placed;
+        s32 putDown;
+        // Where the second piece goes down and a point on both, from the first one's place.
+        CVector2 to;
+        CVector2 probe;
+        bool inItsPlace;
+    } cases[] = {
+        {0, 6, CVector2(30.0f, 0.0f), CVector2(14.0f, 0.0f), false},
+        {2, 3, CVector2(4.5f, 11.0f), CVector2(2.0f, 6.0f), true},
+    };
+    for (const auto& c : cases)
+    {
+        const CVector2 place = pieces.GetTarget(c.placed);
+        ASSERT_NO_FATAL_FAILURE(carry(c.placed, place));
+        ASSERT_TRUE(pieces.IsWithinTarget(c.placed));
+        ASSERT_NO_FATAL_FAILURE(carry(c.putDown, place + c.to));
+        ASSERT_EQ(pieces.IsWithinTarget(c.putDown), c.inItsPlace) << c.putDown;
+        ASSERT_EQ(onScreen(pieces.GetPiece(c.putDown)->GetPosition()), onScreen(place + c.to)) << c.putDown;
+    }
+    Frame(16);
+
+    std::vector<u32> pixels;
+    u32 width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(Drawn(pixels, width, height));
+    for (const auto& c : cases)
+    {
+        const CPoint2i probe = onScreen(pieces.GetTarget(c.placed) + c.probe);
+        const u32 x = static_cast<u32>(static_cast<float>(probe.X) * static_cast<float>(width) / 1366.0f);
+        const u32 y = static_cast<u32>(static_cast<float>(probe.Y) * static_cast<float>(height) / 768.0f);
+        ASSERT_LT(x, width);
+        ASSERT_LT(y, height);
+        const u32 shown = pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u;
+        const u32 top = pieces.GetPiece(c.putDown)->GetColor().ToArgb();
+        EXPECT_TRUE(testsupport::GoldenPixelNear(shown, top, 8))
+            << std::hex << "0x" << shown << " where both lie, the piece put down is 0x" << top
+            << " and the one beneath 0x" << pieces.GetPiece(c.placed)->GetColor().ToArgb();
+    }
+    Compare("minigame_colour_puzzle_put_down");
+}
+
 // Mended: the lift is the carried piece's alone. A game ended while a piece is in the player's hand
 // saves every depth; at the continue the piece lies among the others as the close-up lays them
 // out, and is not drawn over whatever it is later put under.
