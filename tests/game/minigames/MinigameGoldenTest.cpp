@@ -548,6 +548,36 @@ TEST_F(RotationPuzzleGolden, TheHexagonsMidTurn)
     Compare("minigame_hexagon_rotate");
 }
 
+// The three ring buttons stand clear on the plate: each lies between its rails (its painting runs
+// them along 10 to 14 and 386 to 390) and touches no stone on its place.
+TEST_F(RotationPuzzleGolden, TheRingButtonsStandClearOfTheRailsAndStones)
+{
+    OpenRotationPuzzle("stones_on_rings");
+    auto* stones = Live<game::MinigameStonesMove>();
+    ASSERT_NE(stones, nullptr);
+    const s32 upperRail = OnScreen(0, 14).Y;
+    const s32 lowerRail = OnScreen(0, 386).Y;
+    std::vector<CIntRect> placed;
+    for (s32 stone = 0; stone < 11; ++stone)
+        placed.push_back(DrawnBy({stones->GetStone(stone)}));
+    const char* names[3] = {"red", "blue", "yellow"};
+    for (s32 ring = 0; ring < 3; ++ring)
+    {
+        SCOPED_TRACE(names[ring]);
+        const CIntRect button = DrawnBy({stones->GetButton(ring)});
+        ASSERT_GT(button.Width, 0);
+        EXPECT_GE(button.Y, upperRail);
+        EXPECT_LE(button.Y + button.Height, lowerRail);
+        for (s32 stone = 0; stone < 11; ++stone)
+        {
+            const CIntRect& s = placed[static_cast<size_t>(stone)];
+            const bool apart = s.X + s.Width <= button.X || button.X + button.Width <= s.X ||
+                               s.Y + s.Height <= button.Y || button.Y + button.Height <= s.Y;
+            EXPECT_TRUE(apart) << "stone " << stone + 1;
+        }
+    }
+}
+
 TEST_F(RotationPuzzleGolden, TheStonesMidMoveWithDarkGlows)
 {
     OpenRotationPuzzle("stones_on_rings");
