@@ -367,7 +367,8 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
         Frame(16);
     EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
     EXPECT_NE(Live<game::MinigameRotateLeftRight>(), nullptr);
-    // The replay's close button stands whole in the top-right corner.
+    // The replay's close button stands whole in the top-right corner; the list's page arrow is
+    // hidden while the puzzle lies over it.
     Compare("minigame_replay_opened");
     m_Window->WriteSaveFile();
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
