@@ -374,6 +374,39 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
 }
 
+// The mahjong's tiles lie across the middle of its board, in the story's close-up as in the
+// extras game's replay of it.
+TEST_F(ExtrasGame, TheMahjongTilesLieInTheBoardsMiddle)
+{
+    const auto expectCentred = [this]() {
+        auto* mahjong = Live<game::MinigameMahjong>();
+        ASSERT_NE(mahjong, nullptr);
+        std::vector<qe::CSceneObject*> tiles;
+        for (s32 layer = 0; layer < game::MinigameMahjong::kLayers; ++layer)
+            for (s32 column = 0; column < game::MinigameMahjong::kColumns; ++column)
+                for (s32 row = 0; row < game::MinigameMahjong::kRows; ++row)
+                    if (qe::CImageObject* tile = mahjong->GetTile(layer, column, row))
+                        tiles.push_back(tile);
+        ASSERT_EQ(tiles.size(), 4u);
+        const CIntRect board = CloseUpRect();
+        const CIntRect drawn = DrawnBy(tiles);
+        ASSERT_GT(board.Width, 0);
+        ASSERT_GT(drawn.Width, 0);
+        EXPECT_NEAR(drawn.X + drawn.Width / 2, board.X + board.Width / 2, 3)
+            << "the tiles span " << drawn.X << " to " << drawn.X + drawn.Width << " on a board from " << board.X
+            << " to " << board.X + board.Width;
+    };
+    WalkTo({"puzzle_hall", "mahjong_hall", "mahjong"});
+    {
+        SCOPED_TRACE("the story's");
+        expectCentred();
+    }
+    StartExtras();
+    OpenScenes({"puzzle_secret_room_minigame"});
+    SCOPED_TRACE("the replay's");
+    expectCentred();
+}
+
 // The main story's closing screen (quest record 1): the HUD gone transparent, the final button
 // alone in the top-right corner, hovered.
 TEST_F(PuzzleHallGolden, TheFinalButtonOverTheFadedHud)
@@ -1186,7 +1219,7 @@ TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
     WalkTo({"puzzle_hall", "mahjong_hall", "mahjong"});
     auto* mahjong = Live<game::MinigameMahjong>();
     ASSERT_NE(mahjong, nullptr);
-    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 698, 124 + 316)));
+    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 568, 124 + 316)));
     Frame(16);
     ASSERT_EQ(mahjong->GetFirst().layer, 0);
     Compare("minigame_mahjong_tile_selected");
