@@ -7,6 +7,9 @@
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace game {
 
 MinigameColorPuzzle::MinigameColorPuzzle() : m_Steps({.inventoryOff = true, .cursorShown = true})
@@ -39,15 +42,18 @@ void MinigameColorPuzzle::Load()
         }
     }
     m_Pieces.FindPieces(GetScene(), "object_", kPieceCount);
-    // A piece still lifted when the game was saved, or the puzzle left, lies down again.
+    // A piece still lifted when the game was saved, or the puzzle left, lies down again: the
+    // pieces lie as the data lays them out.
     for (s32 i = 0; i < kPieceCount; ++i)
     {
         qe::CImageObject* piece = m_Pieces.GetPiece(i);
-        if (!piece || !GetScene())
-            continue;
-        m_RestingDepths[i] = GetScene()->GetLaidOutDepth(piece);
-        piece->SetDepth(m_RestingDepths[i]);
+        m_StackDepths[i] = piece && GetScene() ? GetScene()->GetLaidOutDepth(piece) : 0.0f;
+        m_Stacking[i] = i;
     }
+    std::stable_sort(m_Stacking, m_Stacking + kPieceCount,
+                     [this](s32 a, s32 b) { return m_StackDepths[a] > m_StackDepths[b]; });
+    std::sort(m_StackDepths, m_StackDepths + kPieceCount, std::greater<float>());
+    ApplyStacking();
 }
 
 qe::CSceneObject* MinigameColorPuzzle::GetHintObject(const char*)
@@ -168,8 +174,19 @@ void MinigameColorPuzzle::ShowFeedback()
 void MinigameColorPuzzle::LayDownHeld()
 {
     const s32 held = m_Pieces.GetHeld();
-    if (qe::CImageObject* piece = held >= 0 && held < kPieceCount ? m_Pieces.GetPiece(held) : nullptr)
-        piece->SetDepth(m_RestingDepths[held]);
+    if (held < 0 || held >= kPieceCount)
+        return;
+    // The piece the player has just put down is never hidden under another, placed or loose.
+    s32* at = std::find(m_Stacking, m_Stacking + kPieceCount, held);
+    std::rotate(m_Stacking, at, at + 1);
+    ApplyStacking();
+}
+
+void MinigameColorPuzzle::ApplyStacking()
+{
+    for (s32 rank = 0; rank < kPieceCount; ++rank)
+        if (qe::CImageObject* piece = m_Pieces.GetPiece(m_Stacking[rank]))
+            piece->SetDepth(m_StackDepths[rank]);
 }
 
 bool MinigameColorPuzzle::AreAllPlaced() const

@@ -53,15 +53,20 @@ public:
     MinigameFullScreenSteps& GetSteps() { return m_Steps; }
 
 private:
-    // Gives the carried piece its own depth back.
+    // Puts the carried piece down over every other piece.
     void LayDownHeld();
+    // Gives the pieces the depths the data lays them out at, in the stacking order.
+    void ApplyStacking();
 
     MinigameFullScreenSteps m_Steps;
     u8 m_Solved = 0;
     CPoint2i m_PressPoint;
     u8 m_Returning = 0;
-    // Each piece's own depth, as the scene's data lays it out: given back when it is put down.
-    float m_RestingDepths[kPieceCount] = {};
+    // The depths the scene's data lays the pieces out at, nearest first: the pieces share them
+    // out in their stacking order, so none comes over the carried one or under the backdrop.
+    float m_StackDepths[kPieceCount] = {};
+    // The pieces from the nearest to the farthest: the one put down last comes first.
+    s32 m_Stacking[kPieceCount] = {};
     MinigameDragPieces m_Pieces;
 };
 

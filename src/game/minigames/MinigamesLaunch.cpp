@@ -119,11 +119,13 @@ void MinigamesLaunch::Activate(qe::CSceneView* view)
     if (qe::CSceneObject* front = shown ? shown->FindObject("front") : nullptr)
         front->AddFlags(qe::CSceneObject::kHidden);
     m_Active = true;
+    ShowArrows();
 }
 
 void MinigamesLaunch::Deactivate()
 {
     m_Active = false;
+    ShowArrows();
     qe::CScene* shown = m_View ? m_View->GetScene() : nullptr;
     if (qe::CSceneObject* front = shown ? shown->FindObject("front") : nullptr)
         front->RemoveFlags(qe::CSceneObject::kHidden);
@@ -192,11 +194,18 @@ void MinigamesLaunch::ShowPage(s32 page)
     SetPage(page);
     for (s32 p = 0; p < kPageCount; ++p)
         SetLaunchItemActive(m_Back, MinigameCommon::NumberedName("page_", p + 1).GetText(), p == s_Page);
-    SetLaunchItemActive(m_Back, "right", CanPageRight());
-    SetLaunchItemActive(m_Back, "left", CanPageLeft());
+    ShowArrows();
     qe::CScene* scene = GetScene();
     if (qe::CQuest* quest = scene ? scene->GetQuest() : nullptr)
         quest->SaveState();
+}
+
+void MinigamesLaunch::ShowArrows()
+{
+    // A puzzle opened from the list lies over it: the arrows would stand beside and under its
+    // frame, and turn no page while it is open.
+    SetLaunchItemActive(m_Back, "right", m_Active && CanPageRight());
+    SetLaunchItemActive(m_Back, "left", m_Active && CanPageLeft());
 }
 
 s32 MinigamesLaunch::SlotAt(const CPoint2i& scenePoint) const

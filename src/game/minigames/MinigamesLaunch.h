@@ -52,6 +52,8 @@ public:
     qe::CClipObject* GetBack() const { return m_Back; }
 
 private:
+    // The page arrows the current page has, while the list is the scene the player sees.
+    void ShowArrows();
     // The first slot whose area holds the scene point, -1 for none.
     s32 SlotAt(const CPoint2i& scenePoint) const;
 

@@ -367,10 +367,44 @@ TEST_F(ExtrasGame, TheLauncherOpensAPuzzleAndSavesApart)
         Frame(16);
     EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
     EXPECT_NE(Live<game::MinigameRotateLeftRight>(), nullptr);
-    // The replay's close button stands whole in the top-right corner.
+    // The replay's close button stands whole in the top-right corner; the list's page arrow is
+    // hidden while the puzzle lies over it.
     Compare("minigame_replay_opened");
     m_Window->WriteSaveFile();
     EXPECT_FALSE(std::filesystem::exists(path.substr(0, path.size() - 1)));
+}
+
+// The mahjong's tiles lie across the middle of its board, in the story's close-up as in the
+// extras game's replay of it.
+TEST_F(ExtrasGame, TheMahjongTilesLieInTheBoardsMiddle)
+{
+    const auto expectCentred = [this]() {
+        auto* mahjong = Live<game::MinigameMahjong>();
+        ASSERT_NE(mahjong, nullptr);
+        std::vector<qe::CSceneObject*> tiles;
+        for (s32 layer = 0; layer < game::MinigameMahjong::kLayers; ++layer)
+            for (s32 column = 0; column < game::MinigameMahjong::kColumns; ++column)
+                for (s32 row = 0; row < game::MinigameMahjong::kRows; ++row)
+                    if (qe::CImageObject* tile = mahjong->GetTile(layer, column, row))
+                        tiles.push_back(tile);
+        ASSERT_EQ(tiles.size(), 4u);
+        const CIntRect board = CloseUpRect();
+        const CIntRect drawn = DrawnBy(tiles);
+        ASSERT_GT(board.Width, 0);
+        ASSERT_GT(drawn.Width, 0);
+        EXPECT_NEAR(drawn.X + drawn.Width / 2, board.X + board.Width / 2, 3)
+            << "the tiles span " << drawn.X << " to " << drawn.X + drawn.Width << " on a board from " << board.X
+            << " to " << board.X + board.Width;
+    };
+    WalkTo({"puzzle_hall", "mahjong_hall", "mahjong"});
+    {
+        SCOPED_TRACE("the story's");
+        expectCentred();
+    }
+    StartExtras();
+    OpenScenes({"puzzle_secret_room_minigame"});
+    SCOPED_TRACE("the replay's");
+    expectCentred();
 }
 
 // The main story's closing screen (quest record 1): the HUD gone transparent, the final button
@@ -548,6 +582,36 @@ TEST_F(RotationPuzzleGolden, TheHexagonsMidTurn)
     Compare("minigame_hexagon_rotate");
 }
 
+// The three ring buttons stand clear on the plate: each lies between its rails (its painting runs
+// them along 10 to 14 and 386 to 390) and touches no stone on its place.
+TEST_F(RotationPuzzleGolden, TheRingButtonsStandClearOfTheRailsAndStones)
+{
+    OpenRotationPuzzle("stones_on_rings");
+    auto* stones = Live<game::MinigameStonesMove>();
+    ASSERT_NE(stones, nullptr);
+    const s32 upperRail = OnScreen(0, 14).Y;
+    const s32 lowerRail = OnScreen(0, 386).Y;
+    std::vector<CIntRect> placed;
+    for (s32 stone = 0; stone < 11; ++stone)
+        placed.push_back(DrawnBy({stones->GetStone(stone)}));
+    const char* names[3] = {"red", "blue", "yellow"};
+    for (s32 ring = 0; ring < 3; ++ring)
+    {
+        SCOPED_TRACE(names[ring]);
+        const CIntRect button = DrawnBy({stones->GetButton(ring)});
+        ASSERT_GT(button.Width, 0);
+        EXPECT_GE(button.Y, upperRail);
+        EXPECT_LE(button.Y + button.Height, lowerRail);
+        for (s32 stone = 0; stone < 11; ++stone)
+        {
+            const CIntRect& s = placed[static_cast<size_t>(stone)];
+            const bool apart = s.X + s.Width <= button.X || button.X + button.Width <= s.X ||
+                               s.Y + s.Height <= button.Y || button.Y + button.Height <= s.Y;
+            EXPECT_TRUE(apart) << "stone " << stone + 1;
+        }
+    }
+}
+
 TEST_F(RotationPuzzleGolden, TheStonesMidMoveWithDarkGlows)
 {
     OpenRotationPuzzle("stones_on_rings");
@@ -672,6 +736,66 @@ TEST_F(PuzzleHallGolden, TheCarriedColourPieceLiesOverAPlacedOne)
     EXPECT_TRUE(testsupport::GoldenPixelNear(shown, blue, 8))
         << std::hex << "0x" << shown << " at the pointer, the carried piece is 0x" << blue << " and the placed one 0x"
         << pieces.GetPiece(0)->GetColor().ToArgb();
+}
+
+// A piece the player has just put down lies over every other, though the data lays it out under
+// them: the blue piece put down on free space beside the placed red one, and the green one put in
+// its place over the yellow one that fills most of it. Each carried by the player's clicks.
+TEST_F(PuzzleHallGolden, APiecePutDownLiesOverItsNeighbour)
+{
+    OpenLock("colour_puzzle", "placing_puzzles");
+    auto* colours = Live<game::MinigameColorPuzzle>();
+    ASSERT_NE(colours, nullptr);
+    game::MinigameDragPieces& pieces = colours->GetPieces();
+    const auto onScreen = [&](const CVector2& p) { return OnScreen(p.X, p.Y); };
+    const auto carry = [&](s32 piece, const CVector2& to) {
+        DispatchClick(onScreen(pieces.GetPiece(piece)->GetPosition()));
+        ASSERT_EQ(pieces.GetHeld(), piece);
+        m_Application->GetInputDispatcher().DispatchMouseMove(onScreen(to), 0, 0);
+        Frame(16);
+        DispatchClick(onScreen(to));
+        ASSERT_FALSE(pieces.IsHolding());
+    };
+    const struct
+    {
+        s32 placed;
+        s32 putDown;
+        // Where the second piece goes down and a point on both, from the first one's place.
+        CVector2 to;
+        CVector2 probe;
+        bool inItsPlace;
+    } cases[] = {
+        {0, 6, CVector2(30.0f, 0.0f), CVector2(14.0f, 0.0f), false},
+        {2, 3, CVector2(4.5f, 11.0f), CVector2(2.0f, 6.0f), true},
+    };
+    for (const auto& c : cases)
+    {
+        const CVector2 place = pieces.GetTarget(c.placed);
+        ASSERT_NO_FATAL_FAILURE(carry(c.placed, place));
+        ASSERT_TRUE(pieces.IsWithinTarget(c.placed));
+        ASSERT_NO_FATAL_FAILURE(carry(c.putDown, place + c.to));
+        ASSERT_EQ(pieces.IsWithinTarget(c.putDown), c.inItsPlace) << c.putDown;
+        ASSERT_EQ(onScreen(pieces.GetPiece(c.putDown)->GetPosition()), onScreen(place + c.to)) << c.putDown;
+    }
+    Frame(16);
+
+    std::vector<u32> pixels;
+    u32 width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(Drawn(pixels, width, height));
+    for (const auto& c : cases)
+    {
+        const CPoint2i probe = onScreen(pieces.GetTarget(c.placed) + c.probe);
+        const u32 x = static_cast<u32>(static_cast<float>(probe.X) * static_cast<float>(width) / 1366.0f);
+        const u32 y = static_cast<u32>(static_cast<float>(probe.Y) * static_cast<float>(height) / 768.0f);
+        ASSERT_LT(x, width);
+        ASSERT_LT(y, height);
+        const u32 shown = pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u;
+        const u32 top = pieces.GetPiece(c.putDown)->GetColor().ToArgb();
+        EXPECT_TRUE(testsupport::GoldenPixelNear(shown, top, 8))
+            << std::hex << "0x" << shown << " where both lie, the piece put down is 0x" << top
+            << " and the one beneath 0x" << pieces.GetPiece(c.placed)->GetColor().ToArgb();
+    }
+    Compare("minigame_colour_puzzle_put_down");
 }
 
 // Mended: the lift is the carried piece's alone. A game ended while a piece is in the player's hand
@@ -1095,7 +1219,7 @@ TEST_F(PuzzleHallGolden, TheMahjongWithATileSelected)
     WalkTo({"puzzle_hall", "mahjong_hall", "mahjong"});
     auto* mahjong = Live<game::MinigameMahjong>();
     ASSERT_NE(mahjong, nullptr);
-    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 698, 124 + 316)));
+    ASSERT_TRUE(mahjong->OnMouseDown(CPoint2i(233 + 568, 124 + 316)));
     Frame(16);
     ASSERT_EQ(mahjong->GetFirst().layer, 0);
     Compare("minigame_mahjong_tile_selected");

@@ -13,13 +13,13 @@ namespace {
 constexpr s32 kTiger = 8;
 constexpr s32 kDragon = 0;
 
-// The demo's board: a tiger on layer 1 at column 2, a dragon closed on both sides at column 4,
-// a dragon at column 6 covered by the top layer's tiger one row below. Points on each tile's
+// The demo's board: a tiger on layer 1 at column 0, a dragon closed on both sides at column 2,
+// a dragon at column 4 covered by the top layer's tiger one row below. Points on each tile's
 // own part.
-const CPoint2i kSideTiger(462, 240);
-const CPoint2i kMiddleDragon(580, 240);
-const CPoint2i kCoveredDragon(698, 232);
-const CPoint2i kTopTiger(698, 316);
+const CPoint2i kSideTiger(332, 240);
+const CPoint2i kMiddleDragon(450, 240);
+const CPoint2i kCoveredDragon(568, 232);
+const CPoint2i kTopTiger(568, 316);
 const CPoint2i kButton(780, 440);
 
 class MahjongDemoRig : public mahjonghallrig::MahjongHallRig
@@ -37,7 +37,7 @@ protected:
     // The four tiles in a fixed order.
     qe::CImageObject* Tile(MinigameMahjong& mahjong, s32 n)
     {
-        static const s32 cells[4][3] = {{1, 2, 2}, {1, 4, 2}, {1, 6, 2}, {0, 6, 3}};
+        static const s32 cells[4][3] = {{1, 0, 2}, {1, 2, 2}, {1, 4, 2}, {0, 4, 3}};
         return mahjong.GetTile(cells[n][0], cells[n][1], cells[n][2]);
     }
 };
@@ -54,18 +54,18 @@ TEST_F(MahjongDemoRig, TwoPairsClearTheBoard)
 {
     auto* mahjong = Open();
     ASSERT_NE(mahjong, nullptr);
-    EXPECT_EQ(mahjong->GetKind(1, 2, 2), kTiger);
+    EXPECT_EQ(mahjong->GetKind(1, 0, 2), kTiger);
+    EXPECT_EQ(mahjong->GetKind(1, 2, 2), kDragon);
     EXPECT_EQ(mahjong->GetKind(1, 4, 2), kDragon);
-    EXPECT_EQ(mahjong->GetKind(1, 6, 2), kDragon);
-    EXPECT_EQ(mahjong->GetKind(0, 6, 3), kTiger);
+    EXPECT_EQ(mahjong->GetKind(0, 4, 3), kTiger);
     EXPECT_EQ(Free(*mahjong, kCoveredDragon), kNoTile);
     EXPECT_EQ(Free(*mahjong, kMiddleDragon), kNoTile);
-    EXPECT_EQ(Free(*mahjong, kSideTiger), (MinigameMahjong::STile{1, CPoint2i(2, 2)}));
-    EXPECT_EQ(Free(*mahjong, kTopTiger), (MinigameMahjong::STile{0, CPoint2i(6, 3)}));
+    EXPECT_EQ(Free(*mahjong, kSideTiger), (MinigameMahjong::STile{1, CPoint2i(0, 2)}));
+    EXPECT_EQ(Free(*mahjong, kTopTiger), (MinigameMahjong::STile{0, CPoint2i(4, 3)}));
     EXPECT_FALSE(mahjong->OnMouseDown(ToScreen(kCoveredDragon)));
 
     ClickAt(kSideTiger);
-    EXPECT_EQ(mahjong->GetFirst(), (MinigameMahjong::STile{1, CPoint2i(2, 2)}));
+    EXPECT_EQ(mahjong->GetFirst(), (MinigameMahjong::STile{1, CPoint2i(0, 2)}));
     EXPECT_FALSE(mahjong->GetShine()->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_EQ(mahjong->GetShine()->GetPosition(), Tile(*mahjong, 0)->GetPosition());
     s32 misses = Playing("locations_park_m03_pond_block_miss");
@@ -86,7 +86,7 @@ TEST_F(MahjongDemoRig, TwoPairsClearTheBoard)
     ASSERT_TRUE(mahjong->IsMatching());
     EXPECT_TRUE(mahjong->OnMouseDown(ToScreen(kButton)));
     EXPECT_FALSE(mahjong->IsResetting());
-    EXPECT_EQ(mahjong->GetFirst(), (MinigameMahjong::STile{0, CPoint2i(6, 3)}));
+    EXPECT_EQ(mahjong->GetFirst(), (MinigameMahjong::STile{0, CPoint2i(4, 3)}));
     // About a quarter through the pulse (256 ms) the pair is near its faintest.
     Wait(250);
     EXPECT_EQ(Tile(*mahjong, 0)->GetColor().A, 65);
@@ -95,7 +95,7 @@ TEST_F(MahjongDemoRig, TwoPairsClearTheBoard)
     EXPECT_TRUE(Tile(*mahjong, 0)->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_TRUE(Tile(*mahjong, 3)->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_EQ(Tile(*mahjong, 0)->GetColor().A, 255);
-    EXPECT_EQ(Free(*mahjong, kMiddleDragon), (MinigameMahjong::STile{1, CPoint2i(4, 2)}));
+    EXPECT_EQ(Free(*mahjong, kMiddleDragon), (MinigameMahjong::STile{1, CPoint2i(2, 2)}));
 
     ClickAt(kMiddleDragon);
     ClickAt(kCoveredDragon);
@@ -118,7 +118,7 @@ TEST_F(MahjongDemoRig, TheResetButtonRestoresEveryTile)
     ClickAt(kTopTiger);
     ClickAt(kSideTiger);
     Wait(1020);
-    ASSERT_TRUE(mahjong->IsMatched(1, 2, 2));
+    ASSERT_TRUE(mahjong->IsMatched(1, 0, 2));
     ClickAt(kMiddleDragon);
     ASSERT_EQ(mahjong->GetFirst().layer, 1);
     const s32 resets = Playing("locations_park_m03_pond_reset");
@@ -139,8 +139,8 @@ TEST_F(MahjongDemoRig, TheResetButtonRestoresEveryTile)
         EXPECT_FALSE(Tile(*mahjong, n)->HasFlags(qe::CSceneObject::kHidden)) << n;
         EXPECT_EQ(Tile(*mahjong, n)->GetColor().A, 255) << n;
     }
-    EXPECT_FALSE(mahjong->IsMatched(1, 2, 2));
-    EXPECT_FALSE(mahjong->IsMatched(0, 6, 3));
+    EXPECT_FALSE(mahjong->IsMatched(1, 0, 2));
+    EXPECT_FALSE(mahjong->IsMatched(0, 4, 3));
     EXPECT_EQ(Free(*mahjong, kMiddleDragon), kNoTile);
 }
 
@@ -217,7 +217,7 @@ TEST_F(MahjongDemoRig, LeavingWhileAPairPulsesRemovesThatPairOnReturn)
     EXPECT_TRUE(Tile(*mahjong, 3)->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_FALSE(Tile(*mahjong, 1)->HasFlags(qe::CSceneObject::kHidden));
     EXPECT_EQ(Tile(*mahjong, 0)->GetColor().A, 255);
-    EXPECT_EQ(Free(*mahjong, kMiddleDragon), (MinigameMahjong::STile{1, CPoint2i(4, 2)}));
+    EXPECT_EQ(Free(*mahjong, kMiddleDragon), (MinigameMahjong::STile{1, CPoint2i(2, 2)}));
     ClickAt(kMiddleDragon);
     ClickAt(kCoveredDragon);
     Wait(1100);

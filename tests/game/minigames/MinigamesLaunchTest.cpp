@@ -19,7 +19,8 @@ namespace {
 const CPoint2i kLeft = kLauncherLeft;
 const CPoint2i kRight = kLauncherRight;
 
-// The extras screen "extras" (start) and the first two puzzle scenes its slots open.
+// The extras screen "extras" (start), the first two puzzle scenes its slots open and the close-up
+// of the second slot of page 1.
 std::string LauncherQuestXml()
 {
     const std::string objects = LauncherObjects();
@@ -27,12 +28,14 @@ std::string LauncherQuestXml()
 <scene id="extras" guid="21" flags="1" size="1366 768" work_area="0 0 1366 768"/>
 <scene id="puzzle_dog_hidden_minigame" guid="22" size="1366 768" work_area="0 0 1366 768"/>
 <scene id="puzzle_backstage_chair_lock" guid="23" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="puzzle_bridge_minigame" guid="24" flags="2" size="600 400" work_area="0 0 600 400"/>
 </quest></Structure>
 <scene_content guid="21"><objects>)" +
            objects + "</objects><scripts>" + minigametest::Block("l1", "minigames_launcher", {}) +
            R"(</scripts></scene_content>
 <scene_content guid="22"><objects/><scripts/></scene_content>
-<scene_content guid="23"><objects/><scripts/></scene_content></quest_data>)";
+<scene_content guid="23"><objects/><scripts/></scene_content>
+<scene_content guid="24"><objects/><scripts/></scene_content></quest_data>)";
 }
 
 class LauncherRig : public MinigameRig
@@ -165,6 +168,31 @@ TEST_F(LauncherRig, EmptySlotsDoNothingAndASlotOpensItsScene)
     Frames(60, 16);
     EXPECT_STREQ(TopScene(), "puzzle_dog_hidden_minigame");
     EXPECT_FALSE(launcher->IsActive());
+}
+
+// A puzzle opened from the list lies over it in a close-up: while it is open the list's page
+// arrows are hidden; closed by a click beside it, the list shows them again.
+TEST_F(LauncherRig, ThePageArrowsHideWhileAPuzzleLiesOverTheList)
+{
+    auto* launcher = Open();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_TRUE(HoverAndPress(*launcher, kRight));
+    ASSERT_EQ(Items(*launcher), "01011");
+    // On the slot, inside the close-up's frame to be.
+    const CPoint2i slot = LauncherSlotCentre(1) + CPoint2i(0, 20);
+    MoveTo(slot);
+    Frame(16);
+    ClickAt(slot);
+    Frames(60, 16);
+    ASSERT_STREQ(TopScene(), "puzzle_bridge_minigame");
+    EXPECT_FALSE(launcher->IsActive());
+    EXPECT_EQ(Items(*launcher), "01000");
+    ClickAt(CPoint2i(40, 700));
+    Frames(60, 16);
+    ASSERT_STREQ(TopScene(), "extras");
+    EXPECT_TRUE(launcher->IsActive());
+    EXPECT_EQ(Items(*launcher), "01011");
+    EXPECT_EQ(game::MinigamesLaunch::GetPage(), 1);
 }
 
 // The page outlives the launcher: a new one opens on the page last shown, and its loading shows
