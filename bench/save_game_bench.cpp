@@ -24,7 +24,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "support/BigQuestXml.h"
-#include "support/GameWindowServices.h"
+#include "support/GameBenchWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,37 +102,14 @@ bool SaveBenchFillHud(game::CGameWindow& window)
            inventory.GetTextSearch(2).Remaining == 5 && !window.GetHud().GetCursorItem().IsEmpty();
 }
 
-struct CSaveBenchWorld
+// The game window on that quest, its quest started.
+struct CSaveBenchWorld : benchsupport::CGameBenchWorld
 {
     explicit CSaveBenchWorld(const std::string& questXml)
+        : CGameBenchWorld("save_game_bench", questXml, &g_SaveBenchNow)
     {
-        std::random_device random;
-        Folder = std::filesystem::temp_directory_path() / ("save_game_bench-" + std::to_string(random()));
-        std::filesystem::create_directories(Folder / "saves");
-        Ok = Services.Install(
-            R"(<?xml version="1.0"?><root><GUI><window id="main_game_window"/></GUI><GUITemplates/></root>)");
-        game::CProfileManager::DestroyInstance();
-        game::CProfileManager* profiles = game::CProfileManager::CreateInstance(
-            game::CProfileManager::Folder(Utf8ToWide((Folder / "saves").string()).c_str()));
-        profiles->SetCurrentProfile(profiles->AddProfile(u"Bench"));
-        Ok = Ok && Services.LoadQuests(questXml);
-        Services.Clock.Tick();
-        Window.reset(new game::CGameWindow());
         Ok = Ok && Window->StartQuestByIndex(0);
     }
-    ~CSaveBenchWorld()
-    {
-        Window.reset();
-        game::CProfileManager::DestroyInstance();
-        Services.ReleaseQuests();
-        std::error_code error;
-        std::filesystem::remove_all(Folder, error);
-    }
-
-    std::filesystem::path Folder;
-    testsupport::CGameWindowServices Services{[] { return g_SaveBenchNow; }};
-    game::CGameWindow::Ptr Window;
-    bool Ok = false;
 };
 
 double SaveBenchPercentile(std::vector<double> samples, double p)

@@ -1,0 +1,188 @@
+// What blocks firing cost a frame in the game window on a generated quest of 1,000 scenes (about
+// five megabytes of saved game): 100 fires in one frame (100 uses of levers, each heard by a
+// block of another scene), and a game's first tick with 100 cycles (each heard by a block).
+// Each prints the images of the game built in that frame and the frame's time, beside the same
+// frame without the fires. Every image of the game is a whole saved game: a burst of fires must
+// not build one or two for each.
+#include "game/play/GameWindow.h"
+#include "qe/Quest.h"
+#include "qe/ScriptEnvironment.h"
+#include "qe/Scene.h"
+#include "qe/ScriptSet.h"
+#include "support/BigQuestXml.h"
+#include "support/BenchStats.h"
+#include "support/GameBenchWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFires = 100;
+double g_FireBenchNow = 0.0;
+
+// The big quest with scripts in its first two scenes: scene0's scripts, then scene1's.
+std::string FireBenchXml(const std::string& scene0Scripts, const std::string& scene1Scripts)
+{
+    std::string xml = benchsupport::BigQuestXml(1000);
+    const std::string end = "</objects></scene_content>";
+    size_t at = xml.find(end);
+    xml.replace(at, end.size(), "</objects><scripts>" + scene0Scripts + "</scripts></scene_content>");
+    at = xml.find(end, at);
+    xml.replace(at, end.size(), "</objects><scripts>" + scene1Scripts + "</scripts></scene_content>");
+    return xml;
+}
+
+// 100 levers (areas a0 to a99 of scene0, usable again and again), each heard by an action block
+// of scene1 that only records it.
+std::string LeversXml()
+{
+    std::string levers, listeners;
+    for (int i = 0; i < kFires; ++i)
+    {
+        const std::string n = std::to_string(i);
+        levers += "<environment_block guid=\"L" + n + "\" id=\"lever" + n + "\" object=\"a" + n +
+                  "\"><commands active_object=\"\"><show a1=\"scene0/a" + n + "\"/></commands></environment_block>";
+        listeners += "<action_block guid=\"H" + n + "\" id=\"heard" + n + "\" object=\"a" + n +
+                     "\" active_object=\"\"><condition_inputs><i guid=\"L" + n +
+                     "\"/></condition_inputs><correct_commands><show a1=\"scene1/a0\"/></correct_commands></action_block>";
+    }
+    return FireBenchXml(levers, listeners);
+}
+
+// 100 cycles, each heard by an action block; with `heard` false nothing listens to them.
+std::string CyclesXml(bool heard)
+{
+    std::string cycles, listeners;
+    for (int i = 0; i < kFires; ++i)
+    {
+        const std::string n = std::to_string(i);
+        cycles += "<cycle guid=\"C" + n + "\" id=\"cycle" + n + "\"><column><action_block guid=\"M" + n + "\" id=\"member" +
+                  n + "\" object=\"a" + n + "\" active_object=\"\"><correct_commands><show a1=\"scene0/a0\"/>"
+                  "</correct_commands></action_block></column></cycle>";
+        if (heard)
+            listeners += "<action_block guid=\"H" + n + "\" id=\"heard" + n + "\" object=\"a" + n +
+                         "\" active_object=\"\"><condition_inputs><i guid=\"C" + n +
+                         "\"/></condition_inputs><correct_commands><show a1=\"scene1/a0\"/></correct_commands></action_block>";
+    }
+    return FireBenchXml(cycles, listeners);
+}
+
+// The game window on that quest; each frame 16 ms after the last.
+struct CFireBenchWorld : benchsupport::CGameBenchWorld
+{
+    explicit CFireBenchWorld(const std::string& questXml)
+        : CGameBenchWorld("script_fire_bench", questXml, &g_FireBenchNow)
+    {
+    }
+    void Frame()
+    {
+        g_FireBenchNow += 16.0;
+        Services.Clock.Tick();
+        Window->Update();
+    }
+};
+
+double FireBenchMsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintFrames(const char* name, const std::vector<double>& with, const std::vector<double>& images,
+                 const std::vector<double>& without)
+{
+    std::printf("%s: images built in the frame median %.0f, most %.0f; frame median %.3f ms, p99 %.3f ms; "
+                "the same frame without the fires median %.3f ms, p99 %.3f ms\n",
+                name, benchsupport::Percentile(images, 0.5), benchsupport::Percentile(images, 1.0), benchsupport::Percentile(with, 0.5),
+                benchsupport::Percentile(with, 0.99), benchsupport::Percentile(without, 0.5), benchsupport::Percentile(without, 0.99));
+}
+
+// 100 levers used in one frame, then the frame's update; beside it a frame with no use.
+void BM_HundredFiresInOneFrame(benchmark::State& state)
+{
+    CFireBenchWorld world(LeversXml());
+    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
+    {
+        state.SkipWithError("the quest did not start");
+        return;
+    }
+    game::CGameWindow& window = *world.Window;
+    world.Frame();
+    world.Frame();
+    qe::scripts::CScriptSet* set = window.GetQuest()->FindScene("scene0")->GetScriptSet();
+    qe::CScene* scene = window.GetQuest()->FindScene("scene0");
+    std::vector<double> with, without, images;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < 50; ++round)
+        {
+            auto start = std::chrono::steady_clock::now();
+            world.Frame();
+            without.push_back(FireBenchMsSince(start));
+            const s32 before = window.GetSaveRequestCount();
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFires; ++i)
+                set->OnObjectUsed(scene->FindObject(("a" + std::to_string(i)).c_str()), "");
+            world.Frame();
+            with.push_back(FireBenchMsSince(start));
+            images.push_back(window.GetSaveRequestCount() - before);
+            // What a burst left for the next frame is built there, not counted against this one.
+            world.Frame();
+        }
+    }
+    PrintFrames("100 fires in one frame", with, images, without);
+    state.counters["images"] = benchsupport::Percentile(images, 0.5);
+    state.counters["frame_p50_ms"] = benchsupport::Percentile(with, 0.5);
+    state.counters["frame_p99_ms"] = benchsupport::Percentile(with, 0.99);
+    state.counters["idle_frame_p50_ms"] = benchsupport::Percentile(without, 0.5);
+}
+BENCHMARK(BM_HundredFiresInOneFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A game's first tick where 100 cycles fire (each heard), beside the same first tick where
+// nothing hears them.
+void BM_FirstTickWithHundredCycles(benchmark::State& state)
+{
+    const auto firstTicks = [&state](const std::string& xml, std::vector<double>& times, std::vector<double>& images) {
+        CFireBenchWorld world(xml);
+        if (!world.Ok)
+        {
+            state.SkipWithError("the quest did not build");
+            return;
+        }
+        for (int round = 0; round < 20; ++round)
+        {
+            // A new game: its scripts' first tick is the next frame's.
+            if (round == 0)
+                world.Window->StartGame(false, false, false, false);
+            else
+                world.Window->StartQuest();
+            if (!world.Window->GetQuest() || world.Window->GetQuest()->GetScriptEnvironment()->IsRefreshed())
+            {
+                state.SkipWithError("the quest did not start");
+                return;
+            }
+            const s32 before = world.Window->GetSaveRequestCount();
+            const auto start = std::chrono::steady_clock::now();
+            world.Frame();
+            times.push_back(FireBenchMsSince(start));
+            images.push_back(world.Window->GetSaveRequestCount() - before);
+        }
+    };
+    std::vector<double> with, withImages, without, withoutImages;
+    for (auto _ : state)
+    {
+        firstTicks(CyclesXml(true), with, withImages);
+        firstTicks(CyclesXml(false), without, withoutImages);
+    }
+    PrintFrames("first tick with 100 cycles", with, withImages, without);
+    state.counters["images"] = benchsupport::Percentile(withImages, 0.5);
+    state.counters["frame_p50_ms"] = benchsupport::Percentile(with, 0.5);
+    state.counters["unheard_frame_p50_ms"] = benchsupport::Percentile(without, 0.5);
+}
+BENCHMARK(BM_FirstTickWithHundredCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
