@@ -310,9 +310,10 @@ TEST_F(MexicansRig, TheArrangementSavesAsNibbles)
     EXPECT_EQ(SavedValue(*game), 0x00034210);
 }
 
-// A game saved after two swaps comes back with the dolls where they stood and can be finished;
-// a value that is no arrangement of the five dolls fails the load, which then takes the backup.
-TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesFallBack)
+// A game saved after two swaps comes back with the dolls where they stood and can be finished; a
+// whole file whose value is no arrangement of the five dolls is no game this build continues: it
+// is refused (a new game follows), and neither it nor its backup is loaded.
+TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesAreRefused)
 {
     auto* game = OpenMexicans();
     ASSERT_NE(game, nullptr);
@@ -351,18 +352,18 @@ TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesFallBack)
         WriteBytes(SavePathText(".bp"), backup);
         CScratchLogCapture log;
         MakeWindow();
+        if (c.refused)
+        {
+            EXPECT_FALSE(Window->StartGame(false, false, false, false));
+            EXPECT_TRUE(Window->IsSaveRefused());
+            EXPECT_TRUE(log.Contains("s07_mexicans: saved arrangement")) << log.Text();
+            EXPECT_TRUE(ReadBytes(SavePathText()) == bytes) << "the backup was taken";
+            continue;
+        }
         ASSERT_TRUE(Window->StartGame(false, false, false, false));
         Frame(16);
         auto* loaded = LiveOf<MexicansMinigame>();
         ASSERT_NE(loaded, nullptr);
-        if (c.refused)
-        {
-            EXPECT_TRUE(log.Contains("s07_mexicans: saved arrangement")) << log.Text();
-            EXPECT_EQ(Arrangement(*loaded), (std::vector<s32>{3, 2, 0, 4, 1}));
-            EXPECT_TRUE(ReadBytes(SavePathText()) == backup);
-            ExpectArranged(*loaded);
-            continue;
-        }
         EXPECT_EQ(Arrangement(*loaded), (std::vector<s32>{0, 1, 3, 4, 2}));
         for (s32 d = 0; d < 5; ++d)
         {

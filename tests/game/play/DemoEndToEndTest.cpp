@@ -679,8 +679,8 @@ const char kMexicansAndCarryPuzzles[] =
     "mushrooms_puzzle=0";
 // The finger trap's close-up, before and after it is solved (its buttons stay down), then the small
 // hall with the flower insert, the memory pairs and the key comparison, whose hidden shines are
-// listed in the order of the comparison's scene: as loaded (only at the first checkpoint), and once
-// its depth sorting has run.
+// listed in the order of the comparison's scene once its depth sorting has run (the game's first
+// image, at its scripts' first tick, sorts it before the first checkpoint).
 const char kFingerTrapUnsolved[] = "\nfinger_trap: | finger_trap_puzzle=0";
 const char kFingerTrapSolved[] = "\nfinger_trap: 1=2 2=2 3=2 4=2 5=2 6=2 7=2 | finger_trap_puzzle=5";
 const char kPairsAndKeysHall[] = "\npairs_and_keys_hall: flower_insert_seal=2 memory_pairs_seal=2 "
@@ -689,22 +689,18 @@ const char kPairsAndKeysHall[] = "\npairs_and_keys_hall: flower_insert_seal=2 me
                                  "open_memory_pairs=4 open_key_compare=4 back_to_puzzle_hall=4"
                                  "\nflower_insert: insert1=2 insert2=2 insert3=2 insert4=2 | "
                                  "flower_insert_puzzle=0\nmemory_pairs: | memory_pairs_puzzle=0";
-const char kKeyShinesAsLoaded[] =
-    "\nkey_compare: key_01_shine=2 key_02_shine=2 key_03_shine=2 key_04_shine=2 key_05_shine=2 key_06_shine=2 "
-    "key_07_shine=2 key_08_shine=2 key_09_shine=2 key_10_shine=2 | key_compare_puzzle=0";
 const char kKeyShinesSorted[] =
     "\nkey_compare: key_10_shine=2 key_09_shine=2 key_08_shine=2 key_07_shine=2 key_06_shine=2 key_05_shine=2 "
     "key_04_shine=2 key_03_shine=2 key_02_shine=2 key_01_shine=2 | key_compare_puzzle=0";
 // The scroll notepad: page 0 as loaded, the second note over the first at its own checkpoint, and
 // read on the first page (the player turns back to it and leaves the close-up: the quest is done
-// with the notepad, whose minigame goes on, never shown again; the close event keeps that it has
-// fired).
+// with the notepad, whose minigame goes on, never shown again).
 const char kScrollNotepadUnturned[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | "
                                       "scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
 const char kScrollNotepadTurned[] =
     "\nscroll_notepad: note_3=2 | scroll_notepad_pages=0 scroll_notepad_left=0 scroll_notepad_read=0";
 const char kScrollNotepadDone[] = "\nscroll_notepad: page_left=2 note_3=2 note_2=2 | scroll_notepad_pages=0 "
-                                  "scroll_notepad_left=64 scroll_notepad_read=5";
+                                  "scroll_notepad_left=0 scroll_notepad_read=5";
 // The three-wheel lock, before and after it is solved, and the gallery of the other four.
 const char kThreeWheelLockUnsolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=0";
 const char kThreeWheelLockSolved[] = "\nthree_wheel_lock: area_1=1 area_2=1 area_3=1 | three_wheel_lock_puzzle=5";
@@ -893,9 +889,9 @@ std::string MahjongHall(bool cleared, bool labyrinth = false, bool gears = false
            (cleared ? "\nmahjong: 2_tiger_01=2 2_dragon_01=2 2_dragon_02=2 1_tiger_01=2 shine=2 | mahjong_game=5"
                     : "\nmahjong: shine=2 | mahjong_game=0");
 }
-// The zombies' field with the clips its game hides as loaded: the carried rake listed last as
-// loaded, and after the first zombie's walk clip once its depth sorting has run.
-std::string ZombieField(bool sorted)
+// The zombies' field with the clips its game hides, once its depth sorting has run: the carried
+// rake after the first zombie's walk clip.
+std::string ZombieField()
 {
     std::string field = "\nzombie_attack:";
     for (int row = 1; row <= 6; ++row)
@@ -903,17 +899,16 @@ std::string ZombieField(bool sorted)
             for (const char* clip : {"anim_zombie_move_", "anim_zombie_kick_", "anim_zombie_fight_"})
             {
                 field += std::string(" ") + clip + std::to_string(row) + "_" + std::to_string(k) + "=2";
-                if (sorted && row == 1 && k == 1 && std::string(clip) == "anim_zombie_move_")
+                if (row == 1 && k == 1 && std::string(clip) == "anim_zombie_move_")
                     field += " rake_kick=2";
             }
-    return field + " anim_counting=2 anim_lose=2 anim_win=2" + (sorted ? "" : " rake_kick=2") +
-           " | back_to_alcove=4 zombie_game=0";
+    return field + " anim_counting=2 anim_lose=2 anim_win=2 | back_to_alcove=4 zombie_game=0";
 }
 // The turtle and zombie alcove and close-ups, with the turtle's block flags and the settle rings
 // it hides once solved.
 std::string TurtleAndZombies(bool turtleSolved)
 {
-    const std::string field = ZombieField(true);
+    const std::string field = ZombieField();
     return std::string(
                "\nturtle_zombie_hall: turtle_seal=2 zombie_seal=2 | turtle_solved=0 zombie_attack_solved=0"
                " open_turtle=4 open_zombie_attack=4 back_to_puzzle_hall=4") +
@@ -1023,17 +1018,6 @@ std::string LaterPuzzles(const std::string& checkpoint)
             scenes += MahjongHall(reached("mahjong_solved"), reached("labyrinth_solved"), reached("gears_solved"));
         else
             scenes += here < 0 || here < step ? group.Before : here == step ? group.At : group.After;
-    }
-    // Until the quest first saves (the tutorial's end asks it to), the key comparison's and the
-    // zombies' scenes are as loaded.
-    if (checkpoint == "hall" || (checkpoint.rfind("tutorial_", 0) == 0 && checkpoint != "tutorial_skipped"))
-    {
-        const size_t shines = scenes.find(kKeyShinesSorted);
-        scenes.replace(shines, std::strlen(kKeyShinesSorted), kKeyShinesAsLoaded);
-        const std::string sortedField = ZombieField(true);
-        const size_t field = scenes.find(sortedField);
-        if (field != std::string::npos)
-            scenes.replace(field, sortedField.size(), ZombieField(false));
     }
     return scenes;
 }

@@ -509,6 +509,8 @@ TEST_F(SceneStackCloseEventOpens, ASaveAskedForBetweenTwoMainScenesKeepsAnImageT
         Start();
         if (Stack().GetMainView()->GetScene() != Scene(c.from))
             Stack().OpenScene(c.from);
+        // The player leaves in a frame of its own: the saves a frame's scripts ask for are few.
+        Frame(16);
         ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene(c.from));
         ASSERT_TRUE(Window->SaveState());
         const auto mainSceneOfImage = [this] {
