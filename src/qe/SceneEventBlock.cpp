@@ -7,10 +7,10 @@ CSceneEventBlock::CSceneEventBlock(const CBlockRecord& record, CScriptSet* set, 
 {
 }
 
-bool CSceneEventBlock::TakesSceneEvent(bool isOpen) const
+void CSceneEventBlock::MarkEventPending(bool isOpen)
 {
-    return !IsDone() && !HasFlag(kBlocked) && isOpen == m_Record.HasFlags(kSceneEventOpen) && m_Unblock.IsComplete() &&
-           !HasTree();
+    if (isOpen == m_Record.HasFlags(kSceneEventOpen))
+        SetFlag(kEventPending, true);
 }
 
 void CSceneEventBlock::OnSceneEvent(bool isOpen)
@@ -18,7 +18,9 @@ void CSceneEventBlock::OnSceneEvent(bool isOpen)
     if (isOpen != m_Record.HasFlags(kSceneEventOpen))
         return;
     SetFlag(kEventPending, false);
-    if (TakesSceneEvent(isOpen))
+    if (IsDone() || HasFlag(kBlocked))
+        return;
+    if (m_Unblock.IsComplete() && !HasTree())
         Activate();
 }
 

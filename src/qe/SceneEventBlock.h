@@ -27,9 +27,8 @@ public:
     void Block() override { SetFlag(kBlocked, true); }
     void Unblock() override { SetFlag(kBlocked, false); }
 
-    // Whether the event would start the block now.
-    bool TakesSceneEvent(bool isOpen) const;
-    void MarkEventPending() { SetFlag(kEventPending, true); }
+    // Marks the event as still to reach the block, when it is the block's event.
+    void MarkEventPending(bool isOpen);
     void OnSceneEvent(bool isOpen);
     bool IsDone() const { return HasFlag(kDone); }
     bool HasLoadedWork() const override { return HasFlag(kEventPending) || IsNoticePending(); }

@@ -101,15 +101,15 @@ void CScriptSet::OnSceneEvent(bool isOpen)
 {
     if (m_Environment && m_Environment->AreSceneEventsMuted())
         return;
-    // The scene's event is a notice to its event blocks: outside any other notice, the blocks it
-    // starts are marked until it reaches each, so that a save built meanwhile (by the first one's
-    // firing) keeps it for the others; a continue brings the event to the marked ones.
+    // The scene's event is a notice to its event blocks: outside any other notice, the blocks of
+    // that event are marked until it reaches each, so that a save built meanwhile (by an earlier
+    // one's firing, which may also free a later one) keeps it for the others; a continue brings
+    // the event to the marked ones.
     if (m_Environment && !m_Environment->IsHeld())
         TryEach<CSceneEventBlock>(EBlockKind::SceneEvent,
                                   [&](CSceneEventBlock* b)
                                   {
-                                      if (b->TakesSceneEvent(isOpen))
-                                          b->MarkEventPending();
+                                      b->MarkEventPending(isOpen);
                                       return false;
                                   });
     TryEach<CSceneEventBlock>(EBlockKind::SceneEvent,

@@ -40,11 +40,12 @@ TEST(ScriptPlay, EveryImageContinuesAsTheGamePlayedOn)
 }
 
 // Seeds past that range that found a fault: an action block made ready by a notice heard while
-// its other commands (a wrong use's) ran was not offered once they ended.
+// its other commands (a wrong use's) ran was not offered once they ended; a scene's open event
+// whose first event block freed a later one, the game saved as the first fired.
 TEST(ScriptPlay, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
 {
     scriptplay::CGeneratorRegistry registry;
-    for (const u64 seed : {110927u})
+    for (const u64 seed : {110927u, 301936u})
     {
         const scriptplay::SResult result = scriptplay::PlaySeed(seed, 40);
         EXPECT_TRUE(result.ran);
