@@ -604,8 +604,12 @@ public:
         }
         if (!m_Scenes.empty() && m_Scenes[0] == index)
             return;
-        while (m_Scenes.size() > 1)
-            CloseTop();
+        // The close-ups open now are left, top first, each once: a close event may open a
+        // close-up again, and closing until none is open would then never end.
+        const std::vector<s32> closeUps(m_Scenes.begin() + (m_Scenes.empty() ? 0 : 1), m_Scenes.end());
+        m_Scenes.resize(std::min<size_t>(m_Scenes.size(), 1));
+        for (auto it = closeUps.rbegin(); it != closeUps.rend(); ++it)
+            Event(*it, false);
         if (!m_Scenes.empty())
         {
             const s32 left = m_Scenes[0];

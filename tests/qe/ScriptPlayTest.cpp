@@ -53,6 +53,19 @@ TEST(ScriptPlay, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
     }
 }
 
+// Input the fuzz target found: a close-up whose close event opens it again (through a cycle
+// that resets an auto action) while the player goes to another main scene. The game leaves the
+// close-ups open at that moment once each; the play ends.
+TEST(ScriptPlay, ACloseUpOpenedAgainByItsCloseEventLetsTheMainSceneChange)
+{
+    scriptplay::CGeneratorRegistry registry;
+    static constexpr u8 kBytes[] = {0x7e, 0x0a, 0x0b, 0x0a};
+    const scriptplay::SResult result = scriptplay::PlaySeed(0, 24, kBytes, sizeof kBytes, 8);
+    EXPECT_TRUE(result.ran);
+    EXPECT_GT(result.images, 0u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+}
+
 namespace {
 
 using lv::content::EScriptBlockKind;
