@@ -15,6 +15,7 @@ namespace qe::scripts {
 s32 CBlockBase::s_NotifyDepth = 0;
 u32 CBlockBase::s_ChainNotifications = 0;
 bool CBlockBase::s_ChainCut = false;
+u32 CBlockBase::s_CutChains = 0;
 
 CBlockBase::CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget)
     : m_Record(record), m_Set(set), m_Widget(widget)
@@ -88,6 +89,7 @@ void CBlockBase::NotifyListeners(bool quiet)
     if (s_NotifyDepth >= kMaxNotifyDepth || s_ChainNotifications >= kMaxChainNotifications)
     {
         s_ChainCut = true;
+        ++s_CutChains;
         // Once per block: the same content runs away again at every tick.
         if (m_CutReported)
             return;

@@ -40,6 +40,9 @@ public:
 
     CBlockBase(const CBlockRecord& record, CScriptSet* set, lv::gui::CBaseWidget* widget);
     virtual ~CBlockBase();
+    // Chains cut since the process started: runaway content is cut again at every tick, and a
+    // tool that plays content on its own must know to stop.
+    static u32 GetCutChainCount() { return s_CutChains; }
     CBlockBase(const CBlockBase&) = delete;
     CBlockBase& operator=(const CBlockBase&) = delete;
 
@@ -153,6 +156,7 @@ private:
     static s32 s_NotifyDepth;
     static u32 s_ChainNotifications;
     static bool s_ChainCut;
+    static u32 s_CutChains;
 };
 
 } // namespace qe::scripts

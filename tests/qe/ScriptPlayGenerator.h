@@ -430,7 +430,8 @@ public:
 class CGame : public qe::CSavableState
 {
 public:
-    CGame(const SContent& content, std::vector<SImage>* images) : m_Content(content), m_Images(images)
+    CGame(const SContent& content, std::vector<SImage>* images)
+        : m_Content(content), m_Images(images), m_CutsAtStart(qe::scripts::CBlockBase::GetCutChainCount())
     {
         g_Playing = this;
         m_Quest.reset(content.data->CreateQuest("q", nullptr, this));
@@ -484,8 +485,15 @@ public:
         return true;
     }
 
-    void Frame() { m_Quest->UpdateScripts(); }
+    void Frame()
+    {
+        if (!RanAway())
+            m_Quest->UpdateScripts();
+    }
     bool IsBusy() const { return m_Quest->IsScriptPaused(); }
+    // A chain of notices was cut: the content runs away, and is cut again at every tick at a
+    // cost the play cannot afford, so the game stands still from here on.
+    bool RanAway() const { return qe::scripts::CBlockBase::GetCutChainCount() != m_CutsAtStart; }
     // Frames until no tree runs (a bounded number); false when one still runs.
     bool Settle()
     {
@@ -500,6 +508,8 @@ public:
 
     void Apply(const SInput& input)
     {
+        if (RanAway())
+            return;
         switch (input.kind)
         {
         case SInput::EKind::Click:
@@ -665,6 +675,7 @@ private:
 
     const SContent& m_Content;
     std::vector<SImage>* m_Images;
+    const u32 m_CutsAtStart;
     std::unique_ptr<qe::CQuest> m_Quest;
     std::vector<std::unique_ptr<CGenMinigame>> m_Minigames;
     std::vector<std::string> m_Inventory;
@@ -821,18 +832,39 @@ SResult PlayAndContinue(const SContent& content, size_t steps, Next&& next, size
             return result;
         game.SetStep(0, false);
         game.Start();
-        for (size_t step = 0; step < steps; ++step)
+        // Content that runs away is played up to the step before its first cut chain: the
+        // state after a cut is not one the comparison can use.
+        bool ranAway = game.RanAway();
+        for (size_t step = 0; step < steps && !ranAway; ++step)
         {
             g_Playing = &game;
             game.SetStep(step, false);
-            states.push_back(game.Settle() ? game.State() : std::string());
+            const bool idle = game.Settle();
+            if ((ranAway = game.RanAway()))
+                break;
+            states.push_back(idle ? game.State() : std::string());
             inputs.push_back(next(game, step));
             game.SetStep(step, true);
             game.Apply(inputs.back());
+            ranAway = game.RanAway();
         }
-        g_Playing = &game;
-        game.SetStep(steps, false);
-        states.push_back(game.Settle() ? game.State() : std::string());
+        if (!ranAway)
+        {
+            g_Playing = &game;
+            game.SetStep(steps, false);
+            const bool idle = game.Settle();
+            if (!(ranAway = game.RanAway()))
+                states.push_back(idle ? game.State() : std::string());
+        }
+        if (ranAway)
+        {
+            if (states.empty())
+                return result;
+            if (inputs.size() == states.size())
+                inputs.pop_back();
+            // Images built at or after the cut's step are not continued.
+            std::erase_if(images, [&](const SImage& image) { return image.step > inputs.size(); });
+        }
     }
     result.ran = true;
     result.images = images.size();
@@ -851,6 +883,12 @@ SResult PlayAndContinue(const SContent& content, size_t steps, Next&& next, size
         {
             g_Playing = &game;
             const bool idle = game.Settle();
+            if (game.RanAway())
+            {
+                result.failure = "image " + std::to_string(i) + " (continued from step " + std::to_string(image.step) +
+                                 "): at step " + std::to_string(step) + " only the continued game runs away\n";
+                break;
+            }
             if (states[step].empty() || !idle)
             {
                 if (states[step].empty() != !idle)
@@ -869,7 +907,15 @@ SResult PlayAndContinue(const SContent& content, size_t steps, Next&& next, size
                 break;
             }
             if (step < inputs.size())
+            {
                 game.Apply(inputs[step]);
+                if (game.RanAway())
+                {
+                    result.failure = "image " + std::to_string(i) + " (continued from step " + std::to_string(image.step) +
+                                     "): at step " + std::to_string(step) + " only the continued game runs away\n";
+                    break;
+                }
+            }
         }
         if (!result.failure.empty())
         {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,17 +54,31 @@ TEST(ScriptPlay, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
     }
 }
 
-// Input the fuzz target found: a close-up whose close event opens it again (through a cycle
-// that resets an auto action) while the player goes to another main scene. The game leaves the
-// close-ups open at that moment once each; the play ends.
-TEST(ScriptPlay, ACloseUpOpenedAgainByItsCloseEventLetsTheMainSceneChange)
+// Inputs the fuzz target hung on, played as it plays them. A close-up whose close event opens it
+// again (through a cycle that resets an auto action) while the player goes to another main
+// scene: the close-ups open at that moment are left once each. Cycles that reset each other
+// without end: their chain is cut at every tick, so the play stops at the first cut.
+TEST(ScriptPlay, QuestsThatHungThePlayEnd)
 {
     scriptplay::CGeneratorRegistry registry;
-    static constexpr u8 kBytes[] = {0x7e, 0x0a, 0x0b, 0x0a};
-    const scriptplay::SResult result = scriptplay::PlaySeed(0, 24, kBytes, sizeof kBytes, 8);
-    EXPECT_TRUE(result.ran);
-    EXPECT_GT(result.images, 0u);
-    EXPECT_TRUE(result.failure.empty()) << result.failure;
+    struct SCase
+    {
+        std::vector<u8> bytes;
+        bool runsAway;
+    };
+    const SCase cases[] = {{{0x7e, 0x0a, 0x0b, 0x0a}, false}, {{0x7a, 0x2f, 0x8c}, true}};
+    for (const SCase& c : cases)
+    {
+        const u32 cutBefore = qe::scripts::CBlockBase::GetCutChainCount();
+        const scriptplay::SResult result = scriptplay::PlaySeed(0, 24, c.bytes.data(), c.bytes.size(), 8);
+        EXPECT_TRUE(result.failure.empty()) << result.failure;
+        // Runaway content is cut once, in the game played on, and not played past it.
+        EXPECT_EQ(qe::scripts::CBlockBase::GetCutChainCount() - cutBefore, c.runsAway ? 1u : 0u);
+        if (!c.runsAway)
+        {
+            EXPECT_GT(result.images, 0u);
+        }
+    }
 }
 
 namespace {
