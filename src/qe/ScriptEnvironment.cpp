@@ -129,8 +129,18 @@ void CScriptEnvironment::Tick()
         DeliverLoadedNotices();
     if (!m_Refreshed)
         RefreshAll();
+    // A block's update may build an image (its notice is pending then): the blocks after it are
+    // the rest of this frame, so that a game continued from the image updates only those in its
+    // first tick. Trees its notice started are then updated as often in both games.
+    u32 at = 0;
     for (const auto& set : m_Sets)
-        set->Update();
+        for (u32 i = 0; i < set->GetBlockCount(); ++i, ++at)
+            if (at >= m_PassNext)
+            {
+                m_PassNext = at + 1;
+                set->GetBlocks()[i]->Update();
+            }
+    m_PassNext = 0;
 }
 
 void CScriptEnvironment::DeliverLoadedNotices()
@@ -209,6 +219,7 @@ void CScriptEnvironment::Save(CBinaryWriter& writer)
     }
     // Whether the first refresh (the cycles' first firing) has happened.
     writer.WriteByte(m_Refreshed ? 1 : 0);
+    writer.WriteInt32(static_cast<s32>(m_PassNext));
 }
 
 bool CScriptEnvironment::Load(CBinaryReader& reader)
@@ -227,14 +238,21 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
     const s32 refreshed = reader.ReadByte();
     if (reader.HasError() || (refreshed != 0 && refreshed != 1))
         return false;
+    const s32 passNext = reader.ReadInt32();
+    u32 blocks = 0;
+    for (const auto& set : m_Sets)
+        blocks += set->GetBlockCount();
+    if (reader.HasError() || passNext < 0 || static_cast<u32>(passNext) > blocks)
+        return false;
     m_Refreshed = refreshed == 1;
+    m_PassNext = static_cast<u32>(passNext);
     m_Loaded = true;
     return true;
 }
 
 s32 CScriptEnvironment::GetSaveSize() const
 {
-    s32 size = 4 + 1;
+    s32 size = 4 + 1 + 4;
     for (const auto& set : m_Sets)
         size += 8 + set->GetSaveSize();
     return size;

@@ -106,6 +106,10 @@ private:
     bool m_SceneEventsMuted = false;
     bool m_SaveDeferred = false;
     u32 m_TotalBlockCount = 0;
+    // The block (counted over all sets in order) that the tick's pass over the blocks updates
+    // next; an image built inside the pass keeps it, and the continued game's first tick goes on
+    // from there, as the saved game went on after the image.
+    u32 m_PassNext = 0;
     s32 m_PauseCount = 0;
     s32 m_HoldCount = 0;
     s32 m_FrameImages = 0;

@@ -510,7 +510,7 @@ TEST_F(ScriptBlockTest, OrBlockStateSurvivesSaveAndLoad)
 TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
 {
     CBlockQuest quest({{"s", 1, {ScriptAction(1, "a", "door"), ScriptAction(2, "b", "box")}}, {"t", 2, {ScriptDoor(3, "d", "door", "s")}}});
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1) + 1);
+    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1) + 1 + 4);
     const std::vector<u8> state = quest.SaveState();
     ASSERT_EQ(static_cast<s32>(state.size()), quest.Quest().GetStateSize());
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
@@ -530,6 +530,16 @@ TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
     envState[4] ^= 1;
     qe::CBinaryReader envReader(envState.data(), static_cast<s32>(envState.size()));
     EXPECT_FALSE(quest.Env().Load(envReader));
+    // The frame's pass over the blocks goes on after the last at most (three blocks here).
+    envState[4] ^= 1;
+    for (const auto& [next, loads] : {std::pair{3, true}, std::pair{4, false}, std::pair{-1, false}})
+    {
+        const u32 value = static_cast<u32>(next);
+        for (size_t b = 0; b < 4; ++b)
+            envState[envState.size() - 4 + b] = static_cast<u8>(value >> (8 * b));
+        qe::CBinaryReader passReader(envState.data(), static_cast<s32>(envState.size()));
+        EXPECT_EQ(quest.Env().Load(passReader), loads) << next;
+    }
 }
 
 TEST_F(ScriptBlockTest, PathDistanceFollowsAvailableDoors)
@@ -587,7 +597,7 @@ TEST_F(ScriptBlockTest, SetWithoutSceneIsKeptAndGuarded)
     lost.OnSceneEvent(true);
     EXPECT_FALSE(lost.OnObjectUsed(quest.Object("door"), ""));
     EXPECT_EQ(quest.Env().PathDistance(&quest.Set(0), "", "key"), CScriptEnvironment::kUnreachable);
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4) + 1);
+    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4) + 1 + 4);
     const std::vector<u8> state = quest.SaveState();
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
 }

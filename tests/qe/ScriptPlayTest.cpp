@@ -210,3 +210,32 @@ TEST(ScriptPlay, ACycleLoopHeardBeforeAContinueIsNotCompletedByItsOldInputs)
     EXPECT_GT(result.images, 0u);
     EXPECT_TRUE(result.failure.empty()) << result.failure;
 }
+
+// A game saved inside a frame's pass over the blocks (the close-up's puzzle solved, its notice
+// pending) goes on from the block after the puzzle in its first frame. The puzzle's notice starts
+// the main scene's block, which opens the close-up, whose open event (after the puzzle in the
+// pass) waits as long and drops the item: it is a frame ahead of the main scene's block, which
+// takes the item, in both games.
+TEST(ScriptPlay, AGameSavedInsideAFramesPassGoesOnFromTheBlockAfter)
+{
+    scriptplay::CGeneratorRegistry registry;
+    const auto wait = SScriptCommand::Named("gwait", {{"a1", "2"}});
+    SScriptBlock takes = PlayBlock(EScriptBlockKind::AutoAction, 10);
+    takes.unblockInputs = {20};
+    takes.commands = {SScriptCommand::Node(SScriptCommand::EType::Sequence,
+                                           {SScriptCommand::Named("open_scene", {{"a1", "c0"}}), wait,
+                                            SScriptCommand::Named("gtake", {{"a1", "i0"}})})};
+    SScriptBlock puzzle = PlayBlock(EScriptBlockKind::Minigame, 20);
+    puzzle.minigame = "gen";
+    SScriptBlock drops = PlayBlock(EScriptBlockKind::SceneEvent, 21);
+    drops.openEvent = true;
+    drops.commands = {
+        SScriptCommand::Node(SScriptCommand::EType::Sequence, {wait, SScriptCommand::Named("gdrop", {{"a1", "i0"}})})};
+    SInput solve = Of(SInput::EKind::Solve);
+    solve.object = "b20";
+    const scriptplay::SResult result =
+        PlayFixed({takes}, {puzzle, drops}, {Of(SInput::EKind::Frames), solve, Of(SInput::EKind::Frames)});
+    EXPECT_GT(result.images, 0u);
+    EXPECT_GT(result.compared, 0u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+}
