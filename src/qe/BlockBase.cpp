@@ -110,7 +110,7 @@ void CBlockBase::NotifyListeners(bool quiet)
     --s_NotifyDepth;
 }
 
-void CBlockBase::Fire(bool releasing)
+void CBlockBase::Fire(bool releasing, bool imaged)
 {
     CScriptEnvironment* environment = GetEnvironment();
     // A notice nobody listens to is never half delivered.
@@ -121,14 +121,18 @@ void CBlockBase::Fire(bool releasing)
         return;
     }
     // Inside another block's notice or a tree's build no save is built; only the outermost
-    // notice marks itself pending and asks for the save before its listeners hear of it.
+    // notice marks itself pending and asks for the save before its listeners hear of it. The
+    // image knows whose notice it is: a game continued from it tells that one at once.
     const bool outermost = environment && !environment->IsHeld();
     if (outermost)
         SetFlag(kNoticePending, true);
-    if (releasing)
-        Resume();
-    else if (outermost)
-        environment->RequestSave();
+    if (releasing) {
+        if (environment)
+            environment->ResumeForNotice(outermost ? this : nullptr);
+        else
+            Resume();
+    } else if (outermost && !imaged)
+        environment->RequestNoticeSave(this);
     if (environment)
         environment->Hold();
     NotifyListeners(false);
@@ -144,14 +148,14 @@ bool CBlockBase::IsRestoring() const
     return environment && environment->IsRestoring();
 }
 
-void CBlockBase::DeliverLoadedNotice()
+void CBlockBase::DeliverPendingNotice(bool imaged)
 {
     if (!HasFlag(kNoticePending))
         return;
     SetFlag(kNoticePending, false);
     // A group never fires: a flag it was loaded with means nothing.
     if (GetKind() != EBlockKind::Group)
-        Fire(false);
+        Fire(false, imaged);
 }
 
 CScene* CBlockBase::GetScene() const

@@ -84,10 +84,16 @@ public:
     void SetListeners(std::unique_ptr<CBlockBase*[]> listeners, u32 count);
     void NotifyListeners(bool quiet);
     bool IsNoticePending() const { return HasFlag(kNoticePending); }
-    // Whether a loaded game holds work of this block still to be done (a pending notice).
-    virtual bool HasLoadedWork() const { return IsNoticePending(); }
-    // The notice a loaded game held as pending, delivered once the game is loaded.
-    virtual void DeliverLoadedNotice();
+    // A scene event that a loaded game was delivering when its image was built and had not
+    // brought to this block yet.
+    virtual bool HasLoadedEvent() const { return false; }
+    virtual void DeliverLoadedEvent() {}
+    // The pending notice told: 'imaged' when the image it is pending in exists already (the one
+    // a game was continued from), so that it is not asked for again.
+    void DeliverPendingNotice(bool imaged);
+    // The block's place over all the sets of its environment, in set order.
+    u32 GetIndex() const { return m_Index; }
+    void SetIndex(u32 index) { m_Index = index; }
     u32 GetListenerCount() const { return m_ListenerCount; }
     CBlockBase* GetListener(u32 index) const { return m_Listeners[index]; }
 
@@ -128,7 +134,7 @@ protected:
     // pause of the work that led here (its finished tree, its minigame's completion), let go
     // here. From the firing until the last listener is told the notice is pending, and a save is
     // built just before the listeners hear of it; the listeners' own steps are held from the save.
-    void Fire(bool releasing);
+    void Fire(bool releasing, bool imaged = false);
     // While a loaded game is refreshed: readiness is reported again, nothing fires or starts
     // that the saved game had not started.
     bool IsRestoring() const;
@@ -151,6 +157,7 @@ private:
     std::unique_ptr<CCommandBase> m_Tree;
     mutable CSceneObject* m_FoundObject = nullptr;
     mutable u32 m_FoundVersion = 0;
+    u32 m_Index = 0;
     bool m_CutReported = false;
     bool m_BuildingTree = false;
     static s32 s_NotifyDepth;

@@ -77,12 +77,6 @@ bool CQuest::IsScriptHeld() const
     return m_Environment && m_Environment->IsHeld();
 }
 
-void CQuest::DeferSave()
-{
-    if (m_Environment && m_Environment->IsHeld())
-        m_Environment->RequestSave();
-}
-
 void CQuest::FinishBuild()
 {
     m_StateSize = 4 + (m_Environment ? m_Environment->GetSaveSize() : kEmptyEnvironmentSize);
@@ -149,6 +143,13 @@ void CQuest::SetCheatMode(bool on)
 }
 
 bool CQuest::SaveState()
+{
+    if (m_Environment)
+        return m_Environment->RequestSave() == scripts::CScriptEnvironment::ESaveAnswer::Built;
+    return BuildState();
+}
+
+bool CQuest::BuildState()
 {
     return m_Owner ? m_Owner->SaveState() : false;
 }

@@ -93,11 +93,14 @@ public:
     // The scripts are halfway through a step (a notice being delivered, a tree being built): a
     // save now would hold half of it.
     bool IsScriptHeld() const;
-    // The save asked for while held, built once the step ends (when nothing runs then).
-    void DeferSave();
+
     void SetCheatMode(bool on);
 
+    // Asks for an image of the game: through the script environment, which builds it when the
+    // scripts allow and the frame's budget has room (else it is owed), or at once without one.
     bool SaveState();
+    // Has the owner build the image now.
+    bool BuildState();
     s32 GetStateSize() const { return m_StateSize; }
     void Save(CBinaryWriter& writer);
     // The same bytes as Save, but the bytes of a scene unchanged since `kept` records them in the

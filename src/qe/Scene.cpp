@@ -171,8 +171,11 @@ void CScene::PrepareImages(const std::vector<CSceneObject*>& objects)
 
 void CScene::Enter()
 {
-    if (m_OpenCounter < 2)
-    {
+    // A continued game shows the scenes it was saved in again: they were entered when it was
+    // played, and their count stays as saved.
+    const scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+    const bool shownAgain = scripts && scripts->AreSceneEventsMuted();
+    if (m_OpenCounter < 2 && !shownAgain) {
         ++m_OpenCounter;
         MarkSaveChanged();
     }

@@ -24,11 +24,10 @@ void CSceneEventBlock::OnSceneEvent(bool isOpen)
         Activate();
 }
 
-void CSceneEventBlock::DeliverLoadedNotice()
+void CSceneEventBlock::DeliverLoadedEvent()
 {
     if (HasFlag(kEventPending))
         OnSceneEvent(m_Record.HasFlags(kSceneEventOpen));
-    CBlockBase::DeliverLoadedNotice();
 }
 
 void CSceneEventBlock::Activate()

@@ -31,8 +31,8 @@ public:
     void MarkEventPending(bool isOpen);
     void OnSceneEvent(bool isOpen);
     bool IsDone() const { return HasFlag(kDone); }
-    bool HasLoadedWork() const override { return HasFlag(kEventPending) || IsNoticePending(); }
-    void DeliverLoadedNotice() override;
+    bool HasLoadedEvent() const override { return HasFlag(kEventPending); }
+    void DeliverLoadedEvent() override;
 
 protected:
     void OnTreeFinished() override;

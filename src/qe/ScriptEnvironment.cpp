@@ -48,6 +48,8 @@ CScriptEnvironment::CScriptEnvironment(const CQuestRecord& record, CQuest* quest
             m_SetsByName.emplace_back(target->GetName().GetText(), static_cast<s32>(i));
     std::stable_sort(m_SetsByName.begin(), m_SetsByName.end(),
                      [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
+    for (u32 i = 0; i < all.size(); ++i)
+        all[i]->SetIndex(i);
     LinkBlocks(all);
 }
 
@@ -121,8 +123,14 @@ CScriptEnvironment::~CScriptEnvironment() = default;
 
 void CScriptEnvironment::Tick()
 {
-    m_FrameImages = 0;
-    // What a burst of fires left unsaved last frame.
+    // A loaded game whose image was built inside a tick goes on in that tick's stretch of the
+    // budget, with what it had built of it.
+    if (m_ResumeTick)
+        m_ResumeTick = false;
+    else
+        m_FrameImages = 0;
+    m_InTick = true;
+    // What a burst left unsaved last frame.
     if (m_SaveDeferred && m_HoldCount == 0)
         RequestSave();
     if (m_LoadedNotices)
@@ -141,14 +149,38 @@ void CScriptEnvironment::Tick()
                 set->GetBlocks()[i]->Update();
             }
     m_PassNext = 0;
+    m_InTick = false;
+}
+
+CBlockBase* CScriptEnvironment::BlockAt(u32 index) const
+{
+    for (const auto& set : m_Sets) {
+        if (index < set->GetBlockCount())
+            return set->GetBlocks()[index];
+        index -= set->GetBlockCount();
+    }
+    return nullptr;
 }
 
 void CScriptEnvironment::DeliverLoadedNotices()
 {
+    if (!m_LoadedNotices)
+        return;
     m_LoadedNotices = false;
+    // The firing whose image it was went on to tell its listeners; then the scene event being
+    // delivered went on to the blocks it had not reached, in their order.
+    if (m_LoadedFiring >= 0) {
+        CBlockBase* firing = BlockAt(static_cast<u32>(m_LoadedFiring));
+        m_LoadedFiring = -1;
+        if (firing)
+            firing->DeliverPendingNotice(true);
+    }
     for (const auto& set : m_Sets)
-        for (u32 i = 0; i < set->GetBlockCount(); ++i)
-            set->GetBlocks()[i]->DeliverLoadedNotice();
+        for (u32 i = 0; i < set->GetBlockCount(); ++i) {
+            CBlockBase* block = set->GetBlocks()[i];
+            block->DeliverLoadedEvent();
+            block->DeliverPendingNotice(false);
+        }
 }
 
 void CScriptEnvironment::RefreshAll()
@@ -181,21 +213,45 @@ void CScriptEnvironment::Resume()
         RequestSave();
 }
 
-void CScriptEnvironment::RequestSave()
+CScriptEnvironment::ESaveAnswer CScriptEnvironment::ResumeForNotice(CBlockBase* firing)
 {
-    if (m_HoldCount > 0)
+    --m_PauseCount;
+    if (m_PauseCount != 0)
+        return ESaveAnswer::NotNow;
+    return RequestNoticeSave(firing);
+}
+
+CScriptEnvironment::ESaveAnswer CScriptEnvironment::RequestNoticeSave(CBlockBase* firing)
+{
+    m_Firing = firing;
+    const ESaveAnswer answer = RequestSave();
+    m_Firing = nullptr;
+    return answer;
+}
+
+CScriptEnvironment::ESaveAnswer CScriptEnvironment::RequestSave()
+{
+    if (m_HoldCount > 0) {
         m_SaveDeferred = true;
-    else if (m_PauseCount == 0 && m_Quest)
-    {
-        if (m_FrameImages >= kImagesPerFrame)
-        {
-            m_SaveDeferred = true;
-            return;
-        }
-        m_SaveDeferred = false;
-        ++m_FrameImages;
-        m_Quest->SaveState();
+        return ESaveAnswer::Deferred;
     }
+    if (m_PauseCount != 0 || !m_Quest)
+        return ESaveAnswer::NotNow;
+    if (m_FrameImages >= kImagesPerFrame) {
+        m_SaveDeferred = true;
+        return ESaveAnswer::Deferred;
+    }
+    m_SaveDeferred = false;
+    if (!m_Quest->BuildState())
+        return ESaveAnswer::NotNow;
+    ++m_FrameImages;
+    return ESaveAnswer::Built;
+}
+
+void CScriptEnvironment::NoteImageBuilt()
+{
+    m_SaveDeferred = false;
+    ++m_FrameImages;
 }
 
 void CScriptEnvironment::Release(bool save)
@@ -217,9 +273,24 @@ void CScriptEnvironment::Save(CBinaryWriter& writer)
         writer.WriteInt64(static_cast<s64>(set->GetGuid()));
         set->Save(writer);
     }
+    SaveTail(writer);
+}
+
+void CScriptEnvironment::SaveTail(CBinaryWriter& writer)
+{
     // Whether the first refresh (the cycles' first firing) has happened.
     writer.WriteByte(m_Refreshed ? 1 : 0);
+    // Where in the frame the image stands: inside a tick (and where its pass is), how much of
+    // the budget's stretch it has spent, whose notice is being told, and whether the postponed
+    // notices are told next.
     writer.WriteInt32(static_cast<s32>(m_PassNext));
+    writer.WriteByte(m_InTick ? 1 : 0);
+    writer.WriteByte(static_cast<u8>(std::min(m_FrameImages, 255)));
+    // A loaded game saved again before its loaded notices were told keeps whose notice it was.
+    s32 firing = m_Firing ? static_cast<s32>(m_Firing->GetIndex()) : -1;
+    if (m_Firing == nullptr && m_LoadedNotices)
+        firing = m_LoadedFiring;
+    writer.WriteInt32(firing);
 }
 
 bool CScriptEnvironment::Load(CBinaryReader& reader)
@@ -232,27 +303,45 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
         const u64 guid = static_cast<u64>(reader.ReadInt64());
         if (reader.HasError() || guid != set->GetGuid() || !set->Load(reader))
             return false;
-        for (u32 i = 0; i < set->GetBlockCount(); ++i)
-            m_LoadedNotices = m_LoadedNotices || set->GetBlocks()[i]->HasLoadedWork();
     }
     const s32 refreshed = reader.ReadByte();
-    if (reader.HasError() || (refreshed != 0 && refreshed != 1))
-        return false;
     const s32 passNext = reader.ReadInt32();
+    const s32 inTick = reader.ReadByte();
+    const s32 frameImages = reader.ReadByte();
+    const s32 firing = reader.ReadInt32();
     u32 blocks = 0;
     for (const auto& set : m_Sets)
         blocks += set->GetBlockCount();
-    if (reader.HasError() || passNext < 0 || static_cast<u32>(passNext) > blocks)
+    if (reader.HasError() || (refreshed != 0 && refreshed != 1) || (inTick != 0 && inTick != 1) ||
+        passNext < 0 || static_cast<u32>(passNext) > blocks || firing < -1 ||
+        firing >= static_cast<s32>(blocks))
         return false;
+    // The firing block's notice is pending in its own image.
+    const CBlockBase* firingBlock = firing >= 0 ? BlockAt(static_cast<u32>(firing)) : nullptr;
+    if (firing >= 0 && (firingBlock == nullptr || !firingBlock->IsNoticePending()))
+        return false;
+    // The firing block's notice is half told in an image, and a scene's event may be on its way
+    // to some of its event blocks; another pending notice no save makes, and it is told after.
+    bool loadedWork = false;
+    for (const auto& set : m_Sets)
+        for (u32 i = 0; i < set->GetBlockCount(); ++i) {
+            const CBlockBase* block = set->GetBlocks()[i];
+            loadedWork = loadedWork || block->HasLoadedEvent() || block->IsNoticePending();
+        }
     m_Refreshed = refreshed == 1;
     m_PassNext = static_cast<u32>(passNext);
+    m_ResumeTick = inTick == 1;
+    m_FrameImages = frameImages;
+    m_LoadedFiring = firing;
+    m_LoadedNotices = loadedWork;
+    m_SaveDeferred = false;
     m_Loaded = true;
     return true;
 }
 
 s32 CScriptEnvironment::GetSaveSize() const
 {
-    s32 size = 4 + 1 + 4;
+    s32 size = 4 + kTailSize;
     for (const auto& set : m_Sets)
         size += 8 + set->GetSaveSize();
     return size;

@@ -36,9 +36,21 @@ public:
     CScriptEnvironment(const CScriptEnvironment&) = delete;
     CScriptEnvironment& operator=(const CScriptEnvironment&) = delete;
 
-    // Images of the game that the scripts ask for in one frame, at most: a burst of blocks firing
-    // at once asks for two each, and the rest wait for the next frame.
+    // Images of the game asked for at most in one stretch of play: each player input the host
+    // hands to the game (StartInputBudget) and each tick, with what the tick's frame runs after
+    // it, may build two; the rest of a burst waits for the next tick's start, which builds one
+    // of all it did. A player's input has its own: its action is always in the image.
     static constexpr s32 kImagesPerFrame = 2;
+
+    // What became of a request for an image.
+    enum class ESaveAnswer
+    {
+        Built,
+        // Asked for while held or past the budget: owed, built once it may be.
+        Deferred,
+        // No image while trees run (or the owner refused one).
+        NotNow,
+    };
 
     void Tick();
     // The first refresh of a game; after a load, the loaded game's readiness reported again
@@ -49,12 +61,35 @@ public:
     // While a loaded game's scene is shown again: its events were told when it was first shown.
     void MuteSceneEvents(bool mute) { m_SceneEventsMuted = mute; }
     bool AreSceneEventsMuted() const { return m_SceneEventsMuted; }
+    // Once the whole loaded game stands: the notices that were being delivered when its image
+    // was built are delivered, as the saved game went on to deliver them. Without the call the
+    // first tick delivers them.
+    void DeliverLoadedNotices();
+
+    // A player input the host hands to the game: its own two images.
+    void StartInputBudget() { m_FrameImages = 0; }
+    // Images built in the current stretch (every source counted).
+    s32 GetFrameImages() const { return m_FrameImages; }
+    // An image was built by the owner on its own (the autosave, a quit): it counts, and holds
+    // whatever was owed.
+    void NoteImageBuilt();
+    // An image was asked for and not built yet.
+    bool IsSaveOwed() const { return m_SaveDeferred; }
+    // Whether the last image was built inside a tick (the continued game's first tick then goes
+    // on where it stood).
+    bool IsTicking() const { return m_InTick; }
 
     void Pause() { ++m_PauseCount; }
     // Back at 0 the quest asks its owner to save.
     void Resume();
-    // Unless paused, the quest asks its owner to save now; while held, once the hold ends.
-    void RequestSave();
+    // Unless paused, an image is built now (within the budget); while held, once the hold ends.
+    ESaveAnswer RequestSave();
+    // The same for the image that a firing block's notice is pending in: a save then holds which
+    // block was firing, so that a game continued from it delivers that notice at once.
+    ESaveAnswer RequestNoticeSave(CBlockBase* firing);
+    // Resume for a block whose finished work releases its pause as it fires: the image that the
+    // scripts running again ask for is its notice's.
+    ESaveAnswer ResumeForNotice(CBlockBase* firing);
     bool IsPaused() const { return m_PauseCount > 0; }
     s32 GetPauseCount() const { return m_PauseCount; }
 
@@ -66,6 +101,9 @@ public:
     bool IsHeld() const { return m_HoldCount > 0; }
 
     void Save(CBinaryWriter& writer);
+    // What follows the sets in the saved state: the environment's own place in the frame.
+    void SaveTail(CBinaryWriter& writer);
+    static constexpr s32 kTailSize = 1 + 4 + 1 + 1 + 4;
     bool Load(CBinaryReader& reader);
     s32 GetSaveSize() const;
 
@@ -94,22 +132,31 @@ private:
     std::vector<std::pair<const char*, s32>> m_SetsByName;
     std::vector<u8> m_Visited;
     std::vector<s32> m_Queue;
-    // Delivers the notices that the loaded game held as pending.
-    void DeliverLoadedNotices();
+    CBlockBase* BlockAt(u32 index) const;
 
     bool m_Refreshed = false;
-    // A loaded block's notice waits for the first tick, when the whole game is loaded.
+    // The notices a loaded game was delivering when its image was built wait until the whole
+    // game stands (DeliverLoadedNotices, or the first tick).
     bool m_LoadedNotices = false;
     // Loaded and not refreshed since: the next refresh restores.
     bool m_Loaded = false;
     bool m_Restoring = false;
     bool m_SceneEventsMuted = false;
     bool m_SaveDeferred = false;
+    // Inside a tick (from its start to the pass's end).
+    bool m_InTick = false;
+    // A loaded game whose image was built inside a tick: its first tick goes on there, in the
+    // same stretch of the budget.
+    bool m_ResumeTick = false;
     u32 m_TotalBlockCount = 0;
     // The block (counted over all sets in order) that the tick's pass over the blocks updates
     // next; an image built inside the pass keeps it, and the continued game's first tick goes on
     // from there, as the saved game went on after the image.
     u32 m_PassNext = 0;
+    // The block whose notice's image is being built (its index over all sets), and what a loaded
+    // game read of it: that notice is delivered first at the continue.
+    CBlockBase* m_Firing = nullptr;
+    s32 m_LoadedFiring = -1;
     s32 m_PauseCount = 0;
     s32 m_HoldCount = 0;
     s32 m_FrameImages = 0;

@@ -510,7 +510,8 @@ TEST_F(ScriptBlockTest, OrBlockStateSurvivesSaveAndLoad)
 TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
 {
     CBlockQuest quest({{"s", 1, {ScriptAction(1, "a", "door"), ScriptAction(2, "b", "box")}}, {"t", 2, {ScriptDoor(3, "d", "door", "s")}}});
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1) + 1 + 4);
+    EXPECT_EQ(quest.Env().GetSaveSize(),
+              4 + (8 + 4 + 9 * 2) + (8 + 4 + 9 * 1) + CScriptEnvironment::kTailSize);
     const std::vector<u8> state = quest.SaveState();
     ASSERT_EQ(static_cast<s32>(state.size()), quest.Quest().GetStateSize());
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
@@ -530,15 +531,33 @@ TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
     envState[4] ^= 1;
     qe::CBinaryReader envReader(envState.data(), static_cast<s32>(envState.size()));
     EXPECT_FALSE(quest.Env().Load(envReader));
-    // The frame's pass over the blocks goes on after the last at most (three blocks here).
     envState[4] ^= 1;
-    for (const auto& [next, loads] : {std::pair{3, true}, std::pair{4, false}, std::pair{-1, false}})
-    {
-        const u32 value = static_cast<u32>(next);
+    // The tail: where in the frame the state was taken. The frame's pass over the blocks goes on
+    // after the last at most (three blocks here); inside a tick or not; the block whose notice is
+    // being told has it pending (none is here: block 0 is refused).
+    const size_t tail = envState.size() - CScriptEnvironment::kTailSize;
+    const auto put32 = [](std::vector<u8>& bytes, size_t at, s32 value) {
         for (size_t b = 0; b < 4; ++b)
-            envState[envState.size() - 4 + b] = static_cast<u8>(value >> (8 * b));
-        qe::CBinaryReader passReader(envState.data(), static_cast<s32>(envState.size()));
-        EXPECT_EQ(quest.Env().Load(passReader), loads) << next;
+            bytes[at + b] = static_cast<u8>(static_cast<u32>(value) >> (8 * b));
+    };
+    struct SRow
+    {
+        size_t at;
+        s32 value;
+        bool word;
+        bool loads;
+    };
+    const SRow rows[] = {{1, 3, true, true},  {1, 4, true, false},  {1, -1, true, false},
+                         {5, 1, false, true}, {5, 2, false, false}, {7, -1, true, true},
+                         {7, 0, true, false}, {7, 3, true, false},  {0, 2, false, false}};
+    for (const SRow& row : rows) {
+        std::vector<u8> changed = envState;
+        if (row.word)
+            put32(changed, tail + row.at, row.value);
+        else
+            changed[tail + row.at] = static_cast<u8>(row.value);
+        qe::CBinaryReader tailReader(changed.data(), static_cast<s32>(changed.size()));
+        EXPECT_EQ(quest.Env().Load(tailReader), row.loads) << "byte " << row.at << " = " << row.value;
     }
 }
 
@@ -597,7 +616,7 @@ TEST_F(ScriptBlockTest, SetWithoutSceneIsKeptAndGuarded)
     lost.OnSceneEvent(true);
     EXPECT_FALSE(lost.OnObjectUsed(quest.Object("door"), ""));
     EXPECT_EQ(quest.Env().PathDistance(&quest.Set(0), "", "key"), CScriptEnvironment::kUnreachable);
-    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4) + 1 + 4);
+    EXPECT_EQ(quest.Env().GetSaveSize(), 4 + (8 + 4 + 9) + (8 + 4) + CScriptEnvironment::kTailSize);
     const std::vector<u8> state = quest.SaveState();
     EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
 }
@@ -879,7 +898,11 @@ std::vector<u8> PlayScenario(qe::CQuest& quest)
     qe::CByteBuffer buffer;
     buffer.Allocate(quest.GetStateSize());
     quest.Save(buffer);
-    return std::vector<u8>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+    std::vector<u8> state(buffer.GetData(), buffer.GetData() + buffer.GetLength());
+    // How many images the last stretch of the frame built: a quest without an owner builds none.
+    if (state.size() >= 5)
+        state[state.size() - 5] = 0;
+    return state;
 }
 
 } // namespace

@@ -38,6 +38,25 @@ void PutSaveInt(std::string& out, size_t at, s32 value)
 
 } // namespace
 
+std::string SaveGameIdleWindowState()
+{
+    std::string out;
+    AppendSaveInt(out, 0); // no close-up open
+    for (int i = 0; i < 6; ++i)
+        AppendSaveName(out, ""); // five close-ups' places, the pending scene
+    AppendSaveInt(out, 0);       // open countdown
+    AppendSaveInt(out, -1);      // fade-out
+    AppendSaveInt(out, -1);      // fade-in
+    AppendSaveInt(out, 0);       // fade level
+    AppendSaveInt(out, 0);       // pop the HUD mode
+    AppendSaveInt(out, 0);       // last mouse-down x (0.0f)
+    AppendSaveInt(out, 0);       // and y
+    AppendSaveInt(out, 15000);   // autosave countdown
+    AppendSaveInt(out, 0);       // built between frames
+    out.resize(kSaveGameWindowSize, '\0');
+    return out;
+}
+
 s32 SaveGameQuestSize(const SSaveGame& save)
 {
     return save.questSize >= 0 ? save.questSize : static_cast<s32>(save.questState.size());
@@ -58,10 +77,22 @@ s32 SaveGameAmbientSize(const SSaveGame& save)
     return save.ambientSize >= 0 ? save.ambientSize : kSaveGameAmbientSize;
 }
 
+s32 SaveGameWindowSize(const SSaveGame& save)
+{
+    return save.windowSize >= 0 ? save.windowSize : kSaveGameWindowSize;
+}
+
+namespace {
+std::string WindowStateOf(const SSaveGame& save)
+{
+    return save.windowState.empty() ? SaveGameIdleWindowState() : save.windowState;
+}
+} // namespace
+
 size_t SaveGameChecksumOffset(const SSaveGame& save)
 {
     return kSaveGameHeaderSize + save.questState.size() + save.hudState.size() + save.hostState.size() +
-           save.ambientState.size();
+           save.ambientState.size() + WindowStateOf(save).size();
 }
 
 std::string WriteSaveGame(const SSaveGame& save)
@@ -73,17 +104,20 @@ std::string WriteSaveGame(const SSaveGame& save)
     const s32 h = SaveGameHudSize(save);
     const s32 m = SaveGameHostSize(save);
     const s32 a = SaveGameAmbientSize(save);
+    const s32 w = SaveGameWindowSize(save);
     AppendSaveInt(out, q);
     AppendSaveInt(out, h);
     AppendSaveInt(out, m);
     AppendSaveInt(out, a);
     AppendSaveInt(out, save.tutorialStep);
+    AppendSaveInt(out, w);
     out += save.questState;
     out += save.hudState;
     out += save.hostState;
     out += save.ambientState;
+    out += WindowStateOf(save);
     AppendSaveInt(out, static_cast<s32>(lv::core::Crc32(out.data(), out.size())));
-    const s64 total = 216 + static_cast<s64>(q) + h + m + a;
+    const s64 total = kSaveGameHeaderSize + static_cast<s64>(q) + h + m + a + w + 4;
     if (total > static_cast<s64>(out.size()) && total < (s64(1) << 31))
         out.append(static_cast<size_t>(total) - out.size(), static_cast<char>(save.restFill));
     return out;
@@ -118,7 +152,7 @@ std::string WriteDamagedSaveGame(const SSaveGame& save, ESaveGameDamage damage)
             out[out.size() - 1] ^= 0x77;
         break;
     case ESaveGameDamage::HugeSizes: {
-        // 216 + Q + H + M + A taken modulo 2^32 still gives the real file size.
+        // 220 + Q + H + M + A + W taken modulo 2^32 still gives the real file size.
         const u32 h = static_cast<u32>(SaveGameHudSize(save)) + 0x55555556u;
         const u32 m = static_cast<u32>(SaveGameHostSize(save)) + 0x55555555u;
         const u32 a = static_cast<u32>(SaveGameAmbientSize(save)) + 0x55555555u;

@@ -233,8 +233,13 @@ void CHud::SetTutorialStep(s32 step)
 
 void CHud::RequestGameSave()
 {
-    if (CGameWindow* window = GetGameWindow())
-        window->SaveState();
+    // Asked of the quest, whose scripts decide when an image may be built.
+    if (CGameWindow* window = GetGameWindow()) {
+        if (qe::CQuest* quest = window->GetQuest())
+            quest->SaveState();
+        else
+            window->SaveState();
+    }
 }
 
 void CHud::ShowOkMessage(s32 textId)

@@ -419,7 +419,9 @@ void CGameWindow::ReturnToMainMenu()
 {
     if (m_Quest)
     {
-        m_Quest->SaveState();
+        // The game as it stands, whatever the frame built before.
+        ++m_SaveRequests;
+        BuildOwnSaveImage();
         // Written while the menu comes up; whatever reads the save later waits for it.
         StartSaveFileWrite();
     }

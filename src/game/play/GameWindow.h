@@ -67,7 +67,31 @@ public:
     static constexpr s32 kAutosaveInterval = 15000;
     static constexpr s32 kOpenDelay = 100;
     static constexpr s32 kFadeDuration = 300;
-    static constexpr s32 kSaveHeaderSize = 212;
+    static constexpr s32 kSaveHeaderSize = 216;
+    // The window's own section of a saved game: the close-ups open over the main scene, the
+    // scene change under way, the autosave's countdown and where in the frame the image was
+    // built.
+    static constexpr s32 kWindowStateSize = 4 + 5 * 96 + 96 + 5 * 4 + 2 * 4 + 4 + 4;
+
+    // The steps of the window's update, in order; a saved game keeps the one its image was built
+    // in, and the continued game's first update is the rest of that frame.
+    enum EFrameStep : s32
+    {
+        kStepOutside = 0, // input, or between frames
+        kStepPopup,
+        kStepTutorialClip,
+        kStepScripts,
+        kStepViews,
+        kStepHud,
+        kStepHost,
+        kStepCutscene,
+        kStepAmbience,
+        kStepAutosave,
+        kStepWidgets,
+        kStepTransition,
+        kStepLate,
+        kStepCount,
+    };
     static constexpr s32 kDefaultTutorialEndDelay = 5000;
 
     CGameWindow();
@@ -144,6 +168,11 @@ public:
     void Relayout();
     bool IsTransitionRunning() const;
     s32 GetFadeLevel() const { return m_FadeLevel; }
+    s32 GetOpenCountdown() const { return m_OpenCountdown; }
+    // Frame-clock milliseconds, -1 when idle.
+    s32 GetFadeOutStart() const { return m_FadeOutStart; }
+    s32 GetFadeInStart() const { return m_FadeInStart; }
+    const CFixedString& GetPendingSceneName() const { return m_PendingScene; }
 
     // Saved game.
     bool SaveState() override;
@@ -174,6 +203,17 @@ public:
     // How often the quest asked to save and how often the file was asked to be written.
     s32 GetSaveRequestCount() const { return m_SaveRequests; }
     s32 GetSaveWriteCount() const { return m_SaveWrites; }
+    // Images built so far, by every source.
+    s32 GetImageBuildCount() const { return m_ImagesBuilt; }
+    // A whole image of the game as it stands (false when none may be built now), made beside
+    // the game's own images without touching them or the game: for checks that the last image
+    // holds the game.
+    bool BuildCheckImage(std::vector<u8>& out);
+    // The window's own section of an image: the close-ups, the scene change under way, the
+    // autosave's countdown and the image's step in the frame.
+    void SaveWindowState(qe::CByteBuffer& image) const;
+    // The step of the window's update under way (kStepOutside between updates).
+    s32 GetFrameStep() const { return m_FrameStep; }
     // Tests and benchmarks: with the check on, every build's quest section (which keeps the bytes
     // of the scenes unchanged since an earlier build) is compared with a whole save of the quest
     // and the checksum with one over the whole image; each difference is logged and counted.
@@ -254,6 +294,18 @@ private:
     // The image of the running game, beside the last good one; false (the last stays) when no
     // save may be built now.
     bool BuildSaveImage();
+    // The same for the end of a game or the autosave: never refused for the frame's budget, and
+    // counted in it.
+    bool BuildOwnSaveImage();
+    // Whether a save may be built of the game as it stands.
+    bool MayBuildSave() const;
+    // Writes the whole image into the writer; false when a section does not fit.
+    bool WriteSaveImage(qe::CByteBuffer& image, bool keep);
+    struct SWindowState;
+    bool ReadWindowState(qe::CBinaryReader& reader, qe::CQuest& quest, SWindowState& state) const;
+    void RestoreWindowState(const SWindowState& state);
+    // A player input reaches the game: its own budget of images.
+    void StartInputBudget(u8 pass);
     // Counts a write; the save's path when there is an image to write and a path for it.
     const WString* GetPathToWrite();
     // Template children, null when the template lacks them.
@@ -342,6 +394,14 @@ private:
     // its own).
     std::set<std::string> m_ReportedMissingPopups;
     s32 m_MenuBackgroundIndex = 0;
+    // The update's step under way, and the one a continued game's first update goes on after.
+    s32 m_FrameStep = kStepOutside;
+    s32 m_ResumeStep = kStepOutside;
+    // A loaded scene change's fades, set against the frame clock at the first update (-1: none).
+    s32 m_LoadedFadeOutElapsed = -1;
+    s32 m_LoadedFadeInElapsed = -1;
+    u8 m_FadesToRestore = 0;
+    s32 m_ImagesBuilt = 0;
     s32 m_SaveRequests = 0;
     s32 m_SaveWrites = 0;
     // Template children looked up once; null when absent.

@@ -25,6 +25,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptEnvironment.h"
 #include "sound/AudioManager.h"
 
 #include <algorithm>
@@ -108,7 +109,15 @@ void CGameWindow::ShowScene(qe::CScene* scene, bool withFade)
     if (m_SpareView->GetScene() == nullptr)
     {
         m_Hud->GetInventory().LandFlyingItems();
+        // The spare view only keeps the scene: it is not entered there, or its opening would be
+        // told (and its commands run) before the scene opens, in the scene being left.
+        qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+        const bool muted = scripts && scripts->AreSceneEventsMuted();
+        if (scripts)
+            scripts->MuteSceneEvents(true);
         m_SpareView->SetScene(scene);
+        if (scripts)
+            scripts->MuteSceneEvents(muted);
     }
     m_Hud->GetHint().Reset();
     m_PendingScene = scene->GetName();
@@ -177,9 +186,22 @@ void CGameWindow::Update()
     lv::core::CTimeSystem& clock = GetClock();
     const s32 delta = clock.GetFrameDelta();
     const s32 now = clock.GetTime();
+    // A continued game's first update is the rest of the frame its image was built in: the
+    // steps before that one were done, and so was the step itself unless it was the scripts'
+    // tick, which goes on from where its image was built.
+    const s32 resume = m_ResumeStep;
+    m_ResumeStep = kStepOutside;
+    const auto runs = [resume](s32 step) { return resume == kStepOutside || step > resume; };
+    if (m_FadesToRestore) {
+        m_FadesToRestore = 0;
+        if (m_LoadedFadeOutElapsed != -1)
+            m_FadeOutStart = now - m_LoadedFadeOutElapsed;
+        if (m_LoadedFadeInElapsed != -1)
+            m_FadeInStart = now - m_LoadedFadeInElapsed;
+    }
 
-    if (m_AchievementPopupShown)
-    {
+    m_FrameStep = kStepPopup;
+    if (m_AchievementPopupShown && runs(kStepPopup)) {
         m_PopupElapsed += std::min(delta, kPopupFrameCap);
         if (m_PopupElapsed < m_PopupDuration)
         {
@@ -195,6 +217,7 @@ void CGameWindow::Update()
 
     if (m_LevelCompleted)
     {
+        m_FrameStep = kStepOutside;
         // Holds this window while a move to the menu replaces it as the root.
         const Ptr self(this);
         MoveToNextLevel();
@@ -210,59 +233,73 @@ void CGameWindow::Update()
         StartQuestByIndex(index);
     }
 
-    if (m_GamePaused)
-    {
-        CBaseWindow::Update();
-        return;
-    }
-    if (!m_Quest)
-    {
+    if (m_GamePaused || !m_Quest) {
+        m_FrameStep = kStepOutside;
         CBaseWindow::Update();
         return;
     }
 
-    if (m_TutorialStep >= 0 && m_TutorialClip)
+    m_FrameStep = kStepTutorialClip;
+    if (m_TutorialStep >= 0 && m_TutorialClip && runs(kStepTutorialClip))
         m_TutorialClip->Update();
-    m_Quest->UpdateScripts();
-    if (m_Hud->GetMode() != CHud::kModeNotepad)
+    m_FrameStep = kStepScripts;
+    if (resume == kStepOutside || resume <= kStepScripts)
+        m_Quest->UpdateScripts();
+    m_FrameStep = kStepViews;
+    if (m_Hud->GetMode() != CHud::kModeNotepad && runs(kStepViews))
         m_SceneStack->Update();
     const bool cutscene = m_CutscenePlayer->IsPlaying();
     if (!cutscene)
     {
-        m_Hud->Update();
-        m_MinigameHost->Update();
+        m_FrameStep = kStepHud;
+        if (runs(kStepHud))
+            m_Hud->Update();
+        m_FrameStep = kStepHost;
+        if (runs(kStepHost))
+            m_MinigameHost->Update();
     }
-    m_CutscenePlayer->Update();
-    m_BackgroundSounds->Update();
+    m_FrameStep = kStepCutscene;
+    if (runs(kStepCutscene))
+        m_CutscenePlayer->Update();
+    m_FrameStep = kStepAmbience;
+    if (runs(kStepAmbience))
+        m_BackgroundSounds->Update();
 
-    m_AutosaveCountdown -= delta;
+    m_FrameStep = kStepAutosave;
     const bool paused = m_Quest->IsScriptPaused();
-    if (paused)
-    {
-        if (!cutscene)
-            m_CursorChoice->ShowBusy();
-    }
-    else
-    {
-        if (!cutscene)
-            m_LevelMusic->Update();
-        if (m_AutosaveCountdown <= 0)
-        {
-            WriteFreshSaveFile();
-            m_AutosaveCountdown = kAutosaveInterval;
+    if (runs(kStepAutosave)) {
+        m_AutosaveCountdown -= delta;
+        if (paused) {
+            if (!cutscene)
+                m_CursorChoice->ShowBusy();
+        } else {
+            if (!cutscene)
+                m_LevelMusic->Update();
+            if (m_AutosaveCountdown <= 0) {
+                // The countdown starts again before the image, which keeps it.
+                m_AutosaveCountdown = kAutosaveInterval;
+                WriteFreshSaveFile();
+            }
+            if (m_ScriptsPausedLastFrame)
+                RefreshCursor();
         }
-        if (m_ScriptsPausedLastFrame)
-            RefreshCursor();
     }
     m_ScriptsPausedLastFrame = paused ? 1 : 0;
 
-    HoldMenuButtonsForPopup();
-    CBaseWindow::Update();
-    UpdateTransition(now, delta);
+    m_FrameStep = kStepWidgets;
+    if (runs(kStepWidgets)) {
+        HoldMenuButtonsForPopup();
+        CBaseWindow::Update();
+    }
+    m_FrameStep = kStepTransition;
+    if (runs(kStepTransition))
+        UpdateTransition(now, delta);
+    m_FrameStep = kStepLate;
     if (m_TutorialEndDelay > 0)
         m_TutorialEndDelay -= std::min(delta, m_TutorialEndDelay);
     if (!m_SyncedSoundsPaused)
         UpdateSyncedAnimations(delta);
+    m_FrameStep = kStepOutside;
 }
 
 void CGameWindow::UpdateTransition(s32 now, s32 delta)
@@ -373,8 +410,18 @@ void CGameWindow::Draw(lv::graphics::CRenderer& renderer)
 
 // ---- input ----
 
+void CGameWindow::StartInputBudget(u8 pass)
+{
+    // Each input the player gives has its own images: an action the game takes is always in
+    // the image a quit writes, whatever the frame built before it.
+    if (pass == 0 && m_Quest)
+        if (qe::scripts::CScriptEnvironment* scripts = m_Quest->GetScriptEnvironment())
+            scripts->StartInputBudget();
+}
+
 bool CGameWindow::OnMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass)
 {
+    StartInputBudget(pass);
     m_LastMouseDown = ToVector(point);
     if (CBaseWindow::OnMouseDown(point, button, keyFlags, pass))
         return true;
@@ -389,6 +436,7 @@ bool CGameWindow::OnMouseDown(const CPoint2i& point, s32 button, s32 keyFlags, u
 
 bool CGameWindow::OnMouseDoubleClick(const CPoint2i& point, s32 keyFlags, u8 pass)
 {
+    StartInputBudget(pass);
     if (IsTransitionRunning())
         return false;
     if (CBaseWindow::OnMouseDoubleClick(point, keyFlags, pass))
@@ -506,6 +554,7 @@ void CGameWindow::ChooseCursor(const CPoint2i& point)
 
 bool CGameWindow::OnMouseUp(const CPoint2i& point, s32 button, s32 keyFlags, u8 pass)
 {
+    StartInputBudget(pass);
     if (CBaseWindow::OnMouseUp(point, button, keyFlags, pass))
         return true;
     if (IsTransitionRunning())

@@ -13,6 +13,7 @@
 #include "game/play/BackgroundSounds.h"
 #include "game/play/LevelMusic.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/MinisceneView.h"
 #include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
 #include "platform/Files.h"
@@ -23,6 +24,8 @@
 #include "qe/SceneView.h"
 #include "qe/ScriptEnvironment.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -45,6 +48,7 @@ struct SSaveHeader
     s32 HostSize = 0;
     s32 AmbientSize = 0;
     s32 TutorialStep = -1;
+    s32 WindowSize = 0;
 };
 
 // The header of a save image; false when the data is shorter than it or a name is malformed.
@@ -60,6 +64,7 @@ bool ReadSaveHeader(const u8* data, s32 size, SSaveHeader& header)
     header.HostSize = reader.ReadInt32();
     header.AmbientSize = reader.ReadInt32();
     header.TutorialStep = reader.ReadInt32();
+    header.WindowSize = reader.ReadInt32();
     return !reader.HasError();
 }
 
@@ -67,10 +72,11 @@ bool ReadSaveHeader(const u8* data, s32 size, SSaveHeader& header)
 // -1 when a size is negative.
 s64 DeclaredSaveSize(const SSaveHeader& header)
 {
-    if (header.QuestSize < 0 || header.HudSize < 0 || header.HostSize < 0 || header.AmbientSize < 0)
+    if (header.QuestSize < 0 || header.HudSize < 0 || header.HostSize < 0 || header.AmbientSize < 0 ||
+        header.WindowSize < 0)
         return -1;
-    return static_cast<s64>(CGameWindow::kSaveHeaderSize) + header.QuestSize + header.HudSize + header.HostSize +
-           header.AmbientSize + kSaveChecksumSize;
+    return static_cast<s64>(CGameWindow::kSaveHeaderSize) + header.QuestSize + header.HudSize +
+           header.HostSize + header.AmbientSize + header.WindowSize + kSaveChecksumSize;
 }
 
 // A whole save as written: its size matches its header and a checksum over every byte before
@@ -153,6 +159,21 @@ s32 g_KeptSaveDifferences = 0;
 
 } // namespace
 
+struct CGameWindow::SWindowState
+{
+    s32 CloseUpCount = 0;
+    qe::CScene* CloseUps[CSceneStack::kMaxMiniscenes] = {};
+    CFixedString Pending;
+    s32 OpenCountdown = 0;
+    s32 FadeOutElapsed = -1;
+    s32 FadeInElapsed = -1;
+    s32 FadeLevel = 0;
+    s32 PopHudMode = 0;
+    CVector2 LastMouseDown;
+    s32 AutosaveCountdown = kAutosaveInterval;
+    s32 Step = kStepOutside;
+};
+
 void CGameWindow::SetKeptSaveCheck(bool on)
 {
     g_KeptSaveCheck = on;
@@ -174,7 +195,7 @@ s32 CGameWindow::GetSaveImageSize() const
 {
     const s32 quest = m_Quest ? m_Quest->GetStateSize() : 0;
     return quest + m_Hud->GetSaveSize() + m_MinigameHost->GetSaveSize() + m_BackgroundSounds->GetSaveSize() +
-           kSaveHeaderSize + kSaveChecksumSize;
+           kWindowStateSize + kSaveHeaderSize + kSaveChecksumSize;
 }
 
 void CGameWindow::ResetSaveImage()
@@ -217,23 +238,35 @@ void CGameWindow::WriteFreshSaveFile()
 {
     // Whatever changed since the quest last asked is kept; where no save may be built now (the
     // scripts are paused or the level is complete) the last image is written as it stands.
-    BuildSaveImage();
+    BuildOwnSaveImage();
     StartSaveFileWrite();
+}
+
+bool CGameWindow::BuildOwnSaveImage()
+{
+    if (!BuildSaveImage())
+        return false;
+    if (qe::scripts::CScriptEnvironment* scripts = m_Quest->GetScriptEnvironment())
+        scripts->NoteImageBuilt();
+    return true;
+}
+
+bool CGameWindow::MayBuildSave() const
+{
+    // Between two main scenes (the old one's close event may ask for a save) there is no place
+    // to come back to.
+    return m_Quest && !m_Loading && !m_Quest->IsScriptPaused() && !m_LevelCompleted &&
+           !m_Quest->IsScriptHeld() && m_SceneStack->GetMainView()->GetScene() != nullptr;
 }
 
 bool CGameWindow::BuildSaveImage()
 {
-    if (!m_Quest || m_Loading || m_Quest->IsScriptPaused() || m_LevelCompleted)
-        return false;
-    if (m_Quest->IsScriptHeld())
-    {
-        m_Quest->DeferSave();
+    if (m_Quest && !m_Loading && !m_Quest->IsScriptPaused() && !m_LevelCompleted && m_Quest->IsScriptHeld()) {
+        // Asked for halfway through a step: built when the step ends.
+        m_Quest->SaveState();
         return false;
     }
-    // Between two main scenes (the old one's close event may ask for a save) there is no place
-    // to come back to: the last image stands.
-    const qe::CScene* mainScene = m_SceneStack->GetMainView()->GetScene();
-    if (mainScene == nullptr)
+    if (!MayBuildSave())
         return false;
     // Built beside the last good image, which stays the one written when this build fails. The
     // buffer may have been the image a write began with: the writer has its copy first.
@@ -246,11 +279,36 @@ bool CGameWindow::BuildSaveImage()
         m_SaveWorkScenes.Forget();
     }
     image.Clear();
+    if (!WriteSaveImage(image, true))
+        return false;
 
+    image.Clear();
+    m_SaveImage.Swap(image);
+    m_SaveImageScenes.Swap(m_SaveWorkScenes);
+    m_ImageReady = 1;
+    ++m_ImagesBuilt;
+    return true;
+}
+
+bool CGameWindow::BuildCheckImage(std::vector<u8>& out)
+{
+    if (!MayBuildSave())
+        return false;
+    qe::CByteBuffer image;
+    image.Allocate(GetSaveImageSize());
+    if (!WriteSaveImage(image, false))
+        return false;
+    out.assign(image.GetData(), image.GetData() + image.GetCapacity());
+    return true;
+}
+
+bool CGameWindow::WriteSaveImage(qe::CByteBuffer& image, bool keep)
+{
     const s32 questSize = m_Quest->GetStateSize();
     const s32 hudSize = m_Hud->GetSaveSize();
     const s32 hostSize = m_MinigameHost->GetSaveSize();
     const s32 ambientSize = m_BackgroundSounds->GetSaveSize();
+    const qe::CScene* mainScene = m_SceneStack->GetMainView()->GetScene();
     image.WriteNameString(m_Quest->GetName());
     image.WriteNameString(mainScene->GetName());
     image.WriteInt32(questSize);
@@ -258,6 +316,7 @@ bool CGameWindow::BuildSaveImage()
     image.WriteInt32(hostSize);
     image.WriteInt32(ambientSize);
     image.WriteInt32(m_TutorialStep);
+    image.WriteInt32(kWindowStateSize);
 
     // Each section must stay within the room its header entry reserves.
     const auto fits = [&image](const char* section, s32 start, s32 reserved) {
@@ -273,7 +332,14 @@ bool CGameWindow::BuildSaveImage()
     // The checksum runs along: the scenes kept from an earlier build bring theirs.
     s32 start = image.GetLength();
     u32 crc = image.HasOverflowed() ? 0 : lv::core::Crc32(image.GetData(), static_cast<size_t>(start));
-    crc = m_Quest->SaveKeeping(image, m_SaveWorkScenes, m_SaveImage.GetData(), &m_SaveImageScenes, crc);
+    if (keep)
+        crc = m_Quest->SaveKeeping(image, m_SaveWorkScenes, m_SaveImage.GetData(), &m_SaveImageScenes, crc);
+    else {
+        m_Quest->Save(image);
+        if (!image.HasOverflowed())
+            crc = lv::core::Crc32Update(crc, image.GetData() + start,
+                                        static_cast<size_t>(image.GetLength() - start));
+    }
     if (!fits("quest", start, questSize))
         return false;
     const s32 afterQuest = image.GetLength();
@@ -281,7 +347,9 @@ bool CGameWindow::BuildSaveImage()
     m_Hud->Save(image);
     if (!fits("HUD", start, hudSize))
         return false;
-    m_MinigameHost->RemoveFinished();
+    // Finished minigames are not saved; a check leaves the host as it is.
+    if (keep)
+        m_MinigameHost->RemoveFinished();
     start = image.GetLength();
     m_MinigameHost->Save(image);
     if (!fits("minigame host", start, hostSize))
@@ -290,13 +358,16 @@ bool CGameWindow::BuildSaveImage()
     m_BackgroundSounds->Save(image);
     if (!fits("ambient sounds", start, ambientSize))
         return false;
+    start = image.GetLength();
+    SaveWindowState(image);
+    if (!fits("window", start, kWindowStateSize))
+        return false;
     crc = lv::core::Crc32Update(crc, image.GetData() + afterQuest, static_cast<size_t>(image.GetLength() - afterQuest));
     image.WriteInt32(static_cast<s32>(crc));
-    if (!fits("checksum", start, ambientSize + kSaveChecksumSize))
+    if (!fits("checksum", start, kWindowStateSize + kSaveChecksumSize))
         return false;
 
-    if (g_KeptSaveCheck)
-    {
+    if (g_KeptSaveCheck && keep) {
         qe::CByteBuffer whole;
         whole.Allocate(questSize);
         m_Quest->Save(whole);
@@ -309,12 +380,35 @@ bool CGameWindow::BuildSaveImage()
             lv::core::CLog::Instance().Print(kSaveChannel, 3, "saved game: the kept image differs from a whole save");
         }
     }
-
-    image.Clear();
-    m_SaveImage.Swap(image);
-    m_SaveImageScenes.Swap(m_SaveWorkScenes);
-    m_ImageReady = 1;
     return true;
+}
+
+void CGameWindow::SaveWindowState(qe::CByteBuffer& image) const
+{
+    const s32 start = image.GetLength();
+    // The close-ups over the main scene, lowest first.
+    const s32 count = m_SceneStack->GetMinisceneCount();
+    image.WriteInt32(count);
+    for (s32 i = 0; i < static_cast<s32>(CSceneStack::kMaxMiniscenes); ++i) {
+        const qe::CSceneView* view = i < count ? m_SceneStack->GetMinisceneView(i) : nullptr;
+        const qe::CScene* scene = view ? view->GetScene() : nullptr;
+        image.WriteNameString(scene ? scene->GetName() : CFixedString());
+    }
+    // The scene change under way: its fades as time gone since they began.
+    const s32 now = GetClock().GetTime();
+    image.WriteNameString(m_PendingScene);
+    image.WriteInt32(m_OpenCountdown);
+    image.WriteInt32(m_FadeOutStart == -1 ? -1 : std::max(0, now - m_FadeOutStart));
+    image.WriteInt32(m_FadeInStart == -1 ? -1 : std::max(0, now - m_FadeInStart));
+    image.WriteInt32(m_FadeLevel);
+    image.WriteInt32(m_PopHudModeOnOpen);
+    image.WriteFloat(m_LastMouseDown.X);
+    image.WriteFloat(m_LastMouseDown.Y);
+    image.WriteInt32(m_AutosaveCountdown);
+    image.WriteInt32(m_FrameStep);
+    // Room to the section's size stays zero.
+    while (!image.HasOverflowed() && image.GetLength() - start < kWindowStateSize)
+        image.WriteByte(0);
 }
 
 const WString* CGameWindow::GetPathToWrite()
@@ -461,6 +555,10 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         return fail("the minigame host section");
     if (!m_BackgroundSounds->LoadState(reader) || reader.HasError())
         return fail("the ambient sounds section");
+    SWindowState window;
+    if (header.WindowSize != kWindowStateSize || !ReadWindowState(reader, *quest, window) ||
+        reader.HasError())
+        return fail("the window section");
     const s32 checksumAt = sectionsAt + reader.GetPosition();
     const u32 stored = static_cast<u32>(reader.ReadInt32());
     // The file's checksum holds where its writer put it; another place is another build's sections.
@@ -478,9 +576,13 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     if (scripts)
         scripts->MuteSceneEvents(true);
     m_SceneStack->ShowScene(scene);
+    // The close-ups that were open over it, in their order: entered when they were played.
+    for (s32 i = 0; i < window.CloseUpCount; ++i)
+        m_SceneStack->ShowScene(window.CloseUps[i]);
     if (scripts)
         scripts->MuteSceneEvents(false);
     LoadLevelMedia(scene);
+    RestoreWindowState(window);
 
     // The tutorial step of the file counts only now that the whole file is good.
     s32 step = AdjustLoadedTutorialStep(header.TutorialStep);
@@ -515,7 +617,90 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     qe::CSceneView* top = m_SceneStack->GetTopView();
     const qe::CScene* topScene = top ? top->GetScene() : nullptr;
     m_Hud->GetMap().SetCurrentLocation(topScene ? topScene->GetName().GetText() : "");
+    // A scene change under way named its scene to the map when it was asked for.
+    if (m_OpenCountdown != 0 || m_FadeOutStart != -1)
+        m_Hud->GetMap().SetCurrentLocation(m_PendingScene.GetText());
+    // The whole game stands: the notices the saved game was telling when its image was built
+    // are told now, as it went on to tell them.
+    if (scripts)
+        scripts->DeliverLoadedNotices();
     return kLoadDone;
+}
+
+bool CGameWindow::ReadWindowState(qe::CBinaryReader& reader, qe::CQuest& quest, SWindowState& state) const
+{
+    const s32 start = reader.GetPosition();
+    state.CloseUpCount = reader.ReadInt32();
+    if (reader.HasError() || state.CloseUpCount < 0 ||
+        state.CloseUpCount > static_cast<s32>(CSceneStack::kMaxMiniscenes))
+        return false;
+    for (s32 i = 0; i < static_cast<s32>(CSceneStack::kMaxMiniscenes); ++i) {
+        const CFixedString name = reader.ReadNameString();
+        if (reader.HasError())
+            return false;
+        if (i >= state.CloseUpCount)
+            continue;
+        // Each a close-up of the quest, open once.
+        qe::CScene* scene = quest.FindScene(name.GetText());
+        if (scene == nullptr || !scene->HasFlags(qe::CScene::kMiniscene) ||
+            std::find(state.CloseUps, state.CloseUps + i, scene) != state.CloseUps + i)
+            return false;
+        state.CloseUps[i] = scene;
+    }
+    state.Pending = reader.ReadNameString();
+    state.OpenCountdown = reader.ReadInt32();
+    state.FadeOutElapsed = reader.ReadInt32();
+    state.FadeInElapsed = reader.ReadInt32();
+    state.FadeLevel = reader.ReadInt32();
+    state.PopHudMode = reader.ReadInt32();
+    state.LastMouseDown.X = reader.ReadFloat();
+    state.LastMouseDown.Y = reader.ReadFloat();
+    state.AutosaveCountdown = reader.ReadInt32();
+    state.Step = reader.ReadInt32();
+    if (reader.HasError())
+        return false;
+    // A fade runs at most a few frames past its length before the window sees it end.
+    constexpr s32 kLongestElapsed = 60000;
+    const auto elapsedOk = [](s32 elapsed) {
+        return elapsed == -1 || (elapsed >= 0 && elapsed <= kLongestElapsed);
+    };
+    const bool changing = state.OpenCountdown != 0 || state.FadeOutElapsed != -1;
+    if (state.OpenCountdown < 0 || state.OpenCountdown > kOpenDelay || !elapsedOk(state.FadeOutElapsed) ||
+        !elapsedOk(state.FadeInElapsed) || state.FadeLevel < 0 || state.FadeLevel > 255 ||
+        (state.PopHudMode != 0 && state.PopHudMode != 1) || !std::isfinite(state.LastMouseDown.X) ||
+        !std::isfinite(state.LastMouseDown.Y) || state.AutosaveCountdown > kAutosaveInterval ||
+        state.Step < kStepOutside || state.Step >= kStepCount)
+        return false;
+    // A scene change under way opens a scene of the quest.
+    if (changing && quest.FindScene(state.Pending.GetText()) == nullptr)
+        return false;
+    // The rest of the section is room, zero as written.
+    while (reader.GetPosition() - start < kWindowStateSize)
+        if (reader.ReadByte() != 0 || reader.HasError())
+            return false;
+    return true;
+}
+
+void CGameWindow::RestoreWindowState(const SWindowState& state)
+{
+    m_PendingScene = state.Pending;
+    m_OpenCountdown = state.OpenCountdown;
+    m_FadeLevel = state.FadeLevel;
+    m_PopHudModeOnOpen = static_cast<u8>(state.PopHudMode);
+    m_LastMouseDown = state.LastMouseDown;
+    m_AutosaveCountdown = state.AutosaveCountdown;
+    // The fades run on against the frame clock: an image built between updates goes on from the
+    // clock of now; one built inside an update goes on in the rest of that update's frame, whose
+    // clock is that of the continued game's first update.
+    const s32 now = GetClock().GetTime();
+    m_FadeOutStart = state.FadeOutElapsed == -1 ? -1 : now - state.FadeOutElapsed;
+    m_FadeInStart = state.FadeInElapsed == -1 ? -1 : now - state.FadeInElapsed;
+    m_LoadedFadeOutElapsed = state.FadeOutElapsed;
+    m_LoadedFadeInElapsed = state.FadeInElapsed;
+    m_FadesToRestore = state.Step != kStepOutside ? 1 : 0;
+    m_ResumeStep = state.Step;
+    if (IsTransitionRunning())
+        RefreshMenuButtons();
 }
 
 const WString& CGameWindow::GetSaveFilePath() const

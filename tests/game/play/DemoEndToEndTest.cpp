@@ -24,7 +24,6 @@
 #include "core/Random.h"
 #include "core/StringTable.h"
 #include "core/TextConvert.h"
-#include "qe/ByteBuffer.h"
 #include "core/TimeSource.h"
 #include "core/TimeSystem.h"
 #include "game/frontend/CreditsWindow.h"
@@ -33,33 +32,31 @@
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/MoreGamesDialog.h"
 #include "game/frontend/OptionsWindow.h"
-#include "game/minigames/MinigamesLaunch.h"
+#include "game/frontend/Profile.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/frontend/ProfilesWindow.h"
 #include "game/hud/Hud.h"
-#include "game/frontend/Profile.h"
 #include "game/hud/HudCursorItem.h"
 #include "game/hud/HudHint.h"
-#include "game/hud/HudSymbolCounter.h"
 #include "game/hud/HudInventory.h"
 #include "game/hud/HudMap.h"
+#include "game/hud/HudMessagePopup.h"
 #include "game/hud/HudNotebookButton.h"
 #include "game/hud/HudNotepad.h"
 #include "game/hud/HudSpeechBubble.h"
+#include "game/hud/HudSymbolCounter.h"
+#include "game/minigames/MexicansMinigame.h"
+#include "game/minigames/MinigamesLaunch.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
-#include "game/minigames/MexicansMinigame.h"
 #include "game/play/Hog.h"
+#include "game/play/HogItemList.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/ProgramStart.h"
 #include "game/play/SaveFileWriter.h"
-#include "game/play/HogItemList.h"
-#include "game/hud/HudMessagePopup.h"
 #include "game/play/SceneStack.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Renderer.h"
-#include "sound/AudioManager.h"
-#include "sound/OpenALPool.h"
 #include "gui/ButtonWidget.h"
 #include "gui/CursorManager.h"
 #include "gui/InputDispatcher.h"
@@ -71,12 +68,16 @@
 #include "platform/Win32Window.h"
 #include "platform/d3d9/GlDevice.h"
 #include "qe/BlockBase.h"
+#include "qe/ByteBuffer.h"
 #include "qe/ImageObject.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptEnvironment.h"
 #include "qe/ScriptSet.h"
+#include "sound/AudioManager.h"
+#include "sound/OpenALPool.h"
 #include "support/FreshProcess.h"
 #include "support/GoldenImage.h"
 
@@ -1279,17 +1280,20 @@ const std::map<std::string, std::string>& ExpectedStates()
     return states;
 }
 
-// The quest section of a save image: Q bytes after the 212-byte header, Q at offset 192.
+// The quest section of a save image (Q bytes after the header, Q at offset 192) without where in
+// its frame the image was built: the scripts' last bytes, after their first refresh's.
 std::string QuestSection(const std::string& image)
 {
-    if (image.size() < 216)
+    const size_t header = static_cast<size_t>(game::CGameWindow::kSaveHeaderSize);
+    if (image.size() < header + 4)
         return {};
     s32 q = 0;
     for (int i = 3; i >= 0; --i)
         q = (q << 8) | static_cast<u8>(image[192 + i]);
-    if (q < 0 || image.size() < 216 + static_cast<size_t>(q))
+    const size_t moment = static_cast<size_t>(qe::scripts::CScriptEnvironment::kTailSize - 1);
+    if (q < 0 || image.size() < header + 4 + static_cast<size_t>(q) || static_cast<size_t>(q) < moment)
         return {};
-    return image.substr(212, static_cast<size_t>(q));
+    return image.substr(header, static_cast<size_t>(q) - moment);
 }
 
 std::string SaveFilePath()
@@ -1709,9 +1713,9 @@ TEST_F(DemoEndToEnd, AQuitInTheMiddleOfTheRoundIsResumedByTheRestartedProgramAnd
 
 // The player closes the window in the puzzle hall with the Mexicans open, two swaps made since
 // the quest last asked for a save: the window's close message writes the running game. The
-// program started again (demo/e2e/restart_mid_room.txt) continues in the puzzle hall, the
-// Mexicans opened again show the dolls as the swaps left them, and the way back leads to the hall
-// as the game left it.
+// program started again (demo/e2e/restart_mid_room.txt) continues in the puzzle hall with the
+// Mexicans open as at the close, their dolls as the swaps left them; closed and opened again they
+// are the same, and the way back leads to the hall as the game left it.
 TEST_F(DemoEndToEnd, AWindowCloseInARoomIsContinuedInThatRoomWithThePuzzleMove)
 {
     GAME_RUN_IN_FRESH_PROCESS();
@@ -1739,13 +1743,15 @@ TEST_F(DemoEndToEnd, AWindowCloseInARoomIsContinuedInThatRoomWithThePuzzleMove)
 
     const std::filesystem::path output = m_Folder.Path() / "restarted_mid_room";
     ASSERT_NO_FATAL_FAILURE(RunRestartedProgram("restart_mid_room.txt", output));
-    // Back in the room, its close-up closed; the close-up opened again is the one at the close;
-    // closed again, the way back leads to the hall, the game otherwise as at the close.
+    // The game as at the close, the close-up open; closed, the room; the close-up opened again is
+    // the one at the close; closed again, the way back leads to the hall, the game otherwise as at
+    // the close.
     std::string inRoom = atClose;
     inRoom.replace(inRoom.find(" top mexicans "), 14, " top " + room + " ");
     std::string inHall = atClose;
     inHall.replace(inHall.find(" top mexicans "), 14, " top hall ");
     const std::map<std::string, std::string> states = {
+        {"mexicans_restarted", atClose},
         {"room_restarted", inRoom},
         {"mexicans_reopened", atClose},
         {"hall_restarted", inHall},

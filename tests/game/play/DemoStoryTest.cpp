@@ -374,6 +374,8 @@ TEST_F(DemoStoryEnded, AGameEndedDuringTheStoryEndContinuesIntoTheEnd)
     for (const s32 after : {1000, 3000, 6000}) {
         SCOPED_TRACE(testing::Message() << "ended " << after << " ms after the last lock");
         *game::CProfileManager::Instance()->GetCurrentValues() = values;
+        // The last round's autosave may still be on its way to the file.
+        game::CSaveFileWriter::Instance().Wait();
         m_Folder.Write(std::filesystem::relative(file, m_Folder.Path()).string(), beforeTheEnd);
         StartHall();
         ASSERT_FALSE(HasFatalFailure());

@@ -1140,7 +1140,7 @@ std::string SavedInARenamedScene(std::string bytes, const char* scene)
 {
     u8* data = reinterpret_cast<u8*>(bytes.data());
     // The checksum follows the sections, where the checksum of the file up to and with it is 0.
-    const size_t header = 212;
+    const size_t header = static_cast<size_t>(game::CGameWindow::kSaveHeaderSize);
     EXPECT_GT(bytes.size(), header + 4);
     if (bytes.size() <= header + 4)
         return bytes;

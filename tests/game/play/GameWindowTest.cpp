@@ -83,7 +83,8 @@ TEST_F(GameWindow, PlayButtonMakesTheGameWindowTheRootWithANewGame)
     EXPECT_TRUE(window->IsStarted());
     EXPECT_STREQ(QuestName(), "q0");
     EXPECT_STREQ(MainScene(), "hall");
-    const s32 expected = window->GetQuest()->GetStateSize() + window->GetHud().GetSaveSize() + 13204 + 25504 + 216;
+    const s32 expected = window->GetQuest()->GetStateSize() + window->GetHud().GetSaveSize() + 13204 + 25504 +
+                         game::CGameWindow::kWindowStateSize + 216 + 4;
     EXPECT_EQ(window->GetSaveImageSize(), expected);
     EXPECT_EQ(window->GetSaveImage().GetCapacity(), expected);
 }

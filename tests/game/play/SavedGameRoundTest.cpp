@@ -214,14 +214,14 @@ protected:
     }
     // The game continued from its file as the menu's play button continues it, its scripts run
     // until every answer has played.
-    void Continue()
+    void Continue(s32 wait = 3000)
     {
         CScratchLogCapture log;
         MakeWindow();
         ASSERT_TRUE(Window->StartGame(false, false, false, false));
         ASSERT_FALSE(log.Contains("saved game:")) << log.Text();
         ASSERT_NE(Window->GetQuest(), nullptr);
-        Wait(3000);
+        Wait(wait);
     }
 
     qe::scripts::CBlockBase* Block(const char* id) { return Window->GetQuest()->GetScriptEnvironment()->FindBlock(id); }
@@ -413,3 +413,189 @@ TEST_F(SavedGameRound, TheSceneAGameContinuesInIsNotOpenedAgain)
     ASSERT_NO_FATAL_FAILURE(Continue());
     EXPECT_FALSE(greeted()->IsReady()) << "the hall's opening was told again";
 }
+
+namespace {
+
+// The scenes a game changes between: the hall and room2, whose opening says a line (waits 3 s),
+// and the close-up "letter", opened by the desk's command only. In the hall, three ways to room2:
+// a door whose passage takes the key, the same one-way (its own passage blocks it), and a travel
+// action used once; the desk; the way that the letter's closing unblocks; a sand glass that runs
+// out a tenth of a second after the hall opens and is heard; the lever, whose answer waits 3 s.
+std::string ContinueQuestXml()
+{
+    std::string hall =
+        RoundArea("door", "c1", 100, 420) + RoundArea("oneway", "c2", 200, 420) +
+        RoundArea("travel", "c3", 300, 420) + RoundArea("desk", "c4", 400, 420) +
+        RoundArea("way", "c5", 500, 420) + RoundArea("lever", "c6", 600, 420) +
+        "<image id=\"key\" guid=\"c7\" image_id=\"solid\" color=\"-1\" offset=\"800 420\" size=\"40 40\"/>" +
+        RoundMark("arrived", "c8") + RoundMark("pulled", "c9") + RoundMark("answered", "ca");
+    std::string scripts =
+        "<scene_block guid=\"D1\" id=\"door\" object=\"door\" scene=\"room2\"><postopen_commands><take "
+        "a1=\"hall/key\"/>"
+        "</postopen_commands></scene_block>"
+        "<scene_block guid=\"D2\" id=\"oneway\" object=\"oneway\" scene=\"room2\"><block_inputs><i "
+        "guid=\"D2\"/></block_inputs>"
+        "<postopen_commands><show a1=\"hall/arrived\"/></postopen_commands></scene_block>"
+        "<action_block guid=\"D3\" id=\"travel\" object=\"travel\" "
+        "active_object=\"\"><correct_commands><sequence>"
+        "<open_scene a1=\"room2\"/><show a1=\"hall/arrived\"/></sequence></correct_commands></action_block>"
+        "<action_block guid=\"D4\" id=\"desk\" object=\"desk\" active_object=\"\"><correct_commands>"
+        "<open_scene a1=\"letter\"/></correct_commands></action_block>"
+        "<scene_block guid=\"D5\" id=\"way\" object=\"way\" scene=\"room2\"><unblock_inputs><i "
+        "guid=\"L1\"/></unblock_inputs>"
+        "</scene_block>"
+        "<auto_action_block guid=\"D6\" id=\"sandglass\"><commands><sleep "
+        "a1=\"100\"/></commands></auto_action_block>"
+        "<or_block guid=\"D7\" id=\"ran_out\"><inputs><i guid=\"D6\"/></inputs></or_block>"
+        "<action_block guid=\"D8\" id=\"lever\" object=\"lever\" active_object=\"\"><correct_commands>"
+        "<show a1=\"hall/pulled\"/></correct_commands></action_block>"
+        "<auto_action_block guid=\"D9\" id=\"answer\"><unblock_inputs><i "
+        "guid=\"D8\"/></unblock_inputs><commands><sequence>"
+        "<sleep a1=\"3000\"/><show a1=\"hall/answered\"/></sequence></commands></auto_action_block>";
+    const auto scene = [](const char* id, const char* guid, const char* flags, const char* size) {
+        return std::string("<scene id=\"") + id + "\" guid=\"" + guid + "\" flags=\"" + flags + "\" size=\"" +
+               size + "\" work_area=\"0 0 " + size + "\"/>";
+    };
+    return "<?xml version=\"1.0\"?><quest_data><Structure><quest id=\"q0\">" +
+           scene("hall", "g1", "1", "1366 768") + scene("room2", "g2", "0", "1366 768") +
+           scene("letter", "g3", "2", "200 100") +
+           "</quest></Structure><scene_content guid=\"g1\"><objects>" + hall + "</objects><scripts>" +
+           scripts +
+           "</scripts></scene_content><scene_content guid=\"g2\"><objects/><scripts>"
+           "<scene_event_block guid=\"R1\" id=\"room2_opened\" event=\"open\"><commands><sleep "
+           "a1=\"3000\"/></commands>"
+           "</scene_event_block></scripts></scene_content><scene_content guid=\"g3\"><objects/><scripts>"
+           "<scene_event_block guid=\"L1\" id=\"letter_closed\" "
+           "event=\"close\"/></scripts></scene_content></quest_data>";
+}
+
+class ContinuedGame : public SavedGameRound
+{
+protected:
+    void SetUp() override
+    {
+        SavedGameRound::SetUp();
+        if (HasFatalFailure())
+            return;
+        LoadStackQuest(ContinueQuestXml());
+    }
+    // What the player meets: where, what is open over it, the inventory, the ways on.
+    std::string Standing()
+    {
+        std::string out = std::string("top ") + TopName() + " open " +
+                          std::to_string(Stack().GetMinisceneCount()) + " items " +
+                          std::to_string(Window->GetHud().GetInventory().GetItemCount());
+        for (const char* id : {"door", "oneway", "way"}) {
+            const auto* door = dynamic_cast<const qe::scripts::CSceneBlock*>(Block(id));
+            out += std::string(" ") + id + (door && door->IsAvailable() ? " open" : " shut");
+        }
+        for (const char* id : {"travel", "desk", "lever", "answer", "room2_opened"})
+            out += std::string(" ") + id + (Done(id) ? " done" : " -");
+        for (const char* mark : {"arrived", "pulled", "answered"})
+            out += std::string(" ") + mark + (Shown(mark) ? " shown" : " -");
+        return out;
+    }
+};
+
+// The ways to room2 with a fade: the door with a command after its opening, the same one-way, and
+// a travel action used once. Room2's opening says a line of 3 s, so no newer image is built after
+// the use; the game quit 600 ms after the use is continued into room2 with the passage done once,
+// as the game played on went there.
+TEST_F(ContinuedGame, AGameSavedDuringASceneChangesFadeGoesOnIntoTheSceneBeingOpened)
+{
+    const std::pair<const char*, CPoint2i> ways[] = {{"the door", CPoint2i(100, 420)},
+                                                     {"the one-way door", CPoint2i(200, 420)},
+                                                     {"the travel", CPoint2i(300, 420)}};
+    for (const auto& [name, at] : ways) {
+        SCOPED_TRACE(name);
+        StartAfresh();
+        ASSERT_FALSE(HasFatalFailure());
+        ClickThrough(at);
+        Wait(5000);
+        const std::string playedOn = Standing();
+        ASSERT_STREQ(TopName(), "room2") << playedOn;
+
+        StartAfresh();
+        ClickThrough(at);
+        Wait(600);
+        ASSERT_TRUE(Window->GetQuest()->IsScriptPaused()) << "room2's line does not run";
+        End(EEnd::Quit);
+        ASSERT_NO_FATAL_FAILURE(Continue(5000));
+        EXPECT_EQ(Standing(), playedOn);
+    }
+}
+
+// The first scene a window opens with a fade hears its opening when it opens, not at the request
+// in the scene being left (nor a second time).
+TEST_F(ContinuedGame, ASceneOpenedWithAFadeHearsItsOpeningWhenItOpens)
+{
+    StartAfresh();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickThrough(CPoint2i(300, 420));
+    const auto* opened = Block("room2_opened");
+    ASSERT_NE(opened, nullptr);
+    while (Window->IsTransitionRunning() && std::string(TopName()) == "hall") {
+        ASSERT_FALSE(opened->HasTree()) << "room2's opening was told in the hall";
+        Frame(16);
+    }
+    ASSERT_STREQ(TopName(), "room2");
+    EXPECT_TRUE(opened->HasTree());
+    EXPECT_EQ(Scene("room2")->GetOpenCounter(), 1u);
+    Wait(3500);
+    EXPECT_TRUE(Done("room2_opened"));
+}
+
+// The desk opens the letter by a command; the letter's closing unblocks the way to room2. A game
+// quit a second after the desk's use continues with the letter open, and the player closing it
+// opens the way, as in the game played on.
+TEST_F(ContinuedGame, ACloseUpOpenAtTheSaveIsOpenAtTheContinueAndItsCloseEventComes)
+{
+    StartAfresh();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickThrough(CPoint2i(400, 420));
+    Wait(1000);
+    ASSERT_STREQ(TopName(), "letter");
+    End(EEnd::Quit);
+    ASSERT_NO_FATAL_FAILURE(Continue(0));
+    EXPECT_STREQ(TopName(), "letter") << "the letter open at the save is gone";
+    EXPECT_TRUE(Done("desk"));
+    // Closed by a click beside it, the letter's closing opens the way.
+    ClickThrough(CPoint2i(20, 20));
+    Wait(200);
+    EXPECT_STREQ(TopName(), "hall");
+    const auto* way = dynamic_cast<const qe::scripts::CSceneBlock*>(Block("way"));
+    ASSERT_NE(way, nullptr);
+    EXPECT_TRUE(way->IsAvailable()) << "the letter's close event never came";
+}
+
+// The sand glass runs out in a tick and its notice is heard: two images in that frame. The lever
+// pulled in the next frame is in the image a quit writes while its answer waits: the continued
+// game has the lever pulled and plays the answer, as the game played on does.
+TEST_F(ContinuedGame, AnActionInTheFrameAfterTwoImagesIsInTheImageAQuitWrites)
+{
+    game::CSaveFileWriter::Instance().Wait();
+    std::filesystem::remove(SavePathText());
+    MakeWindow();
+    ASSERT_TRUE(Window->StartGame(false, false, false, false));
+    s32 before = Window->GetImageBuildCount();
+    for (s32 i = 0; i < 100 && !Done("sandglass"); ++i) {
+        before = Window->GetImageBuildCount();
+        Frame(16);
+    }
+    ASSERT_TRUE(Done("sandglass"));
+    ASSERT_EQ(Window->GetImageBuildCount() - before, 2)
+        << "the sand glass's frame built other than two images";
+    ClickThrough(CPoint2i(600, 420));
+    ASSERT_TRUE(Done("lever"));
+    Wait(500);
+    ASSERT_TRUE(Window->GetQuest()->IsScriptPaused()) << "the answer does not wait";
+    End(EEnd::Quit);
+    ASSERT_NO_FATAL_FAILURE(Continue(0));
+    EXPECT_TRUE(Done("lever")) << "the lever's pull was lost";
+    EXPECT_TRUE(Shown("pulled"));
+    Wait(3500);
+    EXPECT_TRUE(Done("answer"));
+    EXPECT_TRUE(Shown("answered"));
+}
+
+} // namespace

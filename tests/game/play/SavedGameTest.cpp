@@ -89,6 +89,8 @@ SSaveGame SaveSectionsOf(game::CGameWindow& window)
     save.hudState = SaveSectionText(window.GetHud().GetSaveSize(), [&](qe::CByteBuffer& b) { window.GetHud().Save(b); });
     save.hostState = SaveSectionText(13204, [&](qe::CByteBuffer& b) { window.GetMinigameHost().Save(b); });
     save.ambientState = SaveSectionText(25504, [&](qe::CByteBuffer& b) { window.GetBackgroundSounds().Save(b); });
+    save.windowState = SaveSectionText(game::CGameWindow::kWindowStateSize,
+                                       [&](qe::CByteBuffer& b) { window.SaveWindowState(b); });
     save.hudSize = window.GetHud().GetSaveSize();
     return save;
 }
@@ -168,12 +170,13 @@ TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
     const std::string image = Image();
     const s32 q = Window->GetQuest()->GetStateSize();
     const s32 h = Window->GetHud().GetSaveSize();
-    ASSERT_EQ(image.size(), static_cast<size_t>(216 + q + h + 13204 + 25504));
+    ASSERT_EQ(image.size(), static_cast<size_t>(216 + q + h + 13204 + 25504 + 616 + 4));
     EXPECT_EQ(SaveIntAt(image, 192), q);
     EXPECT_EQ(SaveIntAt(image, 196), h);
     EXPECT_EQ(SaveIntAt(image, 200), 13204);
     EXPECT_EQ(SaveIntAt(image, 204), 25504);
     EXPECT_EQ(SaveIntAt(image, 208), 4);
+    EXPECT_EQ(SaveIntAt(image, 212), 616);
     // Byte for byte what the writer makes of the same sections, checksum and zero rest included
     // (names compared as text: a name's cached hash may or may not be there).
     const std::string written = lv::content::WriteSaveGame(sections);
@@ -226,8 +229,8 @@ TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
     const std::string image = Image();
     EXPECT_STREQ(image.c_str() + 8, "demo");
     EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
-    EXPECT_EQ(image.size(), 84182u);
-    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xD8978BF4u);
+    EXPECT_EQ(image.size(), 84802u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xD1469F9Cu);
 }
 
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
@@ -255,14 +258,15 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
     const auto changedBroken = [&changed](std::function<void(SSaveGame&)> change) {
         return [whole = changed(change)] {
             std::string bytes = whole();
-            bytes[212] = static_cast<char>(bytes[212] ^ 0x5A);
+            bytes[lv::content::kSaveGameHeaderSize] =
+                static_cast<char>(bytes[lv::content::kSaveGameHeaderSize] ^ 0x5A);
             return bytes;
         };
     };
     const std::vector<SRow> rows = {
         {"missing", nullptr, 0},
         {"good", damaged(ESaveGameDamage::None), 2},
-        {"211 bytes", damaged(ESaveGameDamage::HeaderOnly), 1},
+        {"215 bytes", damaged(ESaveGameDamage::HeaderOnly), 1},
         {"one byte short", damaged(ESaveGameDamage::OneByteShort), 1},
         {"one byte long", damaged(ESaveGameDamage::OneByteLong), 1},
         {"other H", changed([](SSaveGame& s) { s.hudSize += 4; }), 3},
@@ -276,7 +280,8 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"another block guid", changed(ChangeABlockGuid(*Window)), 3},
         {"other Q", changed([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 3},
         // Sized by another build but failing its checksum: damaged.
-        {"other Q, checksum failing", changedBroken([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
+        {"other Q, checksum failing",
+         changedBroken([](SSaveGame& s) { s.questState += std::string(4, '\0'); }), 1},
         {"other H, checksum failing", changedBroken([](SSaveGame& s) { s.hudSize += 4; }), 1},
         {"quest byte", damaged(ESaveGameDamage::QuestByte), 1},
         {"checksum byte", damaged(ESaveGameDamage::ChecksumByte), 1},
@@ -285,14 +290,15 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
         {"negative Q", damaged(ESaveGameDamage::NegativeSize), 1},
         {"garbage HUD", changed([](SSaveGame& s) { s.hudState = std::string(64, '\xFF'); }), 3},
         // The saved HUD mode 10 is pushed before the rest of the section turns out bad.
-        {"HUD popup mode then garbage",
-         changed([](SSaveGame& s) {
+        {"HUD popup mode then garbage", changed([](SSaveGame& s) {
              s.hudState = s.hudState.substr(0, 8) + std::string(40, '\x7F');
              lv::core::WriteU32(reinterpret_cast<u8*>(s.hudState.data()), 10);
          }),
          3},
         {"garbage host", changed([](SSaveGame& s) { s.hostState = std::string("\x05\0\0\0", 4); }), 3},
-        {"garbage ambient", changed([](SSaveGame& s) { s.ambientState = std::string("\x10\0\0\0", 4) + std::string(50, 'x'); }), 3},
+        {"garbage ambient",
+         changed([](SSaveGame& s) { s.ambientState = std::string("\x10\0\0\0", 4) + std::string(50, 'x'); }),
+         3},
         // The same files with a bit flipped stay damaged.
         {"unknown scene, a bit flipped", changedBroken([](SSaveGame& s) { s.scene = "nowhere"; }), 1},
         {"another block guid, a bit flipped", changedBroken(ChangeABlockGuid(*Window)), 1},
