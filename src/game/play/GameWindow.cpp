@@ -268,20 +268,21 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
         StartNewGame();
         return true;
     }
-    if (result == kLoadRefused)
-    {
-        // Nothing of it is damaged: the awards stay.
-        lv::core::CLog::Instance().Print("game", 2,
-                                         "The saved game belongs to another build: it is refused.");
-        m_SaveRefused = 1;
-        return false;
-    }
+    // Refused or damaged, the save gives way to its backup, one autosave older: a file this
+    // build wrote but cannot read back costs no more than a damaged one.
     const WString path = GetSaveFilePath();
     const WString backup = path + u".bp";
     if (!path.empty() && LoadSaveFile(backup) == kLoadDone)
     {
         CopySaveFile(backup, path);
         return true;
+    }
+    if (result == kLoadRefused) {
+        // The save itself is whole, whatever its backup: the awards stay.
+        lv::core::CLog::Instance().Print("game", 2,
+                                         "The saved game belongs to another build: it is refused.");
+        m_SaveRefused = 1;
+        return false;
     }
     if (SProfileValues* values = CurrentProfileValues())
         for (u16& value : values->Achievements)

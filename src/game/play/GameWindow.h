@@ -108,10 +108,11 @@ public:
     static lv::sound::CAudioManager& GetAudio();
     static void SetAudio(lv::sound::CAudioManager* audio);
 
-    // Starting and levels. StartGame continues the profile's saved game of the part, or starts a
-    // new game when there is none; false when a save was found that does not continue: the
-    // player is told before the caller starts a new game. That save was damaged (the awards are
-    // reset) or another build's (IsSaveRefused; the awards stay).
+    // Starting and levels. StartGame continues the profile's saved game of the part, or its
+    // backup when the save cannot be continued, or starts a new game when there is none; false
+    // when neither the save found nor its backup continues: the player is told before the caller
+    // starts a new game. That save was damaged (the awards are reset) or another build's
+    // (IsSaveRefused; the awards stay).
     bool StartGame(bool otherPart, bool thirdPart, bool unused, bool fromExtras);
     bool IsSaveRefused() const { return m_SaveRefused != 0; }
     void StartNewGame();

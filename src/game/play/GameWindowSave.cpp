@@ -583,6 +583,10 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
         scripts->MuteSceneEvents(false);
     LoadLevelMedia(scene);
     RestoreWindowState(window);
+    // The game played on has its music here; the answer a continue takes up may hold the
+    // scripts from the first frame on, and no track starts while they are held: it starts now,
+    // as the ambient sounds do.
+    m_LevelMusic->Update();
 
     // The tutorial step of the file counts only now that the whole file is good.
     s32 step = AdjustLoadedTutorialStep(header.TutorialStep);

@@ -12,6 +12,7 @@
 #include "game/hud/HudSpeechBubble.h"
 #include "game/hud/HudTaskList.h"
 #include "game/minigames/CMastyMinigame.h"
+#include "game/play/LevelMusic.h"
 #include "game/play/SaveFileWriter.h"
 #include "game/play/SceneStack.h"
 #include "platform/SyntheticInput.h"
@@ -301,6 +302,12 @@ protected:
     {
         return std::filesystem::path(WideToUtf8(m_Window->GetSaveFilePath()));
     }
+    // Whether the level music has a track started.
+    bool HasMusic()
+    {
+        const game::CLevelMusic& music = m_Window->GetLevelMusic();
+        return music.IsStarted() && music.GetCurrentSoundId() > 0;
+    }
 };
 
 } // namespace
@@ -354,6 +361,8 @@ TEST_F(DemoStoryEnded, APuzzleSolvedJustBeforeTheGameEndsIsSolvedAtTheContinue)
 
 // The story's end after its last lock: a game ended 1, 3 or 6 seconds after that solve, while the
 // answer and the closing line play, continues into the closing screen with the story's task struck.
+// It has its music from its first frame, as the game played on does, though the answer it
+// continues holds the scripts.
 TEST_F(DemoStoryEnded, AGameEndedDuringTheStoryEndContinuesIntoTheEnd)
 {
     WalkTo({"puzzle_hall"});
@@ -383,9 +392,12 @@ TEST_F(DemoStoryEnded, AGameEndedDuringTheStoryEndContinuesIntoTheEnd)
         ASSERT_FALSE(BlockDone("mexicans", "mexicans_puzzle"));
         Solve("mexicans", "mexicans_puzzle");
         Wait(after);
+        EXPECT_TRUE(HasMusic()) << "the game played on has no music";
         EndTheGame(EGameEnd::Close);
         StartHall();
         ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(m_Window->GetQuest()->IsScriptPaused()) << "the answer does not run at the continue";
+        EXPECT_TRUE(HasMusic()) << "the continued game has no music";
         EXPECT_TRUE(BlockDone("mexicans", "mexicans_puzzle")) << "the last lock is closed again";
         Wait(12000);
         EXPECT_STREQ(m_Window->GetQuest()->GetName().GetText(), "demo_final")

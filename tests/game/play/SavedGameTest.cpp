@@ -238,6 +238,9 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
     ASSERT_NO_FATAL_FAILURE(StartScriptedDemo());
     const SSaveGame good = Sections();
     const std::string path = SavePathText();
+    const std::string goodBytes = lv::content::WriteSaveGame(good);
+    game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
     struct SRow
     {
         const char* name;
@@ -334,6 +337,32 @@ TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
             EXPECT_TRUE(log.Contains("saved game:")) << log.Text();
             EXPECT_EQ(log.Contains("written by another build"), row.expected == 3) << log.Text();
         }
+        if (row.expected != 3)
+            continue;
+        // Continued as the player continues it: a good backup beside the refused file takes its
+        // place, the awards kept and nothing to tell; without one the player is told that another
+        // build wrote it, and the awards stay too.
+        for (const bool withBackup : {false, true}) {
+            SCOPED_TRACE(withBackup ? "a good backup beside it" : "no backup");
+            WriteSaveBytes(path, bytes);
+            std::filesystem::remove(path + ".bp");
+            if (withBackup)
+                WriteSaveBytes(path + ".bp", goodBytes);
+            for (u16& value : values->Achievements)
+                value = 77;
+            MakeWindow();
+            EXPECT_EQ(Window->StartGame(false, false, false, false), withBackup);
+            EXPECT_EQ(Window->IsSaveRefused(), !withBackup);
+            EXPECT_EQ(Window->IsStarted(), withBackup);
+            if (withBackup) {
+                ASSERT_NE(Window->GetQuest(), nullptr);
+                EXPECT_EQ(Window->GetQuest()->GetName(), CFixedString(good.quest.c_str()));
+            }
+            EXPECT_TRUE(ReadSaveText(path) == (withBackup ? goodBytes : bytes));
+            for (u16 value : values->Achievements)
+                EXPECT_EQ(value, 77);
+        }
+        std::filesystem::remove(path + ".bp");
     }
 }
 
@@ -791,8 +820,9 @@ void PutLittleEndian(std::string& text, size_t at, u64 value, s32 bytes)
 }
 
 // A whole save whose only fault is a host section the host refuses (another build's minigames)
-// is another build's file, not a torn one: it is refused, neither it nor its backup is loaded or
-// rewritten, and no minigame of the refused attempt is kept.
+// is another build's file, not a torn one: it is refused, and no minigame of the refused attempt
+// is kept. With a good backup beside it the game continues from the backup, whose minigames come
+// back and which becomes the save.
 TEST_F(SavedGameHost, ARefusedHostSectionMakesTheSaveAnotherBuildsFile)
 {
     ASSERT_NO_FATAL_FAILURE(StartTwoProbesSaved());
@@ -818,30 +848,34 @@ TEST_F(SavedGameHost, ARefusedHostSectionMakesTheSaveAnotherBuildsFile)
         {"a state the minigame refuses", 12, 0xFFFFFFFFu, 4, "written by another build (the minigame host section)"},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        SSaveGame save = later;
-        PutLittleEndian(save.hostState, c.at, c.value, c.bytes);
-        const std::string bytes = lv::content::WriteSaveGame(save);
-        WriteSaveBytes(SavePathText(), bytes);
-        WriteSaveBytes(SavePathText(".bp"), backup);
-        CScratchLogCapture log;
-        MakeWindow();
-        EXPECT_EQ(Window->StartGame(false, false, false, false), c.logged == nullptr);
-        EXPECT_TRUE(ReadSaveText(SavePathText()) == bytes);
-        EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == backup);
-        if (c.logged) {
-            EXPECT_TRUE(Window->IsSaveRefused());
-            EXPECT_EQ(Host().GetLiveCount(), 0);
-            EXPECT_EQ(minigametest::g_Alive, 0);
-            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-            continue;
+        for (const bool withBackup : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (withBackup ? ", a good backup beside it" : ""));
+            SSaveGame save = later;
+            PutLittleEndian(save.hostState, c.at, c.value, c.bytes);
+            const std::string bytes = lv::content::WriteSaveGame(save);
+            WriteSaveBytes(SavePathText(), bytes);
+            std::filesystem::remove(SavePathText(".bp"));
+            if (withBackup)
+                WriteSaveBytes(SavePathText(".bp"), backup);
+            CScratchLogCapture log;
+            MakeWindow();
+            const bool refused = c.logged != nullptr;
+            EXPECT_EQ(Window->StartGame(false, false, false, false), !refused || withBackup);
+            EXPECT_EQ(Window->IsSaveRefused(), refused && !withBackup);
+            EXPECT_TRUE(ReadSaveText(SavePathText()) == (refused && withBackup ? backup : bytes));
+            if (refused) {
+                EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+            }
+            if (refused && !withBackup) {
+                EXPECT_EQ(Host().GetLiveCount(), 0);
+                EXPECT_EQ(minigametest::g_Alive, 0);
+                continue;
+            }
+            ASSERT_EQ(Host().GetLiveCount(), 2);
+            EXPECT_EQ(minigametest::g_Alive, 2);
+            EXPECT_EQ(Live(0)->State, refused ? 41 : 51);
+            EXPECT_EQ(Live(1)->State, refused ? 42 : 52);
         }
-        ASSERT_EQ(Host().GetLiveCount(), 2);
-        EXPECT_EQ(minigametest::g_Alive, 2);
-        EXPECT_EQ(Live(0)->State, 51);
-        EXPECT_EQ(Live(1)->State, 52);
-    }
 }
 
 class SavedGameWriting : public SavedGame
@@ -1125,7 +1159,9 @@ TEST_F(SavedGameWriting, StartGameRestoresAGoodBackupAndGivesUpWhenBothAreDamage
 // update that grew the quest), and for a whole file naming a scene or holding a block guid this
 // build does not have (an update renamed the scene the player stood in, or replaced a block);
 // while a file that fails its checksum, or is cut, is damage and clears them as before. Refused,
-// nothing starts until the player is told: the new game starts after.
+// nothing starts until the player is told: the new game starts after. A backup that cannot be
+// continued either changes none of it: a refused file whose backup is damaged was whole and keeps
+// the awards; a damaged one whose backup is another build's clears them.
 TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwardsStay)
 {
     ASSERT_NO_FATAL_FAILURE(StartScriptedDemo());
@@ -1136,9 +1172,19 @@ TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwar
         std::function<void(SSaveGame&)> change;
         // The disk's damage to the file written: none, a bit flipped or the file cut.
         std::function<void(std::string&)> damage;
+        // The backup beside it: null, the same file.
+        std::function<std::string()> backup = nullptr;
     };
     const auto flip = [](std::string& bytes) { bytes[300] ^= 1; };
     const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
+    const auto damagedBackup = [&good] {
+        return lv::content::WriteDamagedSaveGame(good, ESaveGameDamage::QuestByte);
+    };
+    const auto refusedBackup = [&good] {
+        SSaveGame other = good;
+        other.scene = "old_hall";
+        return lv::content::WriteSaveGame(other);
+    };
     const SCase cases[] = {
         {"another HUD size", [](SSaveGame& s) { s.hudSize += 4; }, nullptr},
         {"an older quest, smaller", [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); },
@@ -1149,6 +1195,10 @@ TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwar
          [](SSaveGame& s) { s.questState.resize(s.questState.size() - 420); }, flip},
         {"another scene, failing its checksum", [](SSaveGame& s) { s.scene = "old_hall"; }, flip},
         {"another block guid, cut", ChangeABlockGuid(*Window), cut},
+        {"another block guid, its backup damaged", ChangeABlockGuid(*Window), nullptr, damagedBackup},
+        {"another scene, its backup cut", [](SSaveGame& s) { s.scene = "old_hall"; }, nullptr,
+         [&good] { return lv::content::WriteDamagedSaveGame(good, ESaveGameDamage::OneByteShort); }},
+        {"a quest byte flipped, its backup another build's", [](SSaveGame&) {}, flip, refusedBackup},
     };
     game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
     for (const SCase& c : cases)
@@ -1161,7 +1211,7 @@ TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwar
         if (c.damage)
             c.damage(bytes);
         WriteSaveBytes(SavePathText(), bytes);
-        WriteSaveBytes(SavePathText(".bp"), bytes);
+        WriteSaveBytes(SavePathText(".bp"), c.backup ? c.backup() : bytes);
         for (u16& value : values->Achievements)
             value = 77;
         CScratchLogCapture log;
@@ -1170,7 +1220,8 @@ TEST_F(SavedGameWriting, ASaveOfAnotherBuildIsRefusedTheGameStartsAnewAndTheAwar
         EXPECT_EQ(Window->IsSaveRefused(), !c.damage);
         EXPECT_FALSE(Window->IsStarted());
         EXPECT_EQ(Window->GetQuest(), nullptr);
-        EXPECT_EQ(log.Contains("written by another build"), !c.damage) << log.Text();
+        // Of the save itself, not of its backup (".save.bp").
+        EXPECT_EQ(log.Contains(".save' was written by another build"), !c.damage) << log.Text();
         for (u16 value : values->Achievements)
             EXPECT_EQ(value, c.damage ? 0 : 77);
         // Once the player was told, the new game.
