@@ -312,7 +312,7 @@ TEST_F(MexicansRig, TheArrangementSavesAsNibbles)
 
 // A game saved after two swaps comes back with the dolls where they stood and can be finished; a
 // whole file whose value is no arrangement of the five dolls is no game this build continues: it
-// is refused (a new game follows), and neither it nor its backup is loaded.
+// is refused, and the game goes on from its backup, which becomes the save.
 TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesAreRefused)
 {
     auto* game = OpenMexicans();
@@ -354,10 +354,10 @@ TEST_F(MexicansRig, TwoSwapsComeBackThroughTheSavedGameAndBadValuesAreRefused)
         MakeWindow();
         if (c.refused)
         {
-            EXPECT_FALSE(Window->StartGame(false, false, false, false));
-            EXPECT_TRUE(Window->IsSaveRefused());
+            EXPECT_TRUE(Window->StartGame(false, false, false, false));
+            EXPECT_FALSE(Window->IsSaveRefused());
             EXPECT_TRUE(log.Contains("s07_mexicans: saved arrangement")) << log.Text();
-            EXPECT_TRUE(ReadBytes(SavePathText()) == bytes) << "the backup was taken";
+            EXPECT_TRUE(ReadBytes(SavePathText()) == backup) << "the backup did not become the save";
             continue;
         }
         ASSERT_TRUE(Window->StartGame(false, false, false, false));
