@@ -217,6 +217,11 @@ void CScriptEnvironment::Save(CBinaryWriter& writer)
         writer.WriteInt64(static_cast<s64>(set->GetGuid()));
         set->Save(writer);
     }
+    SaveTail(writer);
+}
+
+void CScriptEnvironment::SaveTail(CBinaryWriter& writer)
+{
     // Whether the first refresh (the cycles' first firing) has happened.
     writer.WriteByte(m_Refreshed ? 1 : 0);
     writer.WriteInt32(static_cast<s32>(m_PassNext));

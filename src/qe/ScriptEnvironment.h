@@ -65,7 +65,11 @@ public:
     void Release(bool save = false);
     bool IsHeld() const { return m_HoldCount > 0; }
 
+    // The set count, each set's guid and state, then the tail.
     void Save(CBinaryWriter& writer);
+    // What follows the sets: the environment's own state, small, so a save that keeps the sets'
+    // bytes (CQuest::SaveKeeping) writes it whole every time.
+    void SaveTail(CBinaryWriter& writer);
     bool Load(CBinaryReader& reader);
     s32 GetSaveSize() const;
 
