@@ -4,13 +4,20 @@
 // Each prints the images of the game built in that frame and the frame's time, beside the same
 // frame without the fires. Every image of the game is a whole saved game: a burst of fires must
 // not build one or two for each.
+// Then how an image's cost grows with the quest's blocks: the same quest with 9 and with 36 blocks
+// in every scene (9,000 and 36,000), an image built after one scene's object and one block of
+// another changed, and one lever's fire with its two images and the frame's tick.
+// scripts/bench-images-vs-base runs these beside the same benchmark built on an earlier commit.
 #include "game/play/GameWindow.h"
+#include "qe/ActionBlock.h"
 #include "qe/Quest.h"
-#include "qe/ScriptEnvironment.h"
 #include "qe/Scene.h"
+#include "qe/SceneObject.h"
+#include "qe/ScriptEnvironment.h"
 #include "qe/ScriptSet.h"
-#include "support/BigQuestXml.h"
 #include "support/BenchStats.h"
+#include "support/BigQuestXml.h"
+#include "support/BigScriptQuestXml.h"
 #include "support/GameBenchWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -184,5 +191,76 @@ void BM_FirstTickWithHundredCycles(benchmark::State& state)
     state.counters["unheard_frame_p50_ms"] = benchsupport::Percentile(without, 0.5);
 }
 BENCHMARK(BM_FirstTickWithHundredCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The quest with 9 blocks a scene times the argument. Each round: one image built (SaveState)
+// after an object of one scene and an action block of another changed (as play changes a little
+// between images), then scene0's lever used and the frame's tick, which builds the fire's two
+// images (the notice pending, then heard by the previous scene's door and the next scene's use).
+void BM_ImageAndFireByBlocks(benchmark::State& state)
+{
+    constexpr int kScenes = 1000;
+    constexpr int kRounds = 500;
+    CFireBenchWorld world(benchsupport::BigScriptQuestXml(kScenes, static_cast<int>(state.range(0))));
+    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
+    {
+        state.SkipWithError("the quest did not start");
+        return;
+    }
+    game::CGameWindow& window = *world.Window;
+    world.Frame();
+    world.Frame();
+    qe::CQuest& quest = *window.GetQuest();
+    const u32 blocks = quest.GetScriptEnvironment()->GetTotalBlockCount();
+    qe::CScene* scene0 = quest.FindScene("scene0");
+    qe::scripts::CScriptSet* set0 = scene0->GetScriptSet();
+    qe::CSceneObject* lever = scene0->FindObject("a4");
+    if (!set0 || !lever || !set0->FindBlock("lever0"))
+    {
+        state.SkipWithError("the quest has no lever");
+        return;
+    }
+    std::vector<double> image, fire, images;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            qe::CScene* changed = quest.GetScene((round * 7) % kScenes);
+            changed->GetObject(0)->ToggleFlags(qe::CSceneObject::kDisabled);
+            qe::scripts::CBlockBase* take =
+                quest.GetScene((round * 7 + 500) % kScenes)->GetScriptSet()->FindBlock("take0");
+            if (take->GetFlags() & qe::scripts::CActionBlock::kBlocked)
+                take->Unblock();
+            else
+                take->Block();
+            auto start = std::chrono::steady_clock::now();
+            if (!window.SaveState())
+            {
+                state.SkipWithError("SaveState refused");
+                return;
+            }
+            image.push_back(FireBenchMsSince(start));
+
+            const s32 before = window.GetSaveRequestCount();
+            start = std::chrono::steady_clock::now();
+            set0->OnObjectUsed(lever, "");
+            world.Frame();
+            fire.push_back(FireBenchMsSince(start));
+            images.push_back(window.GetSaveRequestCount() - before);
+            world.Frame();
+        }
+    }
+    std::printf(
+        "%u blocks: an image median %.3f ms, p99 %.3f ms; a lever fire with its images and the tick median "
+        "%.3f ms, p99 %.3f ms; images per fire %.0f\n",
+        blocks, benchsupport::Percentile(image, 0.5), benchsupport::Percentile(image, 0.99),
+        benchsupport::Percentile(fire, 0.5), benchsupport::Percentile(fire, 0.99),
+        benchsupport::Percentile(images, 0.5));
+    state.counters["blocks"] = blocks;
+    state.counters["image_p50_ms"] = benchsupport::Percentile(image, 0.5);
+    state.counters["image_p99_ms"] = benchsupport::Percentile(image, 0.99);
+    state.counters["fire_p50_ms"] = benchsupport::Percentile(fire, 0.5);
+    state.counters["fire_p99_ms"] = benchsupport::Percentile(fire, 0.99);
+}
+BENCHMARK(BM_ImageAndFireByBlocks)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

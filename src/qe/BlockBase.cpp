@@ -35,13 +35,19 @@ void CBlockBase::Save(CBinaryWriter& writer)
 
 bool CBlockBase::Load(CBinaryReader& reader)
 {
-    m_Flags = static_cast<u8>(reader.ReadByte());
+    SetFlags(static_cast<u8>(reader.ReadByte()));
     SInputSets sets;
     GetInputSets(sets);
     for (u32 i = 0; i < sets.Count; ++i)
         if (!sets.Set[i]->Load(reader))
             return false;
     return !reader.HasError();
+}
+
+void CBlockBase::MarkSaveChanged()
+{
+    if (m_Set)
+        m_Set->MarkSaveChanged();
 }
 
 s32 CBlockBase::GetSaveSize()

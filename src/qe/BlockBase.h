@@ -112,7 +112,15 @@ public:
 
 protected:
     bool HasFlag(u8 flag) const { return (m_Flags & flag) != 0; }
-    void SetFlag(u8 flag, bool on) { m_Flags = static_cast<u8>(on ? (m_Flags | flag) : (m_Flags & ~flag)); }
+    void SetFlag(u8 flag, bool on) { SetFlags(static_cast<u8>(on ? (m_Flags | flag) : (m_Flags & ~flag))); }
+    // The whole byte. A change moves the set's save mark: the byte is saved with the set.
+    void SetFlags(u8 flags)
+    {
+        if (flags == m_Flags)
+            return;
+        m_Flags = flags;
+        MarkSaveChanged();
+    }
 
     // Creates the tree of that record; true when it was created (the scripts are then paused
     // and the tree is checked at once, as it may have finished while being built).
@@ -145,10 +153,13 @@ protected:
     CScriptEnvironment* GetEnvironment() const;
 
     CBlockRecord m_Record;
-    u8 m_Flags = 0;
 
 private:
     bool BuildTree(const CCommandRecord& root, bool paused);
+    void MarkSaveChanged();
+
+    // Changed only through SetFlags, which keeps the set's save mark true.
+    u8 m_Flags = 0;
 
     std::unique_ptr<CBlockBase*[]> m_Listeners;
     u32 m_ListenerCount = 0;

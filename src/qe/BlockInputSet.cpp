@@ -35,7 +35,10 @@ bool CBlockInputSet::Add(const CBlockBase* block)
     // A list naming one guid twice can never be completed by more notifications than its
     // distinct guids; the expected count is the list's length all the same.
     if (it == m_Received.end() || *it != guid)
+    {
         m_Received.insert(it, guid);
+        MarkSaveChanged();
+    }
     return IsComplete();
 }
 
@@ -54,6 +57,8 @@ void CBlockInputSet::Save(CBinaryWriter& writer) const
 
 bool CBlockInputSet::Load(CBinaryReader& reader)
 {
+    // Even a load that fails half way has changed the bits.
+    MarkSaveChanged();
     m_Received.clear();
     const u32 bytes = static_cast<u32>(GetSaveSize());
     for (u32 at = 0; at < bytes; ++at)

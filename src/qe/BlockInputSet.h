@@ -26,7 +26,13 @@ public:
     bool Add(const CBlockBase* block);
     // An empty list is complete from the start.
     bool IsComplete() const { return m_Received.size() == m_List.count; }
-    void Clear() { m_Received.clear(); }
+    void Clear()
+    {
+        if (m_Received.empty())
+            return;
+        m_Received.clear();
+        MarkSaveChanged();
+    }
     const SGuidList& GetList() const { return m_List; }
     u32 GetExpectedCount() const { return m_List.count; }
     u32 GetReceivedCount() const { return static_cast<u32>(m_Received.size()); }
@@ -39,10 +45,21 @@ public:
     void Save(CBinaryWriter& writer) const;
     // False when the bytes run out or set a bit past the list's end.
     bool Load(CBinaryReader& reader);
+    // The save mark of the script set whose save holds this set's bits (null: none): moved
+    // whenever the bits that Save writes may change, so that a save keeping the set's bytes
+    // since an earlier one never keeps stale ones.
+    void SetSaveMark(u64* mark) { m_SaveMark = mark; }
 
 private:
+    void MarkSaveChanged()
+    {
+        if (m_SaveMark)
+            ++*m_SaveMark;
+    }
+
     SGuidList m_List;
     std::vector<u64> m_Received;
+    u64* m_SaveMark = nullptr;
 };
 
 } // namespace qe::scripts

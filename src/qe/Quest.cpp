@@ -8,6 +8,7 @@
 #include "qe/SavableState.h"
 #include "qe/Scene.h"
 #include "qe/ScriptEnvironment.h"
+#include "qe/ScriptSet.h"
 
 #include <atomic>
 #include <cstring>
@@ -52,6 +53,8 @@ void CQuest::SetScriptEnvironment(std::unique_ptr<scripts::CScriptEnvironment> e
 {
     m_StateSize -= m_Environment ? m_Environment->GetSaveSize() : kEmptyEnvironmentSize;
     m_Environment = std::move(environment);
+    // What save buffers kept of the old environment's sets is not of these.
+    m_Serial = ++g_QuestSerials;
     m_StateSize += m_Environment ? m_Environment->GetSaveSize() : kEmptyEnvironmentSize;
 }
 
@@ -171,73 +174,107 @@ void CQuest::Save(CBinaryWriter& writer)
 u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* otherData, const CSavedScenes* otherKept,
                         u32 crc)
 {
-    using SScene = CSavedScenes::SScene;
-    if (kept.m_Quest != m_Serial || kept.m_Scenes.size() != m_Scenes.size())
+    using SPiece = CSavedScenes::SPiece;
+    const size_t setCount = m_Environment ? m_Environment->GetSetCount() : 0;
+    if (kept.m_Quest != m_Serial || kept.m_Scenes.size() != m_Scenes.size() ||
+        kept.m_Sets.size() != setCount)
     {
         kept.m_Quest = m_Serial;
-        kept.m_Scenes.assign(m_Scenes.size(), SScene());
+        kept.m_Scenes.assign(m_Scenes.size(), SPiece());
+        kept.m_Sets.assign(setCount, SPiece());
     }
-    const bool otherUsable =
-        otherData && otherKept && otherKept->m_Quest == m_Serial && otherKept->m_Scenes.size() == m_Scenes.size();
+    const bool otherUsable = otherData && otherKept && otherKept->m_Quest == m_Serial &&
+                             otherKept->m_Scenes.size() == m_Scenes.size() &&
+                             otherKept->m_Sets.size() == setCount;
     // A save that does not fit leaves the buffer's regions unknown: nothing of it is kept.
     const auto giveUp = [&kept, crc] {
         kept.Forget();
         return crc;
     };
-    s32 at = writer.GetLength();
-    writer.WriteInt32(GetSceneCount());
-    if (writer.HasOverflowed())
-        return giveUp();
-    crc = lv::core::Crc32Update(crc, writer.GetData() + at, 4);
-    // Most scenes are only asked for their mark: all the marks are asked for at once, so that
-    // the loop below finds them at hand instead of waiting for each scene in turn.
-    for (const auto& scene : m_Scenes)
-        scene->PrefetchSaveMark();
-    for (size_t i = 0; i < m_Scenes.size(); ++i)
-    {
-        CScene& scene = *m_Scenes[i];
-        SScene& mine = kept.m_Scenes[i];
-        at = writer.GetLength();
-        const u64 mark = scene.GetSaveMark();
-        const bool sound = scene.IsSaveMarkSound();
-        if (sound && mine.Mark == mark && mine.Offset == at)
+    // Bytes outside the scenes and sets, written every time; false when they do not fit.
+    const auto writeWhole = [&writer, &crc](const auto& save) {
+        const s32 at = writer.GetLength();
+        save();
+        if (writer.HasOverflowed())
+            return false;
+        crc = lv::core::Crc32Update(crc, writer.GetData() + at, static_cast<size_t>(writer.GetLength() - at));
+        return true;
+    };
+    // A scene or set with its guid: its bytes kept where they stand, copied from the other buffer
+    // or saved again. `markNow` is its mark, 0 when its bytes may not be kept.
+    const auto writePiece = [&writer, &crc, otherData](SPiece& mine, const SPiece* theirs,
+                                                       const auto& markNow, const auto& save) {
+        const s32 at = writer.GetLength();
+        const u64 mark = markNow();
+        if (mark != 0 && mine.Mark == mark && mine.Offset == at)
         {
             // The bytes stand here already.
             if (!writer.Claim(mine.Length))
-                return giveUp();
+                return false;
         }
-        else if (sound && otherUsable && otherKept->m_Scenes[i].Mark == mark && otherKept->m_Scenes[i].Offset == at)
+        else if (mark != 0 && theirs && theirs->Mark == mark && theirs->Offset == at)
         {
-            const SScene& theirs = otherKept->m_Scenes[i];
-            u8* to = writer.Claim(theirs.Length);
+            u8* to = writer.Claim(theirs->Length);
             if (!to)
-                return giveUp();
-            std::memcpy(to, otherData + at, static_cast<size_t>(theirs.Length));
-            mine = theirs;
+                return false;
+            std::memcpy(to, otherData + at, static_cast<size_t>(theirs->Length));
+            mine = *theirs;
         }
         else
         {
-            writer.WriteInt64(static_cast<s64>(scene.GetGuid()));
-            scene.Save(writer);
+            save();
             if (writer.HasOverflowed())
-                return giveUp();
+                return false;
             mine.Offset = at;
             mine.Length = writer.GetLength() - at;
-            // Read after the save, which may have sorted the list (and so moved the mark).
-            mine.Mark = sound ? scene.GetSaveMark() : 0;
+            // Read after the save, which may have moved it (a scene's sorts its list).
+            mine.Mark = markNow();
             mine.Crc = lv::core::Crc32(writer.GetData() + at, static_cast<size_t>(mine.Length));
             mine.JoinStep = lv::core::Crc32JoinStep(static_cast<size_t>(mine.Length));
         }
         crc = lv::core::Crc32Join(crc, mine.Crc, mine.JoinStep);
-    }
-    at = writer.GetLength();
-    if (m_Environment)
-        m_Environment->Save(writer);
-    else
-        writer.WriteInt32(0); // the empty environment's set count
-    if (writer.HasOverflowed())
+        return true;
+    };
+
+    if (!writeWhole([&] { writer.WriteInt32(GetSceneCount()); }))
         return giveUp();
-    return lv::core::Crc32Update(crc, writer.GetData() + at, static_cast<size_t>(writer.GetLength() - at));
+    // Most scenes and sets are only asked for their mark: all the marks are asked for at once, so
+    // that the loops below find them at hand instead of waiting for each in turn.
+    for (const auto& scene : m_Scenes)
+        scene->PrefetchSaveMark();
+    for (size_t i = 0; i < setCount; ++i)
+        m_Environment->GetSet(static_cast<u32>(i))->PrefetchSaveMark();
+    for (size_t i = 0; i < m_Scenes.size(); ++i)
+    {
+        CScene& scene = *m_Scenes[i];
+        const auto markNow = [&scene] { return scene.IsSaveMarkSound() ? scene.GetSaveMark() : 0; };
+        const auto save = [&] {
+            writer.WriteInt64(static_cast<s64>(scene.GetGuid()));
+            scene.Save(writer);
+        };
+        if (!writePiece(kept.m_Scenes[i], otherUsable ? &otherKept->m_Scenes[i] : nullptr, markNow, save))
+            return giveUp();
+    }
+    // Without an environment: the empty one's set count.
+    if (!m_Environment)
+        return writeWhole([&] { writer.WriteInt32(0); }) ? crc : giveUp();
+    if (!writeWhole([&] { writer.WriteInt32(static_cast<s32>(setCount)); }))
+        return giveUp();
+    for (size_t i = 0; i < setCount; ++i)
+    {
+        scripts::CScriptSet& set = *m_Environment->GetSet(static_cast<u32>(i));
+        const auto markNow = [&set] { return set.GetSaveMark(); };
+        const auto save = [&] {
+            writer.WriteInt64(static_cast<s64>(set.GetGuid()));
+            set.Save(writer);
+        };
+        if (!writePiece(kept.m_Sets[i], otherUsable ? &otherKept->m_Sets[i] : nullptr, markNow, save))
+            return giveUp();
+    }
+    // The environment's own state after the sets: small, and written whole every time.
+    if (!writeWhole([&] { m_Environment->SaveTail(writer); }))
+        return giveUp();
+    return crc;
 }
 
 bool CQuest::Load(const u8* data, s32 size)

@@ -25,9 +25,10 @@ namespace scripts {
 class CScriptEnvironment;
 }
 
-// What one save buffer holds of the scenes' bytes from the saves written into it: for each scene
-// the mark it was saved at, where its bytes lie and their checksum. CQuest::SaveKeeping keeps
-// those bytes where they are while the scene has not changed since.
+// What one save buffer holds of the scenes' and the script sets' bytes from the saves written
+// into it: for each scene and set the mark it was saved at, where its bytes lie and their
+// checksum. CQuest::SaveKeeping keeps those bytes where they are while the scene or set has not
+// changed since.
 class CSavedScenes
 {
 public:
@@ -35,16 +36,18 @@ public:
     {
         m_Quest = 0;
         m_Scenes.clear();
+        m_Sets.clear();
     }
     void Swap(CSavedScenes& other)
     {
         std::swap(m_Quest, other.m_Quest);
         m_Scenes.swap(other.m_Scenes);
+        m_Sets.swap(other.m_Sets);
     }
 
 private:
     friend class CQuest;
-    struct SScene
+    struct SPiece
     {
         u64 Mark = 0; // 0: nothing kept
         s32 Offset = -1;
@@ -52,8 +55,9 @@ private:
         u32 Crc = 0;
         u32 JoinStep = 0;
     };
-    u64 m_Quest = 0; // the serial of the quest the scenes are of
-    std::vector<SScene> m_Scenes;
+    u64 m_Quest = 0; // the serial of the quest (and script environment) the pieces are of
+    std::vector<SPiece> m_Scenes;
+    std::vector<SPiece> m_Sets;
 };
 
 class CQuest
@@ -103,11 +107,12 @@ public:
     bool BuildState();
     s32 GetStateSize() const { return m_StateSize; }
     void Save(CBinaryWriter& writer);
-    // The same bytes as Save, but the bytes of a scene unchanged since `kept` records them in the
-    // writer's storage stay as they are, and those `otherKept` records in `otherData` (another
-    // buffer of the same capacity) are copied from there; only the scenes changed since are
-    // saved again. Returns `crc` continued over the bytes written (as Crc32Update would), from
-    // the checksums kept for the scenes. `kept` then records what the writer holds.
+    // The same bytes as Save, but the bytes of a scene or script set unchanged since `kept`
+    // records them in the writer's storage stay as they are, and those `otherKept` records in
+    // `otherData` (another buffer of the same capacity) are copied from there; only the scenes
+    // and sets changed since are saved again. Returns `crc` continued over the bytes written (as
+    // Crc32Update would), from the checksums kept for them. `kept` then records what the writer
+    // holds.
     u32 SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* otherData, const CSavedScenes* otherKept,
                     u32 crc);
     bool Load(const u8* data, s32 size);
@@ -128,7 +133,8 @@ private:
     std::unique_ptr<scripts::CScriptEnvironment> m_Environment;
     lv::core::CTimeSystem* m_TimeSystem = nullptr;
     lv::core::CTimerGroup* m_TimerGroup = nullptr;
-    // Unique in the process, so that what a save buffer kept of another quest is never taken.
+    // Unique in the process, so that what a save buffer kept of another quest is never taken;
+    // a new one with each script environment, whose sets' marks start again.
     u64 m_Serial = 0;
 };
 

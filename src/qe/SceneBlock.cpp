@@ -30,7 +30,7 @@ CSceneBlock::CSceneBlock(const CBlockRecord& record, CScriptSet* set, lv::gui::C
     : CBlockBase(record, set, widget), m_BlockSet(record.GetList(EBlockList::Block)),
       m_Unblock(record.GetList(EBlockList::Unblock))
 {
-    m_Flags = kIdle;
+    SetFlags(kIdle);
 }
 
 void CSceneBlock::ReportReady(bool ready)

@@ -37,13 +37,13 @@ public:
     bool TryUse(const CSceneObject* object);
     CSceneObject* GetObject() const;
     const char* GetTargetSceneName() const { return m_Record.GetTargetSceneName().GetText(); }
-    u8 GetPhase() const { return m_Flags & kPhaseMask; }
+    u8 GetPhase() const { return GetFlags() & kPhaseMask; }
 
 protected:
     void OnTreeFinished() override;
 
 private:
-    void SetPhase(u8 phase) { m_Flags = static_cast<u8>((m_Flags & ~kPhaseMask) | phase); }
+    void SetPhase(u8 phase) { SetFlags(static_cast<u8>((GetFlags() & ~kPhaseMask) | phase)); }
     void OpenScene();
     void PostOpen();
     void ReportReady(bool ready);

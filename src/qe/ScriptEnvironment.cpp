@@ -281,8 +281,7 @@ void CScriptEnvironment::SaveTail(CBinaryWriter& writer)
     // Whether the first refresh (the cycles' first firing) has happened.
     writer.WriteByte(m_Refreshed ? 1 : 0);
     // Where in the frame the image stands: inside a tick (and where its pass is), how much of
-    // the budget's stretch it has spent, whose notice is being told, and whether the postponed
-    // notices are told next.
+    // the budget's stretch it has spent, and whose notice is being told.
     writer.WriteInt32(static_cast<s32>(m_PassNext));
     writer.WriteByte(m_InTick ? 1 : 0);
     writer.WriteByte(static_cast<u8>(std::min(m_FrameImages, 255)));

@@ -100,8 +100,10 @@ public:
     void Release(bool save = false);
     bool IsHeld() const { return m_HoldCount > 0; }
 
+    // The set count, each set's guid and state, then the tail.
     void Save(CBinaryWriter& writer);
-    // What follows the sets in the saved state: the environment's own place in the frame.
+    // What follows the sets: the environment's own place in the frame, small, so a save that
+    // keeps the sets' bytes (CQuest::SaveKeeping) writes it whole every time.
     void SaveTail(CBinaryWriter& writer);
     static constexpr s32 kTailSize = 1 + 4 + 1 + 1 + 4;
     bool Load(CBinaryReader& reader);

@@ -5,6 +5,7 @@
 #include "qe/AutoActionBlock.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
+#include "qe/BlockInputSet.h"
 #include "qe/CycleBlock.h"
 #include "qe/EnvironmentBlock.h"
 #include "qe/GroupBlock.h"
@@ -65,6 +66,11 @@ CScriptSet::CScriptSet(CScriptEnvironment* environment, const CSceneRecord& reco
         {
             m_Blocks.push_back(CreateScriptBlock(block, this, widget));
             m_BlockPointers.push_back(m_Blocks.back().get());
+            // The block's input sets are saved with it: their changes move this set's mark.
+            CBlockBase::SInputSets sets;
+            m_Blocks.back()->GetInputSets(sets);
+            for (u32 s = 0; s < sets.Count; ++s)
+                sets.Set[s]->SetSaveMark(&m_SaveMark);
         }
     }
 }

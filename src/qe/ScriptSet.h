@@ -47,6 +47,12 @@ public:
     void Save(CBinaryWriter& writer);
     bool Load(CBinaryReader& reader);
     s32 GetSaveSize() const;
+    // Changes whenever anything Save writes may have changed (a block's flags, an input set's
+    // bits), so that a save may keep the bytes it wrote for the set at this mark. Never repeats.
+    u64 GetSaveMark() const { return m_SaveMark; }
+    void MarkSaveChanged() { ++m_SaveMark; }
+    // Asks for the mark ahead of reading it: a save reads every set's.
+    void PrefetchSaveMark() const { __builtin_prefetch(&m_SaveMark); }
 
     void SetActionReady(CActionBlock* block, bool ready);
     void SetSceneReady(CSceneBlock* block, bool ready);
@@ -76,6 +82,7 @@ private:
     CScriptEnvironment* m_Environment = nullptr;
     CScene* m_Scene = nullptr;
     u64 m_Guid = 0;
+    u64 m_SaveMark = 1;
     u32 m_First[kBlockKindCount] = {};
     u32 m_Count[kBlockKindCount] = {};
     // Owning; a plain array of pointers so that the environment can hand them out as one list.

@@ -1,4 +1,5 @@
 #include "../core/ContentTestSupport.h"
+#include "KeepingSaver.h"
 #include "QuestFixture.h"
 #include "content/QuestDataWriter.h"
 #include "core/Checksum.h"
@@ -520,51 +521,7 @@ TEST(Scene, QuestAsksItsOwnerToSave)
     EXPECT_FALSE(alone.IsScriptPaused());
 }
 
-namespace {
-
-// Saves the quest the way the game does, into two buffers in turn that keep the bytes of the
-// scenes unchanged since, and checks every image against a whole save of the same state: the
-// same bytes, and the checksum joined from the kept scenes' equal to the checksum of the whole.
-class CKeepingSaver
-{
-public:
-    explicit CKeepingSaver(qe::CQuest& quest) : m_Quest(quest)
-    {
-        m_Image.Allocate(quest.GetStateSize());
-        m_Work.Allocate(quest.GetStateSize());
-    }
-
-    void SaveAndCompare(const std::string& what)
-    {
-        std::vector<u8> whole(static_cast<size_t>(m_Quest.GetStateSize()));
-        {
-            qe::CByteBuffer buffer;
-            buffer.Allocate(m_Quest.GetStateSize());
-            m_Quest.Save(buffer);
-            ASSERT_FALSE(buffer.HasOverflowed()) << what;
-            std::memcpy(whole.data(), buffer.GetData(), whole.size());
-        }
-        m_Work.Clear();
-        const u32 start = 0x5EED1234u;
-        const u32 crc = m_Quest.SaveKeeping(m_Work, m_WorkScenes, m_Image.GetData(), &m_ImageScenes, start);
-        ASSERT_FALSE(m_Work.HasOverflowed()) << what;
-        ASSERT_EQ(m_Work.GetLength(), m_Quest.GetStateSize()) << what;
-        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), m_Work.GetData())) << what;
-        EXPECT_EQ(crc, lv::core::Crc32Update(start, whole.data(), whole.size())) << what;
-        EXPECT_NE(whole, m_Last) << what << ": the change is in the saved state";
-        m_Last = whole;
-        m_Image.Swap(m_Work);
-        m_ImageScenes.Swap(m_WorkScenes);
-    }
-
-private:
-    qe::CQuest& m_Quest;
-    qe::CByteBuffer m_Image, m_Work;
-    qe::CSavedScenes m_ImageScenes, m_WorkScenes;
-    std::vector<u8> m_Last;
-};
-
-} // namespace
+using qetest::CKeepingSaver;
 
 // Every way the saved state of a scene or object changes reaches a save that keeps the bytes of
 // unchanged scenes: its image stays byte for byte the whole save's, change after change, whichever

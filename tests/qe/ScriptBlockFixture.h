@@ -216,6 +216,12 @@ public:
         EXPECT_TRUE(CQuestScriptWriter::BuildImage({script}, m_ScriptImage, EScriptImageFault::None, &error)) << error;
         EXPECT_TRUE(CScriptImage::Validate(m_ScriptImage.data(), m_ScriptImage.size(), &error)) << error;
         m_Quest.reset(m_Data.CreateQuest("q", nullptr, &m_Saver));
+        BuildScripts();
+    }
+
+    // A new script environment from the script image, in place of the quest's.
+    void BuildScripts()
+    {
         const CQuestRecord record = CScriptImage::FindQuest(m_ScriptImage.data(), m_ScriptImage.size(), CFixedString("q"));
         EXPECT_TRUE(record.IsValid());
         m_Quest->SetScriptEnvironment(std::make_unique<CScriptEnvironment>(record, m_Quest.get(), nullptr));
