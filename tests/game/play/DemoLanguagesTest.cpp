@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,14 @@ protected:
         });
         return pixels;
     }
+    // The frame's pixel at the design point, kept inside the frame.
+    std::pair<u32, u32> ToPixel(float x, float y) const
+    {
+        const float scale = std::min(m_Width / 1366.0f, m_Height / 768.0f);
+        const float offsetX = (m_Width - 1366 * scale) / 2, offsetY = (m_Height - 768 * scale) / 2;
+        return {static_cast<u32>(std::clamp(x * scale + offsetX, 0.0f, static_cast<float>(m_Width))),
+                static_cast<u32>(std::clamp(y * scale + offsetY, 0.0f, static_cast<float>(m_Height)))};
+    }
     // Grows the box by the design-screen area of the frame's pixel (x, y).
     void AddPixel(SDesignBox& box, u32 x, u32 y) const
     {
@@ -141,14 +150,9 @@ protected:
         SDesignBox box;
         if (a.size() != b.size() || a.size() != static_cast<size_t>(m_Width) * m_Height)
             return box;
-        const float scale = std::min(m_Width / 1366.0f, m_Height / 768.0f);
-        const float offsetX = (m_Width - 1366 * scale) / 2, offsetY = (m_Height - 768 * scale) / 2;
         const CVector2 at = widget.GetPosition(true), size = widget.GetSize();
-        const auto pixel = [&](float design, float offset, u32 limit) {
-            return static_cast<u32>(std::clamp(design * scale + offset, 0.0f, static_cast<float>(limit)));
-        };
-        const u32 x0 = pixel(at.X - 4, offsetX, m_Width), x1 = pixel(at.X + size.X + 4, offsetX, m_Width);
-        const u32 y0 = pixel(at.Y - 4, offsetY, m_Height), y1 = pixel(at.Y + size.Y + 4, offsetY, m_Height);
+        const auto [x0, y0] = ToPixel(at.X - 4, at.Y - 4);
+        const auto [x1, y1] = ToPixel(at.X + size.X + 4, at.Y + size.Y + 4);
         for (u32 y = y0; y < y1; ++y)
             for (u32 x = x0; x < x1; ++x) {
                 const size_t i = static_cast<size_t>(y) * m_Width + x;
@@ -241,8 +245,9 @@ protected:
         }
         return box;
     }
-    // What the clip draws of its object alone, as a box on the design screen.
-    SDesignBox Ink(CClip& clip, const std::string& name)
+    // What the clip draws of its object alone, as a box on the design screen, looked for within
+    // 100 pixels of the area (what runs further out of it fails all the same).
+    SDesignBox Ink(CClip& clip, const std::string& name, const SDesignBox& area)
     {
         EXPECT_NE(clip.FindObject(name.c_str()), nullptr) << name;
         std::vector<bool> active;
@@ -259,21 +264,30 @@ protected:
         for (CClipObjectIterator it = clip.GetObjectIterator(); !it.IsAtEnd(); it++)
             (*it)->SetActive(active[index++]);
         SDesignBox box;
-        for (u32 y = 0; y < m_Height; ++y)
-            for (u32 x = 0; x < m_Width; ++x)
+        const auto [x0, y0] = ToPixel(area.Left - 100, area.Top - 100);
+        const auto [x1, y1] = ToPixel(area.Right + 100, area.Bottom + 100);
+        for (u32 y = y0; y < y1; ++y)
+            for (u32 x = x0; x < x1; ++x)
                 if ((pixels[static_cast<size_t>(y) * m_Width + x] | 0xFF000000u) != kBlank)
                     AddPixel(box, x, y);
         return box;
     }
     // The extras' clickable places that show words: each plaque of the main page holds its label,
-    // and each cell of the shop its look's name and its mark or price.
+    // and each cell of the shop its look's name and its mark or price; and each tip the tour shows
+    // over the extras holds its line.
     void ExpectExtrasLabelsFit()
     {
+        for (const char* tip : {"tutorial_14", "tutorial_16", "tutorial_17"}) {
+            const std::unique_ptr<CClip> clip = ExtrasClip(tip);
+            const SDesignBox area = Extent(*clip, "tip");
+            ExpectInside(Ink(*clip, "line", area), area, std::string("the extras' tip ") + tip);
+            ++m_Measured;
+        }
         const std::unique_ptr<CClip> main = ExtrasClip("extras_main");
         for (s32 i = 0; i < game::CExtrasWindow::kAreaCount; ++i) {
             const std::string index = std::to_string(i);
-            ExpectInside(Ink(*main, "label_" + index), Extent(*main, "plaque_" + index),
-                         "the extras' plaque " + index);
+            const SDesignBox plaque = Extent(*main, "plaque_" + index);
+            ExpectInside(Ink(*main, "label_" + index, plaque), plaque, "the extras' plaque " + index);
             ++m_Measured;
         }
         const std::unique_ptr<CClip> cells = ExtrasClip("shop_back");
@@ -284,7 +298,7 @@ protected:
                 const SDesignBox area = Extent(*cells, "cell_" + cell);
                 for (const char* part : {"name_", "sold_", "price_"})
                     if (items->FindObject((part + cell).c_str()))
-                        ExpectInside(Ink(*items, part + cell), area,
+                        ExpectInside(Ink(*items, part + cell, area), area,
                                      "the shop's " + std::string(part) + cell);
                 ++m_Measured;
             }
