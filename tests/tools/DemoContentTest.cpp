@@ -26,6 +26,7 @@
 #include "core/Settings.h"
 #include "core/StringBlock.h"
 #include "core/StringTable.h"
+#include "core/TextConvert.h"
 #include "graphics/DeclarationSet.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
@@ -291,6 +292,121 @@ TEST_F(DemoContent, EveryAwardThatNothingGivesSaysSo)
                 EXPECT_EQ(nothingGives.count(table.Text(award.description)), 0u)
                     << award.id << " is given, yet its description says nothing gives it";
             }
+        }
+    }
+}
+
+namespace {
+
+// The attributes whose values a player reads: a clip's text object ("tx"), a widget's caption and
+// tool tip, the program window's title.
+bool IsPlayerTextAttribute(const std::string& name)
+{
+    return name == "tx" || name == "text" || name == "tool_tip_text" || name == "window_title";
+}
+
+// The text with its string references ("$12", "$$" for a '$') left out: what the content says in
+// words of its own. Only letters count as words: a count, a price or a sign such as "?" reads
+// alike in every language.
+std::u16string OwnWords(const std::u16string& text)
+{
+    std::u16string words;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'$') {
+            if (i + 1 < text.size() && text[i + 1] == u'$') {
+                ++i;
+                continue;
+            }
+            while (i + 1 < text.size() && text[i + 1] >= u'0' && text[i + 1] <= u'9')
+                ++i;
+            continue;
+        }
+        const char16_t c = text[i];
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                            (c >= 0xC0 && c != 0xD7 && c != 0xF7 && (c < 0x2000 || c > 0x2BFF));
+        if (letter)
+            words += c;
+    }
+    return words;
+}
+
+struct SPlayerText
+{
+    std::string where;
+    std::string font; // the clip text's font; empty for a widget's, whose template gives it
+    std::u16string text;
+};
+
+void CollectPlayerTexts(const Group& element, const std::string& file, std::vector<SPlayerText>& out)
+{
+    for (const Group::CAttribute& attribute : element.GetAttributes()) {
+        const std::string name = attribute.Name->GetText();
+        if (!IsPlayerTextAttribute(name))
+            continue;
+        std::string where = file + " <" + element.GetName().GetText();
+        if (const std::string& id = element.GetAttribute("id"); !id.empty())
+            where += " id=\"" + id + "\"";
+        for (const Group* parent = element.GetParent(); parent; parent = parent->GetParent())
+            if (const std::string& id = parent->GetAttribute("id"); !id.empty()) {
+                where += " in \"" + id + "\"";
+                break;
+            }
+        out.push_back(
+            {where + "> " + name, element.GetAttribute("ft"), Utf8ToWide(attribute.Value.GetString())});
+    }
+    for (const Group::Ptr& child : element.GetChildren())
+        if (child)
+            CollectPlayerTexts(*child, file, out);
+}
+
+} // namespace
+
+// Every text a player reads comes from the string table, so that each language shows its own:
+// the texts of the demo's content hold string references and no words of their own, each
+// reference names a string of the English table, and a clip's font writes every letter of the
+// text in every language.
+TEST_F(DemoContent, EveryTextThePlayerReadsComesFromTheStringTable)
+{
+    std::vector<SPlayerText> texts;
+    const std::filesystem::path demo = std::filesystem::path(GAME_TESTS_DIR) / "../demo";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(demo)) {
+        const std::string file = std::filesystem::relative(entry.path(), demo).generic_string();
+        // The string tables themselves are what the texts refer to.
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml" || file.rfind("!langs/", 0) == 0 ||
+            file == "properties/strings.xml")
+            continue;
+        lv::core::CSettings content;
+        ASSERT_TRUE(content.LoadXmlText(DemoSource(file.c_str()))) << file;
+        CollectPlayerTexts(content.GetFirstChild(), file, texts);
+    }
+    ASSERT_GT(texts.size(), 100u) << "the clips' and the windows' texts are found";
+    for (const SPlayerText& text : texts) {
+        const std::u16string words = OwnWords(text.text);
+        EXPECT_TRUE(words.empty()) << text.where << " says \"" << WideToUtf8(text.text)
+                                   << "\" itself, not from the string table";
+    }
+
+    LoadImages();
+    std::unique_ptr<lv::graphics::CDeclarationSet> fonts = lv::graphics::CDeclarationSet::Create();
+    fonts->LoadFile("properties/fonts.xml", nullptr);
+    lv::core::CFontManager::Instance()->LoadAll(*fonts, nullptr);
+    std::vector<std::string> codes = DemoLanguages();
+    codes.insert(codes.begin(), "");
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code.empty() ? "English" : code);
+        const CLanguageTable table(code.c_str());
+        for (const SPlayerText& text : texts) {
+            WString shown;
+            table.table.ExpandReferences(shown, text.text);
+            EXPECT_EQ(shown.find(u"not found"), WString::npos) << text.where << ": " << WideToUtf8(shown);
+            if (text.font.empty())
+                continue;
+            const lv::graphics::CFont* font = lv::core::CFontManager::Instance()->FindFont(text.font.c_str());
+            ASSERT_NE(font, nullptr) << text.where << ": " << text.font;
+            for (const WChar letter : shown)
+                EXPECT_TRUE(letter <= u' ' || font->FindGlyph(letter))
+                    << text.where << ": " << text.font << " has no " << WideToUtf8(WString(1, letter))
+                    << " for \"" << WideToUtf8(shown) << "\"";
         }
     }
 }
