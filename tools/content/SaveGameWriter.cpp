@@ -53,6 +53,7 @@ std::string SaveGameIdleWindowState()
     AppendSaveInt(out, 0);       // and y
     AppendSaveInt(out, 15000);   // autosave countdown
     AppendSaveInt(out, 0);       // built between frames
+    AppendSaveName(out, "");     // the spare view keeps no scene
     out.resize(kSaveGameWindowSize, '\0');
     return out;
 }

@@ -35,7 +35,7 @@ struct SSaveGame
 constexpr s32 kSaveGameHeaderSize = 216;
 constexpr s32 kSaveGameHostSize = 13204;
 constexpr s32 kSaveGameAmbientSize = 25504;
-constexpr s32 kSaveGameWindowSize = 616;
+constexpr s32 kSaveGameWindowSize = 712;
 
 // The window section of a game in its main scene with no close-up open and no scene change under
 // way, its autosave's countdown full, built between frames.

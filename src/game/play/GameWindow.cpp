@@ -153,7 +153,7 @@ CGameWindow::~CGameWindow()
     // A write that began with this window's image reads it until it has its copy.
     CSaveFileWriter::Instance().WaitUntilCopied();
     // The views and the HUD may point into the quest's scenes: let go of them first.
-    m_SpareView->SetScene(nullptr);
+    KeepSpareScene(nullptr);
     m_SceneStack->SetQuest(nullptr, this);
     m_Quest.reset();
     m_TutorialClip.reset();
@@ -333,7 +333,7 @@ bool CGameWindow::InitLevel(const u8* questRecord, const char* sceneName)
     if (scene == nullptr)
         return false;
     // The old quest's scenes leave the views before the quest goes.
-    m_SpareView->SetScene(nullptr);
+    KeepSpareScene(nullptr);
     SetQuest(quest.release());
     ResetSaveImage();
     m_SceneStack->ShowScene(scene);

@@ -71,7 +71,7 @@ public:
     // The window's own section of a saved game: the close-ups open over the main scene, the
     // scene change under way, the autosave's countdown and where in the frame the image was
     // built.
-    static constexpr s32 kWindowStateSize = 4 + 5 * 96 + 96 + 5 * 4 + 2 * 4 + 4 + 4;
+    static constexpr s32 kWindowStateSize = 4 + 5 * 96 + 96 + 5 * 4 + 2 * 4 + 4 + 4 + 96;
 
     // The steps of the window's update, in order; a saved game keeps the one its image was built
     // in, and the continued game's first update is the rest of that frame.
@@ -174,6 +174,8 @@ public:
     s32 GetFadeOutStart() const { return m_FadeOutStart; }
     s32 GetFadeInStart() const { return m_FadeInStart; }
     const CFixedString& GetPendingSceneName() const { return m_PendingScene; }
+    // The scene the spare view keeps (the first one a fade opened), or null.
+    const qe::CScene* GetSpareScene() const;
 
     // Saved game.
     bool SaveState() override;
@@ -307,6 +309,9 @@ private:
     void RestoreWindowState(const SWindowState& state);
     // A player input reaches the game: its own budget of images.
     void StartInputBudget(u8 pass);
+    // The spare view keeps the scene without entering or leaving it: nothing there is told to the
+    // scripts.
+    void KeepSpareScene(qe::CScene* scene);
     // Counts a write; the save's path when there is an image to write and a path for it.
     const WString* GetPathToWrite();
     // Template children, null when the template lacks them.

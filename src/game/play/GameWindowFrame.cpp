@@ -109,15 +109,9 @@ void CGameWindow::ShowScene(qe::CScene* scene, bool withFade)
     if (m_SpareView->GetScene() == nullptr)
     {
         m_Hud->GetInventory().LandFlyingItems();
-        // The spare view only keeps the scene: it is not entered there, or its opening would be
-        // told (and its commands run) before the scene opens, in the scene being left.
-        qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
-        const bool muted = scripts && scripts->AreSceneEventsMuted();
-        if (scripts)
-            scripts->MuteSceneEvents(true);
-        m_SpareView->SetScene(scene);
-        if (scripts)
-            scripts->MuteSceneEvents(muted);
+        // Not entered there, or its opening would be told (and its commands run) before the
+        // scene opens, in the scene being left.
+        KeepSpareScene(scene);
     }
     m_Hud->GetHint().Reset();
     m_PendingScene = scene->GetName();
@@ -141,6 +135,22 @@ void CGameWindow::ShowScene(qe::CScene* scene, bool withFade)
     }
     m_Hud->GetInventory().LandFlyingItems();
     m_SceneStack->OpenScene(m_PendingScene.GetText());
+}
+
+const qe::CScene* CGameWindow::GetSpareScene() const
+{
+    return m_SpareView->GetScene();
+}
+
+void CGameWindow::KeepSpareScene(qe::CScene* scene)
+{
+    qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+    const bool muted = scripts && scripts->AreSceneEventsMuted();
+    if (scripts)
+        scripts->MuteSceneEvents(true);
+    m_SpareView->SetScene(scene);
+    if (scripts)
+        scripts->MuteSceneEvents(muted);
 }
 
 void CGameWindow::OpenPendingScene()

@@ -172,6 +172,7 @@ struct CGameWindow::SWindowState
     CVector2 LastMouseDown;
     s32 AutosaveCountdown = kAutosaveInterval;
     s32 Step = kStepOutside;
+    qe::CScene* Spare = nullptr;
 };
 
 void CGameWindow::SetKeptSaveCheck(bool on)
@@ -406,6 +407,9 @@ void CGameWindow::SaveWindowState(qe::CByteBuffer& image) const
     image.WriteFloat(m_LastMouseDown.Y);
     image.WriteInt32(m_AutosaveCountdown);
     image.WriteInt32(m_FrameStep);
+    // The scene the spare view keeps: the first one a fade opened.
+    const qe::CScene* spare = m_SpareView->GetScene();
+    image.WriteNameString(spare ? spare->GetName() : CFixedString());
     // Room to the section's size stays zero.
     while (!image.HasOverflowed() && image.GetLength() - start < kWindowStateSize)
         image.WriteByte(0);
@@ -567,7 +571,7 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     m_Loading = 0;
 
     m_Started = 1;
-    m_SpareView->SetScene(nullptr);
+    KeepSpareScene(nullptr);
     SetQuest(quest.release());
     ResetSaveImage();
     // The game was saved in that scene, entered when it was played: its open event is not told
@@ -661,7 +665,11 @@ bool CGameWindow::ReadWindowState(qe::CBinaryReader& reader, qe::CQuest& quest, 
     state.LastMouseDown.Y = reader.ReadFloat();
     state.AutosaveCountdown = reader.ReadInt32();
     state.Step = reader.ReadInt32();
+    const CFixedString spare = reader.ReadNameString();
     if (reader.HasError())
+        return false;
+    state.Spare = spare.GetLength() > 0 ? quest.FindScene(spare.GetText()) : nullptr;
+    if (spare.GetLength() > 0 && state.Spare == nullptr)
         return false;
     // A fade runs at most a few frames past its length before the window sees it end.
     constexpr s32 kLongestElapsed = 60000;
@@ -693,6 +701,7 @@ void CGameWindow::RestoreWindowState(const SWindowState& state)
     m_PopHudModeOnOpen = static_cast<u8>(state.PopHudMode);
     m_LastMouseDown = state.LastMouseDown;
     m_AutosaveCountdown = state.AutosaveCountdown;
+    KeepSpareScene(state.Spare);
     // The fades run on against the frame clock: an image built between updates goes on from the
     // clock of now; one built inside an update goes on in the rest of that update's frame, whose
     // clock is that of the continued game's first update.

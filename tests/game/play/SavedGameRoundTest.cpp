@@ -493,7 +493,8 @@ protected:
             out += std::string(" ") + id + (Done(id) ? " done" : " -");
         for (const char* mark : {"arrived", "pulled", "answered"})
             out += std::string(" ") + mark + (Shown(mark) ? " shown" : " -");
-        return out;
+        const qe::CScene* spare = Window->GetSpareScene();
+        return out + " spare " + (spare ? spare->GetName().GetText() : "none");
     }
 };
 

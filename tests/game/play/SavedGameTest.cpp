@@ -170,13 +170,13 @@ TEST_F(SavedGame, TheImageHasItsLayoutChecksumAndZeroRestAndEachModeItsOwnFile)
     const std::string image = Image();
     const s32 q = Window->GetQuest()->GetStateSize();
     const s32 h = Window->GetHud().GetSaveSize();
-    ASSERT_EQ(image.size(), static_cast<size_t>(216 + q + h + 13204 + 25504 + 616 + 4));
+    ASSERT_EQ(image.size(), static_cast<size_t>(216 + q + h + 13204 + 25504 + 712 + 4));
     EXPECT_EQ(SaveIntAt(image, 192), q);
     EXPECT_EQ(SaveIntAt(image, 196), h);
     EXPECT_EQ(SaveIntAt(image, 200), 13204);
     EXPECT_EQ(SaveIntAt(image, 204), 25504);
     EXPECT_EQ(SaveIntAt(image, 208), 4);
-    EXPECT_EQ(SaveIntAt(image, 212), 616);
+    EXPECT_EQ(SaveIntAt(image, 212), 712);
     // Byte for byte what the writer makes of the same sections, checksum and zero rest included
     // (names compared as text: a name's cached hash may or may not be there).
     const std::string written = lv::content::WriteSaveGame(sections);
@@ -229,8 +229,8 @@ TEST_F(SavedGame, TheImageOfAFixedGameKeepsItsBytes)
     const std::string image = Image();
     EXPECT_STREQ(image.c_str() + 8, "demo");
     EXPECT_STREQ(image.c_str() + 96 + 8, "hall");
-    EXPECT_EQ(image.size(), 84802u);
-    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0xD1469F9Cu);
+    EXPECT_EQ(image.size(), 84898u);
+    EXPECT_EQ(lv::core::Crc32(image.data() + 192, image.size() - 192), 0x9E3BF98Du);
 }
 
 TEST_F(SavedGame, TheLoadTableFromWriterMadeFiles)
