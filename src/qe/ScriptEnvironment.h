@@ -64,6 +64,8 @@ public:
     void Hold() { ++m_HoldCount; }
     void Release(bool save = false);
     bool IsHeld() const { return m_HoldCount > 0; }
+    // A save was asked for and is still to be built (after a hold, or past the frame's images).
+    bool IsSaveDeferred() const { return m_SaveDeferred; }
 
     void Save(CBinaryWriter& writer);
     bool Load(CBinaryReader& reader);
