@@ -144,6 +144,12 @@ public:
     void Relayout();
     bool IsTransitionRunning() const;
     s32 GetFadeLevel() const { return m_FadeLevel; }
+    // The scene change under way: the countdown before the fade (ms), the fade-out's and the
+    // fade-in's start on the frame clock (-1 when not fading) and the scene being opened.
+    s32 GetOpenCountdown() const { return m_OpenCountdown; }
+    s32 GetFadeOutStart() const { return m_FadeOutStart; }
+    s32 GetFadeInStart() const { return m_FadeInStart; }
+    const CFixedString& GetPendingSceneName() const { return m_PendingScene; }
 
     // Saved game.
     bool SaveState() override;
@@ -174,6 +180,8 @@ public:
     // How often the quest asked to save and how often the file was asked to be written.
     s32 GetSaveRequestCount() const { return m_SaveRequests; }
     s32 GetSaveWriteCount() const { return m_SaveWrites; }
+    // Images built so far, from every source (the scripts, the quit, the autosave, the menu).
+    s32 GetImageBuildCount() const { return m_ImageBuilds; }
     // Tests and benchmarks: with the check on, every build's quest section (which keeps the bytes
     // of the scenes unchanged since an earlier build) is compared with a whole save of the quest
     // and the checksum with one over the whole image; each difference is logged and counted.
@@ -344,6 +352,7 @@ private:
     s32 m_MenuBackgroundIndex = 0;
     s32 m_SaveRequests = 0;
     s32 m_SaveWrites = 0;
+    s32 m_ImageBuilds = 0;
     // Template children looked up once; null when absent.
     lv::gui::CBaseWidget* m_SkipTutorialButton = nullptr;
     lv::gui::CBaseWidget* m_SkipButton = nullptr;

@@ -314,6 +314,7 @@ bool CGameWindow::BuildSaveImage()
     m_SaveImage.Swap(image);
     m_SaveImageScenes.Swap(m_SaveWorkScenes);
     m_ImageReady = 1;
+    ++m_ImageBuilds;
     return true;
 }
 
