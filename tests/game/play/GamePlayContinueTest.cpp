@@ -46,7 +46,7 @@ protected:
 TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
-    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 60);
+    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 800);
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
     size_t played = 0, frames = 0, images = 0, continued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
@@ -92,4 +92,36 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
     EXPECT_GT(compared, continued * 3);
+}
+
+// Seeds of the first range that found faults of the continue, each with what its first differing
+// frame showed when it was found (the autosave countdown differs as well wherever the image was
+// built after the first frame).
+TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
+{
+    struct SRow
+    {
+        u64 seed;
+        const char* found;
+    };
+    const SRow rows[] = {
+        {1, "the autosave countdown starts again from 15 s"},
+        {36, "a close-up open at the image is gone"},
+        {23, "a scene change under way at the image is gone: the game stays in the scene being left"},
+        {269, "a second click in the frame of a door's use, refused during the saved game's scene change, "
+              "uses the door again and its take gives the item twice"},
+        {8, "a scene's close event while the main scene changes asks for images that are never built"},
+        {205, "the HUD's hidden mode, pushed by a command, is gone"},
+        {169, "the item on the cursor is dropped back into its scene"},
+        {141, "the puzzles come back in another order"},
+        {332, "a save put off past the frame's images is not put off in the continued frame"},
+        {787, "an image holding a puzzle that was started and then blocked is refused at the load as another "
+              "build's"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.found);
+        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed);
+        EXPECT_GT(result.continued, 0u);
+        EXPECT_TRUE(result.failure.empty()) << result.failure;
+    }
 }

@@ -309,7 +309,8 @@ private:
     // its commands put on the cursor.
     std::string AnyItemPath(s32 scene)
     {
-        return SceneAt(m_In.Chance(60) ? scene : AnyScene()).name + "/" + AnyItemName();
+        const std::string where = SceneAt(m_In.Chance(60) ? scene : AnyScene()).name;
+        return where + "/" + AnyItemName();
     }
     s32 AnyOtherScene(s32 scene, bool closeUpsMostly)
     {
@@ -458,7 +459,8 @@ private:
             line += " action on " + object + (item.empty() ? "" : " with " + item);
             std::string xml =
                 "<action_block " + head + " object=\"" + object + "\" active_object=\"" + item + "\">";
-            xml += List("condition_inputs", 2, line) + List("unblock_inputs", 1, line);
+            xml += List("condition_inputs", 2, line);
+            xml += List("unblock_inputs", 1, line);
             xml += Wrapped("correct_commands", Tree(scene, 10, line, "correct"));
             if (m_In.Chance(30))
                 xml += Wrapped("incorrect_commands", Tree(scene, 0, line, "incorrect"));
@@ -475,7 +477,8 @@ private:
             const std::string item = m_In.Chance(70) ? "" : AnyItemPath(scene);
             line += " environment on " + object;
             std::string xml = "<environment_block " + head + " object=\"" + object + "\">";
-            xml += List("block_inputs", 2, line) + List("unblock_inputs", 2, line);
+            xml += List("block_inputs", 2, line);
+            xml += List("unblock_inputs", 2, line);
             line += " set(" + item + ")";
             xml += "<commands active_object=\"" + item + "\">" + Tree(scene, 30, line, "") + "</commands>";
             return xml + "</environment_block>";
@@ -494,7 +497,8 @@ private:
             line += " door on " + object + " to " + SceneAt(target).name;
             std::string xml =
                 "<scene_block " + head + " object=\"" + object + "\" scene=\"" + SceneAt(target).name + "\">";
-            xml += List("block_inputs", 2, line) + List("unblock_inputs", 2, line);
+            xml += List("block_inputs", 2, line);
+            xml += List("unblock_inputs", 2, line);
             if (m_In.Chance(25))
                 xml += Wrapped("preopen_commands", Tree(scene, 0, line, "pre"));
             if (m_In.Chance(50))
@@ -504,7 +508,8 @@ private:
         case EKind::Minigame: {
             line += " puzzle";
             std::string xml = "<minigame_block " + head + " minigame=\"gameplay_puzzle\">";
-            xml += List("unblock_inputs", 2, line) + List("condition_inputs", 1, line);
+            xml += List("unblock_inputs", 2, line);
+            xml += List("condition_inputs", 1, line);
             if (m_In.Chance(30))
                 xml += Wrapped("commands", Tree(scene, 0, line, "commands"));
             return xml + "</minigame_block>";
@@ -513,20 +518,27 @@ private:
             const bool open = m_In.Chance(60);
             line += open ? " opened" : " closed";
             std::string xml = "<scene_event_block " + head + " event=\"" + (open ? "open" : "close") + "\">";
-            xml += List("unblock_inputs", 1, line) + Wrapped("commands", Tree(scene, 40, line, "commands"));
+            xml += List("unblock_inputs", 1, line);
+            xml += Wrapped("commands", Tree(scene, 40, line, "commands"));
             return xml + "</scene_event_block>";
         }
         case EKind::Group: {
             line += " group";
-            std::string xml =
-                "<group " + head + ">" + List("block_inputs", 1, line) + List("unblock_inputs", 2, line);
-            return xml + Members(2, line) + "</group>";
+            std::string xml = "<group " + head + ">";
+            // One choice after the other: the operands of + are evaluated in no set order.
+            xml += List("block_inputs", 1, line);
+            xml += List("unblock_inputs", 2, line);
+            xml += Members(2, line);
+            return xml + "</group>";
         }
         case EKind::Cycle: {
             line += " cycle";
-            std::string xml = "<cycle " + head + ">" + List("block_inputs", 1, line) +
-                              List("unblock_inputs", 1, line) + List("loop_blocks", 2, line);
-            return xml + Members(2, line) + "</cycle>";
+            std::string xml = "<cycle " + head + ">";
+            xml += List("block_inputs", 1, line);
+            xml += List("unblock_inputs", 1, line);
+            xml += List("loop_blocks", 2, line);
+            xml += Members(2, line);
+            return xml + "</cycle>";
         }
         case EKind::Or:
             line += " or";
