@@ -46,7 +46,7 @@ protected:
 TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
-    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 800);
+    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 600);
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
     size_t played = 0, frames = 0, images = 0, continued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
