@@ -109,6 +109,8 @@ public:
     // True from before the tree's commands are built: a command that fires the block's own event
     // again while being built must not start the tree a second time.
     bool HasTree() const { return m_Tree != nullptr || m_BuildingTree; }
+    // The running command tree, null when none runs.
+    const CCommandBase* GetTree() const { return m_Tree.get(); }
 
 protected:
     bool HasFlag(u8 flag) const { return (m_Flags & flag) != 0; }

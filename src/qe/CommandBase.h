@@ -4,6 +4,8 @@
 // once a frame and takes its result when the root has finished.
 #include "core/Types.h"
 
+#include <string>
+
 namespace lv::core {
 class CTimeSystem;
 }
@@ -33,6 +35,9 @@ public:
 
     // One step a frame; does nothing further once finished.
     virtual void Update() = 0;
+    // Where the command stands, appended as text (a sequence's running child, a wait's time
+    // left): two games whose trees read alike go on alike. Reads only.
+    virtual void DescribeState(std::string& out) const { out += IsFinished() ? "done" : "on"; }
 
     void Finish() { m_Finished = true; }
     bool IsFinished() const { return m_Finished; }

@@ -2,6 +2,8 @@
 
 #include "qe/CommandFactory.h"
 
+#include <string>
+
 namespace qe::scripts {
 
 CParallelCommand::CParallelCommand(const CCommandRecord& record, CScene* scene, lv::gui::CBaseWidget* widget)
@@ -32,6 +34,16 @@ void CParallelCommand::Update()
     }
     if (m_Children.empty())
         Finish();
+}
+
+void CParallelCommand::DescribeState(std::string& out) const
+{
+    out += "par [";
+    for (size_t i = 0; i < m_Children.size(); ++i) {
+        out += i ? ", " : "";
+        m_Children[i]->DescribeState(out);
+    }
+    out += "]";
 }
 
 } // namespace qe::scripts

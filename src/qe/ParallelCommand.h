@@ -15,6 +15,7 @@ public:
     ~CParallelCommand() override;
 
     void Update() override;
+    void DescribeState(std::string& out) const override;
 
 private:
     // Running children in creation order.

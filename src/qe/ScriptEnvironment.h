@@ -73,8 +73,6 @@ public:
     // An image was built by the owner on its own (the autosave, a quit): it counts, and holds
     // whatever was owed.
     void NoteImageBuilt();
-    // An image was asked for and not built yet.
-    bool IsSaveOwed() const { return m_SaveDeferred; }
     // Whether the last image was built inside a tick (the continued game's first tick then goes
     // on where it stood).
     bool IsTicking() const { return m_InTick; }
@@ -99,6 +97,8 @@ public:
     void Hold() { ++m_HoldCount; }
     void Release(bool save = false);
     bool IsHeld() const { return m_HoldCount > 0; }
+    // A save was asked for and is still to be built (after a hold, or past the frame's images).
+    bool IsSaveDeferred() const { return m_SaveDeferred; }
 
     // The set count, each set's guid and state, then the tail.
     void Save(CBinaryWriter& writer);

@@ -2,10 +2,13 @@
 
 #include "qe/CommandFactory.h"
 
+#include <string>
+
 namespace qe::scripts {
 
 CSequenceCommand::CSequenceCommand(const CCommandRecord& record, CScene* scene, lv::gui::CBaseWidget* widget)
-    : CCommandBase(scene, widget), m_Next(record.GetFirstChild()), m_Remaining(record.GetChildCount())
+    : CCommandBase(scene, widget), m_Next(record.GetFirstChild()), m_Remaining(record.GetChildCount()),
+      m_Count(record.GetChildCount())
 {
     if (m_Remaining > 0)
         StartNext();
@@ -42,6 +45,16 @@ void CSequenceCommand::Update()
         Finish();
     else
         StartNext();
+}
+
+void CSequenceCommand::DescribeState(std::string& out) const
+{
+    out += "seq " + std::to_string(m_Count - m_Remaining) + "/" + std::to_string(m_Count);
+    if (m_Current) {
+        out += " (";
+        m_Current->DescribeState(out);
+        out += ")";
+    }
 }
 
 } // namespace qe::scripts

@@ -15,12 +15,14 @@ public:
     ~CSequenceCommand() override;
 
     void Update() override;
+    void DescribeState(std::string& out) const override;
 
 private:
     void StartNext();
 
     CCommandRecord m_Next;
     u32 m_Remaining = 0;
+    u32 m_Count = 0;
     std::unique_ptr<CCommandBase> m_Current;
 };
 

@@ -1,6 +1,7 @@
 #include "qe/SleepCommand.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace qe::scripts {
 
@@ -22,6 +23,11 @@ void CSleepCommand::Update()
     m_Left = CountDown(m_Left);
     if (m_Left == 0)
         Finish();
+}
+
+void CSleepCommand::DescribeState(std::string& out) const
+{
+    out += "sleep " + std::to_string(m_Left);
 }
 
 } // namespace qe::scripts

@@ -11,6 +11,7 @@ public:
     CSleepCommand(const CCommandRecord& record, CScene* scene, lv::gui::CBaseWidget* widget);
 
     void Update() override;
+    void DescribeState(std::string& out) const override;
 
 private:
     s32 m_Left = 0;

@@ -234,6 +234,25 @@ TEST_F(ScriptCommandTest, StructuralNodes)
     sequence->Update(); // safe once finished
 }
 
+// Where a tree stands reads as text: a sequence's place and its running child, a parallel node's
+// running children, a wait's time left; any other command whether it runs.
+TEST_F(ScriptCommandTest, ATreeTellsWhereItStands)
+{
+    auto tree = Make(Seq({Named("sleep", {"100"}), Par({Named("sleep", {"50"}), Named("sleep", {"300"})}),
+                          Named("hide", {"X"})}));
+    const char* const expected[] = {"seq 0/3 (sleep 100)", "seq 0/3 (sleep 20)", "seq 1/3 (par [sleep 50, sleep 300])",
+                                    "seq 1/3 (par [sleep 220])", "seq 1/3 (par [sleep 140])"};
+    for (const char* text : expected) {
+        std::string state;
+        tree->DescribeState(state);
+        EXPECT_EQ(state, text);
+        Step(*tree, 80);
+    }
+    std::string done;
+    Make(Named("hide", {"Y"}))->DescribeState(done);
+    EXPECT_EQ(done, "done");
+}
+
 TEST_F(ScriptCommandTest, Sleep)
 {
     EXPECT_TRUE(Make(Named("sleep", {"0.05"}))->IsFinished());

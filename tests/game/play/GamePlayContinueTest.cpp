@@ -1,0 +1,127 @@
+// A continued game is the player's own continue: generated quests played through the game window
+// by generated input, and every image the game built continued from the save file in a fresh game
+// window started as Play starts it, given the same input from the image's moment on, frame by
+// frame. See GamePlayGenerator.h.
+#include "GamePlayGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+u64 PlayEnvNumber(const char* name, u64 fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+class GamePlayContinue : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_World = std::make_unique<gameplay::CPlayWorld>();
+        ASSERT_TRUE(m_World->IsValid());
+    }
+    void TearDown() override
+    {
+        m_World.reset();
+        EXPECT_EQ(game::CGameWindow::GetKeptSaveDifferences(), 0) << "a save kept stale bytes of a scene";
+    }
+
+    std::unique_ptr<gameplay::CPlayWorld> m_World;
+};
+
+} // namespace
+
+// GAME_PLAY_SEEDS and GAME_PLAY_FIRST_SEED run other seeds by hand. GAME_PLAY_SURVEY=1 plays every
+// seed whatever it finds and counts the kinds of difference (the parts of the state that differed
+// first), naming the first seed of each; GAME_PLAY_SKIP="autosave scenes" leaves parts out of the
+// comparison, to look past a known difference while hunting the next.
+TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
+{
+    const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
+    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 600);
+    const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, compared = 0;
+    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
+    std::map<std::string, std::pair<size_t, u64>> kinds;
+    gameplay::SPlaySettings settings;
+    if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
+        std::stringstream words(skip);
+        for (std::string word; words >> word;)
+            settings.skip.insert(word);
+    }
+    for (u64 seed = first; seed < first + count; ++seed) {
+        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, seed, settings);
+        played += result.ran;
+        frames += result.frames;
+        images += result.images;
+        continued += result.continued;
+        compared += result.compared;
+        onInput += result.onInput;
+        inSceneChange += result.inSceneChange;
+        withCloseUp += result.withCloseUp;
+        byAutosave += result.byAutosave;
+        if (survey) {
+            if (!result.failure.empty()) {
+                auto& entry = kinds[result.kind];
+                if (entry.first++ == 0) {
+                    entry.second = seed;
+                    std::printf("=== first of kind %s\n%s\n", result.kind.c_str(), result.failure.c_str());
+                }
+            }
+            continue;
+        }
+        ASSERT_TRUE(result.failure.empty()) << "after " << (seed - first + 1) << " seeds\n" << result.failure;
+    }
+    for (const auto& [kind, entry] : kinds)
+        std::printf("kind %s: %zu seeds, the first %llu\n", kind.c_str(), entry.first,
+                    static_cast<unsigned long long>(entry.second));
+    std::printf(
+        "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
+        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
+        "frames\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared);
+    // The generator must really play: games are played, build images, and are compared.
+    EXPECT_GT(played, count * 9 / 10);
+    EXPECT_GT(images, played * 3);
+    EXPECT_GT(compared, continued * 3);
+}
+
+// Seeds of the first range that found faults of the continue, each with what its first differing
+// frame showed when it was found (the autosave countdown differs as well wherever the image was
+// built after the first frame).
+TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
+{
+    struct SRow
+    {
+        u64 seed;
+        const char* found;
+    };
+    const SRow rows[] = {
+        {1, "the autosave countdown starts again from 15 s"},
+        {36, "a close-up open at the image is gone"},
+        {23, "a scene change under way at the image is gone: the game stays in the scene being left"},
+        {269, "a second click in the frame of a door's use, refused during the saved game's scene change, "
+              "uses the door again and its take gives the item twice"},
+        {8, "a scene's close event while the main scene changes asks for images that are never built"},
+        {205, "the HUD's hidden mode, pushed by a command, is gone"},
+        {169, "the item on the cursor is dropped back into its scene"},
+        {141, "the puzzles come back in another order"},
+        {332, "a save put off past the frame's images is not put off in the continued frame"},
+        {787, "an image holding a puzzle that was started and then blocked is refused at the load as another "
+              "build's"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.found);
+        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed);
+        EXPECT_GT(result.continued, 0u);
+        EXPECT_TRUE(result.failure.empty()) << result.failure;
+    }
+}

@@ -1,0 +1,1523 @@
+#pragma once
+// Small quests made from a seed, played through the game window by generated player input, and
+// every image the game builds on the way continued as the player continues it: the image is the
+// save file, a fresh game window starts as Play starts it, and it is given the same input from
+// the image's moment on (the rest of that frame, then every later frame with the same times).
+// The two games are compared at every frame until both have settled (no tree runs, no scene
+// change is under way), and from then on wherever either has settled: the blocks, the trees and
+// where they stand, what is ready, the objects, the scene stack, the scene change under way, the
+// HUD's inventory and cursor item, the minigames and the autosave countdown. At every frame end
+// of the game played on where the scripts are idle, the last image must hold the game as it
+// stands. The game-play test and the fuzz target share it; it reports instead of asserting.
+#include "app/Application.h"
+#include "core/FixedString.h"
+#include "core/Log.h"
+#include "core/MessageBox.h"
+#include "core/TextConvert.h"
+#include "game/frontend/ProfileManager.h"
+#include "game/hud/Hud.h"
+#include "game/play/GameCommands.h"
+#include "game/play/GameWindow.h"
+#include "game/play/Minigame.h"
+#include "game/play/MinigameManager.h"
+#include "game/play/MinisceneView.h"
+#include "game/play/SaveFileWriter.h"
+#include "game/play/SceneStack.h"
+#include "gui/InputDispatcher.h"
+#include "platform/SystemInfo.h"
+#include "qe/ActionBlock.h"
+#include "qe/BlockBase.h"
+#include "qe/BlockInputSet.h"
+#include "qe/CommandBase.h"
+#include "qe/HintIndex.h"
+#include "qe/MinigameBlock.h"
+#include "qe/MinigameFactory.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
+#include "qe/SceneBlock.h"
+#include "qe/SceneObject.h"
+#include "qe/SceneView.h"
+#include "qe/ScriptData.h"
+#include "qe/ScriptEnvironment.h"
+#include "qe/ScriptSet.h"
+#include "support/GameWindowServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gameplay {
+
+// Random choices: the given bytes first (a fuzzer steers through them), then a generator seeded
+// by the seed and those bytes.
+class CPlayChoices
+{
+public:
+    explicit CPlayChoices(u64 seed, const u8* bytes = nullptr, size_t size = 0) : m_Bytes(bytes), m_Size(size)
+    {
+        m_State = seed ^ 0x243F6A8885A308D3ull;
+        for (size_t i = 0; i < size; ++i)
+            m_State = (m_State ^ bytes[i]) * 0x100000001B3ull;
+    }
+    u32 Next()
+    {
+        if (m_At < m_Size)
+            return m_Bytes[m_At++];
+        m_State += 0x9E3779B97F4A7C15ull;
+        u64 z = m_State;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<u32>((z ^ (z >> 31)) >> 8);
+    }
+    u32 Below(u32 n) { return n == 0 ? 0 : Next() % n; }
+    bool Chance(u32 percent) { return Below(100) < percent; }
+    template <typename T> const T& Pick(const std::vector<T>& from)
+    {
+        return from[Below(static_cast<u32>(from.size()))];
+    }
+
+private:
+    const u8* m_Bytes;
+    size_t m_Size;
+    size_t m_At = 0;
+    u64 m_State;
+};
+
+// The first word of a state line: the part of the state it tells.
+inline std::string PartOf(const std::string& line)
+{
+    return line.substr(0, line.find_first_of(": "));
+}
+
+// The state without the lines of those parts.
+inline std::string WithoutParts(const std::string& state, const std::set<std::string>& skip)
+{
+    if (skip.empty())
+        return state;
+    std::string out;
+    std::stringstream stream(state);
+    for (std::string line; std::getline(stream, line);)
+        if (skip.count(PartOf(line)) == 0)
+            out += line + "\n";
+    return out;
+}
+
+// The lines of each that the other lacks (- the first's, + the second's); `kind` gets the parts
+// they belong to.
+inline std::string StateDifference(const std::string& played, const std::string& continued, std::string& kind)
+{
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::stringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> a = lines(played), b = lines(continued);
+    std::set<std::string> parts;
+    std::string out = "--- the lines that differ:\n";
+    for (const std::string& line : a)
+        if (std::find(b.begin(), b.end(), line) == b.end()) {
+            out += "- " + line + "\n";
+            parts.insert(PartOf(line));
+        }
+    for (const std::string& line : b)
+        if (std::find(a.begin(), a.end(), line) == a.end()) {
+            out += "+ " + line + "\n";
+            parts.insert(PartOf(line));
+        }
+    for (const std::string& p : parts)
+        kind += (kind.empty() ? "" : "+") + p;
+    return out;
+}
+
+// ---- the quest ----
+
+constexpr s32 kAreas = 4;
+constexpr s32 kItems = 2;
+// A close-up's size and where its view lies on the 1366 x 768 screen.
+constexpr s32 kCloseUpWidth = 600;
+constexpr s32 kCloseUpHeight = 400;
+// Outside every close-up's frame and away from the objects, the HUD and the menu button.
+constexpr s32 kOutsideX = 60;
+constexpr s32 kOutsideY = 400;
+
+struct SPlayObject
+{
+    std::string name;
+    bool item = false;
+    s32 x = 0, y = 0; // the centre, in scene coordinates
+};
+
+struct SPlayScene
+{
+    std::string name;
+    bool closeUp = false;
+    bool puzzle = false; // has a minigame block: its spot "pz" solves it
+    std::vector<SPlayObject> objects;
+    // The objects the scene's blocks are used through, and the puzzle's spot.
+    std::vector<std::string> used;
+};
+
+// A quest's content: its scenes, and the quest XML the game's loaders build it from.
+struct SPlayContent
+{
+    std::vector<SPlayScene> scenes;
+    std::string xml;
+    std::string description;
+};
+
+class CPlayContentMaker
+{
+public:
+    explicit CPlayContentMaker(CPlayChoices& choices) : m_In(choices) {}
+
+    SPlayContent Make()
+    {
+        SPlayContent content;
+        const s32 mains = 2 + static_cast<s32>(m_In.Below(2));
+        const s32 closeUps = 1 + static_cast<s32>(m_In.Below(2));
+        for (s32 i = 0; i < mains + closeUps; ++i) {
+            SPlayScene scene;
+            scene.closeUp = i >= mains;
+            scene.name = (scene.closeUp ? "c" : "m") + std::to_string(scene.closeUp ? i - mains : i);
+            content.scenes.push_back(scene);
+        }
+        m_Scenes = &content.scenes;
+        // Every block's kind first, so that any list may name any block of the quest.
+        for (size_t s = 0; s < content.scenes.size(); ++s) {
+            const s32 count = content.scenes[s].closeUp ? 1 + static_cast<s32>(m_In.Below(3))
+                                                        : 2 + static_cast<s32>(m_In.Below(5));
+            for (s32 b = 0; b < count; ++b) {
+                static constexpr EKind kKinds[] = {
+                    EKind::Action,     EKind::Action, EKind::Action, EKind::Environment, EKind::AutoAction,
+                    EKind::AutoAction, EKind::Scene,  EKind::Scene,  EKind::Minigame,    EKind::SceneEvent,
+                    EKind::SceneEvent, EKind::Group,  EKind::Cycle,  EKind::Cycle,       EKind::Or};
+                m_Kinds.push_back(kKinds[m_In.Below(static_cast<u32>(std::size(kKinds)))]);
+                m_SceneOf.push_back(static_cast<s32>(s));
+                if (m_Kinds.back() == EKind::Minigame && !content.scenes[s].puzzle) {
+                    content.scenes[s].puzzle = true;
+                    content.scenes[s].used.push_back("pz");
+                }
+            }
+        }
+        for (SPlayScene& scene : content.scenes)
+            PlaceObjects(scene);
+        std::vector<std::string> scripts(content.scenes.size());
+        for (size_t b = 0; b < m_Kinds.size(); ++b) {
+            std::string line;
+            scripts[static_cast<size_t>(m_SceneOf[b])] += MakeBlock(static_cast<u32>(b), line);
+            content.description += line + "\n";
+        }
+        content.xml = QuestXml(content.scenes, scripts);
+        return content;
+    }
+
+    // The objects of a scene at their places: areas a0..a3 in a row, the items it0 and it1 (images,
+    // taken by commands) below them, and the puzzle's spot "pz" where the scene has a puzzle.
+    static void PlaceObjects(SPlayScene& scene)
+    {
+        const s32 left = scene.closeUp ? 90 : 300, step = scene.closeUp ? 140 : 220;
+        const s32 top = scene.closeUp ? 120 : 300;
+        for (s32 a = 0; a < kAreas; ++a)
+            scene.objects.push_back({"a" + std::to_string(a), false, left + step * a, top});
+        for (s32 i = 0; i < kItems; ++i)
+            scene.objects.push_back({"it" + std::to_string(i), true, left + step * i, top + 130});
+        if (scene.puzzle)
+            scene.objects.push_back({"pz", false, scene.closeUp ? 500 : 1100, scene.closeUp ? 320 : 520});
+    }
+
+    // The quest XML of those scenes and their blocks' XML.
+    static std::string QuestXml(const std::vector<SPlayScene>& scenes,
+                                const std::vector<std::string>& scripts)
+    {
+        std::string structure, contents;
+        for (size_t s = 0; s < scenes.size(); ++s) {
+            const SPlayScene& scene = scenes[s];
+            const std::string guid = "S" + std::to_string(s);
+            const std::string size =
+                scene.closeUp ? std::to_string(kCloseUpWidth) + " " + std::to_string(kCloseUpHeight)
+                              : "1366 768";
+            structure += "<scene id=\"" + scene.name + "\" guid=\"" + guid + "\" flags=\"" +
+                         (scene.closeUp ? "2" : (s == 0 ? "1" : "0")) + "\" size=\"" + size +
+                         "\" work_area=\"0 0 " + size + "\"/>";
+            std::string objects;
+            for (size_t o = 0; o < scene.objects.size(); ++o) {
+                const SPlayObject& object = scene.objects[o];
+                const std::string id = "O" + std::to_string(s) + "x" + std::to_string(o);
+                const std::string at = std::to_string(object.x) + " " + std::to_string(object.y);
+                if (object.item) {
+                    objects += "<image id=\"" + object.name + "\" guid=\"" + id +
+                               "\" image_id=\"gameplay_item\" color=\"-1\" offset=\"" + at +
+                               "\" size=\"30 30\"/>";
+                    continue;
+                }
+                const std::string l = std::to_string(object.x - 20), r = std::to_string(object.x + 20),
+                                  t = std::to_string(object.y - 20), b = std::to_string(object.y + 20);
+                objects += "<area id=\"" + object.name + "\" guid=\"" + id + "\" offset=\"" + at +
+                           "\" size=\"40 40\"><point offset=\"" + l + " " + t + "\"/><point offset=\"" + r +
+                           " " + t + "\"/><point offset=\"" + r + " " + b + "\"/><point offset=\"" + l + " " +
+                           b + "\"/></area>";
+            }
+            contents += "<scene_content guid=\"" + guid + "\"><objects>" + objects + "</objects><scripts>" +
+                        (s < scripts.size() ? scripts[s] : std::string()) + "</scripts></scene_content>";
+        }
+        return "<?xml version=\"1.0\"?><quest_data><Structure><quest id=\"q0\">" + structure +
+               "</quest></Structure>" + contents + "</quest_data>";
+    }
+
+private:
+    enum class EKind
+    {
+        Action,
+        Environment,
+        AutoAction,
+        Scene,
+        Minigame,
+        SceneEvent,
+        Group,
+        Cycle,
+        Or,
+    };
+
+    static std::string Guid(u32 index) { return "B" + std::to_string(index + 1); }
+    const SPlayScene& SceneAt(s32 s) const { return (*m_Scenes)[static_cast<size_t>(s)]; }
+    std::string AnyArea() { return "a" + std::to_string(m_In.Below(kAreas)); }
+    // An area that a block of the scene is used through, noted for the player's clicks.
+    std::string UsedArea(s32 scene)
+    {
+        const std::string area = AnyArea();
+        std::vector<std::string>& used = (*m_Scenes)[static_cast<size_t>(scene)].used;
+        if (std::find(used.begin(), used.end(), area) == used.end())
+            used.push_back(area);
+        return area;
+    }
+    std::string AnyItemName() { return "it" + std::to_string(m_In.Below(kItems)); }
+    s32 AnyScene() { return static_cast<s32>(m_In.Below(static_cast<u32>(m_Scenes->size()))); }
+    // An item's path as the cursor names it: "scene/item"; mostly one of the scene's own, which
+    // its commands put on the cursor.
+    std::string AnyItemPath(s32 scene)
+    {
+        const std::string where = SceneAt(m_In.Chance(60) ? scene : AnyScene()).name;
+        return where + "/" + AnyItemName();
+    }
+    s32 AnyOtherScene(s32 scene, bool closeUpsMostly)
+    {
+        std::vector<s32> targets;
+        for (size_t s = 0; s < m_Scenes->size(); ++s)
+            if (static_cast<s32>(s) != scene &&
+                (!closeUpsMostly || (*m_Scenes)[s].closeUp || m_In.Chance(30)))
+                targets.push_back(static_cast<s32>(s));
+        return targets.empty() ? -1 : m_In.Pick(targets);
+    }
+
+    // 0 to max guids of blocks of the quest (now and then the block's own).
+    std::string List(const char* name, u32 max, std::string& line)
+    {
+        const u32 count = m_In.Below(max + 1);
+        if (count == 0)
+            return "";
+        std::string xml = std::string("<") + name + ">";
+        line += std::string(" ") + name + "{";
+        for (u32 i = 0; i < count; ++i) {
+            const std::string guid = Guid(m_In.Below(static_cast<u32>(m_Kinds.size())));
+            xml += "<i guid=\"" + guid + "\"/>";
+            line += (i ? "," : "") + guid;
+        }
+        line += "}";
+        return xml + "</" + name + ">";
+    }
+    std::string Members(u32 max, std::string& line)
+    {
+        const u32 count = 1 + m_In.Below(max);
+        std::string xml = "<column>";
+        line += " members{";
+        for (u32 i = 0; i < count; ++i) {
+            const std::string guid = Guid(m_In.Below(static_cast<u32>(m_Kinds.size())));
+            xml += "<i guid=\"" + guid + "\"/>";
+            line += (i ? "," : "") + guid;
+        }
+        line += "}";
+        return xml + "</column>";
+    }
+
+    // One command of a tree run in that scene, as XML and as its line.
+    std::string Command(s32 scene, std::string& line)
+    {
+        const auto named = [&line](const std::string& name, const std::vector<std::string>& arguments) {
+            std::string xml = "<" + name;
+            line += name;
+            for (size_t a = 0; a < arguments.size(); ++a) {
+                xml += " a" + std::to_string(a + 1) + "=\"" + arguments[a] + "\"";
+                line += " " + (arguments[a].empty() ? std::string("''") : arguments[a]);
+            }
+            line += ";";
+            return xml + "/>";
+        };
+        const std::string where = SceneAt(AnyScene()).name;
+        switch (m_In.Below(20)) {
+        case 0:
+        case 1:
+            return named("show", {where + "/" + (m_In.Chance(60) ? AnyArea() : AnyItemName())});
+        case 2:
+        case 3:
+            return named("hide", {where + "/" + (m_In.Chance(60) ? AnyArea() : AnyItemName())});
+        case 4:
+        case 5:
+        case 6: {
+            // Waits timed by the clock: a frame, a few frames, up to most of a second.
+            static const s32 kWaits[] = {16, 20, 50, 100, 170, 300, 600};
+            return named("sleep", {std::to_string(kWaits[m_In.Below(static_cast<u32>(std::size(kWaits)))])});
+        }
+        case 7:
+        case 8:
+            return named("take", {where + "/" + AnyItemName()});
+        case 9:
+            return named("take_to_cursor", {"", AnyItemName()});
+        case 10:
+            return named("clear_cursor", {});
+        case 11:
+            return named("remove", {where + "/" + AnyItemName()});
+        case 12:
+        case 13:
+        case 14: {
+            const s32 target = AnyOtherScene(scene, !m_In.Chance(40));
+            if (target < 0)
+                return named("sleep", {"16"});
+            return named("open_scene", {SceneAt(target).name});
+        }
+        case 15: {
+            const s32 target = AnyOtherScene(scene, false);
+            if (target < 0)
+                return named("sleep", {"16"});
+            return named("open_scene_no_fade", {SceneAt(target).name, "false"});
+        }
+        case 16: {
+            std::vector<s32> closeUps;
+            for (size_t s = 0; s < m_Scenes->size(); ++s)
+                if ((*m_Scenes)[s].closeUp)
+                    closeUps.push_back(static_cast<s32>(s));
+            return named("close_miniscene", {SceneAt(m_In.Pick(closeUps)).name});
+        }
+        case 17:
+            return named("add_note", {"note" + std::to_string(m_In.Below(3))});
+        case 18:
+            return named("lock_map_scene", {SceneAt(AnyScene()).name, m_In.Chance(50) ? "true" : "false"});
+        default:
+            // Rare: the HUD hidden for good, and a save asked for by the command itself.
+            if (m_In.Chance(30))
+                return named("disable_hide_hud", {});
+            return named("sleep", {"33"});
+        }
+    }
+
+    // Empty now and then; otherwise one command or a sequence of two to four.
+    std::string Tree(s32 scene, u32 emptyPercent, std::string& line, const char* name)
+    {
+        if (m_In.Chance(emptyPercent))
+            return "";
+        line += std::string(" ") + name + "[";
+        const u32 count = 1 + m_In.Below(4);
+        std::string xml;
+        if (count == 1)
+            xml = Command(scene, line);
+        else {
+            xml = "<sequence>";
+            for (u32 i = 0; i < count; ++i)
+                xml += Command(scene, line);
+            xml += "</sequence>";
+        }
+        line += "]";
+        return xml;
+    }
+    std::string Wrapped(const char* element, const std::string& tree)
+    {
+        return tree.empty() ? "" : std::string("<") + element + ">" + tree + "</" + element + ">";
+    }
+
+    std::string MakeBlock(u32 index, std::string& line)
+    {
+        const s32 scene = m_SceneOf[index];
+        const std::string guid = Guid(index);
+        const std::string head = "guid=\"" + guid + "\" id=\"b" + std::to_string(index + 1) + "\"";
+        line = "b" + std::to_string(index + 1) + " (" + guid + ") in " + SceneAt(scene).name + ":";
+        switch (m_Kinds[index]) {
+        case EKind::Action: {
+            const std::string object = UsedArea(scene);
+            const std::string item = m_In.Chance(30) ? AnyItemPath(scene) : "";
+            line += " action on " + object + (item.empty() ? "" : " with " + item);
+            std::string xml =
+                "<action_block " + head + " object=\"" + object + "\" active_object=\"" + item + "\">";
+            xml += List("condition_inputs", 2, line);
+            xml += List("unblock_inputs", 1, line);
+            xml += Wrapped("correct_commands", Tree(scene, 10, line, "correct"));
+            if (m_In.Chance(30))
+                xml += Wrapped("incorrect_commands", Tree(scene, 0, line, "incorrect"));
+            if (m_In.Chance(25)) {
+                const std::string other = m_In.Chance(50) ? AnyItemPath(scene) : "";
+                line += " set(" + other + ")";
+                xml +=
+                    "<commands active_object=\"" + other + "\">" + Tree(scene, 0, line, "") + "</commands>";
+            }
+            return xml + "</action_block>";
+        }
+        case EKind::Environment: {
+            const std::string object = UsedArea(scene);
+            const std::string item = m_In.Chance(70) ? "" : AnyItemPath(scene);
+            line += " environment on " + object;
+            std::string xml = "<environment_block " + head + " object=\"" + object + "\">";
+            xml += List("block_inputs", 2, line);
+            xml += List("unblock_inputs", 2, line);
+            line += " set(" + item + ")";
+            xml += "<commands active_object=\"" + item + "\">" + Tree(scene, 30, line, "") + "</commands>";
+            return xml + "</environment_block>";
+        }
+        case EKind::AutoAction: {
+            line += " auto";
+            std::string xml = "<auto_action_block " + head + ">" + List("unblock_inputs", 2, line);
+            xml += Wrapped("commands", Tree(scene, 20, line, "commands"));
+            return xml + "</auto_action_block>";
+        }
+        case EKind::Scene: {
+            const std::string object = UsedArea(scene);
+            s32 target = AnyOtherScene(scene, false);
+            if (target < 0)
+                target = scene;
+            line += " door on " + object + " to " + SceneAt(target).name;
+            std::string xml =
+                "<scene_block " + head + " object=\"" + object + "\" scene=\"" + SceneAt(target).name + "\">";
+            xml += List("block_inputs", 2, line);
+            xml += List("unblock_inputs", 2, line);
+            if (m_In.Chance(25))
+                xml += Wrapped("preopen_commands", Tree(scene, 0, line, "pre"));
+            if (m_In.Chance(50))
+                xml += Wrapped("postopen_commands", Tree(scene, 0, line, "post"));
+            return xml + "</scene_block>";
+        }
+        case EKind::Minigame: {
+            line += " puzzle";
+            std::string xml = "<minigame_block " + head + " minigame=\"gameplay_puzzle\">";
+            xml += List("unblock_inputs", 2, line);
+            xml += List("condition_inputs", 1, line);
+            if (m_In.Chance(30))
+                xml += Wrapped("commands", Tree(scene, 0, line, "commands"));
+            return xml + "</minigame_block>";
+        }
+        case EKind::SceneEvent: {
+            const bool open = m_In.Chance(60);
+            line += open ? " opened" : " closed";
+            std::string xml = "<scene_event_block " + head + " event=\"" + (open ? "open" : "close") + "\">";
+            xml += List("unblock_inputs", 1, line);
+            xml += Wrapped("commands", Tree(scene, 40, line, "commands"));
+            return xml + "</scene_event_block>";
+        }
+        case EKind::Group: {
+            line += " group";
+            std::string xml = "<group " + head + ">";
+            // One choice after the other: the operands of + are evaluated in no set order.
+            xml += List("block_inputs", 1, line);
+            xml += List("unblock_inputs", 2, line);
+            xml += Members(2, line);
+            return xml + "</group>";
+        }
+        case EKind::Cycle: {
+            line += " cycle";
+            std::string xml = "<cycle " + head + ">";
+            xml += List("block_inputs", 1, line);
+            xml += List("unblock_inputs", 1, line);
+            xml += List("loop_blocks", 2, line);
+            xml += Members(2, line);
+            return xml + "</cycle>";
+        }
+        case EKind::Or:
+            line += " or";
+            return "<or_block " + head + ">" + List("inputs", 3, line) + "</or_block>";
+        }
+        return "";
+    }
+
+    CPlayChoices& m_In;
+    std::vector<SPlayScene>* m_Scenes = nullptr;
+    std::vector<EKind> m_Kinds;
+    std::vector<s32> m_SceneOf;
+};
+
+// ---- the puzzle ----
+
+// Solved by a click on its scene's spot "pz" while its scene is on top; any other click goes on
+// to the scene.
+class CPlayPuzzle : public game::CMinigame
+{
+public:
+    void Load() override {}
+    bool OnMouseDown(const CPoint2i& point) override
+    {
+        game::CGameWindow* window = game::CGameWindow::GetInstance();
+        qe::CScene* scene = GetScene();
+        if (window == nullptr || scene == nullptr || IsFinished())
+            return false;
+        game::CSceneStack& stack = window->GetSceneStack();
+        if (stack.GetTopView()->GetScene() != scene)
+            return false;
+        qe::CSceneObject* spot = scene->FindObject("pz");
+        if (spot == nullptr || !spot->HitTest(stack.ToScene(point)))
+            return false;
+        Complete();
+        return true;
+    }
+    bool OnMouseUp(const CPoint2i&) override { return false; }
+    bool OnMouseMove(const CPoint2i&) override { return false; }
+};
+
+inline qe::CMinigameBase* MakePlayPuzzle(const char*)
+{
+    return new CPlayPuzzle();
+}
+
+// ---- the world the game windows run in ----
+
+// The game window's template: its menu button, and the pause menu's buttons each at a place of
+// its own, so that clicks reach each.
+inline const char* PlayGui()
+{
+    return R"(<?xml version="1.0"?>
+<root>
+<GUI>
+  <window id="main_game_window">
+    <button_widget id="skip_tutorial" width="120" height="30"/>
+    <button_widget id="skip_btn" width="100" height="40"/>
+    <button_widget id="menu_button" x="1260" y="8" width="90" height="50"/>
+    <button_widget id="back_button" width="110" height="44"/>
+  </window>
+  <window id="game_menu_window" width="400" height="300">
+    <button_widget id="resume_btn" x="150" y="30" width="100" height="30"/>
+    <button_widget id="options_btn" x="150" y="80" width="100" height="30"/>
+    <button_widget id="extras_btn" x="150" y="130" width="100" height="30"/>
+    <button_widget id="main_menu_btn" x="150" y="180" width="100" height="30"/>
+  </window>
+</GUI>
+<GUITemplates/>
+</root>)";
+}
+
+class CPlayApplication : public lv::core::CApplication
+{
+};
+
+// What game windows need of the process, set up without a test framework: a folder of their
+// own as the working folder (`stay`; else only while the application is made, for a caller that
+// writes files relative to its own), an application (the input dispatcher), the GUI services on
+// a hand-driven clock, a profile store with one player, the game's commands and the puzzle.
+class CPlayWorld
+{
+public:
+    explicit CPlayWorld(bool stay = true)
+    {
+        lv::core::SetQuietMessageBoxes(true);
+        game::CGameWindow::SetKeptSaveCheck(true);
+        std::random_device random;
+        const char* root = std::getenv("GAME_TEST_TMP");
+        m_Folder =
+            std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) /
+            ("game-play-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(m_Folder / "program");
+        std::filesystem::create_directories(m_Folder / "saves");
+        std::ofstream(m_Folder / "program" / "game.xml")
+            << "<?xml version=\"1.0\"?><settings company=\"Lumivane\" product=\"Play Test\" version=\"100\" "
+               "debug=\"0\"/>";
+        m_SavedDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(m_Folder / "program");
+        lv::platform::SetEnvironmentValue("XDG_DATA_HOME", (m_Folder / "data").c_str());
+        Application = std::make_unique<CPlayApplication>();
+        if (!stay)
+            std::filesystem::current_path(m_SavedDirectory);
+        m_Installed = Services.Install(PlayGui());
+        game::CProfileManager* profiles = game::CProfileManager::CreateInstance(
+            game::CProfileManager::Folder(Utf8ToWide((m_Folder / "saves").string()).c_str()));
+        profiles->SetCurrentProfile(profiles->AddProfile(u"Player"));
+        game::RegisterGameCommands();
+        qe::CMinigameFactory::Instance().Register("gameplay_puzzle", MakePlayPuzzle);
+        Services.Clock.Tick();
+    }
+    ~CPlayWorld()
+    {
+        game::CSaveFileWriter::Instance().HoldWrites(false);
+        game::CSaveFileWriter::Instance().Wait();
+        Dispatcher().SetRoot(nullptr);
+        Dispatcher().Release();
+        Application.reset();
+        qe::CMinigameFactory::Instance().Unregister("gameplay_puzzle");
+        lv::core::CLog::Instance().Close();
+        testsupport::CGameWindowServices::ReleaseQuests();
+        game::CProfileManager::DestroyInstance();
+        Services.Uninstall();
+        game::CGameWindow::SetKeptSaveCheck(false);
+        std::error_code error;
+        std::filesystem::current_path(m_SavedDirectory, error);
+        std::filesystem::remove_all(m_Folder, error);
+    }
+    CPlayWorld(const CPlayWorld&) = delete;
+    CPlayWorld& operator=(const CPlayWorld&) = delete;
+
+    bool IsValid() const { return m_Installed && Application != nullptr; }
+    const std::filesystem::path& Folder() const { return m_Folder; }
+    lv::gui::CInputDispatcher& Dispatcher() { return Application->GetInputDispatcher(); }
+
+    // The quest data and scripts of that quest XML, in place of the ones loaded before.
+    bool LoadQuest(const std::string& xml)
+    {
+        testsupport::CGameWindowServices::ReleaseQuests();
+        if (!qe::CQuestData::Instance().BuildFromXmlText(xml))
+            return false;
+        // A settings tree of its own: loaded again, one tree would keep the first quest's root.
+        m_Scripts = std::make_unique<lv::core::CSettings>();
+        if (!m_Scripts->LoadXmlText(xml))
+            return false;
+        qe::CScriptData::Instance().Compile(m_Scripts->GetFirstChild());
+        return true;
+    }
+
+    std::string SavePath() const
+    {
+        game::CProfileManager* profiles = game::CProfileManager::Instance();
+        WChar buffer[game::CProfileManager::kPathCapacity];
+        if (!profiles->GetSaveFilePath(profiles->GetCurrentProfile(), buffer,
+                                       game::CProfileManager::kPathCapacity))
+            return "";
+        return WideToUtf8(WString(buffer));
+    }
+    // The save file (and its backup) gone, or holding those bytes.
+    void SetSaveFile(const std::vector<u8>* bytes)
+    {
+        game::CSaveFileWriter::Instance().Wait();
+        const std::string path = SavePath();
+        std::error_code error;
+        std::filesystem::remove(path + ".bp", error);
+        std::filesystem::remove(path, error);
+        if (bytes)
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()),
+                       static_cast<std::streamsize>(bytes->size()));
+    }
+
+    // Where the log ends now, and what it got since such a place.
+    size_t LogEnd() const
+    {
+        lv::core::CLog::Instance().Flush();
+        std::error_code error;
+        const auto size = std::filesystem::file_size(LogPath(), error);
+        return error ? 0 : static_cast<size_t>(size);
+    }
+    std::string LogSince(size_t from) const
+    {
+        lv::core::CLog::Instance().Flush();
+        std::ifstream in(LogPath(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return from < text.size() ? text.substr(from) : std::string();
+    }
+
+    double Now = 0.0;
+    testsupport::CGameWindowServices Services{[this] { return Now; }};
+    std::unique_ptr<lv::core::CApplication> Application;
+
+private:
+    // The application's log, in its data folder.
+    std::filesystem::path LogPath() const
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder / "data", error))
+            if (entry.path().filename() == "log.lvlog")
+                return entry.path();
+        return {};
+    }
+
+    std::filesystem::path m_Folder;
+    std::filesystem::path m_SavedDirectory;
+    std::unique_ptr<lv::core::CSettings> m_Scripts;
+    bool m_Installed = false;
+};
+
+// ---- the player's input ----
+
+struct SPlayEvent
+{
+    enum class EKind
+    {
+        Click, // at point
+        Quit,  // the application's quit: the running game written as it stands
+        Menu,  // the menu button, then the pause menu's main-menu button (at point2)
+    };
+    EKind kind = EKind::Click;
+    CPoint2i point;
+    CPoint2i point2;
+    std::string what; // what the click was aimed at, for the report
+    std::string Text() const
+    {
+        const auto at = [](const CPoint2i& p) {
+            return "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+        };
+        switch (kind) {
+        case EKind::Click:
+            return "click " + what + " " + at(point);
+        case EKind::Quit:
+            return "quit";
+        case EKind::Menu:
+            return "menu " + at(point) + " then main menu " + at(point2);
+        }
+        return "";
+    }
+};
+
+struct SPlayFrame
+{
+    s32 delta = 16;
+    std::vector<SPlayEvent> events;
+};
+
+// An image the game built, and its moment: while event `event` of frame `frame` was handled, or
+// (event -1) during that frame's update.
+struct SPlayImage
+{
+    std::vector<u8> bytes;
+    size_t frame = 0;
+    s32 event = -1;
+    CPoint2i pointer;
+    bool hasPointer = false;
+    // What the game stood in when it was built.
+    bool inSceneChange = false;
+    bool withCloseUp = false;
+    bool byAutosave = false;
+    std::string Moment() const
+    {
+        return event < 0 ? "during the update of frame " + std::to_string(frame)
+                         : "while event " + std::to_string(event) + " of frame " + std::to_string(frame) +
+                               " was handled";
+    }
+};
+
+// The scripts' state as text: every block (flags, what its input sets heard) and the scenes'
+// objects; and of a running game (`running`) the environment's counters, where each block's tree
+// stands, its puzzle and what each scene offers.
+inline void DescribeScripts(const qe::scripts::CScriptEnvironment& scripts, std::string& out, bool running,
+                            const std::set<std::string>& leftOut = {})
+{
+    using namespace qe::scripts;
+    char line[160];
+    std::snprintf(line, sizeof line, "scripts: paused %d held %d save asked %d\n", scripts.GetPauseCount(),
+                  scripts.IsHeld() ? 1 : 0, scripts.IsSaveDeferred() ? 1 : 0);
+    if (running)
+        out += line;
+    for (u32 s = 0; s < scripts.GetSetCount(); ++s) {
+        CScriptSet& set = *scripts.GetSet(s);
+        for (u32 b = 0; b < set.GetBlockCount(); ++b) {
+            CBlockBase& block = *set.GetBlocks()[b];
+            std::snprintf(line, sizeof line, "block %s: flags %02x", block.GetId(), block.GetFlags());
+            out += line;
+            CBlockBase::SInputSets sets;
+            block.GetInputSets(sets);
+            for (u32 i = 0; i < sets.Count; ++i) {
+                out += " {";
+                for (const u64 guid : sets.Set[i]->GetReceived())
+                    out += std::to_string(guid) + ",";
+                out += "}";
+            }
+            const CCommandBase* tree = block.GetTree();
+            if (tree && running) {
+                out += " tree ";
+                tree->DescribeState(out);
+            }
+            if (auto* minigame = dynamic_cast<CMinigameBlock*>(&block))
+                out += running && minigame->IsReady() && minigame->GetMinigame() ? " playing" : "";
+            out += "\n";
+        }
+        if (!running)
+            continue;
+        out += "ready:";
+        for (const CActionBlock* action : set.GetHintIndex().GetReadyActions())
+            out += std::string(" ") + action->GetId();
+        for (u32 d = 0; d < set.GetHintIndex().GetAvailableSceneBlockCount(); ++d)
+            out += std::string(" ") + set.GetHintIndex().GetAvailableSceneBlocks()[d]->GetId();
+        out += " puzzles " + std::to_string(set.GetHintIndex().GetReadyMinigameCount()) + "\n";
+    }
+    for (u32 s = 0; s < scripts.GetSetCount(); ++s) {
+        if (const qe::CScene* scene = scripts.GetSet(s)->GetScene()) {
+            const std::string name = scene->GetName().GetText();
+            out += "objects " + name + ":";
+            for (const qe::CSceneObject* object : scene->GetObjects())
+                if (leftOut.count(name + "/" + object->GetNameCStr()) == 0)
+                    out +=
+                        std::string(" ") + object->GetNameCStr() + "=" + std::to_string(object->GetFlags());
+            out += "\n";
+        }
+    }
+}
+
+// The blocks and objects a save image's quest section holds, loaded into a quest of its own (the
+// quest's refresh is not run: what is ready is not told). `refreshed`: whether the game had had
+// its first refresh (its cycles' first firing) when the image was built.
+inline std::string DescribeImageQuest(const std::vector<u8>& image, const std::set<std::string>& leftOut = {},
+                                      bool* refreshed = nullptr)
+{
+    const size_t header = static_cast<size_t>(game::CGameWindow::kSaveHeaderSize);
+    if (image.size() <= header)
+        return "(no image)\n";
+    const char* name = reinterpret_cast<const char*>(image.data() + 8);
+    std::unique_ptr<qe::CQuest> quest(qe::CQuestData::Instance().CreateQuest(name, nullptr, nullptr));
+    if (!quest || !quest->Load(image.data() + header, static_cast<s32>(image.size() - header)))
+        return "(the quest section does not load)\n";
+    std::string out;
+    if (quest->GetScriptEnvironment())
+        DescribeScripts(*quest->GetScriptEnvironment(), out, false, leftOut);
+    if (refreshed)
+        *refreshed = quest->GetScriptEnvironment() && quest->GetScriptEnvironment()->IsRefreshed();
+    return out;
+}
+
+// ---- one game window driven as the player drives it ----
+
+class CPlayDriver
+{
+public:
+    explicit CPlayDriver(CPlayWorld& world) : m_World(world) {}
+    ~CPlayDriver() { Close(); }
+    CPlayDriver(const CPlayDriver&) = delete;
+    CPlayDriver& operator=(const CPlayDriver&) = delete;
+
+    // A fresh game window made the root (not yet started), the window before it gone first.
+    void Open()
+    {
+        Close();
+        m_Window.reset(new game::CGameWindow());
+        m_World.Dispatcher().SetRoot(m_Window);
+        m_World.Dispatcher().Update();
+    }
+    // The window gone: nothing but the driver held it after the root moved on.
+    void Close()
+    {
+        if (!m_Window)
+            return;
+        game::CSaveFileWriter::Instance().Wait();
+        m_World.Dispatcher().SetRoot(lv::gui::CBaseWindow::Ptr(new lv::gui::CBaseWindow(CFixedString(""))));
+        m_World.Dispatcher().Update();
+        m_Window.reset();
+    }
+    // Started as Play starts it: the profile's save continued, or a new game without one.
+    bool Start()
+    {
+        return m_Window->StartGame(false, false, false, false) && m_Window->GetQuest() != nullptr;
+    }
+
+    // The clock moved on by one frame.
+    void Tick(s32 delta)
+    {
+        m_World.Now += delta;
+        m_World.Services.Clock.Tick();
+    }
+    // The frame's update: the dispatcher updates the root (and switches roots, and moves the
+    // pointer again where the windows changed), then the audio.
+    void Update()
+    {
+        m_World.Dispatcher().Update();
+        m_World.Services.Audio.Update();
+    }
+    void MovePointer(const CPoint2i& point)
+    {
+        m_World.Dispatcher().DispatchMouseMove(point, 0, 0);
+        m_Pointer = point;
+        m_HasPointer = true;
+    }
+    void Click(const CPoint2i& point)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_World.Dispatcher();
+        MovePointer(point);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+    }
+    void Dispatch(const SPlayEvent& event)
+    {
+        switch (event.kind) {
+        case SPlayEvent::EKind::Click:
+            Click(event.point);
+            break;
+        case SPlayEvent::EKind::Quit:
+            m_Window->WriteFreshSaveFile();
+            break;
+        case SPlayEvent::EKind::Menu:
+            Click(event.point);
+            Click(event.point2);
+            ComeBack();
+            break;
+        }
+    }
+    // After the return to the main menu the game goes on as if the player had come back at
+    // once: what it does from there is what a game continued from the image the menu wrote must
+    // do.
+    void ComeBack() { m_World.Dispatcher().SetRoot(m_Window); }
+
+    game::CGameWindow& Window() const { return *m_Window; }
+    qe::scripts::CScriptEnvironment* Scripts() const
+    {
+        return m_Window && m_Window->GetQuest() ? m_Window->GetQuest()->GetScriptEnvironment() : nullptr;
+    }
+    const CPoint2i& Pointer() const { return m_Pointer; }
+    bool HasPointer() const { return m_HasPointer; }
+    s32 Builds() const { return m_Window ? m_Window->GetImageBuildCount() : 0; }
+    void LastImage(std::vector<u8>& out) const
+    {
+        const qe::CByteBuffer& image = m_Window->GetSaveImage();
+        out.assign(image.GetData(), image.GetData() + image.GetCapacity());
+    }
+
+    // After each event and update, for CheckLastImage: where a step built an image, the scenes
+    // and the count of images asked for then; and which items were on the cursor since the step
+    // before it (the cursor drops its item back into the scene and asks for no image).
+    void NoteStep()
+    {
+        const std::string cursor = m_Window->GetHud().GetCursorItem().GetObjectName().GetText();
+        if (m_StepBuilds != Builds()) {
+            m_StepBuilds = Builds();
+            m_Cursors = {m_Cursor};
+            m_ScenesAtBuild = SceneStackText();
+            m_RequestsAtBuild = m_Window->GetSaveRequestCount();
+        }
+        m_Cursors.insert(cursor);
+        m_Cursor = cursor;
+    }
+
+    // No tree runs and no scene change is under way.
+    bool Settled() const
+    {
+        const qe::scripts::CScriptEnvironment* scripts = Scripts();
+        if (scripts == nullptr || m_Window->IsTransitionRunning() || scripts->IsPaused() || scripts->IsHeld())
+            return scripts == nullptr;
+        for (u32 s = 0; s < scripts->GetSetCount(); ++s) {
+            const qe::scripts::CScriptSet& set = *scripts->GetSet(s);
+            for (u32 b = 0; b < set.GetBlockCount(); ++b)
+                if (set.GetBlocks()[b]->GetTree())
+                    return false;
+        }
+        return true;
+    }
+
+    // Everything that decides what the game does next, as text: each line starts with its part.
+    std::string State() const
+    {
+        std::string out;
+        const game::CGameWindow& window = *m_Window;
+        const s32 now = m_World.Services.Clock.GetTime();
+        if (const qe::scripts::CScriptEnvironment* scripts = Scripts())
+            DescribeScripts(*scripts, out, true);
+        out += "scenes: " + SceneStackText() + "\n";
+        out += "transition: countdown " + std::to_string(window.GetOpenCountdown());
+        out += " fade-out " + (window.GetFadeOutStart() < 0
+                                   ? std::string("-")
+                                   : std::to_string(now - window.GetFadeOutStart()) + " ms");
+        out += " fade-in " + (window.GetFadeInStart() < 0
+                                  ? std::string("-")
+                                  : std::to_string(now - window.GetFadeInStart()) + " ms");
+        if (window.IsTransitionRunning())
+            out += std::string(" to ") + window.GetPendingSceneName().GetText();
+        out += "\n";
+        game::CHud& hud = window.GetHud();
+        out += "hud: mode " + std::to_string(hud.GetMode()) + " depth " + std::to_string(hud.GetModeDepth()) +
+               "\n";
+        out += "inventory:";
+        for (s32 i = 0; i < game::CHudInventory::kCellCount; ++i)
+            if (const game::CHudInventory::CCell* cell = hud.GetInventory().GetCellAt(i))
+                if (cell->Object) {
+                    CFixedString path;
+                    cell->Object->GetPath(path);
+                    out += std::string(" ") + path.GetText() +
+                           (cell->Count > 1 ? "x" + std::to_string(cell->Count) : "");
+                }
+        out += "\ncursor: " + std::string(hud.GetCursorItem().GetObjectName().GetText()) + "\n";
+        game::CMinigameManager& host = window.GetMinigameHost();
+        out += "puzzles:";
+        for (s32 i = 0; i < host.GetLiveCount(); ++i) {
+            const qe::scripts::CMinigameBlock* block = host.GetLive(i)->GetBlock();
+            out += std::string(" ") + (block ? block->GetId() : "?");
+            for (s32 a = 0; a < host.GetActiveCount(); ++a)
+                out += host.GetActive(a) == host.GetLive(i) ? "(active)" : "";
+        }
+        out += "\nautosave: " + std::to_string(window.GetAutosaveCountdown()) + "\n";
+        out += "window: paused " + std::to_string(window.IsGamePaused() ? 1 : 0) + " level done " +
+               std::to_string(window.IsLevelCompleted() ? 1 : 0) + " tutorial " +
+               std::to_string(window.GetTutorialStep()) + "\n";
+        return out;
+    }
+
+    // Whether every image the game asked for was built, and the last one holds the scripts and
+    // the objects as they stand: where the scripts are idle (no tree runs, no step is half done)
+    // and no save waits to be built, every change they made asked for an image. Empty when so, or
+    // when that cannot be asked now. What asks for no image is not compared: a scene change (its
+    // scene events mark and unmark the event blocks), the pass position (the image's moment), and
+    // the item on the cursor, which a click that nothing takes drops back into its scene.
+    std::string CheckLastImage()
+    {
+        const qe::scripts::CScriptEnvironment* scripts = Scripts();
+        if (scripts == nullptr || scripts->IsPaused() || scripts->IsHeld() || scripts->IsSaveDeferred() ||
+            !m_Window->IsSaveImageReady())
+            return "";
+        for (u32 s = 0; s < scripts->GetSetCount(); ++s)
+            for (u32 b = 0; b < scripts->GetSet(s)->GetBlockCount(); ++b)
+                if (scripts->GetSet(s)->GetBlocks()[b]->GetTree())
+                    return "";
+        NoteStep();
+        if (m_LastBuilds != Builds() || m_LastLeftOut != m_Cursors) {
+            m_LastBuilds = Builds();
+            m_LastLeftOut = m_Cursors;
+            LastImage(m_Last);
+            m_LastText = DescribeImageQuest(m_Last, m_Cursors, &m_LastRefreshed);
+        }
+        std::string now, parts;
+        DescribeScripts(*scripts, now, false, m_Cursors);
+        const std::string shown = StateDifference(m_LastText, now, parts) + "--- the last image:\n" +
+                                  m_LastText + "--- the game:\n" + now;
+        const s32 asked = m_Window->GetSaveRequestCount() - m_RequestsAtBuild;
+        if (asked > 0)
+            return "the game asked for " + std::to_string(asked) +
+                   " image(s) after the last one was built, and none was built\n" + shown;
+        // Built before the game's first refresh, the image continues with that refresh, which
+        // asks for no image of its own.
+        if (SceneStackText() != m_ScenesAtBuild || !m_LastRefreshed || now == m_LastText)
+            return "";
+        return "the last image does not hold the scripts as they stand\n" + shown;
+    }
+
+    // The main scene and the close-ups over it, in order.
+    std::string SceneStackText() const
+    {
+        game::CSceneStack& stack = m_Window->GetSceneStack();
+        const auto nameOf = [](const qe::CSceneView* view) {
+            return std::string(view && view->GetScene() ? view->GetScene()->GetName().GetText() : "-");
+        };
+        std::string out = nameOf(stack.GetMainView());
+        for (s32 i = 0; i < stack.GetMinisceneCount(); ++i)
+            out += " / " + nameOf(stack.GetMinisceneView(i));
+        return out;
+    }
+
+private:
+    CPlayWorld& m_World;
+    game::CGameWindow::Ptr m_Window;
+    CPoint2i m_Pointer;
+    bool m_HasPointer = false;
+    std::vector<u8> m_Last;
+    std::string m_LastText;
+    std::set<std::string> m_LastLeftOut;
+    bool m_LastRefreshed = false;
+    s32 m_LastBuilds = -1;
+    // The items on the cursor since the step in which the last image was built.
+    std::set<std::string> m_Cursors;
+    std::string m_Cursor;
+    s32 m_StepBuilds = -1;
+    std::string m_ScenesAtBuild;
+    s32 m_RequestsAtBuild = 0;
+};
+
+// ---- generated input ----
+
+// The screen point of an object of the top scene, through the top view.
+inline CPoint2i ScreenPointOf(game::CGameWindow& window, const SPlayObject& object)
+{
+    game::CSceneStack& stack = window.GetSceneStack();
+    const CVector2 at =
+        stack.GetTopView()->SceneToView(CVector2(static_cast<float>(object.x), static_cast<float>(object.y)));
+    return CPoint2i(static_cast<s32>(at.X) - game::CSceneStack::GetSceneShift(), static_cast<s32>(at.Y));
+}
+
+inline CPoint2i CentreOf(const lv::gui::CBaseWidget& widget)
+{
+    const CVector2 at = widget.GetPosition(true) + widget.GetSize() * 0.5f;
+    return CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+}
+
+// The next event, chosen from what the game shows now.
+inline SPlayEvent NextEvent(CPlayChoices& in, CPlayDriver& driver, const SPlayContent& content)
+{
+    game::CGameWindow& window = driver.Window();
+    game::CSceneStack& stack = window.GetSceneStack();
+    SPlayEvent event;
+    const u32 roll = in.Below(100);
+    const bool closeUp = stack.GetMinisceneCount() > 0;
+    if (roll < 12 && closeUp) {
+        event.point = CPoint2i(kOutsideX, kOutsideY);
+        event.what = "outside the close-up";
+        return event;
+    }
+    if (roll >= 90) {
+        event.kind = SPlayEvent::EKind::Quit;
+        return event;
+    }
+    if (roll >= 86) {
+        event.kind = SPlayEvent::EKind::Menu;
+        if (lv::gui::CBaseWidget::Ptr button = window.FindChild(CFixedString("menu_button"), true))
+            event.point = CentreOf(*button);
+        // The pause menu's button where the menu puts it: one is opened and closed to see.
+        event.point2 = CPoint2i(kOutsideX, kOutsideY);
+        return event;
+    }
+    const qe::CScene* top = stack.GetTopView()->GetScene();
+    const SPlayScene* scene = nullptr;
+    for (const SPlayScene& s : content.scenes)
+        if (top && s.name == top->GetName().GetText())
+            scene = &s;
+    if (scene == nullptr) {
+        event.point = CPoint2i(kOutsideX, kOutsideY);
+        event.what = "nothing";
+        return event;
+    }
+    // Mostly what the scene's blocks are used through (a player clicks what answers); else any
+    // area or the puzzle's spot, now and then an item's place.
+    std::vector<const SPlayObject*> targets;
+    const bool used = !scene->used.empty() && in.Chance(75);
+    for (const SPlayObject& object : scene->objects)
+        if (used ? std::find(scene->used.begin(), scene->used.end(), object.name) != scene->used.end()
+                 : !object.item || in.Chance(15))
+            targets.push_back(&object);
+    const SPlayObject& target = *in.Pick(targets);
+    event.point = ScreenPointOf(window, target);
+    event.what = scene->name + "/" + target.name;
+    return event;
+}
+
+// ---- the play and its continues ----
+
+struct SPlayResult
+{
+    bool ran = false;
+    size_t frames = 0;
+    size_t images = 0;
+    // Of the images: built while input was handled, during a scene change, with a close-up open,
+    // by the autosave.
+    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
+    size_t continued = 0;
+    size_t compared = 0;
+    std::string failure;
+    // The parts of the state that differed first ("scenes", "transition", ...), joined by "+".
+    std::string kind;
+};
+
+struct SPlaySettings
+{
+    size_t steps = 24;
+    size_t maxImages = 10;
+    // The whole game played again from its start first, with the same input: it must go exactly
+    // as the first time, or the comparisons after a continue would mean nothing.
+    bool replay = true;
+    // Parts of the state left out of the comparison ("autosave", "scenes", ...): only to look past
+    // a known difference for the next one while hunting; every part is compared unless set.
+    std::set<std::string> skip;
+};
+
+class CPlay
+{
+public:
+    CPlay(CPlayWorld& world, const SPlayContent& content) : m_World(world), m_Content(content) {}
+
+    // Plays the game by the choices and continues its images; the result says what was found.
+    SPlayResult Run(CPlayChoices& in, const SPlaySettings& settings)
+    {
+        SPlayResult result;
+        if (!m_World.LoadQuest(m_Content.xml)) {
+            result.failure = "the quest does not load";
+            return result;
+        }
+        m_Skip = settings.skip;
+        PlayOn(in, settings);
+        result.frames = m_Frames.size();
+        result.images = m_Images.size();
+        for (const SPlayImage& image : m_Images) {
+            result.onInput += image.event >= 0;
+            result.inSceneChange += image.inSceneChange;
+            result.withCloseUp += image.withCloseUp;
+            result.byAutosave += image.byAutosave;
+        }
+        if (!m_Failure.empty()) {
+            result.failure = m_Failure;
+            result.kind = "image";
+            return Report(result, nullptr);
+        }
+        result.ran = true;
+        if (settings.replay) {
+            Replay(result);
+            if (!result.failure.empty())
+                return Report(result, nullptr);
+        }
+        // Images spread over the whole game when there are more than can be continued.
+        const size_t stride = m_Images.size() > settings.maxImages
+                                  ? (m_Images.size() + settings.maxImages - 1) / settings.maxImages
+                                  : 1;
+        for (size_t i = 0; i < m_Images.size() && result.failure.empty(); i += stride) {
+            ++result.continued;
+            Continue(i, result);
+            if (!result.failure.empty())
+                return Report(result, &m_Images[i]);
+        }
+        return result;
+    }
+
+    const std::vector<SPlayFrame>& Frames() const { return m_Frames; }
+
+private:
+    // The game played on: a new game, then generated steps, each an event (now and then two in
+    // one frame) and frames passing.
+    void PlayOn(CPlayChoices& in, const SPlaySettings& settings)
+    {
+        m_World.SetSaveFile(nullptr);
+        CPlayDriver driver(m_World);
+        driver.Open();
+        if (!driver.Start()) {
+            m_Failure = "the new game does not start";
+            return;
+        }
+        m_Builds = driver.Builds();
+        for (size_t step = 0; step < settings.steps && m_Failure.empty(); ++step) {
+            // The step's first frame carries its input.
+            PlayFrame(driver, in, true);
+            // Then frames pass: mostly 16 ms, now and then longer, now and then a long wait.
+            const u32 kind = in.Below(10);
+            const s32 frames = kind < 7   ? 1 + static_cast<s32>(in.Below(20))
+                               : kind < 9 ? 25 + static_cast<s32>(in.Below(30))
+                                          : 8 + static_cast<s32>(in.Below(10));
+            for (s32 f = 0; f < frames && m_Failure.empty(); ++f)
+                PlayFrame(driver, in, false, kind == 9);
+        }
+        driver.Close();
+    }
+
+    s32 NextDelta(CPlayChoices& in, bool slow)
+    {
+        if (slow) {
+            static const s32 kSlow[] = {250, 400, 600, 900};
+            return kSlow[in.Below(static_cast<u32>(std::size(kSlow)))];
+        }
+        if (in.Chance(85))
+            return 16;
+        static const s32 kOther[] = {1, 8, 33, 50, 100, 170};
+        return kOther[in.Below(static_cast<u32>(std::size(kOther)))];
+    }
+
+    void PlayFrame(CPlayDriver& driver, CPlayChoices& in, bool withInput, bool slow = false)
+    {
+        SPlayFrame frame;
+        frame.delta = NextDelta(in, slow);
+        const size_t f = m_Frames.size();
+        driver.Tick(frame.delta);
+        const u32 events = withInput ? (in.Chance(15) ? 2 : 1) : 0;
+        for (u32 e = 0; e < events; ++e) {
+            SPlayEvent event = NextEvent(in, driver, m_Content);
+            if (event.kind == SPlayEvent::EKind::Menu) {
+                // The pause menu's main-menu button where the menu opened by the first click puts it.
+                driver.Click(event.point);
+                if (const lv::gui::CBaseWindow::Ptr pause = driver.Window().GetModalWindow())
+                    if (const lv::gui::CBaseWidget::Ptr button =
+                            pause->FindChild(CFixedString("main_menu_btn"), true))
+                        event.point2 = CentreOf(*button);
+                driver.Click(event.point2);
+                driver.ComeBack();
+                if (driver.Window().IsPauseMenuOpen() && m_Failure.empty())
+                    m_Failure = "the pause menu stayed open after a click on its main-menu button at (" +
+                                std::to_string(event.point2.X) + "," + std::to_string(event.point2.Y) + ")\n";
+            } else
+                driver.Dispatch(event);
+            frame.events.push_back(event);
+            const size_t before = m_Images.size();
+            Watch(driver, f, static_cast<s32>(e));
+            if (event.kind != SPlayEvent::EKind::Click && m_Images.size() > before && m_Failure.empty()) {
+                // The file the game wrote is the image a continue starts from.
+                game::CSaveFileWriter::Instance().Wait();
+                std::vector<u8> file;
+                if (!game::CSaveFileWriter::ReadSave(Utf8ToWide(m_World.SavePath()), file) ||
+                    file != m_Images.back().bytes)
+                    m_Failure = "the file the " + event.Text() + " wrote is not the image it built\n";
+            }
+            // The return to the main menu ends the game there: what came after it in the frame would
+            // meet the closed pause menu, which no continued game has.
+            if (event.kind == SPlayEvent::EKind::Menu)
+                break;
+        }
+        driver.Update();
+        Watch(driver, f, -1);
+        m_Frames.push_back(frame);
+        m_States.push_back(WithoutParts(driver.State(), m_Skip));
+        m_Settled.push_back(driver.Settled());
+        const std::string stale = driver.CheckLastImage();
+        if (!stale.empty() && m_Failure.empty())
+            m_Failure = "at the end of frame " + std::to_string(f) + " " + stale + "\n--- the game:\n" +
+                        m_States.back();
+    }
+
+    // An image built since the last look is kept with its moment.
+    void Watch(CPlayDriver& driver, size_t frame, s32 event)
+    {
+        driver.NoteStep();
+        const s32 builds = driver.Builds();
+        if (builds == m_Builds)
+            return;
+        m_Builds = builds;
+        SPlayImage image;
+        driver.LastImage(image.bytes);
+        image.frame = frame;
+        image.event = event;
+        image.pointer = driver.Pointer();
+        image.hasPointer = driver.HasPointer();
+        game::CGameWindow& window = driver.Window();
+        image.inSceneChange = window.IsTransitionRunning();
+        image.withCloseUp = window.GetSceneStack().GetMinisceneCount() > 0;
+        image.byAutosave = event < 0 && window.GetAutosaveCountdown() == game::CGameWindow::kAutosaveInterval;
+        m_Images.push_back(std::move(image));
+    }
+
+    // The game played again from its start, as a new game, with the same input.
+    void Replay(SPlayResult& result)
+    {
+        m_World.SetSaveFile(nullptr);
+        CPlayDriver driver(m_World);
+        driver.Open();
+        if (!driver.Start()) {
+            result.failure = "the game played again does not start\n";
+            result.kind = "replay";
+            return;
+        }
+        for (size_t f = 0; f < m_Frames.size(); ++f) {
+            driver.Tick(m_Frames[f].delta);
+            for (const SPlayEvent& event : m_Frames[f].events)
+                driver.Dispatch(event);
+            driver.Update();
+            const std::string state = WithoutParts(driver.State(), m_Skip);
+            if (state == m_States[f])
+                continue;
+            result.kind = "replay";
+            result.failure =
+                "the game played again from its start with the same input differs at the end of frame " +
+                std::to_string(f) + "\n" + StateDifference(m_States[f], state, result.kind) +
+                "--- played first:\n" + m_States[f] + "--- played again:\n" + state;
+            result.kind = "replay";
+            return;
+        }
+    }
+
+    // The image continued as the player continues it, given the same input from its moment on.
+    void Continue(size_t index, SPlayResult& result)
+    {
+        const SPlayImage& image = m_Images[index];
+        m_World.SetSaveFile(&image.bytes);
+        CPlayDriver driver(m_World);
+        driver.Open();
+        // Some time later the player presses Play: the frame in which the game was saved goes
+        // on with that frame's time.
+        driver.Tick(1000);
+        driver.Tick(m_Frames[image.frame].delta);
+        if (image.hasPointer)
+            driver.MovePointer(image.pointer);
+        const size_t logAt = m_World.LogEnd();
+        if (!driver.Start()) {
+            result.failure = "the image does not continue: StartGame fails; the log:\n" +
+                             m_World.LogSince(logAt) + "--- the game played on at the end of that frame:\n" +
+                             m_States[image.frame] + "--- the image's quest:\n" +
+                             DescribeImageQuest(image.bytes);
+            result.kind = "load";
+            return;
+        }
+        bool bothSettled = false;
+        for (size_t f = image.frame; f < m_Frames.size(); ++f) {
+            const SPlayFrame& frame = m_Frames[f];
+            if (f != image.frame)
+                driver.Tick(frame.delta);
+            // In the image's frame only the events after the image's: an image built in the
+            // update comes after all of them.
+            size_t first = 0;
+            if (f == image.frame)
+                first = image.event < 0 ? frame.events.size() : static_cast<size_t>(image.event) + 1;
+            for (size_t e = first; e < frame.events.size(); ++e)
+                driver.Dispatch(frame.events[e]);
+            driver.Update();
+            const bool settled = driver.Settled();
+            // Every frame until both games have settled; then wherever either has.
+            if (bothSettled && !settled && !m_Settled[f])
+                continue;
+            bothSettled = bothSettled || (settled && m_Settled[f]);
+            ++result.compared;
+            const std::string state = WithoutParts(driver.State(), m_Skip);
+            if (state == m_States[f])
+                continue;
+            result.failure = "differs at the end of frame " + std::to_string(f) + " (" +
+                             std::to_string(f - image.frame) + " frames after the image's)\n" +
+                             StateDifference(m_States[f], state, result.kind) + "--- played on:\n" +
+                             m_States[f] + "--- continued:\n" + state;
+            return;
+        }
+    }
+
+    SPlayResult& Report(SPlayResult& result, const SPlayImage* image) const
+    {
+        std::string text;
+        if (image) {
+            const size_t index = static_cast<size_t>(image - m_Images.data());
+            text += "image " + std::to_string(index) + " of " + std::to_string(m_Images.size()) + ", built " +
+                    image->Moment() + ", continued: ";
+        }
+        text +=
+            result.failure + "--- quest:\n" + m_Content.description + "--- input (frame: time, events):\n";
+        size_t quiet = 0;
+        const auto flush = [&](size_t f) {
+            if (quiet > 0)
+                text += "  " + std::to_string(quiet) + " frame(s) to " + std::to_string(f - 1) + "\n";
+            quiet = 0;
+        };
+        for (size_t f = 0; f < m_Frames.size(); ++f) {
+            const SPlayFrame& frame = m_Frames[f];
+            const bool marked = image && image->frame == f;
+            if (frame.events.empty() && frame.delta == 16 && !marked) {
+                ++quiet;
+                continue;
+            }
+            flush(f);
+            text += std::to_string(f) + ": " + std::to_string(frame.delta) + " ms";
+            for (const SPlayEvent& event : frame.events)
+                text += "; " + event.Text();
+            text += marked ? "   <- the image's frame\n" : "\n";
+        }
+        flush(m_Frames.size());
+        result.failure = text;
+        return result;
+    }
+
+    CPlayWorld& m_World;
+    const SPlayContent& m_Content;
+    std::vector<SPlayFrame> m_Frames;
+    std::vector<std::string> m_States;
+    std::vector<bool> m_Settled;
+    std::vector<SPlayImage> m_Images;
+    s32 m_Builds = 0;
+    std::string m_Failure;
+    std::set<std::string> m_Skip;
+};
+
+// A quest made from the seed (and bytes), played by generated input, its images continued.
+inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& settings = {},
+                            const u8* bytes = nullptr, size_t size = 0)
+{
+    CPlayChoices in(seed, bytes, size);
+    CPlayContentMaker maker(in);
+    const SPlayContent content = maker.Make();
+    CPlay play(world, content);
+    SPlayResult result = play.Run(in, settings);
+    if (!result.failure.empty())
+        result.failure = "seed " + std::to_string(seed) + ": " + result.failure;
+    return result;
+}
+
+} // namespace gameplay
