@@ -15,17 +15,21 @@
 namespace {
 
 // Made once and kept for the process (the application and the profile store are the process's);
-// only its folder goes at the exit. The working folder stays the fuzzer's, which writes its
-// corpus relative to it.
+// it goes at the exit with its folder, before the leak check looks. The working folder stays the
+// fuzzer's, which writes its corpus relative to it.
 gameplay::CPlayWorld* g_PlayWorld = nullptr;
 
 gameplay::CPlayWorld& PlayWorld()
 {
     if (g_PlayWorld == nullptr) {
+        // The writer is made first, so it is still there when the exit handler ends the world.
+        game::CSaveFileWriter::Instance();
         g_PlayWorld = new gameplay::CPlayWorld(false);
         std::atexit([] {
             std::error_code error;
             std::filesystem::remove_all(g_PlayWorld->Folder(), error);
+            delete g_PlayWorld;
+            g_PlayWorld = nullptr;
         });
     }
     return *g_PlayWorld;

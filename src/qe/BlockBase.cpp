@@ -130,6 +130,8 @@ void CBlockBase::Fire(bool releasing, bool imaged)
     // notice marks itself pending and asks for the save before its listeners hear of it. The
     // image knows whose notice it is: a game continued from it tells that one at once.
     const bool outermost = environment && !environment->IsHeld();
+    if (environment)
+        environment->CountNotice();
     if (outermost)
         SetFlag(kNoticePending, true);
     if (releasing) {

@@ -22,15 +22,27 @@ void CMinigameBlock::Start()
 {
     GetScriptSet()->SetMinigameReady(this, true);
     // One minigame per block: a second start while one plays would save two under one guid.
-    if (m_Minigame)
+    if (m_Minigame || !MakeMinigame())
         return;
-    m_Minigame = CMinigameFactory::Instance().Create(this, GetMinigameName());
-    if (!m_Minigame)
-        return;
-    m_Minigame->Load();
     // Told again now that the minigame exists: the first report came before it could name the
     // object of its developer marker.
     GetScriptSet()->SetMinigameReady(this, true);
+}
+
+bool CMinigameBlock::MakeMinigame()
+{
+    if (m_Minigame)
+        return true;
+    m_Minigame = CMinigameFactory::Instance().Create(this, GetMinigameName());
+    if (!m_Minigame)
+        return false;
+    m_Minigame->Load();
+    return true;
+}
+
+bool CMinigameBlock::MakeSavedMinigame()
+{
+    return !IsDone() && !HasFlag(kCompleted) && MakeMinigame();
 }
 
 void CMinigameBlock::Update()

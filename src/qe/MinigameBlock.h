@@ -30,6 +30,9 @@ public:
     void Block() override;
     void Unblock() override;
     bool Load(CBinaryReader& reader) override;
+    // A loaded game's minigame that its saved game had, made although the block is not ready
+    // (blocked after it started, or the first refresh still to come). False once it is solved.
+    bool MakeSavedMinigame();
 
     void OnMinigameComplete();
     bool IsReady() const;
@@ -49,6 +52,8 @@ protected:
 
 private:
     void Start();
+    // Makes the block's minigame when it has none; false when the registry made none.
+    bool MakeMinigame();
 
     CBlockInputSet m_Conditions;
     CBlockInputSet m_Unblock;

@@ -4,6 +4,7 @@
 #include "qe/BinaryWriter.h"
 #include "qe/BlockBase.h"
 #include "qe/GroupBlock.h"
+#include "qe/MinigameBlock.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneBlock.h"
@@ -152,6 +153,18 @@ void CScriptEnvironment::Tick()
     m_InTick = false;
 }
 
+bool CScriptEnvironment::MakeSavedMinigame(u64 blockGuid)
+{
+    for (const auto& set : m_Sets)
+        for (u32 i = 0; i < set->GetCount(EBlockKind::Minigame); ++i) {
+            auto* block =
+                static_cast<CMinigameBlock*>(set->GetBlock(set->GetFirstIndex(EBlockKind::Minigame) + i));
+            if (block->GetGuid() == blockGuid)
+                return block->MakeSavedMinigame();
+        }
+    return false;
+}
+
 CBlockBase* CScriptEnvironment::BlockAt(u32 index) const
 {
     for (const auto& set : m_Sets) {
@@ -242,16 +255,21 @@ CScriptEnvironment::ESaveAnswer CScriptEnvironment::RequestSave()
         return ESaveAnswer::Deferred;
     }
     m_SaveDeferred = false;
-    if (!m_Quest->BuildState())
-        return ESaveAnswer::NotNow;
+    // Counted before it is built: the image holds the count with itself in it.
     ++m_FrameImages;
+    if (!m_Quest->BuildState()) {
+        --m_FrameImages;
+        return ESaveAnswer::NotNow;
+    }
     return ESaveAnswer::Built;
 }
 
-void CScriptEnvironment::NoteImageBuilt()
+void CScriptEnvironment::EndOwnImage(bool built)
 {
-    m_SaveDeferred = false;
-    ++m_FrameImages;
+    if (built)
+        m_SaveDeferred = false;
+    else
+        --m_FrameImages;
 }
 
 void CScriptEnvironment::Release(bool save)

@@ -70,9 +70,11 @@ public:
     void StartInputBudget() { m_FrameImages = 0; }
     // Images built in the current stretch (every source counted).
     s32 GetFrameImages() const { return m_FrameImages; }
-    // An image was built by the owner on its own (the autosave, a quit): it counts, and holds
-    // whatever was owed.
-    void NoteImageBuilt();
+    // An image the owner builds on its own (the autosave, a quit) counts before it is built, as
+    // the scripts' own do: the image holds the count with itself in it, which a game continued
+    // from it goes on with. Built, it holds whatever was owed; not built, it never counted.
+    void BeginOwnImage() { ++m_FrameImages; }
+    void EndOwnImage(bool built);
     // Whether the last image was built inside a tick (the continued game's first tick then goes
     // on where it stood).
     bool IsTicking() const { return m_InTick; }
@@ -99,6 +101,10 @@ public:
     bool IsHeld() const { return m_HoldCount > 0; }
     // A save was asked for and is still to be built (after a hold, or past the frame's images).
     bool IsSaveDeferred() const { return m_SaveDeferred; }
+    // Notices given (each would ask for its save when given outside any hold): a caller that
+    // holds the scripts over a step of its own sees whether one came meanwhile.
+    void CountNotice() { ++m_NoticeCount; }
+    u32 GetNoticeCount() const { return m_NoticeCount; }
 
     // The set count, each set's guid and state, then the tail.
     void Save(CBinaryWriter& writer);
@@ -121,6 +127,10 @@ public:
     CQuest* GetQuest() const { return m_Quest; }
     // The block of that id in any set, or null.
     CBlockBase* FindBlock(const char* id) const;
+    // A loaded game's minigame that its saved game had and its blocks did not make again (one
+    // started and then blocked, or one of a game saved before its first refresh): made by its
+    // block now, for the minigame host to load its state into. False when no such block may.
+    bool MakeSavedMinigame(u64 blockGuid);
 
 private:
     void LinkBlocks(const std::vector<CBlockBase*>& all);
@@ -145,6 +155,7 @@ private:
     bool m_Restoring = false;
     bool m_SceneEventsMuted = false;
     bool m_SaveDeferred = false;
+    u32 m_NoticeCount = 0;
     // Inside a tick (from its start to the pass's end).
     bool m_InTick = false;
     // A loaded game whose image was built inside a tick: its first tick goes on there, in the

@@ -245,11 +245,13 @@ void CGameWindow::WriteFreshSaveFile()
 
 bool CGameWindow::BuildOwnSaveImage()
 {
-    if (!BuildSaveImage())
-        return false;
-    if (qe::scripts::CScriptEnvironment* scripts = m_Quest->GetScriptEnvironment())
-        scripts->NoteImageBuilt();
-    return true;
+    qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+    if (scripts)
+        scripts->BeginOwnImage();
+    const bool built = BuildSaveImage();
+    if (scripts)
+        scripts->EndOwnImage(built);
+    return built;
 }
 
 bool CGameWindow::MayBuildSave() const
@@ -555,7 +557,11 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     qe::CBinaryReader reader(data + sectionsAt, size - sectionsAt);
     if (!m_Hud->Load(reader, *quest) || reader.HasError())
         return fail("the HUD section");
-    if (!m_MinigameHost->Load(reader) || reader.HasError())
+    qe::scripts::CScriptEnvironment* loadedScripts = quest->GetScriptEnvironment();
+    const auto makeSaved = [loadedScripts](u64 blockGuid) {
+        return loadedScripts && loadedScripts->MakeSavedMinigame(blockGuid);
+    };
+    if (!m_MinigameHost->Load(reader, makeSaved) || reader.HasError())
         return fail("the minigame host section");
     if (!m_BackgroundSounds->LoadState(reader) || reader.HasError())
         return fail("the ambient sounds section");
@@ -648,10 +654,9 @@ bool CGameWindow::ReadWindowState(qe::CBinaryReader& reader, qe::CQuest& quest, 
             return false;
         if (i >= state.CloseUpCount)
             continue;
-        // Each a close-up of the quest, open once.
+        // Each a close-up of the quest (a command may open one that is open already).
         qe::CScene* scene = quest.FindScene(name.GetText());
-        if (scene == nullptr || !scene->HasFlags(qe::CScene::kMiniscene) ||
-            std::find(state.CloseUps, state.CloseUps + i, scene) != state.CloseUps + i)
+        if (scene == nullptr || !scene->HasFlags(qe::CScene::kMiniscene))
             return false;
         state.CloseUps[i] = scene;
     }

@@ -287,31 +287,45 @@ void CMinigameManager::Save(qe::CBinaryWriter& writer)
     }
 }
 
-bool CMinigameManager::Load(qe::CBinaryReader& reader)
+bool CMinigameManager::Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved)
 {
     const s32 count = reader.ReadInt32();
-    if (reader.HasError() || count != GetLiveCount())
+    if (reader.HasError() || count < GetLiveCount() || count > static_cast<s32>(kMaxLive))
         return false;
+    // The loaded game's minigames were made as their blocks were refreshed, in the blocks' order;
+    // they take the saved game's order back, which decides which of them a click reaches first.
+    std::vector<SEntry> ordered;
+    ordered.reserve(static_cast<size_t>(count));
     for (s32 i = 0; i < count; ++i)
     {
         const u64 guid = static_cast<u64>(reader.ReadInt64());
         if (reader.HasError())
             return false;
-        CMinigame* owner = nullptr;
-        for (const SEntry& entry : m_Live)
-            if (entry.minigame->GetBlockGuid() == guid)
-            {
-                owner = entry.minigame;
-                break;
-            }
-        if (!owner)
-        {
+        const auto taken = [&ordered](const SEntry& entry) {
+            return std::any_of(ordered.begin(), ordered.end(),
+                               [&entry](const SEntry& other) { return other.minigame == entry.minigame; });
+        };
+        const auto find = [&] {
+            return std::find_if(m_Live.begin(), m_Live.end(), [&](const SEntry& entry) {
+                return entry.minigame->GetBlockGuid() == guid && !taken(entry);
+            });
+        };
+        auto found = find();
+        // One the saved game had and its blocks did not make again at the load.
+        if (found == m_Live.end() && makeSaved && makeSaved(guid))
+            found = find();
+        if (found == m_Live.end()) {
             lv::core::CLog::Instance().Print(kHostChannel, 2, "minigame host: no minigame of block %" PRIu64 " to load", guid);
             return false;
         }
-        if (!owner->LoadState(reader) || reader.HasError())
+        if (!found->minigame->LoadState(reader) || reader.HasError())
             return false;
+        ordered.push_back(*found);
     }
+    // A minigame of the loaded game that the saved one did not have.
+    if (ordered.size() != m_Live.size())
+        return false;
+    m_Live.swap(ordered);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Point2i.h"
 #include "core/Types.h"
 
+#include <functional>
 #include <vector>
 
 namespace lv::graphics {
@@ -66,10 +67,10 @@ public:
 
     s32 GetSaveSize() const { return kSaveSize; }
     void Save(qe::CBinaryWriter& writer);
-    // Fails when the stored count differs from the live count, a stored guid matches no live
-    // minigame (its state's length is unknown, so nothing after it could be read) or a
-    // minigame's own state fails.
-    bool Load(qe::CBinaryReader& reader);
+    // Fails when a stored guid matches no live minigame that `makeSaved` cannot make either (its
+    // state's length is unknown, so nothing after it could be read), a live minigame has no
+    // stored state, or a minigame's own state fails.
+    bool Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved = {});
 
 private:
     enum class EMouse

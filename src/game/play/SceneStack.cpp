@@ -15,6 +15,7 @@
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptEnvironment.h"
 
 #include <algorithm>
 
@@ -112,12 +113,24 @@ void CSceneStack::ShowScene(qe::CScene* scene)
             m_Window->OnTopViewChanged();
         return;
     }
+    // One step for the scripts: the scenes' events told on the way (the old main scene's close,
+    // the new one's open, the close-ups' close) build no image before the close-ups are left too,
+    // or it would hold them open over the new main scene.
+    qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+    const u32 notices = scripts ? scripts->GetNoticeCount() : 0;
+    if (scripts)
+        scripts->Hold();
     if (m_Window)
         m_Window->GetBackgroundSounds().SetMainScene(scene);
     m_MainView->SetScene(scene);
     LeaveMiniscenes();
     if (m_Window)
         m_Window->OnTopViewChanged();
+    // A save the events asked for, or that a notice they gave would have asked for, is built
+    // now, of the new main scene with the close-ups left. Not so at a load, which shows the
+    // scenes of its own image again and tells nobody.
+    if (scripts)
+        scripts->Release(!scripts->AreSceneEventsMuted() && scripts->GetNoticeCount() != notices);
 }
 
 void CSceneStack::LeaveMiniscenes()

@@ -48,7 +48,7 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
     const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
     const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 600);
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
-    size_t played = 0, frames = 0, images = 0, continued = 0, compared = 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, notContinued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
@@ -63,6 +63,7 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
         frames += result.frames;
         images += result.images;
         continued += result.continued;
+        notContinued += result.notContinued;
         compared += result.compared;
         onInput += result.onInput;
         inSceneChange += result.inSceneChange;
@@ -86,8 +87,9 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
         "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
-        "frames\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared);
+        "frames, %zu not continued (an item on the cursor or a HUD mode, which a load drops)\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared,
+        notContinued);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
@@ -103,6 +105,8 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
     {
         u64 seed;
         const char* found;
+        // Its image held what a load drops by design: such images are not continued.
+        bool dropsAtLoad = false;
     };
     const SRow rows[] = {
         {1, "the autosave countdown starts again from 15 s"},
@@ -111,17 +115,26 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
         {269, "a second click in the frame of a door's use, refused during the saved game's scene change, "
               "uses the door again and its take gives the item twice"},
         {8, "a scene's close event while the main scene changes asks for images that are never built"},
-        {205, "the HUD's hidden mode, pushed by a command, is gone"},
-        {169, "the item on the cursor is dropped back into its scene"},
+        {205, "the HUD's hidden mode, pushed by a command, is gone", true},
+        {169, "the item on the cursor is dropped back into its scene", true},
         {141, "the puzzles come back in another order"},
         {332, "a save put off past the frame's images is not put off in the continued frame"},
         {787, "an image holding a puzzle that was started and then blocked is refused at the load as another "
               "build's"},
+        {967, "an image built before the first refresh, holding a puzzle a notice had started, is refused"},
+        {252, "the notices given while the main scene changes ask for no image: the last one is older"},
+        {917,
+         "showing the saved main scene at the load asks for an image the game played on never asked for"},
+        {1216, "an image holds the frame's image count without itself: the continued frame builds one more"},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.found);
         const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed);
-        EXPECT_GT(result.continued, 0u);
+        if (row.dropsAtLoad) {
+            EXPECT_GT(result.notContinued, 0u);
+        } else {
+            EXPECT_GT(result.continued, 0u);
+        }
         EXPECT_TRUE(result.failure.empty()) << result.failure;
     }
 }

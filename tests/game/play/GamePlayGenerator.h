@@ -36,6 +36,7 @@
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 #include "qe/SceneBlock.h"
+#include "qe/SceneEventBlock.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
 #include "qe/ScriptData.h"
@@ -798,6 +799,10 @@ struct SPlayImage
     bool inSceneChange = false;
     bool withCloseUp = false;
     bool byAutosave = false;
+    // The game held what a load does not bring back: an item on the cursor (put back where it
+    // came from) or a HUD mode other than the normal one and the search's message popup. Such an
+    // image is not continued: the continued game stands otherwise by design.
+    bool dropsAtLoad = false;
     std::string Moment() const
     {
         return event < 0 ? "during the update of frame " + std::to_string(frame)
@@ -822,7 +827,14 @@ inline void DescribeScripts(const qe::scripts::CScriptEnvironment& scripts, std:
         CScriptSet& set = *scripts.GetSet(s);
         for (u32 b = 0; b < set.GetBlockCount(); ++b) {
             CBlockBase& block = *set.GetBlocks()[b];
-            std::snprintf(line, sizeof line, "block %s: flags %02x", block.GetId(), block.GetFlags());
+            u8 flags = block.GetFlags();
+            // A scene's event on its way to an event block that it then reaches and that does
+            // nothing with it (blocked, done, or waiting for its inputs) asks for no image: the
+            // last image may still have it on its way, and a continue brings it there to the same
+            // end.
+            if (!running && block.GetKind() == EBlockKind::SceneEvent)
+                flags = static_cast<u8>(flags & ~CSceneEventBlock::kEventPending);
+            std::snprintf(line, sizeof line, "block %s: flags %02x", block.GetId(), flags);
             out += line;
             CBlockBase::SInputSets sets;
             block.GetInputSets(sets);
@@ -1203,6 +1215,8 @@ struct SPlayResult
     // by the autosave.
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     size_t continued = 0;
+    // Images not continued because they hold what a load drops.
+    size_t notContinued = 0;
     size_t compared = 0;
     std::string failure;
     // The parts of the state that differed first ("scenes", "transition", ...), joined by "+".
@@ -1260,6 +1274,10 @@ public:
                                   ? (m_Images.size() + settings.maxImages - 1) / settings.maxImages
                                   : 1;
         for (size_t i = 0; i < m_Images.size() && result.failure.empty(); i += stride) {
+            if (m_Images[i].dropsAtLoad) {
+                ++result.notContinued;
+                continue;
+            }
             ++result.continued;
             Continue(i, result);
             if (!result.failure.empty())
@@ -1363,6 +1381,13 @@ private:
     void Watch(CPlayDriver& driver, size_t frame, s32 event)
     {
         driver.NoteStep();
+        // What a load drops, now or at the last look (the image was built in between).
+        game::CHud& hud = driver.Window().GetHud();
+        const bool drops = !hud.GetCursorItem().IsEmpty() ||
+                           !(hud.GetModeDepth() == 1 ||
+                             (hud.GetModeDepth() == 2 && hud.GetMode() == game::CHud::kModePopup));
+        const bool dropped = drops || m_DropsAtLastLook;
+        m_DropsAtLastLook = drops;
         const s32 builds = driver.Builds();
         if (builds == m_Builds)
             return;
@@ -1377,6 +1402,7 @@ private:
         image.inSceneChange = window.IsTransitionRunning();
         image.withCloseUp = window.GetSceneStack().GetMinisceneCount() > 0;
         image.byAutosave = event < 0 && window.GetAutosaveCountdown() == game::CGameWindow::kAutosaveInterval;
+        image.dropsAtLoad = dropped;
         m_Images.push_back(std::move(image));
     }
 
@@ -1504,6 +1530,7 @@ private:
     s32 m_Builds = 0;
     std::string m_Failure;
     std::set<std::string> m_Skip;
+    bool m_DropsAtLastLook = false;
 };
 
 // A quest made from the seed (and bytes), played by generated input, its images continued.

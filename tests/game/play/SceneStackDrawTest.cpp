@@ -494,8 +494,9 @@ TEST_F(SceneStackCloseEventOpens, ACloseUpOpenedByAnOpenEventIsOnTopWithItsSound
 }
 
 // A save asked for while the main scene is left (its close event's commands start) finds no main
-// scene in the view: the image kept is the last one, which names the main scene being left, where
-// the game could go on; not the start scene, nor the one being opened.
+// scene in the view: it waits for the change's end and is built then, naming the scene opened,
+// where the game goes on with what the close event did; never an image of no main scene, nor the
+// start scene.
 TEST_F(SceneStackCloseEventOpens, ASaveAskedForBetweenTwoMainScenesKeepsAnImageThatNamesOne)
 {
     struct SCase
@@ -524,7 +525,7 @@ TEST_F(SceneStackCloseEventOpens, ASaveAskedForBetweenTwoMainScenesKeepsAnImageT
         ASSERT_EQ(Stack().GetMainView()->GetScene(), Scene(c.to));
         EXPECT_TRUE(CloseEventRan(c.from)) << "the close event did not run";
         EXPECT_GT(Window->GetSaveRequestCount(), requests);
-        EXPECT_EQ(mainSceneOfImage(), c.from);
+        EXPECT_EQ(mainSceneOfImage(), c.to);
     }
 }
 
