@@ -140,6 +140,26 @@ TEST_F(MinigameHost, SavedSectionRoundTripsAndRejectsAnotherCountOrAnUnknownGuid
     EXPECT_FALSE(LoadHost(Host(), std::vector<u8>(saved.begin(), saved.end() - 2)));
 }
 
+// The loaded game makes its minigames in its blocks' order; the saved game's own order comes back
+// with their states, for it decides which of them a click reaches first.
+TEST_F(MinigameHost, ALoadTakesTheSavedOrderBack)
+{
+    Start(Probe("d1", "a") + Probe("d2", "b"), Probe("e1", "r"));
+    Live(0)->State = 11;
+    Live(1)->State = 22;
+    std::vector<u8> saved = SaveHost(Host());
+    // The saved game had b before a.
+    std::swap_ranges(saved.begin() + 4, saved.begin() + 16, saved.begin() + 16);
+    ASSERT_TRUE(LoadHost(Host(), saved));
+    EXPECT_EQ(LiveTags(), (Tags{"b", "a", "r"}));
+    EXPECT_EQ(Live(0)->State, 22);
+    EXPECT_EQ(Live(1)->State, 11);
+    // A guid twice is one minigame's state twice and the other's never.
+    std::vector<u8> twice = SaveHost(Host());
+    std::copy(twice.begin() + 4, twice.begin() + 16, twice.begin() + 16);
+    EXPECT_FALSE(LoadHost(Host(), twice));
+}
+
 // Fifty minigames in the hall and a fifty-first alone in the second room, where it would be the
 // one active minigame had it been taken: it is owned but never activated, run nor saved.
 TEST_F(MinigameHost, TheFiftyFirstMinigameIsOwnedNeverRunAndDeletedAtClear)
