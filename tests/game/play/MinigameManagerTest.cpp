@@ -158,6 +158,13 @@ TEST_F(MinigameHost, ALoadTakesTheSavedOrderBack)
     std::vector<u8> twice = SaveHost(Host());
     std::copy(twice.begin() + 4, twice.begin() + 16, twice.begin() + 16);
     EXPECT_FALSE(LoadHost(Host(), twice));
+    // A count past what a host ever holds is refused before anything is made for it.
+    for (const s32 count : {51, 0x7fffffff}) {
+        std::vector<u8> many = saved;
+        for (size_t i = 0; i < 4; ++i)
+            many[i] = static_cast<u8>(static_cast<u32>(count) >> (8 * i));
+        EXPECT_FALSE(LoadHost(Host(), many)) << count;
+    }
 }
 
 // Fifty minigames in the hall and a fifty-first alone in the second room, where it would be the
