@@ -42,7 +42,8 @@ protected:
 // GAME_PLAY_SEEDS and GAME_PLAY_FIRST_SEED run other seeds by hand. GAME_PLAY_SURVEY=1 plays every
 // seed whatever it finds and counts the kinds of difference (the parts of the state that differed
 // first), naming the first seed of each; GAME_PLAY_SKIP="autosave scenes" leaves parts out of the
-// comparison, to look past a known difference while hunting the next.
+// comparison, to look past a known difference while hunting the next. The quests carry the added
+// shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the fixed rows below do).
 TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -52,6 +53,7 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
+    settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)

@@ -182,7 +182,9 @@ struct SPlayContent
 class CPlayContentMaker
 {
 public:
-    explicit CPlayContentMaker(CPlayChoices& choices) : m_In(choices) {}
+    // `shapes`: besides the random blocks, now and then the small shapes below that random lists
+    // seldom make (see AddShapes); the seeds the fixed rows name were found without them.
+    explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false) : m_In(choices), m_Shapes(shapes) {}
 
     SPlayContent Make()
     {
@@ -221,6 +223,8 @@ public:
             scripts[static_cast<size_t>(m_SceneOf[b])] += MakeBlock(static_cast<u32>(b), line);
             content.description += line + "\n";
         }
+        if (m_Shapes)
+            AddShapes(scripts, content.description);
         content.xml = QuestXml(content.scenes, scripts);
         return content;
     }
@@ -548,7 +552,100 @@ private:
         return "";
     }
 
+    // A block added after the random ones, whose lists only the shapes' own blocks name.
+    std::string Added(EKind kind, s32 scene, std::string& guid)
+    {
+        m_Kinds.push_back(kind);
+        m_SceneOf.push_back(scene);
+        guid = Guid(static_cast<u32>(m_Kinds.size() - 1));
+        return "guid=\"" + guid + "\" id=\"b" + std::to_string(m_Kinds.size()) + "\"";
+    }
+    static std::string Inputs(const char* name, const std::vector<std::string>& guids)
+    {
+        std::string xml = std::string("<") + name + ">";
+        for (const std::string& guid : guids)
+            xml += "<i guid=\"" + guid + "\"/>";
+        return xml + "</" + name + ">";
+    }
+    std::string Sleep(std::string& line)
+    {
+        static const s32 kWaits[] = {50, 100, 170, 300};
+        const std::string ms = std::to_string(kWaits[m_In.Below(static_cast<u32>(std::size(kWaits)))]);
+        line += " sleep " + ms + ";";
+        return "<sleep a1=\"" + ms + "\"/>";
+    }
+
+    // Shapes of a few blocks each, put in now and then:
+    // - A block that runs again in its own notice: an auto action (a wait and a command) started by
+    //   the first refresh, and a cycle that resets it when it is done, so that it starts its
+    //   commands again from inside the update that ended them; a later scene's auto action, done
+    //   when the first run is, blocks it then, so it runs twice. The image of its first end is
+    //   built in the middle of the frame's pass over the blocks, with a tree started behind the
+    //   pass and at the block that built it.
+    // - A close-up whose close event goes through three event blocks, each freed by the one before:
+    //   the first (no commands) fires and is imaged while the event has yet to reach the other
+    //   two, the second fires and frees the third, which runs commands. A door from a main scene
+    //   leads to the close-up, which the player leaves by a click outside.
+    void AddShapes(std::vector<std::string>& scripts, std::string& description)
+    {
+        const s32 scenes = static_cast<s32>(m_Scenes->size());
+        if (m_In.Chance(50)) {
+            // Any scene but the last, whose set comes after it: the cycle hears of the run first.
+            const s32 scene = static_cast<s32>(m_In.Below(static_cast<u32>(scenes - 1)));
+            const s32 later = scene + 1 + static_cast<s32>(m_In.Below(static_cast<u32>(scenes - scene - 1)));
+            std::string runs, cycle, stop;
+            std::string line = "shape: runs twice in " + SceneAt(scene).name + ":";
+            const std::string runsHead = Added(EKind::AutoAction, scene, runs);
+            std::string tree = Sleep(line);
+            std::string command;
+            tree += Command(scene, command);
+            line += " " + command;
+            scripts[static_cast<size_t>(scene)] +=
+                "<auto_action_block " + runsHead + "><commands><sequence>" + tree + "</sequence></commands></auto_action_block>";
+            const std::string cycleHead = Added(EKind::Cycle, scene, cycle);
+            const std::string stopHead = Added(EKind::AutoAction, later, stop);
+            scripts[static_cast<size_t>(scene)] += "<cycle " + cycleHead + ">" + Inputs("block_inputs", {stop}) +
+                                                   Inputs("loop_blocks", {runs}) + "<column><i guid=\"" + runs +
+                                                   "\"/></column></cycle>";
+            scripts[static_cast<size_t>(later)] +=
+                "<auto_action_block " + stopHead + ">" + Inputs("unblock_inputs", {runs}) + "</auto_action_block>";
+            description += line + " " + runs + ", cycle " + cycle + ", stop " + stop + " in " + SceneAt(later).name + "\n";
+        }
+        std::vector<s32> closeUps;
+        for (s32 s = 0; s < scenes; ++s)
+            if (SceneAt(s).closeUp)
+                closeUps.push_back(s);
+        if (!closeUps.empty() && m_In.Chance(50)) {
+            const s32 closeUp = m_In.Pick(closeUps);
+            const s32 main = static_cast<s32>(m_In.Below(static_cast<u32>(closeUps.front())));
+            std::string first, second, third, door;
+            std::string line = "shape: close chain in " + SceneAt(closeUp).name + ":";
+            const std::string firstHead = Added(EKind::SceneEvent, closeUp, first);
+            const std::string secondHead = Added(EKind::SceneEvent, closeUp, second);
+            const std::string thirdHead = Added(EKind::SceneEvent, closeUp, third);
+            std::string tree;
+            if (m_In.Chance(50))
+                tree = Sleep(line);
+            std::string command;
+            tree += Command(closeUp, command);
+            line += " " + command;
+            scripts[static_cast<size_t>(closeUp)] +=
+                "<scene_event_block " + firstHead + " event=\"close\"></scene_event_block>" +
+                "<scene_event_block " + secondHead + " event=\"close\">" + Inputs("unblock_inputs", {first}) +
+                "</scene_event_block>" + "<scene_event_block " + thirdHead + " event=\"close\">" +
+                Inputs("unblock_inputs", {second}) + "<commands><sequence>" + tree +
+                "</sequence></commands></scene_event_block>";
+            const std::string doorHead = Added(EKind::Scene, main, door);
+            const std::string object = UsedArea(main);
+            scripts[static_cast<size_t>(main)] += "<scene_block " + doorHead + " object=\"" + object +
+                                                  "\" scene=\"" + SceneAt(closeUp).name + "\"></scene_block>";
+            description += line + " " + first + ", " + second + ", " + third + "; door " + door + " on " +
+                           SceneAt(main).name + "/" + object + "\n";
+        }
+    }
+
     CPlayChoices& m_In;
+    bool m_Shapes = false;
     std::vector<SPlayScene>* m_Scenes = nullptr;
     std::vector<EKind> m_Kinds;
     std::vector<s32> m_SceneOf;
@@ -1233,6 +1330,8 @@ struct SPlaySettings
     // Parts of the state left out of the comparison ("autosave", "scenes", ...): only to look past
     // a known difference for the next one while hunting; every part is compared unless set.
     std::set<std::string> skip;
+    // Quests with the added shapes (see CPlayContentMaker).
+    bool shapes = false;
 };
 
 class CPlay
@@ -1538,7 +1637,7 @@ inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& se
                             const u8* bytes = nullptr, size_t size = 0)
 {
     CPlayChoices in(seed, bytes, size);
-    CPlayContentMaker maker(in);
+    CPlayContentMaker maker(in, settings.shapes);
     const SPlayContent content = maker.Make();
     CPlay play(world, content);
     SPlayResult result = play.Run(in, settings);
