@@ -14,23 +14,25 @@ if command -v clang++ >/dev/null; then
   # Only what the fuzz programs link is built here, in unity units, to keep the second
   # compiler's pass short.
   BUILD_TARGET=fuzzers scripts/build-dir build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON -DGAME_WERROR=ON
   # The script must fail on every kind of finding before its passing run means anything.
   scripts/check-run-fuzzers
   scripts/run-fuzzers build/fuzz "${FUZZ_SECONDS:-180}"
 fi
 
-# Unity builds (each folder compiled in a few large units) halve the sanitizer builds' time.
-scripts/build-dir build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DCMAKE_UNITY_BUILD=ON -DGAME_WERROR=ON
+# Unity builds (each folder compiled in a few large units) halve the sanitizer builds' time;
+# line tables (-g1) are all a sanitizer's stack needs, and the tests' own code is built at -Og.
+scripts/build-dir build/asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DGAME_TEST_CXX_FLAGS=-Og -DCMAKE_UNITY_BUILD=ON -DGAME_WERROR=ON
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 # Every core test once more under ThreadSanitizer (the log, name pool, pack prefetch, frame
 # limiter and thread pool start threads), and the video players whose decode-ahead tasks run on
 # the pool; only the core and graphics test programs are built there.
 BUILD_TARGET=core_tests scripts/build-dir build/tsan -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON \
-  -DGAME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_UNITY_BUILD=ON -DGAME_WERROR=ON
+  -DGAME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DGAME_TEST_CXX_FLAGS=-Og -DCMAKE_UNITY_BUILD=ON \
+  -DGAME_WERROR=ON
 BUILD_TARGET=graphics_tests scripts/build-dir build/tsan
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -L '^core_tests$'

@@ -42,6 +42,10 @@ function(game_test_folder name folder)
   target_compile_definitions(${name} PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   game_no_string_restrict_reports(${name})
+  if(GAME_TEST_CXX_FLAGS)
+    separate_arguments(test_flags UNIX_COMMAND "${GAME_TEST_CXX_FLAGS}")
+    target_compile_options(${name} PRIVATE ${test_flags})
+  endif()
   # The listing's limit only guards against a hang: a sanitizer build on a busy machine is slow.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES LABELS ${name})
   # The discovery hands each item of a property's list on as a property of its own, so a list
