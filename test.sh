@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs
-# every test, then runs the fuzz targets for a short while.
+# Installs what is missing, builds and starts the release game as ./run.sh does, fuzzes for a
+# short while, then builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps --test
+
+# First what a player builds and starts: the release game built as ./run.sh builds it (every
+# file with its own includes) with the benchmarks, then started through ./run.sh.
+scripts/check-release-game
 
 # The tests get SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null from their registration, as
 # when ctest is run by hand.

@@ -336,6 +336,11 @@ void CMainMenuWindow::Update()
     }
     if (m_Countdown <= kButtonFadeEndMs)
         lv::gui::CBaseWindow::Update();
+    // Once per menu: the moment its buttons take clicks, past the logo splash and the intro.
+    if (!m_ShownLogged && !m_Branch && m_Countdown <= kButtonFadeEndMs) {
+        m_ShownLogged = true;
+        lv::core::CLog::Instance().Print("game", 1, "main menu shown");
+    }
 }
 
 void CMainMenuWindow::Draw(lv::graphics::CRenderer& renderer)

@@ -118,6 +118,8 @@ private:
     std::unique_ptr<CClip> m_ButtonsClip;
     s32 m_Countdown = 0;
     s32 m_VideoAlpha = 255;
+    // "main menu shown" is logged once.
+    bool m_ShownLogged = false;
     bool m_IntroRunning = false;
     bool m_Starting = false;
     bool m_ProfilesExisted;

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/MappedFile.h"
 #include "core/PathUtils.h"
+#include "core/TimeSystem.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/play/BackgroundSounds.h"

@@ -39,15 +39,29 @@ protected:
 
 } // namespace
 
-// GAME_PLAY_SEEDS and GAME_PLAY_FIRST_SEED run other seeds by hand. GAME_PLAY_SURVEY=1 plays every
-// seed whatever it finds and counts the kinds of difference (the parts of the state that differed
-// first), naming the first seed of each; GAME_PLAY_SKIP="autosave scenes" leaves parts out of the
-// comparison, to look past a known difference while hunting the next. The quests carry the added
-// shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the fixed rows below do).
-TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
+// The seeds are played in parts, each a test of its own, so that CTest runs them side by side and
+// no single test decides how long the suite takes.
+constexpr u64 kSeedParts = 6;
+
+class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParamInterface<u64>
 {
-    const u64 first = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
-    const u64 count = PlayEnvNumber("GAME_PLAY_SEEDS", 600);
+};
+
+// GAME_PLAY_SEEDS and GAME_PLAY_FIRST_SEED run other seeds by hand (over all the parts together).
+// GAME_PLAY_SURVEY=1 plays every seed whatever it finds and counts the kinds of difference (the
+// parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
+// scenes" leaves parts out of the comparison, to look past a known difference while hunting the
+// next. The quests carry the added shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the
+// fixed rows below do).
+TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
+{
+    const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
+    const u64 allCount = PlayEnvNumber("GAME_PLAY_SEEDS", 600);
+    const u64 part = GetParam();
+    const u64 first = allFirst + allCount * part / kSeedParts;
+    const u64 count = allFirst + allCount * (part + 1) / kSeedParts - first;
+    if (count == 0)
+        GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
     size_t played = 0, frames = 0, images = 0, continued = 0, notContinued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
@@ -97,6 +111,8 @@ TEST_F(GamePlayContinue, EveryImageContinuesAsTheGamePlayedOn)
     EXPECT_GT(images, played * 3);
     EXPECT_GT(compared, continued * 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, GamePlayContinueSeeds, testing::Range<u64>(0, kSeedParts));
 
 // Seeds of the first range that found faults of the continue, each with what its first differing
 // frame showed when it was found (the autosave countdown differs as well wherever the image was
