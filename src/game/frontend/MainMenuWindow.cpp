@@ -11,6 +11,7 @@
 #include "game/frontend/CreditsWindow.h"
 #include "game/frontend/DifficultyWindow.h"
 #include "game/frontend/ExtrasWindow.h"
+#include "game/frontend/GameStart.h"
 #include "game/frontend/GenericDialog.h"
 #include "game/frontend/OptionsWindow.h"
 #include "game/frontend/ProfileManager.h"
@@ -43,8 +44,6 @@ constexpr s32 kMenuMusicFadeMs = 1500;
 constexpr s32 kStopAllFadeMs = 500;
 constexpr s32 kAfterStoryMessage = 1906;
 constexpr s32 kQuitQuestion = 19;
-constexpr s32 kRestoreFailureMessage = 1182;
-constexpr s32 kOtherVersionMessage = 1183;
 constexpr u32 kHiddenDisabled = lv::gui::CBaseWidget::Hidden | lv::gui::CBaseWidget::Disabled;
 const char kIntroVideo[] = "video/main_menu.webm";
 const char kIntroMusic[] = "main_menu_music";
@@ -403,41 +402,12 @@ bool CMainMenuWindow::StartGame(bool otherPart, bool thirdPart, bool unused)
     if (CProfileManager* profiles = CProfileManager::Instance())
         profiles->SaveProfile(profiles->GetCurrentProfile());
     CGameWindow::GetAudio().StopAll(kStopAllFadeMs);
-    const CGameWindow::Ptr window(new CGameWindow());
-    lv::core::CApplication* application = lv::core::CApplication::Instance();
-    if (window->StartGame(otherPart, thirdPart, unused, false)) {
-        m_Starting = true;
-        if (application)
-            application->SetRootWidget(window);
-        return true;
-    }
-    // The player's saved game cannot be restored (damaged, or saved by another version of the
-    // game): a new game once the player has read why.
-    const lv::core::CStringTable& strings = lv::core::CStringTable::Instance();
-    const WChar* format = window->IsSaveRefused() ? strings.GetString(kOtherVersionMessage)
-                                                  : strings.GetString(kRestoreFailureMessage);
-    const CProfile* profile = CurrentProfile();
-    const WString text = InsertName(format ? WStringView(format) : WStringView(),
-                                    profile ? WStringView(profile->GetName().GetText()) : WStringView());
-    m_PendingGame = window;
-    CGenericDialog::Ptr dialog = CGenericDialog::Create(CGenericDialog::ModeOk);
-    dialog->SetMessageText(text)->SetOkHandler(&CMainMenuWindow::OnRestoreFailureOk)->SetUserData(this);
-    ShowModal(dialog);
-    return false;
+    return m_GameStart.Start(otherPart, thirdPart, unused);
 }
 
-void CMainMenuWindow::OnRestoreFailureOk(CGenericDialog*, void* user)
+void CMainMenuWindow::OnGameStarting(lv::gui::CBaseWindow& menu)
 {
-    auto* menu = static_cast<CMainMenuWindow*>(user);
-    if (!menu || !menu->m_PendingGame)
-        return;
-    // The menu may go with the old root: keep both until the switch is done.
-    const Ptr self(menu);
-    const CGameWindow::Ptr window = std::move(menu->m_PendingGame);
-    menu->m_Starting = true;
-    window->StartNewGame();
-    if (lv::core::CApplication* application = lv::core::CApplication::Instance())
-        application->SetRootWidget(window);
+    static_cast<CMainMenuWindow&>(menu).m_Starting = true;
 }
 
 bool CMainMenuWindow::OpenGuide(const std::string& value)

@@ -7,6 +7,7 @@
 // menu unmounts the story streams' packs; play mounts those of the player's stream.
 #include "game/frontend/Branch.h"
 #include "game/frontend/CrossPromotion.h"
+#include "game/frontend/GameStart.h"
 #include "gui/BaseWindow.h"
 
 #include <memory>
@@ -23,8 +24,6 @@ class CLabelWidget;
 }
 
 namespace game {
-
-class CGameWindow;
 
 // Unmounts every story stream's pack that is mounted: "game<j>v<i>.pack" for i 1..3 and j 1..4,
 // then "game3v4.pack" and "game5.pack".
@@ -98,7 +97,7 @@ public:
     const CClip* GetButtonsClip() const { return m_ButtonsClip.get(); }
 
 private:
-    static void OnRestoreFailureOk(class CGenericDialog* dialog, void* menu);
+    static void OnGameStarting(lv::gui::CBaseWindow& menu);
     void StartMenuMusic();
     void StartIntro();
     void UpdateIntro();
@@ -126,8 +125,7 @@ private:
     bool m_Intro;
     bool m_OpenExtras;
     bool m_ExtrasArgument;
-    // The game window that waits for the restore failure's OK.
-    boost::intrusive_ptr<CGameWindow> m_PendingGame;
+    CGameStart m_GameStart{*this, &CMainMenuWindow::OnGameStarting};
 };
 
 } // namespace game

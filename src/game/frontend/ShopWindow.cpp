@@ -1,7 +1,6 @@
 #include "game/frontend/ShopWindow.h"
 
 #include "anim/Clip.h"
-#include "app/Application.h"
 #include "core/Color.h"
 #include "core/FileSystem.h"
 #include "core/FloatRect.h"
@@ -266,7 +265,9 @@ s32 CShopWindow::HitItem(const CPoint2i& point) const
 
 bool CShopWindow::OnMouseMove(const CPoint2i& point, s32 keyFlags, u8 pass)
 {
-    const s32 item = HitItem(point);
+    // A message over the window (a saved game the extras game cannot continue) takes the mouse:
+    // nothing of the page under it is hovered, so nothing of it takes a press.
+    const s32 item = GetModalWindow() ? -1 : HitItem(point);
     if (item >= 0 && (!m_Hover || item != m_Hovered))
         CGameWindow::GetAudio().Play(kShopOverSound);
     m_Hovered = item;
@@ -299,14 +300,8 @@ void CShopWindow::PressMainArea(s32 area)
         lv::core::CFileSystem& files = lv::core::CFileSystem::Instance();
         if (!files.IsPackMounted(kShopExtrasPack))
             files.MountPack(kShopExtrasPack);
-        const CGameWindow::Ptr window(new CGameWindow());
-        // A save of another build gives way to a new game here, as before; only the main menu
-        // tells the player why.
-        if (!window->StartGame(true, true, false, false) && window->IsSaveRefused())
-            window->StartNewGame();
-        if (lv::core::CApplication* application = lv::core::CApplication::Instance())
-            application->SetRootWidget(window);
-        CGameWindow::SetInstance(window.get());
+        // A saved game it cannot continue is told over this window, as the main menu tells it.
+        m_GameStart.Start(true, true, false);
         return;
     }
     if (area == kMusicPage) {

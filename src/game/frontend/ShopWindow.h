@@ -3,8 +3,10 @@
 // areas (wallpapers, music, sketches, cups and the extras game) and a page for each of the first
 // four. The wallpaper page offers its pictures as the desktop wallpaper, the music page plays
 // the game's five tracks, the sketch page turns through nine sketches, the cup page shows eight
-// awards with the player's progress; the fifth area starts the extras game itself.
+// awards with the player's progress; the fifth area starts the extras game itself, continuing its
+// saved game (one it cannot continue is told over the window first, as the main menu tells it).
 #include "core/IntRect.h"
+#include "game/frontend/GameStart.h"
 #include "gui/Window.h"
 
 #include <array>
@@ -121,6 +123,8 @@ private:
     const lv::graphics::CImageHandle* m_StandartFrame = nullptr;
     const lv::graphics::CFont* m_Font16 = nullptr;
     const lv::graphics::CFont* m_Font20 = nullptr;
+
+    CGameStart m_GameStart{*this, nullptr};
 };
 
 } // namespace game

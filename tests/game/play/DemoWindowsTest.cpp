@@ -1239,6 +1239,140 @@ TEST_F(DemoWindows, AnotherVersionsSaveIsToldBeforeTheNewGameStartsAndTheAwardsS
     }
 }
 
+// Mended: the shop's extras game went on past another build's save without a word, and a damaged
+// save with no backup that loads left a game window that never started as the whole screen.
+// Every road into a game that continues the player's saved game, taken by clicking, now treats a
+// save it cannot continue as the main menu does: the player reads why, and OK starts a new game.
+// The extras window's game never continues a saved game: it starts at once, whatever the files.
+TEST_F(DemoWindows, EveryRoadIntoAGameTellsASaveItCannotContinueAndOkStartsANewGame)
+{
+    // A saved game as the game writes it, then damaged (a changed byte its checksum catches) or
+    // another build's (a scene an update renamed, the checksum whole).
+    ASSERT_NO_FATAL_FAILURE(StartHall());
+    m_Window->WriteFreshSaveFile();
+    ASSERT_TRUE(game::CSaveFileWriter::Instance().Wait());
+    const std::string storySave = WideToUtf8(m_Window->GetSaveFilePath());
+    std::string whole;
+    {
+        std::ifstream in(storySave, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t header = static_cast<size_t>(game::CGameWindow::kSaveHeaderSize);
+    ASSERT_GT(whole.size(), header + 4);
+    std::string damaged = whole;
+    damaged[header] = static_cast<char>(damaged[header] ^ 0x5A);
+    const std::string refused = SavedInARenamedScene(whole, "old_room");
+    ASSERT_FALSE(HasFatalFailure());
+
+    game::CProfileManager* store = game::CProfileManager::Instance();
+    game::SProfileValues* values = store->GetCurrentValues();
+    ASSERT_NE(values, nullptr);
+    const WString name(store->GetCurrentProfile()->GetName().GetText());
+    enum class ERoad
+    {
+        Play,
+        Difficulty,
+        Shop,
+        Extras
+    };
+    struct SRoad
+    {
+        const char* Name;
+        ERoad Road;
+        // The letter the game mode adds to the saved game's name.
+        const char* Letter;
+        const char* Quest;
+        bool Continues;
+    };
+    const SRoad roads[] = {{"the main menu's play", ERoad::Play, "", "demo", true},
+                           {"the difficulty window's OK", ERoad::Difficulty, "", "demo", true},
+                           {"the shop's extras game", ERoad::Shop, "c", "demo_extras", true},
+                           {"the extras window's game", ERoad::Extras, "c", "demo_extras", false}};
+    struct SSave
+    {
+        const char* Name;
+        const std::string& Bytes;
+        WString Message;
+        // A damaged save takes the awards with it; another build's was whole.
+        bool AwardsKept;
+    };
+    const SSave saves[] = {
+        {"damaged", damaged, u"Can't load " + name + u"'s game. A new game starts.", false},
+        {"another build's", refused, name + u"'s game was saved by another version of the game. A new game starts.",
+         true}};
+    lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+    // One road with one save; a fatal failure ends the row, not the table.
+    const auto take = [&](const SRoad& road, const SSave& save) {
+        // No backup that loads: a damaged one beside the save. A write of the game before
+        // lands first.
+        ASSERT_TRUE(game::CSaveFileWriter::Instance().Wait());
+        const std::string path = storySave + road.Letter;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << save.Bytes;
+        std::ofstream(path + ".bp", std::ios::binary | std::ios::trunc) << damaged;
+        values->Difficulty = road.Road == ERoad::Difficulty ? 0 : 1;
+        for (u16& award : values->Achievements)
+            award = 77;
+
+        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        m_Window.reset();
+        dispatcher.Update();
+        switch (road.Road) {
+        case ERoad::Play: ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindChild(CFixedString("play_button"), true))); break;
+        case ERoad::Difficulty: {
+            ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindChild(CFixedString("play_button"), true)));
+            const CBaseWindow::Ptr difficulty = menu->GetModalWindow();
+            ASSERT_TRUE(difficulty);
+            ASSERT_NO_FATAL_FAILURE(ClickOn(difficulty->FindChild(CFixedString("ok"), true)));
+            break;
+        }
+        case ERoad::Shop: {
+            // Nothing of the game opens the shop: it is shown over the menu, as the extras are.
+            const game::CShopWindow::Ptr shop(new game::CShopWindow());
+            menu->ShowModal(shop);
+            dispatcher.Update();
+            // The middle of the extras game's area.
+            const CVector2 at = shop->GetPosition(true) + CVector2(867 + 338 / 2, 578 + 270 / 2);
+            Click(static_cast<s32>(at.X), static_cast<s32>(at.Y));
+            break;
+        }
+        case ERoad::Extras:
+            ASSERT_NO_FATAL_FAILURE(ClickOn(menu->FindChild(CFixedString("extras_button"), true)));
+            ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(menu->GetModalWindow().get()), nullptr);
+            Click(497, 260);
+            break;
+        }
+        if (road.Continues) {
+            EXPECT_EQ(m_Application->GetRootWidget().get(), menu.get())
+                << "the game started before the player was told";
+            const CBaseWindow::Ptr shown = m_Application->GetTopWindow();
+            auto* message = dynamic_cast<game::CGenericDialog*>(shown.get());
+            ASSERT_NE(message, nullptr) << "nothing was said";
+            ASSERT_NE(message->GetMessageLabel(), nullptr);
+            EXPECT_EQ(WString(message->GetMessageLabel()->GetText()), save.Message);
+            ASSERT_NO_FATAL_FAILURE(ClickOn(message->FindChild(CFixedString("ok_button"), true)));
+            dispatcher.Update();
+        }
+        m_Window = dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
+        ASSERT_NE(m_Window, nullptr) << "no game";
+        EXPECT_EQ(game::CGameWindow::GetInstance(), m_Window.get());
+        EXPECT_TRUE(m_Window->IsStarted());
+        const qe::CQuest* quest = m_Window->GetQuest();
+        ASSERT_NE(quest, nullptr) << "a game window that never started";
+        EXPECT_STREQ(quest->GetName().GetText(), road.Quest);
+        const qe::CScene* scene = m_Window->GetSceneStack().GetMainView()->GetScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene, quest->GetStartScene()) << "not a new game";
+        for (const u16 award : values->Achievements)
+            EXPECT_EQ(award, road.Continues && !save.AwardsKept ? 0 : 77);
+    };
+    for (const SRoad& road : roads)
+        for (const SSave& save : saves) {
+            SCOPED_TRACE(std::string(road.Name) + ", " + save.Name);
+            take(road, save);
+        }
+}
+
 // Starting a game stores the chosen difficulty in the player's own file and writes nothing
 // else: with ten players, rewriting every file and settings.xml, each a durable write, made the
 // click that starts the game wait for the disk once per player. Every file is dated back after
