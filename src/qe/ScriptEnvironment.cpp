@@ -165,6 +165,18 @@ bool CScriptEnvironment::MakeSavedMinigame(u64 blockGuid)
     return false;
 }
 
+CScene* CScriptEnvironment::FindSolvedMinigameScene(u64 blockGuid) const
+{
+    for (const auto& set : m_Sets)
+        for (u32 i = 0; i < set->GetCount(EBlockKind::Minigame); ++i) {
+            const auto* block =
+                static_cast<const CMinigameBlock*>(set->GetBlock(set->GetFirstIndex(EBlockKind::Minigame) + i));
+            if (block->GetGuid() == blockGuid)
+                return block->IsDone() ? block->GetScene() : nullptr;
+        }
+    return nullptr;
+}
+
 CBlockBase* CScriptEnvironment::BlockAt(u32 index) const
 {
     for (const auto& set : m_Sets) {

@@ -131,6 +131,9 @@ public:
     // started and then blocked, or one of a game saved before its first refresh): made by its
     // block now, for the minigame host to load its state into. False when no such block may.
     bool MakeSavedMinigame(u64 blockGuid);
+    // The scene of the minigame block of that guid once its minigame is solved and gone; null for
+    // any other guid.
+    CScene* FindSolvedMinigameScene(u64 blockGuid) const;
 
 private:
     void LinkBlocks(const std::vector<CBlockBase*>& all);

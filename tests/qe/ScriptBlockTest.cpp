@@ -355,12 +355,18 @@ TEST_F(ScriptBlockTest, MinigameBlockLifeCycle)
     quest.Env().RefreshAll();
     EXPECT_EQ(g_Minigames.size(), 1u);
 
+    // Its scene is a solved puzzle's only once the block is done.
+    EXPECT_EQ(quest.Env().FindSolvedMinigameScene(1), nullptr);
     game->Complete();
     EXPECT_FALSE(game->IsFinished());
     EXPECT_TRUE(quest.Quest().IsScriptPaused());
+    EXPECT_EQ(quest.Env().FindSolvedMinigameScene(1), nullptr);
     quest.Quest().UpdateScripts();
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(block->IsDone());
+    EXPECT_EQ(quest.Env().FindSolvedMinigameScene(1), quest.Set(0).GetScene());
+    EXPECT_EQ(quest.Env().FindSolvedMinigameScene(2), nullptr) << "not a minigame block";
+    EXPECT_EQ(quest.Env().FindSolvedMinigameScene(99), nullptr);
     EXPECT_EQ(block->GetMinigame(), nullptr);
     EXPECT_EQ(quest.Env().GetPauseCount(), 0);
     EXPECT_EQ(g_BlockRuns, std::vector<std::string>{"after"});

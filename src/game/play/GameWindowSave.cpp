@@ -562,7 +562,10 @@ s32 CGameWindow::LoadSaveFile(const WString& path)
     const auto makeSaved = [loadedScripts](u64 blockGuid) {
         return loadedScripts && loadedScripts->MakeSavedMinigame(blockGuid);
     };
-    if (!m_MinigameHost->Load(reader, makeSaved) || reader.HasError())
+    const auto solvedScene = [loadedScripts](u64 blockGuid) {
+        return loadedScripts ? loadedScripts->FindSolvedMinigameScene(blockGuid) : nullptr;
+    };
+    if (!m_MinigameHost->Load(reader, makeSaved, solvedScene) || reader.HasError())
         return fail("the minigame host section");
     if (!m_BackgroundSounds->LoadState(reader) || reader.HasError())
         return fail("the ambient sounds section");

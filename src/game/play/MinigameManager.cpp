@@ -2,10 +2,13 @@
 
 #include "core/Log.h"
 #include "game/play/Minigame.h"
+#include "game/play/MinisceneView.h"
+#include "game/play/SceneLook.h"
 #include "game/play/SceneStack.h"
 #include "qe/BinaryReader.h"
 #include "qe/BinaryWriter.h"
 #include "qe/MinigameFactory.h"
+#include "qe/Scene.h"
 #include "qe/SceneView.h"
 
 #include <algorithm>
@@ -34,6 +37,7 @@ CMinigameManager::~CMinigameManager()
 void CMinigameManager::Clear()
 {
     DeleteAll();
+    m_Solved.clear();
 }
 
 void CMinigameManager::DeleteAll()
@@ -244,6 +248,9 @@ void CMinigameManager::RemoveFinished()
         if (active != m_Active.end())
             m_Active.erase(active);
         m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(index));
+        // Its board stands on screen while the answer plays, the minigame gone.
+        if (qe::CScene* scene = minigame->GetScene(); scene && IsShown(scene))
+            NoteSolved(minigame->GetBlockGuid(), scene);
         Dispose(minigame);
     }
 }
@@ -259,6 +266,38 @@ s32 CMinigameManager::FindLive(const CMinigame* minigame) const
 bool CMinigameManager::IsActive(const CMinigame* minigame) const
 {
     return std::find(m_Active.begin(), m_Active.end(), minigame) != m_Active.end();
+}
+
+bool CMinigameManager::IsShown(const qe::CScene* scene) const
+{
+    if (!m_SceneStack || !scene)
+        return false;
+    const qe::CSceneView* main = m_SceneStack->GetMainView();
+    if (main && main->GetScene() == scene)
+        return true;
+    for (s32 i = 0; i < m_SceneStack->GetMinisceneCount(); ++i) {
+        const qe::CSceneView* view = m_SceneStack->GetMinisceneView(i);
+        if (view && view->GetScene() == scene)
+            return true;
+    }
+    return false;
+}
+
+bool CMinigameManager::HasLiveMinigameInScene(const qe::CScene* scene) const
+{
+    return std::any_of(m_Live.begin(), m_Live.end(),
+                       [scene](const SEntry& entry) { return entry.minigame->GetScene() == scene; });
+}
+
+void CMinigameManager::NoteSolved(u64 blockGuid, qe::CScene* scene)
+{
+    // One board per scene, whichever of its puzzles was solved last.
+    for (SSolved& solved : m_Solved)
+        if (solved.scene == scene) {
+            solved.blockGuid = blockGuid;
+            return;
+        }
+    m_Solved.push_back(SSolved{blockGuid, scene});
 }
 
 bool CMinigameManager::HasActiveMinigameInScene(const qe::CScene* scene) const
@@ -279,16 +318,43 @@ bool CMinigameManager::HasMinisceneMinigame(const qe::CScene* scene) const
 
 void CMinigameManager::Save(qe::CBinaryWriter& writer)
 {
-    writer.WriteInt32(GetLiveCount());
+    const s32 start = writer.GetLength();
+    u8* countAt = writer.Claim(4);
+    s32 count = 0;
     for (const SEntry& entry : m_Live)
     {
         writer.WriteInt64(static_cast<s64>(entry.minigame->GetBlockGuid()));
         entry.minigame->SaveState(writer);
+        ++count;
     }
+    // A solved puzzle still on screen comes back with the board it was solved with: its scene's
+    // look is not in the scene's saved state. A scene a live minigame lays out is that
+    // minigame's to lay out at the load.
+    for (const SSolved& solved : m_Solved)
+    {
+        if (!IsShown(solved.scene) || HasLiveMinigameInScene(solved.scene))
+            continue;
+        const s32 size = 8 + CSceneLook::GetSize(*solved.scene);
+        if (count >= static_cast<s32>(kMaxLive) || writer.GetLength() - start + size > kSaveSize)
+        {
+            lv::core::CLog::Instance().Print(kHostChannel, 2,
+                                             "minigame host: no room for the solved board of '%s'; it is not kept",
+                                             solved.scene->GetName().GetText());
+            continue;
+        }
+        writer.WriteInt64(static_cast<s64>(solved.blockGuid));
+        CSceneLook::Save(*solved.scene, writer);
+        ++count;
+    }
+    if (countAt)
+        qe::CBinaryWriter::Store32(countAt, static_cast<u32>(count));
 }
 
-bool CMinigameManager::Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved)
+bool CMinigameManager::Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved,
+                            const std::function<qe::CScene*(u64 blockGuid)>& solvedScene)
 {
+    // The boards kept are the loaded game's.
+    m_Solved.clear();
     const s32 count = reader.ReadInt32();
     if (reader.HasError() || count < GetLiveCount() || count > static_cast<s32>(kMaxLive))
         return false;
@@ -314,6 +380,17 @@ bool CMinigameManager::Load(qe::CBinaryReader& reader, const std::function<bool(
         // One the saved game had and its blocks did not make again at the load.
         if (found == m_Live.end() && makeSaved && makeSaved(guid))
             found = find();
+        // A solved puzzle's board, its minigame gone.
+        qe::CScene* solved = found == m_Live.end() && solvedScene ? solvedScene(guid) : nullptr;
+        if (solved) {
+            const bool known = std::any_of(m_Solved.begin(), m_Solved.end(),
+                                           [solved](const SSolved& entry) { return entry.scene == solved; });
+            if (known || HasLiveMinigameInScene(solved) || !CSceneLook::Load(*solved, reader) ||
+                reader.HasError())
+                return false;
+            NoteSolved(guid, solved);
+            continue;
+        }
         if (found == m_Live.end()) {
             lv::core::CLog::Instance().Print(kHostChannel, 2, "minigame host: no minigame of block %" PRIu64 " to load", guid);
             return false;

@@ -1,7 +1,9 @@
 #pragma once
 // The minigame host: owns the minigames the quest scripts create, activates those of the scene
 // on top of the scene stack, feeds them the frame's update, draw and mouse input, deletes them
-// once their block is done and keeps their state in the saved game.
+// once their block is done and keeps their state in the saved game. A puzzle solved on screen
+// leaves its board standing while its answer plays: the saved game keeps that board's look
+// as long as its scene is shown.
 #include "core/Point2i.h"
 #include "core/Types.h"
 
@@ -66,11 +68,18 @@ public:
     s32 GetRefusedCount() const { return static_cast<s32>(m_Refused.size()); }
 
     s32 GetSaveSize() const { return kSaveSize; }
+    // The live count, then each live minigame's block guid and state; then, counted with them, the
+    // solved puzzles whose scene is shown and lays out no live minigame: each one's block guid and
+    // its scene's look, as long as they fit the section.
     void Save(qe::CBinaryWriter& writer);
-    // Fails when a stored guid matches no live minigame that `makeSaved` cannot make either (its
-    // state's length is unknown, so nothing after it could be read), a live minigame has no
-    // stored state, or a minigame's own state fails.
-    bool Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved = {});
+    // Fails when a stored guid matches no live minigame that `makeSaved` cannot make either, and
+    // `solvedScene` names no solved puzzle's scene for it (its state's length is unknown, so
+    // nothing after it could be read), a live minigame has no stored state, or a minigame's own
+    // state or a solved puzzle's look fails.
+    bool Load(qe::CBinaryReader& reader, const std::function<bool(u64 blockGuid)>& makeSaved = {},
+              const std::function<qe::CScene*(u64 blockGuid)>& solvedScene = {});
+    // The solved puzzles whose board the saved game keeps while their scene shows.
+    s32 GetSolvedCount() const { return static_cast<s32>(m_Solved.size()); }
 
 private:
     enum class EMouse
@@ -84,9 +93,19 @@ private:
         CMinigame* minigame;
         u64 serial;
     };
+    // A puzzle solved while its scene showed.
+    struct SSolved
+    {
+        u64 blockGuid;
+        qe::CScene* scene;
+    };
     bool DispatchMouse(EMouse kind, const CPoint2i& point);
     s32 FindLive(const CMinigame* minigame) const;
     bool IsActive(const CMinigame* minigame) const;
+    // On the scene stack, under a close-up or not.
+    bool IsShown(const qe::CScene* scene) const;
+    bool HasLiveMinigameInScene(const qe::CScene* scene) const;
+    void NoteSolved(u64 blockGuid, qe::CScene* scene);
     // The active minigames as a walk starts: a fixed array, so that a frame allocates nothing.
     struct SActiveSnapshot
     {
@@ -111,6 +130,7 @@ private:
     std::vector<qe::CMinigameBase*> m_Refused;
     // Deleted while a walk over the lists runs: deleted when it ends.
     std::vector<qe::CMinigameBase*> m_Parked;
+    std::vector<SSolved> m_Solved;
     s32 m_WalkDepth = 0;
     u64 m_LastSerial = 0;
     u64 m_ShownSerial = 0;

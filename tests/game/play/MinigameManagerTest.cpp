@@ -1,7 +1,10 @@
 #include "MinigameTestSupport.h"
 
+#include "game/play/SceneLook.h"
 #include "graphics/LogCapture.h"
 #include "qe/ByteBuffer.h"
+#include "qe/Scene.h"
+#include "qe/SceneObject.h"
 
 using namespace minigametest;
 
@@ -259,4 +262,188 @@ TEST_F(MinigameHost, DuringTheFirstTutorialStepsClicksStillReachTheMinigames)
         EXPECT_EQ(g_Events, (Tags{"down:a"}));
     }
     g_OnDown = nullptr;
+}
+
+namespace {
+
+// The fixture quest with a knob in the close-up, which a puzzle there lays out; `closeupObjects`
+// are further pictures of the close-up.
+std::string BoardQuestXml(const std::string& hall, const std::string& closeup, const std::string& room2 = "",
+                          const std::string& closeupObjects = "")
+{
+    return R"(<?xml version="1.0"?><quest_data><Structure><quest id="q0">
+<scene id="hall" guid="11" flags="1" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="room2" guid="12" size="1366 768" work_area="0 0 1366 768"/>
+<scene id="closeup" guid="13" flags="2" size="600 400" work_area="0 0 600 400"/>
+</quest></Structure>
+<scene_content guid="11"><objects>
+<image id="lamp" guid="b2" image_id="lamp" offset="500 300" size="10 10"/>
+</objects><scripts>)" +
+           hall + R"(</scripts></scene_content>
+<scene_content guid="12"><objects/><scripts>)" +
+           room2 + R"(</scripts></scene_content>
+<scene_content guid="13"><objects><image id="knob" guid="k1" image_id="lamp" offset="300 200" size="10 10"/>)" +
+           closeupObjects + "</objects><scripts>" + closeup + "</scripts></scene_content></quest_data>";
+}
+
+class MinigameHostBoard : public MinigameFixture
+{
+protected:
+    void OpenCloseup()
+    {
+        ASSERT_TRUE(Window->OpenScene("closeup", false, false));
+        Frames(2, 16);
+        ASSERT_EQ(Window->GetSceneStack().GetTopView()->GetScene(), Scene("closeup"));
+    }
+    CProbeMinigame* Tagged(const std::string& tag)
+    {
+        for (s32 i = 0; i < Host().GetLiveCount(); ++i)
+            if (Live(i)->Tag == tag)
+                return Live(i);
+        return nullptr;
+    }
+    // The probe of that tag solved, and the frame in which its block is done.
+    u64 Solve(const std::string& tag)
+    {
+        CProbeMinigame* probe = Tagged(tag);
+        EXPECT_NE(probe, nullptr) << tag;
+        if (!probe)
+            return 0;
+        const u64 guid = probe->GetBlockGuid();
+        probe->Complete();
+        Frame(16);
+        EXPECT_EQ(Tagged(tag), nullptr) << tag << " is still live";
+        return guid;
+    }
+    qe::CSceneObject* Knob() { return Scene("closeup")->FindObject("knob"); }
+    static s32 CountOf(const std::vector<u8>& section)
+    {
+        qe::CBinaryReader reader(section.data(), static_cast<s32>(section.size()));
+        return reader.ReadInt32();
+    }
+    bool LoadWithBoards(const std::vector<u8>& bytes, u64 guid, const char* scene)
+    {
+        qe::CBinaryReader reader(bytes.data(), static_cast<s32>(bytes.size()));
+        return Host().Load(reader, {}, [&](u64 blockGuid) { return blockGuid == guid ? Scene(scene) : nullptr; });
+    }
+};
+
+} // namespace
+
+// Solved in its shown close-up, a puzzle leaves its board there: the section keeps the close-up's
+// look after the live minigames, counted with them, for as long as the close-up shows; loaded, the
+// board stands again, and its puzzle is known solved for the next save. A section holding the board
+// twice, or read without knowing the puzzle solved, is refused.
+TEST_F(MinigameHostBoard, APuzzleSolvedOnScreenKeepsItsBoardWhileItsSceneShows)
+{
+    StartQuestXml(BoardQuestXml(Probe("d1", "a"), Probe("c1", "m")));
+    ASSERT_NO_FATAL_FAILURE(OpenCloseup());
+    Knob()->SetPosition(CVector2(420.0f, 250.0f));
+    const u64 guid = Solve("m");
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+    const std::vector<u8> saved = SaveHost(Host());
+    EXPECT_EQ(CountOf(saved), 2);
+    EXPECT_EQ(saved.size(), 4u + 12u + 8u + static_cast<size_t>(game::CSceneLook::GetSize(*Scene("closeup"))));
+
+    // The close-up closed: the board is no longer on screen, and no longer saved.
+    Window->GetSceneStack().CloseScene("closeup");
+    Frames(2, 16);
+    EXPECT_EQ(CountOf(SaveHost(Host())), 1);
+
+    // A fresh game of the same quest, its close-up puzzle solved off screen: the section read
+    // brings the board back.
+    StartQuestXml(BoardQuestXml(Probe("d1", "a"), Probe("c1", "m")));
+    ASSERT_NE(Knob()->GetPosition(), CVector2(420.0f, 250.0f));
+    Solve("m");
+    EXPECT_EQ(Host().GetSolvedCount(), 0);
+    ASSERT_TRUE(LoadWithBoards(saved, guid, "closeup"));
+    EXPECT_EQ(Knob()->GetPosition(), CVector2(420.0f, 250.0f));
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+    // The boards kept are the loaded section's: loaded again, it is the same one board.
+    ASSERT_TRUE(LoadWithBoards(saved, guid, "closeup"));
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+
+    // The board twice.
+    std::vector<u8> twice = saved;
+    twice.insert(twice.end(), saved.begin() + 16, saved.end());
+    twice[0] = 3;
+    EXPECT_FALSE(LoadWithBoards(twice, guid, "closeup"));
+    // Read as a build that does not know the puzzle solved reads it: its length is unknown.
+    {
+        CScratchLogCapture log;
+        EXPECT_FALSE(LoadHost(Host(), saved));
+        EXPECT_TRUE(log.Contains("no minigame of block"));
+    }
+    // A board cut short.
+    EXPECT_FALSE(LoadWithBoards(std::vector<u8>(saved.begin(), saved.end() - 3), guid, "closeup"));
+    // A level's end forgets its boards with its puzzles.
+    ASSERT_TRUE(LoadWithBoards(saved, guid, "closeup"));
+    Host().Clear();
+    EXPECT_EQ(Host().GetSolvedCount(), 0);
+
+    // A game whose close-up has a second puzzle, still live: a section with that puzzle's state
+    // and the board of its close-up is refused, the board being that puzzle's to lay out.
+    StartQuestXml(BoardQuestXml(Probe("d1", "a"), Probe("c1", "m") + Probe("c2", "n")));
+    Solve("m");
+    std::vector<u8> underLive = SaveHost(Host());
+    ASSERT_EQ(CountOf(underLive), 2);
+    ASSERT_TRUE(LoadWithBoards(underLive, guid, "closeup"));
+    underLive.insert(underLive.end(), saved.begin() + 16, saved.end());
+    underLive[0] = 3;
+    EXPECT_FALSE(LoadWithBoards(underLive, guid, "closeup"));
+}
+
+// A puzzle solved off screen leaves no board; a scene another live puzzle still lays out is that
+// puzzle's to lay out at the load; two puzzles solved in one scene leave one board.
+TEST_F(MinigameHostBoard, ABoardIsKeptOnlyOfAShownSceneNoLivePuzzleLaysOut)
+{
+    StartQuestXml(BoardQuestXml(Probe("d1", "a"), Probe("c1", "m") + Probe("c2", "n"), Probe("e1", "r")));
+    ASSERT_NO_FATAL_FAILURE(OpenCloseup());
+    Solve("r");
+    EXPECT_EQ(Host().GetSolvedCount(), 0) << "a puzzle solved off screen left a board";
+    Solve("m");
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+    EXPECT_EQ(CountOf(SaveHost(Host())), 2) << "the close-up's other puzzle still lays it out";
+    Solve("n");
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+    EXPECT_EQ(CountOf(SaveHost(Host())), 2) << "one board and the hall's live puzzle";
+}
+
+// The section keeps its room: a board beyond what is left of it, or beyond the host's count of
+// minigames, is not kept (and says so), and the section stays whole.
+TEST_F(MinigameHostBoard, ABoardBeyondTheSectionsRoomIsNotKept)
+{
+    // 300 more pictures in the close-up: a look larger than the whole section.
+    std::string many;
+    for (s32 i = 0; i < 300; ++i)
+        many += "<image id=\"p" + std::to_string(i) + "\" guid=\"pp" + std::to_string(i) +
+                "\" image_id=\"lamp\" offset=\"10 10\" size=\"4 4\"/>";
+    StartQuestXml(BoardQuestXml(Probe("d1", "a"), Probe("c1", "m"), "", many));
+    ASSERT_NO_FATAL_FAILURE(OpenCloseup());
+    ASSERT_GT(game::CSceneLook::GetSize(*Scene("closeup")), game::CMinigameManager::kSaveSize);
+    Solve("m");
+    {
+        CScratchLogCapture log;
+        EXPECT_EQ(CountOf(SaveHost(Host())), 1);
+        EXPECT_TRUE(log.Contains("no room for the solved board of 'closeup'"));
+    }
+
+    // 49 puzzles in the hall, and a fiftieth that the close-up's solve frees: with fifty live,
+    // a board would be one entry past what a host holds.
+    std::string hall;
+    for (s32 i = 0; i < 49; ++i)
+        hall += Probe("d" + std::to_string(100 + i), std::to_string(i));
+    hall += R"(<minigame_block guid="q50" id="mg_q50" minigame="probe"><unblock_inputs><i guid="c1"/></unblock_inputs>)"
+            R"(<arguments><argument key="tag" value="late"/></arguments></minigame_block>)";
+    StartQuestXml(BoardQuestXml(hall, Probe("c1", "m")));
+    ASSERT_NO_FATAL_FAILURE(OpenCloseup());
+    Solve("m");
+    ASSERT_EQ(Host().GetLiveCount(), 50);
+    EXPECT_EQ(Host().GetSolvedCount(), 1);
+    CScratchLogCapture log;
+    const std::vector<u8> saved = SaveHost(Host());
+    EXPECT_EQ(CountOf(saved), 50);
+    EXPECT_EQ(saved.size(), 4u + 50u * 12u);
+    EXPECT_TRUE(log.Contains("no room for the solved board of 'closeup'"));
+    EXPECT_TRUE(LoadHost(Host(), saved));
 }
