@@ -63,7 +63,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     if (count == 0)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
-    size_t played = 0, frames = 0, images = 0, continued = 0, notContinued = 0, compared = 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, chained = 0, notContinued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
@@ -79,6 +79,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         frames += result.frames;
         images += result.images;
         continued += result.continued;
+        chained += result.chained;
         notContinued += result.notContinued;
         compared += result.compared;
         onInput += result.onInput;
@@ -102,9 +103,10 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
                     static_cast<unsigned long long>(entry.second));
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
-        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
-        "frames, %zu not continued (an item on the cursor or a HUD mode, which a load drops)\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared,
+        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued (%zu of them also quit "
+        "at once and continued again) and compared at %zu frames, %zu not continued (an item on the cursor "
+        "or a HUD mode, which a load drops)\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, chained, compared,
         notContinued);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
