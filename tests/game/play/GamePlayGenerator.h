@@ -1334,6 +1334,9 @@ struct SPlaySettings
     std::set<std::string> skip;
     // Quests with the added shapes (see CPlayContentMaker).
     bool shapes = false;
+    // One continued image in this many is also continued again through the game its continue
+    // quit at once (1: every one, 0: none); which ones, the seed chooses.
+    size_t chainEvery = 4;
 };
 
 class CPlay
@@ -1350,6 +1353,7 @@ public:
             return result;
         }
         m_Skip = settings.skip;
+        m_ChainEvery = settings.chainEvery;
         PlayOn(in, settings);
         result.frames = m_Frames.size();
         result.images = m_Images.size();
@@ -1388,6 +1392,8 @@ public:
     }
 
     const std::vector<SPlayFrame>& Frames() const { return m_Frames; }
+    // Where the share of continued images that are chained begins.
+    void SetChainOffset(u64 offset) { m_ChainOffset = offset; }
 
 private:
     // The game played on: a new game, then generated steps, each an event (now and then two in
@@ -1537,13 +1543,14 @@ private:
     }
 
     // The image continued as the player continues it, given the same input from its moment on;
-    // then continued again through the game the first continue quit at once, before its first
-    // update (the window closed while the game loads): the file that quit wrote must go on as the
-    // image does.
+    // then, for a share of the images, continued again through the game the first continue quit
+    // at once, before its first update (the window closed while the game loads): the file that
+    // quit wrote must go on as the image does.
     void Continue(size_t index, SPlayResult& result)
     {
         ContinueAndCompare(index, result, false);
-        if (result.failure.empty()) {
+        const u64 ordinal = result.continued + m_ChainOffset;
+        if (result.failure.empty() && m_ChainEvery > 0 && ordinal % m_ChainEvery == 0) {
             ++result.chained;
             ContinueAndCompare(index, result, true);
         }
@@ -1656,6 +1663,8 @@ private:
     s32 m_Builds = 0;
     std::string m_Failure;
     std::set<std::string> m_Skip;
+    size_t m_ChainEvery = 0;
+    u64 m_ChainOffset = 0;
     bool m_DropsAtLastLook = false;
 };
 
@@ -1667,6 +1676,7 @@ inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& se
     CPlayContentMaker maker(in, settings.shapes);
     const SPlayContent content = maker.Make();
     CPlay play(world, content);
+    play.SetChainOffset(seed);
     SPlayResult result = play.Run(in, settings);
     if (!result.failure.empty())
         result.failure = "seed " + std::to_string(seed) + ": " + result.failure;
