@@ -278,6 +278,7 @@ CScriptEnvironment::ESaveAnswer CScriptEnvironment::RequestSave()
 
 void CScriptEnvironment::EndOwnImage(bool built)
 {
+    m_OwnImage = false;
     if (built)
         m_SaveDeferred = false;
     else
@@ -313,7 +314,13 @@ void CScriptEnvironment::SaveTail(CBinaryWriter& writer)
     // Where in the frame the image stands: inside a tick (and where its pass is), how much of
     // the budget's stretch it has spent, and whose notice is being told.
     writer.WriteInt32(static_cast<s32>(m_PassNext));
-    writer.WriteByte(m_InTick ? 1 : 0);
+    // Inside a tick (1), as is a loaded game whose first tick, which goes on in the tick it
+    // loaded, has not come yet. An image owed (2), asked for past the budget: an image of the
+    // owner's holds what was owed, so only one built outside the frame (a quit before a loaded
+    // game's first update) leaves it owed.
+    const bool inTick = m_InTick || m_ResumeTick;
+    const bool owed = m_SaveDeferred && !m_OwnImage;
+    writer.WriteByte(static_cast<u8>((inTick ? kTailInTick : 0) | (owed ? kTailOwed : 0)));
     writer.WriteByte(static_cast<u8>(std::min(m_FrameImages, 255)));
     // A loaded game saved again before its loaded notices were told keeps whose notice it was.
     s32 firing = m_Firing ? static_cast<s32>(m_Firing->GetIndex()) : -1;
@@ -335,15 +342,15 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
     }
     const s32 refreshed = reader.ReadByte();
     const s32 passNext = reader.ReadInt32();
-    const s32 inTick = reader.ReadByte();
+    const s32 place = reader.ReadByte();
     const s32 frameImages = reader.ReadByte();
     const s32 firing = reader.ReadInt32();
     u32 blocks = 0;
     for (const auto& set : m_Sets)
         blocks += set->GetBlockCount();
-    if (reader.HasError() || (refreshed != 0 && refreshed != 1) || (inTick != 0 && inTick != 1) ||
-        passNext < 0 || static_cast<u32>(passNext) > blocks || firing < -1 ||
-        firing >= static_cast<s32>(blocks))
+    if (reader.HasError() || (refreshed != 0 && refreshed != 1) ||
+        (place & ~(kTailInTick | kTailOwed)) != 0 || passNext < 0 || static_cast<u32>(passNext) > blocks ||
+        firing < -1 || firing >= static_cast<s32>(blocks))
         return false;
     // The firing block's notice is pending in its own image.
     const CBlockBase* firingBlock = firing >= 0 ? BlockAt(static_cast<u32>(firing)) : nullptr;
@@ -359,11 +366,11 @@ bool CScriptEnvironment::Load(CBinaryReader& reader)
         }
     m_Refreshed = refreshed == 1;
     m_PassNext = static_cast<u32>(passNext);
-    m_ResumeTick = inTick == 1;
+    m_ResumeTick = (place & kTailInTick) != 0;
     m_FrameImages = frameImages;
     m_LoadedFiring = firing;
     m_LoadedNotices = loadedWork;
-    m_SaveDeferred = false;
+    m_SaveDeferred = (place & kTailOwed) != 0;
     m_Loaded = true;
     return true;
 }

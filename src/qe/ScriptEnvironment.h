@@ -73,7 +73,11 @@ public:
     // An image the owner builds on its own (the autosave, a quit) counts before it is built, as
     // the scripts' own do: the image holds the count with itself in it, which a game continued
     // from it goes on with. Built, it holds whatever was owed; not built, it never counted.
-    void BeginOwnImage() { ++m_FrameImages; }
+    void BeginOwnImage()
+    {
+        ++m_FrameImages;
+        m_OwnImage = true;
+    }
     void EndOwnImage(bool built);
     // Whether the last image was built inside a tick (the continued game's first tick then goes
     // on where it stood).
@@ -112,6 +116,9 @@ public:
     // keeps the sets' bytes (CQuest::SaveKeeping) writes it whole every time.
     void SaveTail(CBinaryWriter& writer);
     static constexpr s32 kTailSize = 1 + 4 + 1 + 1 + 4;
+    // The bits of the tail's place byte: inside a tick; an image owed.
+    static constexpr u8 kTailInTick = 1;
+    static constexpr u8 kTailOwed = 2;
     bool Load(CBinaryReader& reader);
     s32 GetSaveSize() const;
 
@@ -158,6 +165,8 @@ private:
     bool m_Restoring = false;
     bool m_SceneEventsMuted = false;
     bool m_SaveDeferred = false;
+    // An image of the owner's is being built: it holds whatever was owed.
+    bool m_OwnImage = false;
     u32 m_NoticeCount = 0;
     // Inside a tick (from its start to the pass's end).
     bool m_InTick = false;

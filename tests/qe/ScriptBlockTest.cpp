@@ -539,8 +539,9 @@ TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
     EXPECT_FALSE(quest.Env().Load(envReader));
     envState[4] ^= 1;
     // The tail: where in the frame the state was taken. The frame's pass over the blocks goes on
-    // after the last at most (three blocks here); inside a tick or not; the block whose notice is
-    // being told has it pending (none is here: block 0 is refused).
+    // after the last at most (three blocks here); inside a tick or not, an image owed or not (no
+    // other bit); the block whose notice is being told has it pending (none is here: block 0 is
+    // refused).
     const size_t tail = envState.size() - CScriptEnvironment::kTailSize;
     const auto put32 = [](std::vector<u8>& bytes, size_t at, s32 value) {
         for (size_t b = 0; b < 4; ++b)
@@ -553,9 +554,9 @@ TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
         bool word;
         bool loads;
     };
-    const SRow rows[] = {{1, 3, true, true},  {1, 4, true, false},  {1, -1, true, false},
-                         {5, 1, false, true}, {5, 2, false, false}, {7, -1, true, true},
-                         {7, 0, true, false}, {7, 3, true, false},  {0, 2, false, false}};
+    const SRow rows[] = {{1, 3, true, true},  {1, 4, true, false},  {1, -1, true, false}, {5, 1, false, true},
+                         {5, 3, false, true}, {5, 4, false, false}, {7, -1, true, true},  {7, 0, true, false},
+                         {7, 3, true, false}, {0, 2, false, false}};
     for (const SRow& row : rows) {
         std::vector<u8> changed = envState;
         if (row.word)
@@ -565,6 +566,73 @@ TEST_F(ScriptBlockTest, SavedStateLayoutAndMismatches)
         qe::CBinaryReader tailReader(changed.data(), static_cast<s32>(changed.size()));
         EXPECT_EQ(quest.Env().Load(tailReader), row.loads) << "byte " << row.at << " = " << row.value;
     }
+}
+
+// A state saved again before the first tick of the game it was loaded into (a quit while the
+// game loads) goes on as the state it was loaded from. That state is the notice image of a tree
+// that ends in a tick after another tree's: the tick's second image, its budget spent. The
+// loaded notice's listener asks for one more image, which is owed; the tick goes on past the
+// block, and the next tick's start builds the owed image.
+TEST_F(ScriptBlockTest, AStateSavedBeforeTheFirstTickGoesOnAsTheStateItWasLoadedFrom)
+{
+    const auto scenes = [] {
+        SScriptBlock first = ScriptBlock(EScriptBlockKind::AutoAction, 1, "first");
+        first.commands = {SScriptCommand::Named("hold")};
+        SScriptBlock second = ScriptBlock(EScriptBlockKind::AutoAction, 2, "second");
+        second.unblockInputs = {1};
+        second.commands = {SScriptCommand::Named("hold")};
+        SScriptBlock heard = ScriptBlock(EScriptBlockKind::Or, 3, "heard");
+        heard.inputs = {2};
+        return std::vector<SBlockScene>{{"s", 1, {first, second, heard}}};
+    };
+    CBlockQuest played(scenes());
+    played.Quest().UpdateScripts();
+    std::vector<u8> image;
+    played.m_Saver.onSave = [&] { image = played.SaveState(); };
+    g_HoldRelease = true;
+    played.Quest().UpdateScripts();
+    ASSERT_EQ(played.m_Saver.saves, 2);
+    ASSERT_TRUE(played.Get<COrBlock>("heard")->IsDone());
+    ASSERT_TRUE(played.Env().IsSaveDeferred());
+
+    // Each game's next two ticks: the saves it built and what it owes after each.
+    const auto play = [](CBlockQuest& quest) {
+        std::string out;
+        for (int tick = 0; tick < 2; ++tick) {
+            quest.Quest().UpdateScripts();
+            out += std::to_string(quest.m_Saver.saves) + " built, " +
+                   std::to_string(quest.Env().GetFrameImages()) + " in the stretch, owed " +
+                   (quest.Env().IsSaveDeferred() ? "1" : "0") + "; ";
+        }
+        return out;
+    };
+    const auto load = [](CBlockQuest& quest, const std::vector<u8>& state) {
+        EXPECT_TRUE(quest.Quest().Load(state.data(), static_cast<s32>(state.size())));
+        quest.Quest().RefreshScripts();
+        quest.Env().DeliverLoadedNotices();
+    };
+    CBlockQuest once(scenes());
+    load(once, image);
+    ASSERT_TRUE(once.Get<COrBlock>("heard")->IsDone());
+    const std::string continued = play(once);
+    EXPECT_EQ(continued, "0 built, 2 in the stretch, owed 1; 1 built, 1 in the stretch, owed 0; ");
+
+    CBlockQuest quit(scenes());
+    load(quit, image);
+    const std::vector<u8> again = quit.SaveState();
+    CBlockQuest twice(scenes());
+    load(twice, again);
+    EXPECT_EQ(play(twice), continued);
+
+    // An image of the owner's (the autosave's) built while one is owed holds it: neither the game
+    // nor one continued from that image owes one any more.
+    played.Env().BeginOwnImage();
+    const std::vector<u8> own = played.SaveState();
+    played.Env().EndOwnImage(true);
+    CBlockQuest fromOwn(scenes());
+    load(fromOwn, own);
+    played.m_Saver.saves = 0;
+    EXPECT_EQ(play(fromOwn), play(played));
 }
 
 TEST_F(ScriptBlockTest, PathDistanceFollowsAvailableDoors)

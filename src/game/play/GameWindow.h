@@ -217,6 +217,9 @@ public:
     void SaveWindowState(qe::CByteBuffer& image) const;
     // The step of the window's update under way (kStepOutside between updates).
     s32 GetFrameStep() const { return m_FrameStep; }
+    // A continued game before its first update: the frame its image was built in is not over,
+    // and that update is the rest of it.
+    bool IsFrameRestPending() const { return m_FrameStep == kStepOutside && m_ResumeStep != kStepOutside; }
     // Tests and benchmarks: with the check on, every build's quest section (which keeps the bytes
     // of the scenes unchanged since an earlier build) is compared with a whole save of the quest
     // and the checksum with one over the whole image; each difference is logged and counted.
@@ -298,7 +301,7 @@ private:
     // save may be built now.
     bool BuildSaveImage();
     // The same for the end of a game or the autosave: never refused for the frame's budget, and
-    // counted in it.
+    // counted in it (but not in the rest of a continued game's frame, which it is no part of).
     bool BuildOwnSaveImage();
     // Whether a save may be built of the game as it stands.
     bool MayBuildSave() const;

@@ -246,7 +246,11 @@ void CGameWindow::WriteFreshSaveFile()
 
 bool CGameWindow::BuildOwnSaveImage()
 {
-    qe::scripts::CScriptEnvironment* scripts = m_Quest ? m_Quest->GetScriptEnvironment() : nullptr;
+    // Before a continued game's first update (a quit while it loads) the image goes on in the
+    // stretch of the frame it continues: the rest of that frame spends the budget as it would
+    // have without this image.
+    qe::scripts::CScriptEnvironment* scripts =
+        m_Quest && !IsFrameRestPending() ? m_Quest->GetScriptEnvironment() : nullptr;
     if (scripts)
         scripts->BeginOwnImage();
     const bool built = BuildSaveImage();
@@ -398,18 +402,22 @@ void CGameWindow::SaveWindowState(qe::CByteBuffer& image) const
         const qe::CScene* scene = view ? view->GetScene() : nullptr;
         image.WriteNameString(scene ? scene->GetName() : CFixedString());
     }
-    // The scene change under way: its fades as time gone since they began.
+    // The scene change under way: its fades as time gone since they began. Before a continued
+    // game's first update they are still the ones it loaded, which that update sets against its
+    // clock, however much time has passed since the load.
     const s32 now = GetClock().GetTime();
+    const auto elapsed = [now](s32 start) { return start == -1 ? -1 : std::max(0, now - start); };
     image.WriteNameString(m_PendingScene);
     image.WriteInt32(m_OpenCountdown);
-    image.WriteInt32(m_FadeOutStart == -1 ? -1 : std::max(0, now - m_FadeOutStart));
-    image.WriteInt32(m_FadeInStart == -1 ? -1 : std::max(0, now - m_FadeInStart));
+    image.WriteInt32(m_FadesToRestore ? m_LoadedFadeOutElapsed : elapsed(m_FadeOutStart));
+    image.WriteInt32(m_FadesToRestore ? m_LoadedFadeInElapsed : elapsed(m_FadeInStart));
     image.WriteInt32(m_FadeLevel);
     image.WriteInt32(m_PopHudModeOnOpen);
     image.WriteFloat(m_LastMouseDown.X);
     image.WriteFloat(m_LastMouseDown.Y);
     image.WriteInt32(m_AutosaveCountdown);
-    image.WriteInt32(m_FrameStep);
+    // Where in the frame: a continued game not yet updated still stands where its image did.
+    image.WriteInt32(IsFrameRestPending() ? m_ResumeStep : m_FrameStep);
     // The scene the spare view keeps: the first one a fade opened.
     const qe::CScene* spare = m_SpareView->GetScene();
     image.WriteNameString(spare ? spare->GetName() : CFixedString());

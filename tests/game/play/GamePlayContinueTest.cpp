@@ -52,7 +52,8 @@ class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParam
 // parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
 // scenes" leaves parts out of the comparison, to look past a known difference while hunting the
 // next. The quests carry the added shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the
-// fixed rows below do).
+// fixed rows below do). GAME_PLAY_CHAIN=N continues one continued image in N again through the game
+// its continue quit at once (1: every one).
 TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -63,11 +64,12 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     if (count == 0)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
-    size_t played = 0, frames = 0, images = 0, continued = 0, notContinued = 0, compared = 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, chained = 0, notContinued = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
     settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
+    settings.chainEvery = static_cast<size_t>(PlayEnvNumber("GAME_PLAY_CHAIN", settings.chainEvery));
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)
@@ -79,6 +81,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         frames += result.frames;
         images += result.images;
         continued += result.continued;
+        chained += result.chained;
         notContinued += result.notContinued;
         compared += result.compared;
         onInput += result.onInput;
@@ -102,21 +105,26 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
                     static_cast<unsigned long long>(entry.second));
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
-        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
-        "frames, %zu not continued (an item on the cursor or a HUD mode, which a load drops)\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared,
+        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued (%zu of them also quit "
+        "at once and continued again) and compared at %zu frames, %zu not continued (an item on the cursor "
+        "or a HUD mode, which a load drops)\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, chained, compared,
         notContinued);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
     EXPECT_GT(compared, continued * 3);
+    if (settings.chainEvery > 0) {
+        EXPECT_GE(chained, continued / settings.chainEvery / 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, GamePlayContinueSeeds, testing::Range<u64>(0, kSeedParts));
 
 // Seeds of the first range that found faults of the continue, each with what its first differing
 // frame showed when it was found (the autosave countdown differs as well wherever the image was
-// built after the first frame).
+// built after the first frame). Each continued image is also continued again through the game its
+// continue quit at once.
 TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
 {
     struct SRow
@@ -145,13 +153,16 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
          "showing the saved main scene at the load asks for an image the game played on never asked for"},
         {1216, "an image holds the frame's image count without itself: the continued frame builds one more"},
     };
+    gameplay::SPlaySettings settings;
+    settings.chainEvery = 1;
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.found);
-        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed);
+        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed, settings);
         if (row.dropsAtLoad) {
             EXPECT_GT(result.notContinued, 0u);
         } else {
             EXPECT_GT(result.continued, 0u);
+            EXPECT_EQ(result.chained, result.continued);
         }
         EXPECT_TRUE(result.failure.empty()) << result.failure;
     }

@@ -1312,6 +1312,8 @@ struct SPlayResult
     // by the autosave.
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     size_t continued = 0;
+    // Of those, continued again through the game the first continue quit at once.
+    size_t chained = 0;
     // Images not continued because they hold what a load drops.
     size_t notContinued = 0;
     size_t compared = 0;
@@ -1332,6 +1334,9 @@ struct SPlaySettings
     std::set<std::string> skip;
     // Quests with the added shapes (see CPlayContentMaker).
     bool shapes = false;
+    // One continued image in this many is also continued again through the game its continue
+    // quit at once (1: every one, 0: none); which ones, the seed chooses.
+    size_t chainEvery = 4;
 };
 
 class CPlay
@@ -1348,6 +1353,7 @@ public:
             return result;
         }
         m_Skip = settings.skip;
+        m_ChainEvery = settings.chainEvery;
         PlayOn(in, settings);
         result.frames = m_Frames.size();
         result.images = m_Images.size();
@@ -1386,6 +1392,8 @@ public:
     }
 
     const std::vector<SPlayFrame>& Frames() const { return m_Frames; }
+    // Where the share of continued images that are chained begins.
+    void SetChainOffset(u64 offset) { m_ChainOffset = offset; }
 
 private:
     // The game played on: a new game, then generated steps, each an event (now and then two in
@@ -1534,28 +1542,53 @@ private:
         }
     }
 
-    // The image continued as the player continues it, given the same input from its moment on.
+    // The image continued as the player continues it, given the same input from its moment on;
+    // then, for a share of the images, continued again through the game the first continue quit
+    // at once, before its first update (the window closed while the game loads): the file that
+    // quit wrote must go on as the image does.
     void Continue(size_t index, SPlayResult& result)
     {
-        const SPlayImage& image = m_Images[index];
-        m_World.SetSaveFile(&image.bytes);
-        CPlayDriver driver(m_World);
+        ContinueAndCompare(index, result, false);
+        const u64 ordinal = result.continued + m_ChainOffset;
+        if (result.failure.empty() && m_ChainEvery > 0 && ordinal % m_ChainEvery == 0) {
+            ++result.chained;
+            ContinueAndCompare(index, result, true);
+        }
+    }
+
+    // Some time later the player presses Play: the frame in which the game was saved goes on with
+    // that frame's time. False (and the failure told) when the save does not continue.
+    bool StartContinued(CPlayDriver& driver, const SPlayImage& image, SPlayResult& result, const char* what)
+    {
         driver.Open();
-        // Some time later the player presses Play: the frame in which the game was saved goes
-        // on with that frame's time.
         driver.Tick(1000);
         driver.Tick(m_Frames[image.frame].delta);
         if (image.hasPointer)
             driver.MovePointer(image.pointer);
         const size_t logAt = m_World.LogEnd();
-        if (!driver.Start()) {
-            result.failure = "the image does not continue: StartGame fails; the log:\n" +
-                             m_World.LogSince(logAt) + "--- the game played on at the end of that frame:\n" +
-                             m_States[image.frame] + "--- the image's quest:\n" +
-                             DescribeImageQuest(image.bytes);
-            result.kind = "load";
+        if (driver.Start())
+            return true;
+        result.failure = std::string(what) + " does not continue: StartGame fails; the log:\n" +
+                         m_World.LogSince(logAt) + "--- the game played on at the end of that frame:\n" +
+                         m_States[image.frame] + "--- the image's quest:\n" + DescribeImageQuest(image.bytes);
+        result.kind = "load";
+        return false;
+    }
+
+    void ContinueAndCompare(size_t index, SPlayResult& result, bool chained)
+    {
+        const SPlayImage& image = m_Images[index];
+        m_World.SetSaveFile(&image.bytes);
+        CPlayDriver driver(m_World);
+        if (!StartContinued(driver, image, result, "the image"))
             return;
+        if (chained) {
+            // Quit as the application's quit writes the running game, and continued again.
+            driver.Dispatch(SPlayEvent{SPlayEvent::EKind::Quit, {}, {}, ""});
+            if (!StartContinued(driver, image, result, "the file its continue's quit wrote"))
+                return;
         }
+        const std::string continued = chained ? "continued again" : "continued";
         bool bothSettled = false;
         for (size_t f = image.frame; f < m_Frames.size(); ++f) {
             const SPlayFrame& frame = m_Frames[f];
@@ -1578,10 +1611,11 @@ private:
             const std::string state = WithoutParts(driver.State(), m_Skip);
             if (state == m_States[f])
                 continue;
-            result.failure = "differs at the end of frame " + std::to_string(f) + " (" +
+            result.failure = std::string(chained ? "quit at once and continued again: " : "") +
+                             "differs at the end of frame " + std::to_string(f) + " (" +
                              std::to_string(f - image.frame) + " frames after the image's)\n" +
                              StateDifference(m_States[f], state, result.kind) + "--- played on:\n" +
-                             m_States[f] + "--- continued:\n" + state;
+                             m_States[f] + "--- " + continued + ":\n" + state;
             return;
         }
     }
@@ -1629,6 +1663,8 @@ private:
     s32 m_Builds = 0;
     std::string m_Failure;
     std::set<std::string> m_Skip;
+    size_t m_ChainEvery = 0;
+    u64 m_ChainOffset = 0;
     bool m_DropsAtLastLook = false;
 };
 
@@ -1640,6 +1676,7 @@ inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& se
     CPlayContentMaker maker(in, settings.shapes);
     const SPlayContent content = maker.Make();
     CPlay play(world, content);
+    play.SetChainOffset(seed);
     SPlayResult result = play.Run(in, settings);
     if (!result.failure.empty())
         result.failure = "seed " + std::to_string(seed) + ": " + result.failure;

@@ -600,3 +600,136 @@ TEST_F(ContinuedGame, AnActionInTheFrameAfterTwoImagesIsInTheImageAQuitWrites)
 }
 
 } // namespace
+
+namespace {
+
+// The hall, and room2, whose opening is heard by an event block that asks for an image.
+std::string ChainQuestXml()
+{
+    return "<?xml version=\"1.0\"?><quest_data><Structure><quest id=\"q0\">"
+           "<scene id=\"hall\" guid=\"g1\" flags=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>"
+           "<scene id=\"room2\" guid=\"g2\" flags=\"0\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>"
+           "</quest></Structure><scene_content guid=\"g1\"><objects/><scripts/></scene_content>"
+           "<scene_content guid=\"g2\"><objects/><scripts>"
+           "<scene_event_block guid=\"R1\" id=\"room2_opened\" event=\"open\"/></scripts></scene_content>"
+           "</quest_data>";
+}
+
+class ChainedContinue : public SavedGameRound
+{
+protected:
+    void SetUp() override
+    {
+        SavedGameRound::SetUp();
+        if (HasFatalFailure())
+            return;
+        LoadStackQuest(ChainQuestXml());
+    }
+
+    // What a game stands in after a frame, as text: where it is, the scene change, the autosave,
+    // the images built and where the frame's budget of images stands, room2's opening heard.
+    std::string Standing()
+    {
+        const game::CGameWindow& w = *Window;
+        const qe::scripts::CScriptEnvironment& scripts = *w.GetQuest()->GetScriptEnvironment();
+        const s32 now = Clock.GetTime();
+        const auto since = [now](s32 start) {
+            return start == -1 ? std::string("-") : std::to_string(now - start);
+        };
+        return std::string("top ") + TopName() + " countdown " + std::to_string(w.GetOpenCountdown()) +
+               " fade-out " + since(w.GetFadeOutStart()) + " fade-in " + since(w.GetFadeInStart()) +
+               " level " + std::to_string(w.GetFadeLevel()) + " autosave " +
+               std::to_string(w.GetAutosaveCountdown()) + " built " + std::to_string(w.GetImageBuildCount()) +
+               " in the stretch " + std::to_string(scripts.GetFrameImages()) + " owed " +
+               std::to_string(scripts.IsSaveDeferred() ? 1 : 0) + " heard " +
+               (Done("room2_opened") ? "1" : "0");
+    }
+
+    // The image continued from the save file as Play continues it, and its first 50 frames (of
+    // 16 ms, as the image's frame was); `chained`: first quit at once, `idle` ms of the clock after
+    // the load and before any update (the window closed while the game loads), and continued again
+    // from the file that quit wrote.
+    std::vector<std::string> PlayContinued(const std::vector<u8>& image, bool chained, s32 idle)
+    {
+        std::vector<std::string> frames;
+        game::CSaveFileWriter::Instance().Wait();
+        std::filesystem::remove(SavePathText(".bp"));
+        EXPECT_TRUE(game::CSaveFileWriter::WriteNow(SavePath(), image.data(), image.size(), false));
+        const auto start = [this] {
+            MakeWindow();
+            Now += 16;
+            Clock.Tick();
+            return Window->StartGame(false, false, false, false) && Window->GetQuest() != nullptr;
+        };
+        if (!start())
+            return frames;
+        if (chained) {
+            Now += idle;
+            Clock.Tick();
+            End(EEnd::Quit);
+            if (!start())
+                return frames;
+        }
+        for (s32 f = 0; f < 50; ++f) {
+            Frame(16);
+            frames.push_back(Standing());
+        }
+        return frames;
+    }
+
+    // A new game played in 16 ms frames until the autosave is `before` ms away, when a scene
+    // change to room2 is asked for (as the map asks for one), then until the autosave writes: the
+    // file it wrote.
+    std::vector<u8> AutosaveDuringASceneChange(s32 before)
+    {
+        StartAfresh();
+        while (Window->GetAutosaveCountdown() > before)
+            Frame(16);
+        EXPECT_TRUE(Window->OpenScene("room2", false, true));
+        const s32 written = Window->GetSaveWriteCount();
+        for (s32 f = 0; f < 100 && Window->GetSaveWriteCount() == written; ++f)
+            Frame(16);
+        EXPECT_EQ(Window->GetAutosaveCountdown(), game::CGameWindow::kAutosaveInterval);
+        game::CSaveFileWriter::Instance().Wait();
+        std::vector<u8> image;
+        EXPECT_TRUE(game::CSaveFileWriter::ReadSave(SavePath(), image));
+        return image;
+    }
+};
+
+} // namespace
+
+// A continued game quit before its first update (the window closed while it loads) writes an
+// image that continues as the first one does, frame by frame: the rest of the frame the image was
+// built in comes once. The images, each the autosave's: while a scene change waits to start;
+// while its fade-out runs (quit a frame's time after the load); in the frame whose fade-out ends
+// and opens room2, whose opening then asks for the frame's second image.
+TEST_F(ChainedContinue, AGameQuitBeforeItsFirstUpdateContinuesAsTheImageItWasContinuedFrom)
+{
+    struct SCase
+    {
+        const char* name;
+        s32 before;
+        s32 idle;
+        const char* stands;
+    };
+    // 100 ms of waiting and 300 of fading take 26 frames of 16 ms.
+    const SCase cases[] = {
+        {"while the scene change waits", 16, 0, "countdown 84 fade-out -"},
+        {"during the fade-out", 200, 16, "countdown 0 fade-out 96"},
+        {"as the fade-out ends", 416, 0, "top room2"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<u8> image = AutosaveDuringASceneChange(c.before);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NE(Standing().find(c.stands), std::string::npos) << Standing();
+        const std::vector<std::string> once = PlayContinued(image, false, 0);
+        ASSERT_EQ(once.size(), 50u);
+        EXPECT_STREQ(TopName(), "room2");
+        const std::vector<std::string> again = PlayContinued(image, true, c.idle);
+        ASSERT_EQ(again.size(), 50u);
+        for (size_t f = 0; f < once.size(); ++f)
+            ASSERT_EQ(again[f], once[f]) << "frame " << f;
+    }
+}
