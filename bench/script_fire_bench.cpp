@@ -7,9 +7,10 @@
 // Then how an image's cost grows with the quest's blocks: the same quest with 9 and with 36 blocks
 // in every scene (9,000 and 36,000), an image built after one scene's object and one block of
 // another changed, and one lever's fire with its two images and the frame's tick; an image after
-// a step that changed every scene's script set (the bytes of every set written again); and an
-// image of the 1,000 scenes with only the levers' 200 blocks, after one scene's object and one
-// block changed (where the scenes and sets kept from the last image are most of the work).
+// a step that changed every scene's script set (the bytes of every set written again) and the
+// image after it, where one set changed; and an image of the 1,000 scenes with only the levers'
+// 200 blocks, after one scene's object and one block changed (where the scenes and sets kept
+// from the last image are most of the work).
 // scripts/bench-images-vs-base runs the images' cases beside the same benchmark built on an
 // earlier commit.
 #include "game/play/GameWindow.h"
@@ -267,37 +268,51 @@ void BM_ImageAndFireByBlocks(benchmark::State& state)
 }
 BENCHMARK(BM_ImageAndFireByBlocks)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Images of a started quest, each after `change` (round number) and timed alone; prints them as
-// "<label>: an image median .., p99 ..".
+// Images of a started quest, timed alone: each round `changes` steps, each followed by an image
+// and a frame. Prints "<label>: <what> median .., p99 ..; .." with one figure per step.
 template <typename FChange>
-void TimeImages(benchmark::State& state, CFireBenchWorld& world, const char* label, const FChange& change)
+void TimeImages(benchmark::State& state, CFireBenchWorld& world, const std::string& label,
+                const std::vector<const char*>& steps, const FChange& change)
 {
     constexpr int kRounds = 500;
     game::CGameWindow& window = *world.Window;
-    std::vector<double> image;
+    std::vector<std::vector<double>> images(steps.size());
     for (auto _ : state)
     {
         for (int round = 0; round < kRounds; ++round)
         {
-            change(round);
-            const auto start = std::chrono::steady_clock::now();
-            if (!window.SaveState())
+            for (size_t step = 0; step < steps.size(); ++step)
             {
-                state.SkipWithError("SaveState refused");
-                return;
+                change(round, step);
+                const auto start = std::chrono::steady_clock::now();
+                if (!window.SaveState())
+                {
+                    state.SkipWithError("SaveState refused");
+                    return;
+                }
+                images[step].push_back(FireBenchMsSince(start));
+                world.Frame();
             }
-            image.push_back(FireBenchMsSince(start));
-            world.Frame();
         }
     }
-    std::printf("%s: an image median %.3f ms, p99 %.3f ms\n", label, benchsupport::Percentile(image, 0.5),
-                benchsupport::Percentile(image, 0.99));
-    state.counters["image_p50_ms"] = benchsupport::Percentile(image, 0.5);
-    state.counters["image_p99_ms"] = benchsupport::Percentile(image, 0.99);
+    std::string line = label + ":";
+    for (size_t step = 0; step < steps.size(); ++step)
+    {
+        char figures[160];
+        std::snprintf(figures, sizeof(figures), "%s %s median %.3f ms, p99 %.3f ms", step ? ";" : "",
+                      steps[step], benchsupport::Percentile(images[step], 0.5),
+                      benchsupport::Percentile(images[step], 0.99));
+        line += figures;
+        const std::string counter = step ? "next_image" : "image";
+        state.counters[counter + "_p50_ms"] = benchsupport::Percentile(images[step], 0.5);
+        state.counters[counter + "_p99_ms"] = benchsupport::Percentile(images[step], 0.99);
+    }
+    std::printf("%s\n", line.c_str());
 }
 
-// The quest with 9 blocks a scene times the argument; before each image one block of every
-// scene's set is blocked or unblocked in turn, so that every set's bytes are written again.
+// The quest with 9 blocks a scene times the argument. Each round one block of every scene's set
+// is blocked or unblocked in turn, so that every set's bytes are written again, and an image is
+// built; then one block of one set changes, and the next image is built.
 void BM_ImageAfterEverySetChanged(benchmark::State& state)
 {
     CFireBenchWorld world(benchsupport::BigScriptQuestXml(1000, static_cast<int>(state.range(0))));
@@ -309,20 +324,28 @@ void BM_ImageAfterEverySetChanged(benchmark::State& state)
     world.Frame();
     world.Frame();
     qe::CQuest& quest = *world.Window->GetQuest();
-    std::vector<qe::scripts::CBlockBase*> takes;
+    std::vector<qe::scripts::CBlockBase*> takes, uses;
     for (s32 i = 0; i < quest.GetSceneCount(); ++i)
+    {
         takes.push_back(quest.GetScene(i)->GetScriptSet()->FindBlock("take0"));
+        uses.push_back(quest.GetScene(i)->GetScriptSet()->FindBlock("use0"));
+    }
     const std::string label =
         std::to_string(quest.GetScriptEnvironment()->GetTotalBlockCount()) + " blocks, every set changed";
-    TimeImages(state, world, label.c_str(), [&takes](int round) {
-        for (qe::scripts::CBlockBase* take : takes)
-        {
-            if (round % 2)
-                take->Unblock();
-            else
-                take->Block();
-        }
-    });
+    const auto toggle = [](qe::scripts::CBlockBase* block) {
+        if (block->GetFlags() & qe::scripts::CActionBlock::kBlocked)
+            block->Unblock();
+        else
+            block->Block();
+    };
+    TimeImages(state, world, label, {"an image", "the next image"},
+               [&](int round, size_t step) {
+                   if (step == 0)
+                       for (qe::scripts::CBlockBase* take : takes)
+                           toggle(take);
+                   else
+                       toggle(uses[static_cast<size_t>(round * 7) % uses.size()]);
+               });
 }
 BENCHMARK(BM_ImageAfterEverySetChanged)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -347,8 +370,9 @@ void BM_ImageOfFewBlocks(benchmark::State& state)
     }
     const std::string label = std::to_string(quest.GetSceneCount()) + " scenes, " +
                               std::to_string(quest.GetScriptEnvironment()->GetTotalBlockCount()) + " blocks";
-    TimeImages(state, world, label.c_str(), [&quest, heard](int round) {
-        quest.GetScene((round * 7) % quest.GetSceneCount())->GetObject(0)->ToggleFlags(qe::CSceneObject::kDisabled);
+    TimeImages(state, world, label, {"an image"}, [&quest, heard](int round, size_t) {
+        qe::CScene* changed = quest.GetScene((round * 7) % quest.GetSceneCount());
+        changed->GetObject(0)->ToggleFlags(qe::CSceneObject::kDisabled);
         if (round % 2)
             heard->Unblock();
         else
