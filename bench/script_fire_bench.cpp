@@ -6,8 +6,13 @@
 // not build one or two for each.
 // Then how an image's cost grows with the quest's blocks: the same quest with 9 and with 36 blocks
 // in every scene (9,000 and 36,000), an image built after one scene's object and one block of
-// another changed, and one lever's fire with its two images and the frame's tick.
-// scripts/bench-images-vs-base runs these beside the same benchmark built on an earlier commit.
+// another changed, and one lever's fire with its two images and the frame's tick; an image after
+// a step that changed every scene's script set (the bytes of every set written again), and apart
+// the image after that one, where one set changed; and an image of the 1,000 scenes with only
+// the levers' 200 blocks, after one scene's object and one block changed (where the scenes and
+// sets kept from the last image are most of the work).
+// scripts/bench-images-vs-base runs the images' cases beside the same benchmark built on an
+// earlier commit.
 #include "game/play/GameWindow.h"
 #include "qe/ActionBlock.h"
 #include "qe/Quest.h"
@@ -262,5 +267,117 @@ void BM_ImageAndFireByBlocks(benchmark::State& state)
     state.counters["fire_p99_ms"] = benchsupport::Percentile(fire, 0.99);
 }
 BENCHMARK(BM_ImageAndFireByBlocks)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Images of a started quest: each round `steps` changes, each followed by an image and a frame;
+// the last round's image is timed alone. Prints "<label>: an image median .., p99 ..".
+template <typename FChange>
+void TimeImages(benchmark::State& state, CFireBenchWorld& world, const std::string& label, int steps,
+                const FChange& change)
+{
+    constexpr int kRounds = 500;
+    game::CGameWindow& window = *world.Window;
+    std::vector<double> image;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            for (int step = 0; step < steps; ++step)
+            {
+                change(round, step);
+                const auto start = std::chrono::steady_clock::now();
+                if (!window.SaveState())
+                {
+                    state.SkipWithError("SaveState refused");
+                    return;
+                }
+                if (step == steps - 1)
+                    image.push_back(FireBenchMsSince(start));
+                world.Frame();
+            }
+        }
+    }
+    std::printf("%s: an image median %.3f ms, p99 %.3f ms\n", label.c_str(),
+                benchsupport::Percentile(image, 0.5), benchsupport::Percentile(image, 0.99));
+    state.counters["image_p50_ms"] = benchsupport::Percentile(image, 0.5);
+    state.counters["image_p99_ms"] = benchsupport::Percentile(image, 0.99);
+}
+
+// The quest with 9 blocks a scene times the first argument. Each round one block of every scene's
+// set is blocked or unblocked in turn, so that every set's bytes are written again, and the image
+// after it is timed; with the second argument 1, that image is not timed, and one block of one set
+// changes before the next image, which is.
+void BM_ImageAfterEverySetChanged(benchmark::State& state)
+{
+    CFireBenchWorld world(benchsupport::BigScriptQuestXml(1000, static_cast<int>(state.range(0))));
+    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
+    {
+        state.SkipWithError("the quest did not start");
+        return;
+    }
+    world.Frame();
+    world.Frame();
+    qe::CQuest& quest = *world.Window->GetQuest();
+    std::vector<qe::scripts::CBlockBase*> takes, uses;
+    for (s32 i = 0; i < quest.GetSceneCount(); ++i)
+    {
+        takes.push_back(quest.GetScene(i)->GetScriptSet()->FindBlock("take0"));
+        uses.push_back(quest.GetScene(i)->GetScriptSet()->FindBlock("use0"));
+    }
+    const bool next = state.range(1) != 0;
+    const std::string label = std::to_string(quest.GetScriptEnvironment()->GetTotalBlockCount()) +
+                              (next ? " blocks, the next image" : " blocks, every set changed");
+    const auto toggle = [](qe::scripts::CBlockBase* block) {
+        if (block->GetFlags() & qe::scripts::CActionBlock::kBlocked)
+            block->Unblock();
+        else
+            block->Block();
+    };
+    TimeImages(state, world, label, next ? 2 : 1, [&](int round, int step) {
+        if (step == 0)
+            for (qe::scripts::CBlockBase* take : takes)
+                toggle(take);
+        else
+            toggle(uses[static_cast<size_t>(round * 7) % uses.size()]);
+    });
+}
+BENCHMARK(BM_ImageAfterEverySetChanged)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The 1,000 scenes with only the levers and their listeners (200 blocks, in two scenes); before
+// each image an object of one scene and a listener's flags changed.
+void BM_ImageOfFewBlocks(benchmark::State& state)
+{
+    CFireBenchWorld world(LeversXml());
+    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
+    {
+        state.SkipWithError("the quest did not start");
+        return;
+    }
+    world.Frame();
+    world.Frame();
+    qe::CQuest& quest = *world.Window->GetQuest();
+    qe::scripts::CBlockBase* heard = quest.FindScene("scene1")->GetScriptSet()->FindBlock("heard0");
+    if (!heard)
+    {
+        state.SkipWithError("the quest has no listener");
+        return;
+    }
+    const std::string label = std::to_string(quest.GetSceneCount()) + " scenes, " +
+                              std::to_string(quest.GetScriptEnvironment()->GetTotalBlockCount()) + " blocks";
+    TimeImages(state, world, label, 1, [&quest, heard](int round, int) {
+        qe::CScene* changed = quest.GetScene((round * 7) % quest.GetSceneCount());
+        changed->GetObject(0)->ToggleFlags(qe::CSceneObject::kDisabled);
+        if (round % 2)
+            heard->Unblock();
+        else
+            heard->Block();
+    });
+}
+BENCHMARK(BM_ImageOfFewBlocks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

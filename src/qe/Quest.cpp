@@ -19,6 +19,9 @@ namespace {
 
 // Without a script environment the quest saves an empty one: a set count of 0.
 constexpr s32 kEmptyEnvironmentSize = 4;
+// A piece this long is summed alone when it is saved: a pass of its own costs little beside its
+// bytes, and it is not read again when it is kept.
+constexpr s32 kLongPiece = 1024;
 
 std::atomic<u64> g_QuestSerials{0};
 
@@ -191,29 +194,67 @@ u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* oth
         kept.Forget();
         return crc;
     };
+    // The checksum is summed from weights (a stretch's checksum shifted back by where it ends),
+    // so that a kept piece adds the weight it was kept with and nothing is joined to what stands
+    // before it. The bytes written since the last kept piece are summed in one pass as a
+    // stretch, from `written` on: a pass of its own for each short piece would cost more than
+    // its bytes. A short piece written alone between kept ones has the stretch's weight as its
+    // own, one written beside others gets its weight when it is next kept; a long piece is
+    // weighed at once. `endStep` is Crc32BackStep of the writer's place.
+    u32 endStep = lv::core::Crc32BackStep(static_cast<size_t>(writer.GetLength()));
+    u32 sum = lv::core::Crc32Shift(crc, endStep);
+    s32 written = writer.GetLength();
+    SPiece* alone = nullptr;
+    // Sums the stretch up to `at`, where `endStep` stands.
+    const auto sumWritten = [&writer, &endStep, &sum, &written, &alone](s32 at) {
+        if (at == written)
+            return;
+        const u32 weight = lv::core::Crc32Shift(
+            lv::core::Crc32(writer.GetData() + written, static_cast<size_t>(at - written)), endStep);
+        sum ^= weight;
+        if (alone)
+        {
+            alone->Weight = weight;
+            alone->Weighed = true;
+        }
+        written = at;
+        alone = nullptr;
+    };
     // Bytes outside the scenes and sets, written every time; false when they do not fit.
-    const auto writeWhole = [&writer, &crc](const auto& save) {
+    const auto writeWhole = [&writer, &endStep, &alone](const auto& save) {
         const s32 at = writer.GetLength();
         save();
         if (writer.HasOverflowed())
             return false;
-        crc = lv::core::Crc32Update(crc, writer.GetData() + at, static_cast<size_t>(writer.GetLength() - at));
+        endStep = lv::core::Crc32Shift(endStep,
+                                       lv::core::Crc32BackStep(static_cast<size_t>(writer.GetLength() - at)));
+        alone = nullptr;
         return true;
     };
     // A scene or set with its guid: its bytes kept where they stand, copied from the other buffer
     // or saved again. `markNow` is its mark, 0 when its bytes may not be kept.
-    const auto writePiece = [&writer, &crc, otherData](SPiece& mine, const SPiece* theirs,
-                                                       const auto& markNow, const auto& save) {
+    const auto writePiece = [&](SPiece& mine, const SPiece* theirs, const auto& markNow, const auto& save) {
         const s32 at = writer.GetLength();
         const u64 mark = markNow();
+        const auto theirsHere = [&] {
+            return mark != 0 && theirs && theirs->Mark == mark && theirs->Offset == at;
+        };
         if (mark != 0 && mine.Mark == mark && mine.Offset == at)
         {
+            sumWritten(at);
             // The bytes stand here already.
             if (!writer.Claim(mine.Length))
                 return false;
+            // The same bytes in the same place weigh the same.
+            if (!mine.Weighed && theirsHere() && theirs->Weighed)
+            {
+                mine.Weight = theirs->Weight;
+                mine.Weighed = true;
+            }
         }
-        else if (mark != 0 && theirs && theirs->Mark == mark && theirs->Offset == at)
+        else if (theirsHere())
         {
+            sumWritten(at);
             u8* to = writer.Claim(theirs->Length);
             if (!to)
                 return false;
@@ -225,15 +266,40 @@ u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* oth
             save();
             if (writer.HasOverflowed())
                 return false;
+            const s32 length = writer.GetLength() - at;
+            // A piece saved again ends where it ended before, most often (a set's length never
+            // changes): its step stays.
+            if (mine.EndStep == 0 || mine.Offset + mine.Length != at + length)
+                mine.EndStep =
+                    lv::core::Crc32Shift(endStep, lv::core::Crc32BackStep(static_cast<size_t>(length)));
             mine.Offset = at;
-            mine.Length = writer.GetLength() - at;
+            mine.Length = length;
             // Read after the save, which may have moved it (a scene's sorts its list).
             mine.Mark = markNow();
-            mine.Crc = lv::core::Crc32(writer.GetData() + at, static_cast<size_t>(mine.Length));
-            mine.JoinStep = lv::core::Crc32JoinStep(static_cast<size_t>(mine.Length));
+            mine.Weighed = false;
+            if (length < kLongPiece)
+            {
+                alone = written == at ? &mine : nullptr;
+                endStep = mine.EndStep;
+                return true;
+            }
+            sumWritten(at);
         }
-        crc = lv::core::Crc32Join(crc, mine.Crc, mine.JoinStep);
+        if (!mine.Weighed)
+        {
+            mine.Weight = lv::core::Crc32Shift(
+                lv::core::Crc32(writer.GetData() + at, static_cast<size_t>(mine.Length)), mine.EndStep);
+            mine.Weighed = true;
+        }
+        sum ^= mine.Weight;
+        endStep = mine.EndStep;
+        written = writer.GetLength();
         return true;
+    };
+    // The checksum continued over the bytes written: the sum shifted forward to their end.
+    const auto finish = [&] {
+        sumWritten(writer.GetLength());
+        return lv::core::Crc32Shift(sum, lv::core::Crc32JoinStep(static_cast<size_t>(writer.GetLength())));
     };
 
     if (!writeWhole([&] { writer.WriteInt32(GetSceneCount()); }))
@@ -257,7 +323,7 @@ u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* oth
     }
     // Without an environment: the empty one's set count.
     if (!m_Environment)
-        return writeWhole([&] { writer.WriteInt32(0); }) ? crc : giveUp();
+        return writeWhole([&] { writer.WriteInt32(0); }) ? finish() : giveUp();
     if (!writeWhole([&] { writer.WriteInt32(static_cast<s32>(setCount)); }))
         return giveUp();
     for (size_t i = 0; i < setCount; ++i)
@@ -274,7 +340,7 @@ u32 CQuest::SaveKeeping(CBinaryWriter& writer, CSavedScenes& kept, const u8* oth
     // The environment's own state after the sets: small, and written whole every time.
     if (!writeWhole([&] { m_Environment->SaveTail(writer); }))
         return giveUp();
-    return crc;
+    return finish();
 }
 
 bool CQuest::Load(const u8* data, s32 size)

@@ -27,8 +27,8 @@ class CScriptEnvironment;
 
 // What one save buffer holds of the scenes' and the script sets' bytes from the saves written
 // into it: for each scene and set the mark it was saved at, where its bytes lie and their
-// checksum. CQuest::SaveKeeping keeps those bytes where they are while the scene or set has not
-// changed since.
+// checksum's weight by where they end. CQuest::SaveKeeping keeps those bytes where they are while
+// the scene or set has not changed since.
 class CSavedScenes
 {
 public:
@@ -52,8 +52,12 @@ private:
         u64 Mark = 0; // 0: nothing kept
         s32 Offset = -1;
         s32 Length = 0;
-        u32 Crc = 0;
-        u32 JoinStep = 0;
+        // Crc32BackStep(Offset + Length), and the bytes' Crc32 shifted by it: the share of the
+        // piece in the checksum of the buffer, whatever lies before or after it. A piece saved
+        // beside others is weighed with them, and alone only once it is kept (Weighed false).
+        u32 EndStep = 0;
+        u32 Weight = 0;
+        bool Weighed = false;
     };
     u64 m_Quest = 0; // the serial of the quest (and script environment) the pieces are of
     std::vector<SPiece> m_Scenes;

@@ -85,3 +85,56 @@ TEST(Checksum, JoinsPieces)
     }
     EXPECT_EQ(whole, Crc32(bytes.data(), bytes.size()));
 }
+
+// A checksum summed from pieces weighed by where they end is the checksum of the whole, whatever
+// the order the pieces come in, their lengths (empty and odd ones too) and where the bytes start,
+// so that a save may add a kept piece's weight without joining it to the piece before.
+TEST(Checksum, SumsPiecesWeighedByWhereTheyEnd)
+{
+    std::mt19937 random(2203);
+    std::vector<u8> bytes(80000);
+    for (u8& b : bytes)
+        b = static_cast<u8>(random());
+    struct SPiece
+    {
+        size_t End;
+        u32 Weight;
+    };
+    for (size_t start : {size_t{0}, size_t{1}, size_t{4}, size_t{5}, size_t{8191}})
+    {
+        std::vector<SPiece> pieces;
+        size_t at = start;
+        for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{0}, size_t{4}, size_t{7}, size_t{255},
+                              size_t{256}, size_t{4097}, size_t{65537}})
+        {
+            const u32 crc = Crc32(bytes.data() + at, length);
+            pieces.push_back({at + length, Crc32Shift(crc, Crc32BackStep(at + length))});
+            at += length;
+        }
+        std::shuffle(pieces.begin(), pieces.end(), random);
+        const u32 running = static_cast<u32>(random());
+        u32 sum = Crc32Shift(running, Crc32BackStep(start));
+        for (const SPiece& piece : pieces)
+            sum ^= piece.Weight;
+        EXPECT_EQ(Crc32Shift(sum, Crc32JoinStep(at)), Crc32ByTable(running, bytes.data() + start, at - start))
+            << "from " << start;
+    }
+    // The steps back undo the steps forward and add up as lengths do, past 2^32 bytes too, where
+    // they go round: x^(2^32 - 1) is 1, so a step over 2^32 - 1 bytes (or a multiple) is none.
+    for (size_t round : {(size_t{1} << 32) - 1, ((size_t{1} << 32) - 1) * 8191})
+    {
+        EXPECT_EQ(Crc32JoinStep(round), Crc32JoinStep(0)) << round;
+        EXPECT_EQ(Crc32BackStep(round), Crc32JoinStep(0)) << round;
+        EXPECT_EQ(Crc32JoinStep(round + 12345), Crc32JoinStep(12345)) << round;
+    }
+    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{255}, size_t{65537},
+                          size_t{5000001}, (size_t{1} << 32) + 3, (size_t{1} << 40) + 12345})
+    {
+        const u32 crc = static_cast<u32>(random());
+        EXPECT_EQ(Crc32Shift(Crc32Shift(crc, Crc32JoinStep(length)), Crc32BackStep(length)), crc) << length;
+        EXPECT_EQ(Crc32Shift(Crc32BackStep(length), Crc32BackStep(777)), Crc32BackStep(length + 777))
+            << length;
+        EXPECT_EQ(Crc32Shift(Crc32JoinStep(length), Crc32JoinStep(777)), Crc32JoinStep(length + 777))
+            << length;
+    }
+}

@@ -1,5 +1,7 @@
 #include "KeepingSaver.h"
 #include "ScriptBlockFixture.h"
+#include "qe/Scene.h"
+#include "qe/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,43 @@ TEST_F(ScriptKeepingSaveTest, KeptBytesOfAnotherEnvironmentAreNotTaken)
     quest.BuildScripts();
     quest.Get("plain")->Block();
     saver.SaveAndCompare("another block of a new environment blocked");
+}
+
+// The checksum of a kept scene or set is the one of the bytes it was kept with: a set saved again
+// alone before the environment's tail, sets saved again side by side and kept later, a long
+// scene (summed as it is saved) after the scene count, and builds that failed after the quest's
+// bytes, so that one buffer is written again while the other holds an older state of the same
+// set in the same place.
+TEST_F(ScriptKeepingSaveTest, KeptChecksumsAreOfTheBytesKept)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back("area" + std::to_string(i));
+    SBlockScene wide{"v", 4, {ScriptAction(400, "far", "area0")}};
+    wide.objects.clear();
+    for (const std::string& name : names)
+        wide.objects.push_back(name.c_str());
+    std::vector<SBlockScene> scenes = KeepingScenes();
+    scenes.insert(scenes.begin(), wide);
+    CBlockQuest quest(scenes);
+    qe::CScene& first = *quest.Quest().GetScene(0);
+    ASSERT_GE(first.GetStateSize(), 1024) << "a long piece";
+    CKeepingSaver saver(quest.Quest());
+    saver.SaveAndCompare("the first save");
+    saver.SaveAndCompare("nothing changed", false);
+    first.FindObject("area7")->ToggleFlags(qe::CSceneObject::kHidden);
+    saver.SaveAndCompare("the long scene");
+    saver.SaveAndCompare("the long scene kept", false);
+    quest.Get("either")->Block();
+    saver.SaveAndCompare("the last set alone");
+    saver.SaveAndCompare("the last set kept", false);
+    saver.SaveAndCompare("the last set kept in its own buffer", false);
+    quest.Get("walk")->Block();
+    saver.SaveAndCompare("a set between two kept ones, the build failed", true, false);
+    quest.Get("other")->Block();
+    quest.Get("either")->Unblock();
+    saver.SaveAndCompare("two sets side by side, the build failed again", true, false);
+    saver.SaveAndCompare("nothing changed, the buffer written a third time", false);
+    saver.SaveAndCompare("nothing changed, the other buffer", false);
+    saver.SaveAndCompare("nothing changed, back in the first", false);
 }
