@@ -103,8 +103,8 @@ class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParam
 // GAME_PLAY_SURVEY=1 plays every seed whatever it finds and counts the kinds of difference (the
 // parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
 // scenes" leaves parts out of the comparison, to look past a known difference while hunting the
-// next. The quests carry the added shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the
-// fixed rows below do).
+// next. The quests carry the added shapes and the HUD's commands and clicks (GAME_PLAY_SHAPES=0 and
+// GAME_PLAY_HUD=0 play the random blocks alone, as the fixed rows below do).
 TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -115,11 +115,12 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     if (count == 0)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
-    size_t played = 0, frames = 0, images = 0, continued = 0, notContinued = 0, compared = 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, dropped = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
     settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
+    settings.hud = PlayEnvNumber("GAME_PLAY_HUD", 1) != 0;
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)
@@ -131,7 +132,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         frames += result.frames;
         images += result.images;
         continued += result.continued;
-        notContinued += result.notContinued;
+        dropped += result.dropped;
         compared += result.compared;
         onInput += result.onInput;
         inSceneChange += result.inSceneChange;
@@ -155,9 +156,10 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
         "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
-        "frames, %zu not continued (an item on the cursor or a HUD mode, which a load drops)\n",
+        "frames, %zu of them holding what a load drops (an item on the cursor or a HUD mode: compared with "
+        "the game played on that dropped it too)\n",
         played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared,
-        notContinued);
+        dropped);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
@@ -175,8 +177,10 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
     {
         u64 seed;
         const char* found;
-        // Its image held what a load drops by design: such images are not continued.
+        // Its image held what a load drops by design: the game played on drops it there too.
         bool dropsAtLoad = false;
+        // Found as the seeds are played (with the shapes and the HUD's commands and clicks).
+        bool hud = false;
     };
     const SRow rows[] = {
         {1, "the autosave countdown starts again from 15 s"},
@@ -196,15 +200,22 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
         {917,
          "showing the saved main scene at the load asks for an image the game played on never asked for"},
         {1216, "an image holds the frame's image count without itself: the continued frame builds one more"},
+        {92,
+         "the hint's search closes two close-ups; the image of the first's close event has the second open",
+         false, true},
+        {454,
+         "a click beside a close-up refreshes the HUD, which charges the hint a second time in that frame",
+         false, true},
+        {185,
+         "a door's fade refreshes the HUD at the click and at the load: the continued hint has a frame more",
+         false, true},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.found);
-        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed);
-        if (row.dropsAtLoad) {
-            EXPECT_GT(result.notContinued, 0u);
-        } else {
-            EXPECT_GT(result.continued, 0u);
-        }
+        gameplay::SPlaySettings settings;
+        settings.shapes = settings.hud = row.hud;
+        const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed, settings);
+        EXPECT_GT(row.dropsAtLoad ? result.dropped : result.continued, 0u);
         EXPECT_TRUE(result.failure.empty()) << result.failure;
     }
 }
