@@ -257,6 +257,8 @@ public:
         }
         if (m_Shapes)
             AddShapes(scripts, content.description);
+        if (m_Hud)
+            AddPressAndRelease(scripts, content.description);
         content.xml = QuestXml(content.scenes, scripts);
         return content;
     }
@@ -686,6 +688,49 @@ private:
         }
     }
 
+    // Now and then a press and a release in one click: an action on an area of a scene without a
+    // puzzle, whose one command finishes as its tree is built and which another block hears, so
+    // that the press fires it and builds its two images; and a puzzle of that scene, ready from
+    // the start and heard too, solved by the release over the same area: it fires in the same
+    // click, in the release's own budget. Until its use the action is also what the hint shows.
+    void AddPressAndRelease(std::vector<std::string>& scripts, std::string& description)
+    {
+        std::vector<s32> free;
+        for (s32 s = 0; s < static_cast<s32>(m_Scenes->size()); ++s)
+            if (!SceneAt(s).puzzle)
+                free.push_back(s);
+        if (free.empty() || !m_In.Chance(60))
+            return;
+        const s32 scene = m_In.Pick(free);
+        SPlayScene& at = (*m_Scenes)[static_cast<size_t>(scene)];
+        at.puzzle = true;
+        at.release = "a" + std::to_string(m_In.Below(kAreas));
+        if (std::find(at.used.begin(), at.used.end(), at.release) == at.used.end())
+            at.used.push_back(at.release);
+        std::string action, heard, puzzle, solved;
+        const std::string actionHead = Added(EKind::Action, scene, action);
+        const std::string heardHead = Added(EKind::AutoAction, scene, heard);
+        const std::string puzzleHead = Added(EKind::Minigame, scene, puzzle);
+        const std::string solvedHead = Added(EKind::AutoAction, scene, solved);
+        const std::string item = at.name + "/" + AnyItemName();
+        static const char* const kInstant[] = {"show", "hide", "add_note", "add_task"};
+        const std::string kind = kInstant[m_In.Below(static_cast<u32>(std::size(kInstant)))];
+        const std::string argument = kind == "add_note" ? " a1=\"" + std::to_string(1 + m_In.Below(9)) + "\""
+                                     : kind == "add_task"
+                                         ? " a1=\"true\" a2=\"" + std::to_string(1 + m_In.Below(4)) + "\""
+                                         : " a1=\"" + item + "\"";
+        scripts[static_cast<size_t>(scene)] +=
+            "<action_block " + actionHead + " object=\"" + at.release +
+            "\" active_object=\"\"><correct_commands><" + kind + argument +
+            "/></correct_commands></action_block><auto_action_block " + heardHead + ">" +
+            Inputs("unblock_inputs", {action}) + "</auto_action_block><minigame_block " + puzzleHead +
+            " minigame=\"gameplay_release_" + at.release + "\"/><auto_action_block " + solvedHead + ">" +
+            Inputs("unblock_inputs", {puzzle}) + "</auto_action_block>";
+        description += "shape: press and release on " + at.name + "/" + at.release + ": action " + action +
+                       " (" + kind + argument + ") heard by " + heard + ", puzzle " + puzzle + " heard by " +
+                       solved + "\n";
+    }
+
     CPlayChoices& m_In;
     bool m_Shapes = false;
     bool m_Hud = false;
@@ -968,11 +1013,13 @@ struct SPlayImage
     bool dropsAtLoad = false;
     // The window's count of built images with this one.
     s32 build = 0;
+    // Built while the press of its click was handled: the release is still to come.
+    bool atPress = false;
     std::string Moment() const
     {
         return event < 0 ? "during the update of frame " + std::to_string(frame)
-                         : "while event " + std::to_string(event) + " of frame " + std::to_string(frame) +
-                               " was handled";
+                         : std::string("while ") + (atPress ? "the press of " : "") + "event " +
+                               std::to_string(event) + " of frame " + std::to_string(frame) + " was handled";
     }
 };
 
@@ -1188,12 +1235,16 @@ public:
         m_Pointer = point;
         m_HasPointer = true;
     }
+    void Press(const CPoint2i& point)
+    {
+        MovePointer(point);
+        m_World.Dispatcher().DispatchMouseDown(point, 0, 0, 0);
+    }
+    void Release(const CPoint2i& point) { m_World.Dispatcher().DispatchMouseUp(point, 0, 0, 0); }
     void Click(const CPoint2i& point)
     {
-        lv::gui::CInputDispatcher& dispatcher = m_World.Dispatcher();
-        MovePointer(point);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Press(point);
+        Release(point);
     }
     void Dispatch(const SPlayEvent& event)
     {
@@ -1681,6 +1732,12 @@ private:
                 if (driver.Window().IsPauseMenuOpen() && m_Failure.empty())
                     m_Failure = "the pause menu stayed open after a click on its main-menu button at (" +
                                 std::to_string(event.point2.X) + "," + std::to_string(event.point2.Y) + ")\n";
+            } else if (event.kind == SPlayEvent::EKind::Click) {
+                // An image of the press is continued with the release.
+                driver.Press(event.point);
+                Watch(driver, f, static_cast<s32>(e), true);
+                driver.Release(event.point);
+                driver.MarkMap();
             } else
                 driver.Dispatch(event);
             frame.events.push_back(event);
@@ -1711,7 +1768,7 @@ private:
     }
 
     // An image built since the last look is kept with its moment.
-    void Watch(CPlayDriver& driver, size_t frame, s32 event)
+    void Watch(CPlayDriver& driver, size_t frame, s32 event, bool atPress = false)
     {
         driver.NoteStep();
         // What a load drops, now or at the last look (the image was built in between).
@@ -1730,6 +1787,7 @@ private:
         image.frame = frame;
         image.event = event;
         image.build = builds;
+        image.atPress = atPress;
         image.pointer = driver.Pointer();
         image.hasPointer = driver.HasPointer();
         game::CGameWindow& window = driver.Window();
@@ -1837,11 +1895,15 @@ private:
             const SPlayFrame& frame = m_Frames[f];
             if (f != image.frame)
                 driver.Tick(frame.delta);
-            // In the image's frame only the events after the image's: an image built in the
-            // update comes after all of them.
+            // In the image's frame only the events after the image's (and the release of a click
+            // whose press built it): an image built in the update comes after all of them.
             size_t first = 0;
             if (f == image.frame)
                 first = image.event < 0 ? frame.events.size() : static_cast<size_t>(image.event) + 1;
+            if (f == image.frame && image.atPress) {
+                driver.Release(frame.events[static_cast<size_t>(image.event)].point);
+                driver.MarkMap();
+            }
             for (size_t e = first; e < frame.events.size(); ++e)
                 driver.Dispatch(frame.events[e]);
             driver.Update();
