@@ -205,8 +205,9 @@ public:
     // `shapes`: besides the random blocks, now and then the small shapes below that random lists
     // seldom make (see AddShapes); the seeds the fixed rows name were found without them.
     // `hud`: the main scenes are the map's locations, the trees also add and remove tasks, add
-    // numbered notes and collect special objects, and half the puzzles are solved by a release
-    // over an area, whose press goes on to the scene (the fixed rows' seeds: without).
+    // numbered notes and collect special objects, half the puzzles are solved by a release over
+    // an area, whose press goes on to the scene, and now and then a press and a release fire in
+    // one click (see AddPressAndRelease); the fixed rows' seeds were found without.
     explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false, bool hud = false)
         : m_In(choices), m_Shapes(shapes), m_Hud(hud)
     {
@@ -1164,6 +1165,76 @@ inline void DescribeHudPieces(game::CHud& hud, std::string& out)
     out += "\n";
 }
 
+// ---- the game window ----
+
+// The load marks on the map where the saved game stood: its top scene, then the scene a change
+// under way goes to. The game played on marks a scene only when a command opens it or the map is
+// opened there: every game here has its map marked so at every image it builds (at the image's
+// moment, as its load will), after each event and at each frame's end (as a player who looks at
+// the map all the time finds it), so that a continued game's map compares with the game played
+// on's.
+inline void MarkMapAsTheLoadDoes(game::CGameWindow& window)
+{
+    if (window.GetQuest() == nullptr)
+        return;
+    game::CHudMap& map = window.GetHud().GetMap();
+    const qe::CSceneView* top = window.GetSceneStack().GetTopView();
+    map.SetCurrentLocation(top && top->GetScene() ? top->GetScene()->GetName().GetText() : "");
+    if (window.GetOpenCountdown() != 0 || window.GetFadeOutStart() != -1)
+        map.SetCurrentLocation(window.GetPendingSceneName().GetText());
+}
+
+// What a load leaves out of the game it continues, dropped from a running game as the load drops
+// it: the item on the cursor goes back into its scene (by the cursor's own release, which the
+// load's reading of that piece ends with); the notepad, open, closes; the HUD's modes go but
+// for the search's message popup, which the load brings back, and the HUD shows again.
+inline void DropWhatALoadDrops(game::CGameWindow& window)
+{
+    game::CHud& hud = window.GetHud();
+    hud.GetCursorItem().Release();
+    const bool popup = hud.GetMode() == game::CHud::kModePopup;
+    if (hud.GetModeDepth() == 1 || (popup && hud.GetModeDepth() == 2))
+        return;
+    if (hud.GetNotepad().IsOpen())
+        hud.GetNotepad().Close();
+    while (hud.GetModeDepth() > 1)
+        hud.PopMode();
+    if (popup)
+        hud.PushMode(game::CHud::kModePopup);
+    hud.SetAlpha(255);
+}
+
+// The game window every game here runs in: each image it builds where the game asks for one marks
+// its map as the image's load will. One made to drop what a load drops at an image's moment
+// (`dropAt`: its count of built images with that one) drops it right after the image is built
+// where the game asked for it, else (the window's own images: the autosave, a quit, the return to
+// the menu) once the event or the update that built it has ended (DropIfDue).
+class CPlayWindow : public game::CGameWindow
+{
+public:
+    explicit CPlayWindow(s32 dropAt = -1) : m_DropAt(dropAt) {}
+    bool SaveState() override
+    {
+        const s32 before = GetImageBuildCount();
+        const bool built = CGameWindow::SaveState();
+        if (GetImageBuildCount() != before)
+            MarkMapAsTheLoadDoes(*this);
+        DropIfDue();
+        return built;
+    }
+    void DropIfDue()
+    {
+        if (m_DropAt < 0 || m_Dropped || GetImageBuildCount() < m_DropAt)
+            return;
+        m_Dropped = true;
+        DropWhatALoadDrops(*this);
+    }
+
+private:
+    s32 m_DropAt;
+    bool m_Dropped = false;
+};
+
 // ---- one game window driven as the player drives it ----
 
 class CPlayDriver
@@ -1175,11 +1246,12 @@ public:
     CPlayDriver& operator=(const CPlayDriver&) = delete;
 
     // A fresh game window made the root (not yet started), the window before it gone first; the
-    // given one (the driver owns it) or a plain one. Its map counts the quests' special objects.
-    void Open(game::CGameWindow* window = nullptr)
+    // given one (the driver owns it) or one that drops nothing. Its map counts the quests' special
+    // objects.
+    void Open(CPlayWindow* window = nullptr)
     {
         Close();
-        m_Window.reset(window ? window : new game::CGameWindow());
+        m_Window.reset(window ? window : new CPlayWindow());
         m_Window->GetHud().GetMap().ReadSymbolText(PlaySymbols());
         m_World.Dispatcher().SetRoot(m_Window);
         m_World.Dispatcher().Update();
@@ -1214,20 +1286,10 @@ public:
         m_World.Services.Audio.Update();
         MarkMap();
     }
-    // The load marks on the map where the saved game stood: its top scene, then the scene a
-    // change under way goes to. The game played on marks a scene only when a command opens it or
-    // the map is opened there, so every game here has its map marked so after each event and at
-    // each frame's end (as a player who looks at the map all the time finds it), and a continued
-    // game's map compares with the game played on's.
     void MarkMap()
     {
-        if (!m_Window || m_Window->GetQuest() == nullptr)
-            return;
-        game::CHudMap& map = m_Window->GetHud().GetMap();
-        const qe::CSceneView* top = m_Window->GetSceneStack().GetTopView();
-        map.SetCurrentLocation(top && top->GetScene() ? top->GetScene()->GetName().GetText() : "");
-        if (m_Window->GetOpenCountdown() != 0 || m_Window->GetFadeOutStart() != -1)
-            map.SetCurrentLocation(m_Window->GetPendingSceneName().GetText());
+        if (m_Window)
+            MarkMapAsTheLoadDoes(*m_Window);
     }
     void MovePointer(const CPoint2i& point)
     {
@@ -1524,54 +1586,6 @@ inline SPlayEvent NextEvent(CPlayChoices& in, CPlayDriver& driver, const SPlayCo
     return event;
 }
 
-// ---- what a load drops ----
-
-// What a load leaves out of the game it continues, dropped from a running game as the load drops
-// it: the item on the cursor goes back into its scene (by the cursor's own release, which the
-// load's reading of that piece ends with); the notepad, open, closes; the HUD's modes go but
-// for the search's message popup, which the load brings back, and the HUD shows again.
-inline void DropWhatALoadDrops(game::CGameWindow& window)
-{
-    game::CHud& hud = window.GetHud();
-    hud.GetCursorItem().Release();
-    const bool popup = hud.GetMode() == game::CHud::kModePopup;
-    if (hud.GetModeDepth() == 1 || (popup && hud.GetModeDepth() == 2))
-        return;
-    if (hud.GetNotepad().IsOpen())
-        hud.GetNotepad().Close();
-    while (hud.GetModeDepth() > 1)
-        hud.PopMode();
-    if (popup)
-        hud.PushMode(game::CHud::kModePopup);
-    hud.SetAlpha(255);
-}
-
-// A game window that drops what a load drops at one image's moment: right after the image is
-// built where the game asked for it, else (the window's own images: the autosave, a quit, the
-// return to the menu) once the event or the update that built it has ended (DropIfDue).
-class CPlayDropWindow : public game::CGameWindow
-{
-public:
-    explicit CPlayDropWindow(s32 build) : m_Build(build) {}
-    bool SaveState() override
-    {
-        const bool built = CGameWindow::SaveState();
-        DropIfDue();
-        return built;
-    }
-    void DropIfDue()
-    {
-        if (m_Dropped || GetImageBuildCount() < m_Build)
-            return;
-        m_Dropped = true;
-        DropWhatALoadDrops(*this);
-    }
-
-private:
-    s32 m_Build;
-    bool m_Dropped = false;
-};
-
 // ---- the play and its continues ----
 
 struct SPlayResult
@@ -1833,7 +1847,7 @@ private:
     {
         m_World.SetSaveFile(nullptr);
         CPlayDriver driver(m_World);
-        CPlayDropWindow* window = new CPlayDropWindow(image.build);
+        CPlayWindow* window = new CPlayWindow(image.build);
         driver.Open(window);
         if (!driver.Start()) {
             result.failure = "the game played again to drop what a load drops does not start\n";
