@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.steps = 16;
     settings.maxImages = 6;
     settings.replay = false;
+    settings.hud = true;
     const gameplay::SPlayResult result = gameplay::PlaySeed(PlayWorld(), 0, settings, data, size);
     if (!result.failure.empty()) {
         std::fprintf(stderr, "%s\n", result.failure.c_str());

@@ -294,7 +294,7 @@ bool CHud::IsBonusQuestOnTop() const
 
 // Per frame.
 
-void CHud::Update()
+void CHud::Update(bool frame)
 {
     const s32 mode = GetMode();
     if (mode == kModeHidden) {
@@ -308,7 +308,7 @@ void CHud::Update()
         return;
     }
     m_Guide.Update();
-    m_Hint.Update();
+    m_Hint.Update(frame);
     m_CursorItem.Update();
     m_SpeechBubble.Update();
     m_TaskList.Update();

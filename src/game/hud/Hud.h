@@ -73,7 +73,11 @@ public:
     static CGameWindow* GetGameWindow();
 
     void ResetForLevel();
-    void Update();
+    // The frame's update. The game window's refresh of its menu buttons, which input may ask for
+    // in the middle of a frame, updates the HUD once more without the frame passing (`frame`
+    // false): the hint's charge, which the saved game holds, runs once a frame, in the frame's own
+    // update, as it does in a game continued from an image built in between.
+    void Update(bool frame = true);
     void Draw(lv::graphics::CRenderer& renderer);
     void Layout();
     void ReloadSkins();

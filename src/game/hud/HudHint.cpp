@@ -16,6 +16,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneObject.h"
 #include "qe/SceneView.h"
+#include "qe/ScriptEnvironment.h"
 #include "sound/AudioManager.h"
 
 #include <algorithm>
@@ -185,17 +186,39 @@ s32 CHudHint::GetHudMode() const
 void CHudHint::SetPhase(s32 phase)
 {
     if (phase == 1) {
-        if (!FindTarget())
-            return;
-        if (CHud::GetTutorialStep() < 0 && GetHudMode() == CHud::kModeHog)
-            if (CHog* hog = CHog::GetInstance())
-                hog->CountHintUse();
-    } else if (phase == 0) {
-        Reset();
+        // One step for the scripts, as a change of the main scene is: the search may close
+        // close-ups, whose close events build no image before it has closed all it closes and
+        // the hint is spent, or a game continued from that image would have them open and the
+        // hint charged. A save the events asked for, or a notice they gave, is built at its end.
+        qe::CQuest* quest = m_SceneStack ? m_SceneStack->GetQuest() : nullptr;
+        qe::scripts::CScriptEnvironment* scripts = quest ? quest->GetScriptEnvironment() : nullptr;
+        const u32 notices = scripts ? scripts->GetNoticeCount() : 0;
+        if (scripts)
+            scripts->Hold();
+        const bool spent = SpendOnTarget();
+        if (scripts)
+            scripts->Release(scripts->GetNoticeCount() != notices);
+        if (spent)
+            RestartStateClip();
+        return;
     }
+    if (phase == 0)
+        Reset();
     m_Phase = phase;
     m_PhaseTime = 0;
     RestartStateClip();
+}
+
+bool CHudHint::SpendOnTarget()
+{
+    if (!FindTarget())
+        return false;
+    if (CHud::GetTutorialStep() < 0 && GetHudMode() == CHud::kModeHog)
+        if (CHog* hog = CHog::GetInstance())
+            hog->CountHintUse();
+    m_Phase = 1;
+    m_PhaseTime = 0;
+    return true;
 }
 
 void CHudHint::DropCellGlow()
@@ -235,9 +258,9 @@ void CHudHint::EndGlowsOfGoneObjects()
     }
 }
 
-void CHudHint::Update()
+void CHudHint::Update(bool frame)
 {
-    const s32 delta = CHud::GetClock().GetFrameDelta();
+    const s32 delta = frame ? CHud::GetClock().GetFrameDelta() : 0;
     if (m_Phase == 1) {
         m_PhaseTime += delta;
         if (m_PhaseTime >= kActivationTime)

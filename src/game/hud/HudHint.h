@@ -85,7 +85,8 @@ public:
     // The ready sound of a look variant of style group 2.
     static const char* GetReadySoundName(s32 variant);
 
-    void Update();
+    // `frame` false: an update in the middle of a frame, in which the charge does not run.
+    void Update(bool frame = true);
     void Draw(lv::graphics::CRenderer& renderer);
     bool OnClick(const CVector2& point);
     bool OnMouseMove(const CVector2& point);
@@ -120,6 +121,8 @@ public:
 private:
     struct SSearch;
 
+    // The search, and on a target the hint spent (phase 1); false when it found none.
+    bool SpendOnTarget();
     qe::CScene* GetTopScene() const;
     void CloseScene(qe::CScene* scene);
     void RestartStateClip();

@@ -527,7 +527,7 @@ void CGameWindow::RefreshMenuButtons()
     UpdateMenuBackgrounds(true);
     m_Hud->ReloadSkins();
     m_Hud->Layout();
-    m_Hud->Update();
+    m_Hud->Update(false);
     PlaceBackButton();
     HoldMenuButtonsForPopup();
 }

@@ -37,6 +37,58 @@ protected:
     std::unique_ptr<gameplay::CPlayWorld> m_World;
 };
 
+// A quest by hand: the main scene POND (where the game starts) and the close-ups c0 and c1, with
+// the generated quests' objects and these blocks.
+std::string HandQuest(const std::string& pond, const std::string& c0, const std::string& c1)
+{
+    std::vector<gameplay::SPlayScene> scenes(3);
+    scenes[0].name = "POND";
+    scenes[1].name = "c0";
+    scenes[2].name = "c1";
+    scenes[1].closeUp = scenes[2].closeUp = true;
+    for (gameplay::SPlayScene& scene : scenes)
+        gameplay::CPlayContentMaker::PlaceObjects(scene);
+    return gameplay::CPlayContentMaker::QuestXml(scenes, {pond, c0, c1});
+}
+
+// A click on that object of the top scene, in a frame of its own.
+void HandClick(gameplay::CPlayDriver& driver, const char* name)
+{
+    const s32 x = driver.Window().GetSceneStack().GetMinisceneCount() > 0 ? 90 : 300;
+    const s32 y = driver.Window().GetSceneStack().GetMinisceneCount() > 0 ? 120 : 300;
+    const s32 step = driver.Window().GetSceneStack().GetMinisceneCount() > 0 ? 140 : 220;
+    const gameplay::SPlayObject object{name, false, x + step * (name[1] - '0'), y};
+    driver.Tick(16);
+    driver.Click(gameplay::ScreenPointOf(driver.Window(), object));
+    driver.Update();
+}
+
+void HandFrames(gameplay::CPlayDriver& driver, s32 count)
+{
+    for (s32 i = 0; i < count; ++i) {
+        driver.Tick(16);
+        driver.Update();
+    }
+}
+
+// The game continued from the last image the driver's game built, as the player continues it,
+// at the end of the frame that image was built in (no input after it in that frame).
+std::string HandContinued(gameplay::CPlayWorld& world, gameplay::CPlayDriver& played, s32 delta)
+{
+    std::vector<u8> image;
+    played.LastImage(image);
+    played.Close();
+    world.SetSaveFile(&image);
+    gameplay::CPlayDriver continued(world);
+    continued.Open();
+    continued.Tick(1000);
+    continued.Tick(delta);
+    if (!continued.Start())
+        return "(the image does not continue)";
+    continued.Update();
+    return continued.State();
+}
+
 } // namespace
 
 // The seeds are played in parts, each a test of its own, so that CTest runs them side by side and
@@ -51,9 +103,9 @@ class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParam
 // GAME_PLAY_SURVEY=1 plays every seed whatever it finds and counts the kinds of difference (the
 // parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
 // scenes" leaves parts out of the comparison, to look past a known difference while hunting the
-// next. The quests carry the added shapes (GAME_PLAY_SHAPES=0 plays the random blocks alone, as the
-// fixed rows below do). GAME_PLAY_CHAIN=N continues one continued image in N again through the game
-// its continue quit at once (1: every one).
+// next. The quests carry the added shapes and the HUD's commands and clicks (GAME_PLAY_SHAPES=0 and
+// GAME_PLAY_HUD=0 play the random blocks alone, as the fixed rows below do). GAME_PLAY_CHAIN=N
+// continues one continued image in N again through the game its continue quit at once (1: every one).
 TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -64,12 +116,13 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     if (count == 0)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
-    size_t played = 0, frames = 0, images = 0, continued = 0, chained = 0, notContinued = 0, compared = 0;
+    size_t played = 0, frames = 0, images = 0, continued = 0, chained = 0, dropped = 0, compared = 0;
     size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
     settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
     settings.chainEvery = static_cast<size_t>(PlayEnvNumber("GAME_PLAY_CHAIN", settings.chainEvery));
+    settings.hud = PlayEnvNumber("GAME_PLAY_HUD", 1) != 0;
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)
@@ -82,7 +135,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         images += result.images;
         continued += result.continued;
         chained += result.chained;
-        notContinued += result.notContinued;
+        dropped += result.dropped;
         compared += result.compared;
         onInput += result.onInput;
         inSceneChange += result.inSceneChange;
@@ -106,10 +159,10 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
         "scene change, %zu with a close-up open, %zu by the autosave), %zu continued (%zu of them also quit "
-        "at once and continued again) and compared at %zu frames, %zu not continued (an item on the cursor "
-        "or a HUD mode, which a load drops)\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, chained, compared,
-        notContinued);
+        "at once and continued again, %zu holding what a load drops: compared with the game played on that "
+        "dropped it too) and compared at %zu frames\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, chained, dropped,
+        compared);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
@@ -131,8 +184,10 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
     {
         u64 seed;
         const char* found;
-        // Its image held what a load drops by design: such images are not continued.
+        // Its image held what a load drops by design: the game played on drops it there too.
         bool dropsAtLoad = false;
+        // Found as the seeds are played (with the shapes and the HUD's commands and clicks).
+        bool hud = false;
     };
     const SRow rows[] = {
         {1, "the autosave countdown starts again from 15 s"},
@@ -152,18 +207,92 @@ TEST_F(GamePlayContinue, SeedsThatFoundFaultsContinueAsTheGamePlayedOn)
         {917,
          "showing the saved main scene at the load asks for an image the game played on never asked for"},
         {1216, "an image holds the frame's image count without itself: the continued frame builds one more"},
+        {92,
+         "the hint's search closes two close-ups; the image of the first's close event has the second open",
+         false, true},
+        {454,
+         "a click beside a close-up refreshes the HUD, which charges the hint a second time in that frame",
+         false, true},
+        {185,
+         "a door's fade refreshes the HUD at the click and at the load: the continued hint has a frame more",
+         false, true},
     };
-    gameplay::SPlaySettings settings;
-    settings.chainEvery = 1;
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.found);
+        gameplay::SPlaySettings settings;
+        settings.shapes = settings.hud = row.hud;
+        settings.chainEvery = 1;
         const gameplay::SPlayResult result = gameplay::PlaySeed(*m_World, row.seed, settings);
-        if (row.dropsAtLoad) {
-            EXPECT_GT(result.notContinued, 0u);
-        } else {
-            EXPECT_GT(result.continued, 0u);
-            EXPECT_EQ(result.chained, result.continued);
-        }
+        EXPECT_GT(row.dropsAtLoad ? result.dropped : result.continued, 0u);
+        EXPECT_EQ(result.chained, result.continued);
         EXPECT_TRUE(result.failure.empty()) << result.failure;
     }
+}
+
+// The hint's search closes the close-ups over the main scene one after the other until it finds
+// what to show; the close event of the first builds an image. The search is one step for the
+// scripts: its image comes once every close-up it closes is closed and the hint is spent, so a
+// game continued from it stands as the game played on (it had c0 open and the hint charged).
+TEST_F(GamePlayContinue, AHintClickThatClosesCloseUpsBuildsItsImageOfItsEnd)
+{
+    ASSERT_TRUE(m_World->LoadQuest(HandQuest(
+        R"(<action_block guid="B1" id="b1" object="a0" active_object=""><correct_commands><sleep a1="16"/></correct_commands></action_block>
+           <scene_block guid="B2" id="b2" object="a1" scene="c0"/>
+           <auto_action_block guid="B5" id="b5"><unblock_inputs><i guid="B4"/></unblock_inputs></auto_action_block>)",
+        R"(<scene_block guid="B3" id="b3" object="a1" scene="c1"/>)",
+        R"(<scene_event_block guid="B4" id="b4" event="close"/>)")));
+    m_World->SetSaveFile(nullptr);
+    gameplay::CPlayDriver played(*m_World);
+    played.Open();
+    ASSERT_TRUE(played.Start());
+    HandFrames(played, 3);
+    HandClick(played, "a1");
+    HandClick(played, "a1");
+    HandFrames(played, 3);
+    ASSERT_EQ(played.SceneStackText(), "POND / c0 / c1");
+    const s32 builds = played.Builds();
+    played.Tick(16);
+    const CIntRect button = played.Window().GetHud().GetHint().GetButtonRect();
+    played.Click(CPoint2i(button.X + button.Width / 2, button.Y + button.Height / 2));
+    ASSERT_EQ(played.SceneStackText(), "POND") << "the hint closed no close-up";
+    ASSERT_EQ(played.Window().GetHud().GetHint().GetPhase(), 1) << "the hint found nothing";
+    ASSERT_GT(played.Builds(), builds) << "c1's close event asked for no image";
+    played.Update();
+    const std::string state = played.State();
+    EXPECT_EQ(HandContinued(*m_World, played, 16), state);
+}
+
+// A click beside a close-up closes it (its close event builds an image) and refreshes the game
+// window's menu buttons, which updates the HUD once more in that frame; the hint's charge runs
+// once a frame all the same, as in the game continued from that image.
+TEST_F(GamePlayContinue, TheHintChargesOnceInAFrameWhoseInputRefreshesTheHud)
+{
+    ASSERT_TRUE(m_World->LoadQuest(HandQuest(
+        R"(<action_block guid="B1" id="b1" object="a0" active_object=""><correct_commands><sleep a1="16"/></correct_commands></action_block>
+           <scene_block guid="B2" id="b2" object="a1" scene="c0"/>
+           <auto_action_block guid="B4" id="b4"><unblock_inputs><i guid="B3"/></unblock_inputs></auto_action_block>)",
+        R"(<scene_event_block guid="B3" id="b3" event="close"/>)", "")));
+    m_World->SetSaveFile(nullptr);
+    gameplay::CPlayDriver played(*m_World);
+    played.Open();
+    ASSERT_TRUE(played.Start());
+    HandFrames(played, 3);
+    game::CHudHint& hint = played.Window().GetHud().GetHint();
+    played.Tick(16);
+    played.Click(CPoint2i(hint.GetButtonRect().X + 60, hint.GetButtonRect().Y + 80));
+    played.Update();
+    ASSERT_EQ(hint.GetPhase(), 1);
+    HandFrames(played, 70);
+    ASSERT_EQ(hint.GetPhase(), 2);
+    HandClick(played, "a1");
+    ASSERT_EQ(played.SceneStackText(), "POND / c0");
+    const s32 charged = hint.GetPhaseTime(), builds = played.Builds();
+    played.Tick(16);
+    played.Click(CPoint2i(gameplay::kOutsideX, gameplay::kOutsideY));
+    ASSERT_EQ(played.SceneStackText(), "POND");
+    ASSERT_GT(played.Builds(), builds) << "c0's close event asked for no image";
+    played.Update();
+    EXPECT_EQ(hint.GetPhaseTime(), charged + 16);
+    const std::string state = played.State();
+    EXPECT_EQ(HandContinued(*m_World, played, 16), state);
 }

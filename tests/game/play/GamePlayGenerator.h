@@ -6,9 +6,12 @@
 // The two games are compared at every frame until both have settled (no tree runs, no scene
 // change is under way), and from then on wherever either has settled: the blocks, the trees and
 // where they stand, what is ready, the objects, the scene stack, the scene change under way, the
-// HUD's inventory and cursor item, the minigames and the autosave countdown. At every frame end
-// of the game played on where the scripts are idle, the last image must hold the game as it
-// stands. The game-play test and the fuzz target share it; it reports instead of asserting.
+// HUD's mode, cursor item and saved pieces (the inventory, the hint's charge, the notes, the
+// tasks, the map, the guide's pages, the searches), the minigames and the autosave countdown. An
+// image that held what a load drops (an item on the cursor, a HUD mode) is compared with the game
+// played again that dropped the same at the image's moment. At every frame end of the game
+// played on where the scripts are idle, the last image must hold the game as it stands. The
+// game-play test and the fuzz target share it; it reports instead of asserting.
 #include "app/Application.h"
 #include "core/FixedString.h"
 #include "core/Log.h"
@@ -166,6 +169,8 @@ struct SPlayScene
     std::string name;
     bool closeUp = false;
     bool puzzle = false; // has a minigame block: its spot "pz" solves it
+    // Else the area whose release solves it (the press goes on to the scene).
+    std::string release;
     std::vector<SPlayObject> objects;
     // The objects the scene's blocks are used through, and the puzzle's spot.
     std::vector<std::string> used;
@@ -177,24 +182,49 @@ struct SPlayContent
     std::vector<SPlayScene> scenes;
     std::string xml;
     std::string description;
+    // Made with the HUD's commands and played with clicks on the HUD (see CPlayContentMaker).
+    bool hud = false;
 };
+
+// The map's locations the main scenes are named after (with `hud`), from two chapters and none
+// visited at the start; the special objects the map counts for each, by the scenes they lie in.
+inline const char* const kPlayMapScenes[] = {"POND", "BRIDGE", "USHER"};
+inline const char* PlaySymbols()
+{
+    return R"(<?xml version="1.0"?>
+<symbols>
+  <location id="POND"><symbol id="POND"/><symbol id="c0"/></location>
+  <location id="BRIDGE"><symbol id="BRIDGE"/><symbol id="c1"/></location>
+  <location id="USHER"><symbol id="USHER"/></location>
+</symbols>)";
+}
 
 class CPlayContentMaker
 {
 public:
     // `shapes`: besides the random blocks, now and then the small shapes below that random lists
     // seldom make (see AddShapes); the seeds the fixed rows name were found without them.
-    explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false) : m_In(choices), m_Shapes(shapes) {}
+    // `hud`: the main scenes are the map's locations, the trees also add and remove tasks, add
+    // numbered notes and collect special objects, half the puzzles are solved by a release over
+    // an area, whose press goes on to the scene, and now and then a press and a release fire in
+    // one click (see AddPressAndRelease); the fixed rows' seeds were found without.
+    explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false, bool hud = false)
+        : m_In(choices), m_Shapes(shapes), m_Hud(hud)
+    {
+    }
 
     SPlayContent Make()
     {
         SPlayContent content;
+        content.hud = m_Hud;
         const s32 mains = 2 + static_cast<s32>(m_In.Below(2));
         const s32 closeUps = 1 + static_cast<s32>(m_In.Below(2));
         for (s32 i = 0; i < mains + closeUps; ++i) {
             SPlayScene scene;
             scene.closeUp = i >= mains;
             scene.name = (scene.closeUp ? "c" : "m") + std::to_string(scene.closeUp ? i - mains : i);
+            if (m_Hud && !scene.closeUp)
+                scene.name = kPlayMapScenes[i];
             content.scenes.push_back(scene);
         }
         m_Scenes = &content.scenes;
@@ -210,8 +240,11 @@ public:
                 m_Kinds.push_back(kKinds[m_In.Below(static_cast<u32>(std::size(kKinds)))]);
                 m_SceneOf.push_back(static_cast<s32>(s));
                 if (m_Kinds.back() == EKind::Minigame && !content.scenes[s].puzzle) {
-                    content.scenes[s].puzzle = true;
-                    content.scenes[s].used.push_back("pz");
+                    SPlayScene& scene = content.scenes[s];
+                    scene.puzzle = true;
+                    if (m_Hud && m_In.Chance(50))
+                        scene.release = "a" + std::to_string(m_In.Below(kAreas));
+                    scene.used.push_back(scene.release.empty() ? "pz" : scene.release);
                 }
             }
         }
@@ -225,6 +258,8 @@ public:
         }
         if (m_Shapes)
             AddShapes(scripts, content.description);
+        if (m_Hud)
+            AddPressAndRelease(scripts, content.description);
         content.xml = QuestXml(content.scenes, scripts);
         return content;
     }
@@ -239,7 +274,7 @@ public:
             scene.objects.push_back({"a" + std::to_string(a), false, left + step * a, top});
         for (s32 i = 0; i < kItems; ++i)
             scene.objects.push_back({"it" + std::to_string(i), true, left + step * i, top + 130});
-        if (scene.puzzle)
+        if (scene.puzzle && scene.release.empty())
             scene.objects.push_back({"pz", false, scene.closeUp ? 500 : 1100, scene.closeUp ? 320 : 520});
     }
 
@@ -371,7 +406,7 @@ private:
             return xml + "/>";
         };
         const std::string where = SceneAt(AnyScene()).name;
-        switch (m_In.Below(20)) {
+        switch (m_In.Below(m_Hud ? 24 : 20)) {
         case 0:
         case 1:
             return named("show", {where + "/" + (m_In.Chance(60) ? AnyArea() : AnyItemName())});
@@ -419,11 +454,19 @@ private:
             return named("add_note", {"note" + std::to_string(m_In.Below(3))});
         case 18:
             return named("lock_map_scene", {SceneAt(AnyScene()).name, m_In.Chance(50) ? "true" : "false"});
-        default:
+        case 19:
             // Rare: the HUD hidden for good, and a save asked for by the command itself.
             if (m_In.Chance(30))
                 return named("disable_hide_hud", {});
             return named("sleep", {"33"});
+        case 20:
+        case 21:
+            return named("add_task", {m_In.Chance(70) ? "true" : "false", std::to_string(1 + m_In.Below(4))});
+        case 22:
+            // The map counts it for the location of the command's scene.
+            return named("take_special", {AnyItemName()});
+        default:
+            return named("add_note", {std::to_string(1 + m_In.Below(9))});
         }
     }
 
@@ -511,8 +554,10 @@ private:
             return xml + "</scene_block>";
         }
         case EKind::Minigame: {
-            line += " puzzle";
-            std::string xml = "<minigame_block " + head + " minigame=\"gameplay_puzzle\">";
+            const std::string& release = SceneAt(scene).release;
+            line += release.empty() ? " puzzle" : " puzzle solved by a release over " + release;
+            std::string xml = "<minigame_block " + head + " minigame=\"" +
+                              (release.empty() ? "gameplay_puzzle" : "gameplay_release_" + release) + "\">";
             xml += List("unblock_inputs", 2, line);
             xml += List("condition_inputs", 1, line);
             if (m_In.Chance(30))
@@ -644,8 +689,52 @@ private:
         }
     }
 
+    // Now and then a press and a release in one click: an action on an area of a scene without a
+    // puzzle, whose one command finishes as its tree is built and which another block hears, so
+    // that the press fires it and builds its two images; and a puzzle of that scene, ready from
+    // the start and heard too, solved by the release over the same area: it fires in the same
+    // click, in the release's own budget. Until its use the action is also what the hint shows.
+    void AddPressAndRelease(std::vector<std::string>& scripts, std::string& description)
+    {
+        std::vector<s32> free;
+        for (s32 s = 0; s < static_cast<s32>(m_Scenes->size()); ++s)
+            if (!SceneAt(s).puzzle)
+                free.push_back(s);
+        if (free.empty() || !m_In.Chance(60))
+            return;
+        const s32 scene = m_In.Pick(free);
+        SPlayScene& at = (*m_Scenes)[static_cast<size_t>(scene)];
+        at.puzzle = true;
+        at.release = "a" + std::to_string(m_In.Below(kAreas));
+        if (std::find(at.used.begin(), at.used.end(), at.release) == at.used.end())
+            at.used.push_back(at.release);
+        std::string action, heard, puzzle, solved;
+        const std::string actionHead = Added(EKind::Action, scene, action);
+        const std::string heardHead = Added(EKind::AutoAction, scene, heard);
+        const std::string puzzleHead = Added(EKind::Minigame, scene, puzzle);
+        const std::string solvedHead = Added(EKind::AutoAction, scene, solved);
+        const std::string item = at.name + "/" + AnyItemName();
+        static const char* const kInstant[] = {"show", "hide", "add_note", "add_task"};
+        const std::string kind = kInstant[m_In.Below(static_cast<u32>(std::size(kInstant)))];
+        const std::string argument = kind == "add_note" ? " a1=\"" + std::to_string(1 + m_In.Below(9)) + "\""
+                                     : kind == "add_task"
+                                         ? " a1=\"true\" a2=\"" + std::to_string(1 + m_In.Below(4)) + "\""
+                                         : " a1=\"" + item + "\"";
+        scripts[static_cast<size_t>(scene)] +=
+            "<action_block " + actionHead + " object=\"" + at.release +
+            "\" active_object=\"\"><correct_commands><" + kind + argument +
+            "/></correct_commands></action_block><auto_action_block " + heardHead + ">" +
+            Inputs("unblock_inputs", {action}) + "</auto_action_block><minigame_block " + puzzleHead +
+            " minigame=\"gameplay_release_" + at.release + "\"/><auto_action_block " + solvedHead + ">" +
+            Inputs("unblock_inputs", {puzzle}) + "</auto_action_block>";
+        description += "shape: press and release on " + at.name + "/" + at.release + ": action " + action +
+                       " (" + kind + argument + ") heard by " + heard + ", puzzle " + puzzle + " heard by " +
+                       solved + "\n";
+    }
+
     CPlayChoices& m_In;
     bool m_Shapes = false;
+    bool m_Hud = false;
     std::vector<SPlayScene>* m_Scenes = nullptr;
     std::vector<EKind> m_Kinds;
     std::vector<s32> m_SceneOf;
@@ -654,12 +743,24 @@ private:
 // ---- the puzzle ----
 
 // Solved by a click on its scene's spot "pz" while its scene is on top; any other click goes on
-// to the scene.
+// to the scene. A release puzzle is solved by the release over its area instead, and leaves
+// every press to the scene: a click there uses the area's blocks, then solves the puzzle.
 class CPlayPuzzle : public game::CMinigame
 {
 public:
+    static constexpr const char* kReleaseName = "gameplay_release_";
+
+    explicit CPlayPuzzle(std::string release) : m_Release(std::move(release)) {}
     void Load() override {}
-    bool OnMouseDown(const CPoint2i& point) override
+    bool OnMouseDown(const CPoint2i& point) override { return m_Release.empty() && Solve(point, "pz"); }
+    bool OnMouseUp(const CPoint2i& point) override
+    {
+        return !m_Release.empty() && Solve(point, m_Release.c_str());
+    }
+    bool OnMouseMove(const CPoint2i&) override { return false; }
+
+private:
+    bool Solve(const CPoint2i& point, const char* spotName)
     {
         game::CGameWindow* window = game::CGameWindow::GetInstance();
         qe::CScene* scene = GetScene();
@@ -668,19 +769,21 @@ public:
         game::CSceneStack& stack = window->GetSceneStack();
         if (stack.GetTopView()->GetScene() != scene)
             return false;
-        qe::CSceneObject* spot = scene->FindObject("pz");
+        qe::CSceneObject* spot = scene->FindObject(spotName);
         if (spot == nullptr || !spot->HitTest(stack.ToScene(point)))
             return false;
         Complete();
         return true;
     }
-    bool OnMouseUp(const CPoint2i&) override { return false; }
-    bool OnMouseMove(const CPoint2i&) override { return false; }
+
+    std::string m_Release;
 };
 
-inline qe::CMinigameBase* MakePlayPuzzle(const char*)
+inline qe::CMinigameBase* MakePlayPuzzle(const char* name)
 {
-    return new CPlayPuzzle();
+    const size_t prefix = std::strlen(CPlayPuzzle::kReleaseName);
+    const bool release = name && std::strncmp(name, CPlayPuzzle::kReleaseName, prefix) == 0;
+    return new CPlayPuzzle(release ? name + prefix : "");
 }
 
 // ---- the world the game windows run in ----
@@ -746,6 +849,8 @@ public:
         profiles->SetCurrentProfile(profiles->AddProfile(u"Player"));
         game::RegisterGameCommands();
         qe::CMinigameFactory::Instance().Register("gameplay_puzzle", MakePlayPuzzle);
+        for (s32 a = 0; a < kAreas; ++a)
+            qe::CMinigameFactory::Instance().Register(ReleasePuzzleName(a).c_str(), MakePlayPuzzle);
         Services.Clock.Tick();
     }
     ~CPlayWorld()
@@ -756,6 +861,8 @@ public:
         Dispatcher().Release();
         Application.reset();
         qe::CMinigameFactory::Instance().Unregister("gameplay_puzzle");
+        for (s32 a = 0; a < kAreas; ++a)
+            qe::CMinigameFactory::Instance().Unregister(ReleasePuzzleName(a).c_str());
         lv::core::CLog::Instance().Close();
         testsupport::CGameWindowServices::ReleaseQuests();
         game::CProfileManager::DestroyInstance();
@@ -830,6 +937,10 @@ public:
     std::unique_ptr<lv::core::CApplication> Application;
 
 private:
+    static std::string ReleasePuzzleName(s32 area)
+    {
+        return CPlayPuzzle::kReleaseName + std::string("a") + std::to_string(area);
+    }
     // The application's log, in its data folder.
     std::filesystem::path LogPath() const
     {
@@ -897,14 +1008,19 @@ struct SPlayImage
     bool withCloseUp = false;
     bool byAutosave = false;
     // The game held what a load does not bring back: an item on the cursor (put back where it
-    // came from) or a HUD mode other than the normal one and the search's message popup. Such an
-    // image is not continued: the continued game stands otherwise by design.
+    // came from) or a HUD mode other than the normal one and the search's message popup. The
+    // continued game stands otherwise by design: it is compared with the game played on that
+    // dropped the same at the image's moment.
     bool dropsAtLoad = false;
+    // The window's count of built images with this one.
+    s32 build = 0;
+    // Built while the press of its click was handled: the release is still to come.
+    bool atPress = false;
     std::string Moment() const
     {
         return event < 0 ? "during the update of frame " + std::to_string(frame)
-                         : "while event " + std::to_string(event) + " of frame " + std::to_string(frame) +
-                               " was handled";
+                         : std::string("while ") + (atPress ? "the press of " : "") + "event " +
+                               std::to_string(event) + " of frame " + std::to_string(frame) + " was handled";
     }
 };
 
@@ -993,6 +1109,132 @@ inline std::string DescribeImageQuest(const std::vector<u8>& image, const std::s
     return out;
 }
 
+// The pieces of the HUD's section besides the inventory's items and the cursor, each part on a
+// line of its own: the hint's charge, the notes and the notebook's news, the tasks, the map (its
+// current chapter, what is visited, locked and left to find), the guide's pages and the
+// inventory's searches.
+inline void DescribeHudPieces(game::CHud& hud, std::string& out)
+{
+    const game::CHudHint& hint = hud.GetHint();
+    out += "hint: phase " + std::to_string(hint.GetPhase()) + " time " + std::to_string(hint.GetPhaseTime()) +
+           "\n";
+    const game::CHudNotepad& notepad = hud.GetNotepad();
+    out += "notes: spread " + std::to_string(notepad.GetCurrentSpread()) + " news " +
+           std::to_string(hud.GetNotebookButton().HasNews() ? 1 : 0) + ":";
+    for (s32 i = 0; i < game::CHudNotepad::kEntryCount; ++i)
+        if (notepad.GetNote(i) != -1)
+            out += " " + std::to_string(notepad.GetNote(i));
+    const game::CHudTaskList& tasks = hud.GetTaskList();
+    out += "\ntasks: new " + std::to_string(tasks.HasNewTask() ? 1 : 0) + ":";
+    for (s32 i = 0; i < game::CHudTaskList::kSlotCount; ++i)
+        out += " " + std::to_string(tasks.GetTask(i));
+    const game::CHudMap& map = hud.GetMap();
+    // The current location is not saved (the load takes it from the top scene, when that is a
+    // location): only its chapter is.
+    out += "\nmap: chapter " + std::to_string(map.GetCurrentChapter()) + ":";
+    for (s32 c = 0; c < game::CHudMap::kChapterCount; ++c) {
+        const game::CHudMap::SChapter& chapter = map.GetChapter(c);
+        for (s32 i = 0; i < chapter.LocationCount; ++i)
+            if (chapter.Visited[i] || chapter.Locked[i] || chapter.SymbolCounts[i] != -1)
+                out += std::string(" ") + chapter.Names[i].GetText() +
+                       (chapter.Visited[i] ? " visited" : "") + (chapter.Locked[i] ? " locked" : "") +
+                       (chapter.SymbolCounts[i] != -1 ? " left " + std::to_string(chapter.SymbolCounts[i])
+                                                      : "") +
+                       ";";
+    }
+    out += "\nguide: page " + std::to_string(hud.GetGuide().GetPage()) + " symbols " +
+           std::to_string(hud.GetGuide().GetSymbolPage()) + "\n";
+    const game::CHudInventory& inventory = hud.GetInventory();
+    out += "searches: mode " + std::to_string(inventory.GetMode()) + " finished '" +
+           inventory.GetFinishedObjectPath().GetText() + "' '" + inventory.GetFinishedScene().GetText() +
+           "' text " + std::to_string(inventory.GetCurrentTextSearch()) + ":";
+    for (s32 i = 0; i < game::CHudInventory::kSearchSlots; ++i)
+        if (inventory.GetTextSearch(i).Remaining > 0)
+            out += std::string(" ") + inventory.GetTextSearch(i).Scene.GetText() + "x" +
+                   std::to_string(inventory.GetTextSearch(i).Remaining);
+    out += " action " + std::to_string(inventory.GetCurrentActionSearch()) + ":";
+    for (s32 i = 0; i < game::CHudInventory::kSearchSlots; ++i) {
+        const game::CHudInventory::CActionSearch& search = inventory.GetActionSearch(i);
+        if (search.Scene.IsEmpty())
+            continue;
+        out += std::string(" ") + search.Scene.GetText() + "{";
+        for (s32 j = 0; j < search.EntryCount; ++j)
+            out += std::string(search.Entries[j].Name.GetText()) + ",";
+        out += "}";
+    }
+    out += "\n";
+}
+
+// ---- the game window ----
+
+// The load marks on the map where the saved game stood: its top scene, then the scene a change
+// under way goes to. The game played on marks a scene only when a command opens it or the map is
+// opened there: every game here has its map marked so at every image it builds (at the image's
+// moment, as its load will), after each event and at each frame's end (as a player who looks at
+// the map all the time finds it), so that a continued game's map compares with the game played
+// on's.
+inline void MarkMapAsTheLoadDoes(game::CGameWindow& window)
+{
+    if (window.GetQuest() == nullptr)
+        return;
+    game::CHudMap& map = window.GetHud().GetMap();
+    const qe::CSceneView* top = window.GetSceneStack().GetTopView();
+    map.SetCurrentLocation(top && top->GetScene() ? top->GetScene()->GetName().GetText() : "");
+    if (window.GetOpenCountdown() != 0 || window.GetFadeOutStart() != -1)
+        map.SetCurrentLocation(window.GetPendingSceneName().GetText());
+}
+
+// What a load leaves out of the game it continues, dropped from a running game as the load drops
+// it: the item on the cursor goes back into its scene (by the cursor's own release, which the
+// load's reading of that piece ends with); the notepad, open, closes; the HUD's modes go but
+// for the search's message popup, which the load brings back, and the HUD shows again.
+inline void DropWhatALoadDrops(game::CGameWindow& window)
+{
+    game::CHud& hud = window.GetHud();
+    hud.GetCursorItem().Release();
+    const bool popup = hud.GetMode() == game::CHud::kModePopup;
+    if (hud.GetModeDepth() == 1 || (popup && hud.GetModeDepth() == 2))
+        return;
+    if (hud.GetNotepad().IsOpen())
+        hud.GetNotepad().Close();
+    while (hud.GetModeDepth() > 1)
+        hud.PopMode();
+    if (popup)
+        hud.PushMode(game::CHud::kModePopup);
+    hud.SetAlpha(255);
+}
+
+// The game window every game here runs in: each image it builds where the game asks for one marks
+// its map as the image's load will. One made to drop what a load drops at an image's moment
+// (`dropAt`: its count of built images with that one) drops it right after the image is built
+// where the game asked for it, else (the window's own images: the autosave, a quit, the return to
+// the menu) once the event or the update that built it has ended (DropIfDue).
+class CPlayWindow : public game::CGameWindow
+{
+public:
+    explicit CPlayWindow(s32 dropAt = -1) : m_DropAt(dropAt) {}
+    bool SaveState() override
+    {
+        const s32 before = GetImageBuildCount();
+        const bool built = CGameWindow::SaveState();
+        if (GetImageBuildCount() != before)
+            MarkMapAsTheLoadDoes(*this);
+        DropIfDue();
+        return built;
+    }
+    void DropIfDue()
+    {
+        if (m_DropAt < 0 || m_Dropped || GetImageBuildCount() < m_DropAt)
+            return;
+        m_Dropped = true;
+        DropWhatALoadDrops(*this);
+    }
+
+private:
+    s32 m_DropAt;
+    bool m_Dropped = false;
+};
+
 // ---- one game window driven as the player drives it ----
 
 class CPlayDriver
@@ -1003,11 +1245,14 @@ public:
     CPlayDriver(const CPlayDriver&) = delete;
     CPlayDriver& operator=(const CPlayDriver&) = delete;
 
-    // A fresh game window made the root (not yet started), the window before it gone first.
-    void Open()
+    // A fresh game window made the root (not yet started), the window before it gone first; the
+    // given one (the driver owns it) or one that drops nothing. Its map counts the quests' special
+    // objects.
+    void Open(CPlayWindow* window = nullptr)
     {
         Close();
-        m_Window.reset(new game::CGameWindow());
+        m_Window.reset(window ? window : new CPlayWindow());
+        m_Window->GetHud().GetMap().ReadSymbolText(PlaySymbols());
         m_World.Dispatcher().SetRoot(m_Window);
         m_World.Dispatcher().Update();
     }
@@ -1039,6 +1284,12 @@ public:
     {
         m_World.Dispatcher().Update();
         m_World.Services.Audio.Update();
+        MarkMap();
+    }
+    void MarkMap()
+    {
+        if (m_Window)
+            MarkMapAsTheLoadDoes(*m_Window);
     }
     void MovePointer(const CPoint2i& point)
     {
@@ -1046,12 +1297,16 @@ public:
         m_Pointer = point;
         m_HasPointer = true;
     }
+    void Press(const CPoint2i& point)
+    {
+        MovePointer(point);
+        m_World.Dispatcher().DispatchMouseDown(point, 0, 0, 0);
+    }
+    void Release(const CPoint2i& point) { m_World.Dispatcher().DispatchMouseUp(point, 0, 0, 0); }
     void Click(const CPoint2i& point)
     {
-        lv::gui::CInputDispatcher& dispatcher = m_World.Dispatcher();
-        MovePointer(point);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Press(point);
+        Release(point);
     }
     void Dispatch(const SPlayEvent& event)
     {
@@ -1068,6 +1323,7 @@ public:
             ComeBack();
             break;
         }
+        MarkMap();
     }
     // After the return to the main menu the game goes on as if the player had come back at
     // once: what it does from there is what a game continued from the image the menu wrote must
@@ -1147,10 +1403,14 @@ public:
                 if (cell->Object) {
                     CFixedString path;
                     cell->Object->GetPath(path);
-                    out += std::string(" ") + path.GetText() +
-                           (cell->Count > 1 ? "x" + std::to_string(cell->Count) : "");
+                    out +=
+                        std::string(" ") + path.GetText() +
+                        (cell->Count > 1 ? "x" + std::to_string(cell->Count) : "") +
+                        (cell->Kind != game::CHudInventory::kKindOrdinary ? ":" + std::to_string(cell->Kind)
+                                                                          : "");
                 }
         out += "\ncursor: " + std::string(hud.GetCursorItem().GetObjectName().GetText()) + "\n";
+        DescribeHudPieces(hud, out);
         game::CMinigameManager& host = window.GetMinigameHost();
         out += "puzzles:";
         for (s32 i = 0; i < host.GetLiveCount(); ++i) {
@@ -1258,6 +1518,31 @@ inline SPlayEvent NextEvent(CPlayChoices& in, CPlayDriver& driver, const SPlayCo
     game::CGameWindow& window = driver.Window();
     game::CSceneStack& stack = window.GetSceneStack();
     SPlayEvent event;
+    if (content.hud) {
+        game::CHud& hud = window.GetHud();
+        // The notepad open: mostly a turn of its pages (a click on either half) or its close (a
+        // click below the book).
+        if (hud.GetMode() == game::CHud::kModeNotepad && in.Chance(70)) {
+            static const char* const kWhere[] = {"the notepad's left page", "the notepad's right page",
+                                                 "below the notepad"};
+            const u32 where = in.Below(3);
+            event.point = where == 0   ? CPoint2i(400, 400)
+                          : where == 1 ? CPoint2i(960, 400)
+                                       : CPoint2i(683, 740);
+            event.what = kWhere[where];
+            return event;
+        }
+        // Now and then the HUD's buttons: the hint, the task list and the notebook.
+        if (in.Chance(8)) {
+            const u32 which = in.Below(4);
+            const CIntRect rect = which < 2    ? hud.GetHint().GetButtonRect()
+                                  : which == 2 ? hud.GetTaskList().GetRect()
+                                               : hud.GetNotebookButton().GetRect();
+            event.point = CPoint2i(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+            event.what = which < 2 ? "the hint" : which == 2 ? "the task list" : "the notebook";
+            return event;
+        }
+    }
     const u32 roll = in.Below(100);
     const bool closeUp = stack.GetMinisceneCount() > 0;
     if (roll < 12 && closeUp) {
@@ -1314,8 +1599,9 @@ struct SPlayResult
     size_t continued = 0;
     // Of those, continued again through the game the first continue quit at once.
     size_t chained = 0;
-    // Images not continued because they hold what a load drops.
-    size_t notContinued = 0;
+    // Of them, images that held what a load drops: compared with the game played on that dropped
+    // it at the image's moment.
+    size_t dropped = 0;
     size_t compared = 0;
     std::string failure;
     // The parts of the state that differed first ("scenes", "transition", ...), joined by "+".
@@ -1332,11 +1618,12 @@ struct SPlaySettings
     // Parts of the state left out of the comparison ("autosave", "scenes", ...): only to look past
     // a known difference for the next one while hunting; every part is compared unless set.
     std::set<std::string> skip;
-    // Quests with the added shapes (see CPlayContentMaker).
+    // Quests with the added shapes, and with the HUD's commands and clicks (see CPlayContentMaker).
     bool shapes = false;
     // One continued image in this many is also continued again through the game its continue
     // quit at once (1: every one, 0: none); which ones, the seed chooses.
     size_t chainEvery = 4;
+    bool hud = false;
 };
 
 class CPlay
@@ -1379,12 +1666,15 @@ public:
                                   ? (m_Images.size() + settings.maxImages - 1) / settings.maxImages
                                   : 1;
         for (size_t i = 0; i < m_Images.size() && result.failure.empty(); i += stride) {
+            SPlayReference dropped;
             if (m_Images[i].dropsAtLoad) {
-                ++result.notContinued;
-                continue;
+                ++result.dropped;
+                PlayDropped(m_Images[i], dropped, result);
+                if (!result.failure.empty())
+                    return Report(result, &m_Images[i]);
             }
             ++result.continued;
-            Continue(i, result);
+            Continue(i, result, m_Images[i].dropsAtLoad ? &dropped : nullptr);
             if (!result.failure.empty())
                 return Report(result, &m_Images[i]);
         }
@@ -1396,6 +1686,14 @@ public:
     void SetChainOffset(u64 offset) { m_ChainOffset = offset; }
 
 private:
+    // What a continue is compared with, frame by frame: the state at each frame's end and
+    // whether the game had settled.
+    struct SPlayReference
+    {
+        std::vector<std::string> states;
+        std::vector<bool> settled;
+    };
+
     // The game played on: a new game, then generated steps, each an event (now and then two in
     // one frame) and frames passing.
     void PlayOn(CPlayChoices& in, const SPlaySettings& settings)
@@ -1452,9 +1750,16 @@ private:
                         event.point2 = CentreOf(*button);
                 driver.Click(event.point2);
                 driver.ComeBack();
+                driver.MarkMap();
                 if (driver.Window().IsPauseMenuOpen() && m_Failure.empty())
                     m_Failure = "the pause menu stayed open after a click on its main-menu button at (" +
                                 std::to_string(event.point2.X) + "," + std::to_string(event.point2.Y) + ")\n";
+            } else if (event.kind == SPlayEvent::EKind::Click) {
+                // An image of the press is continued with the release.
+                driver.Press(event.point);
+                Watch(driver, f, static_cast<s32>(e), true);
+                driver.Release(event.point);
+                driver.MarkMap();
             } else
                 driver.Dispatch(event);
             frame.events.push_back(event);
@@ -1485,7 +1790,7 @@ private:
     }
 
     // An image built since the last look is kept with its moment.
-    void Watch(CPlayDriver& driver, size_t frame, s32 event)
+    void Watch(CPlayDriver& driver, size_t frame, s32 event, bool atPress = false)
     {
         driver.NoteStep();
         // What a load drops, now or at the last look (the image was built in between).
@@ -1503,6 +1808,8 @@ private:
         driver.LastImage(image.bytes);
         image.frame = frame;
         image.event = event;
+        image.build = builds;
+        image.atPress = atPress;
         image.pointer = driver.Pointer();
         image.hasPointer = driver.HasPointer();
         game::CGameWindow& window = driver.Window();
@@ -1542,17 +1849,56 @@ private:
         }
     }
 
-    // The image continued as the player continues it, given the same input from its moment on;
+    // The game played again from its start with the same input, dropping what the load drops at
+    // the image's moment: what a game continued from that image is compared with.
+    void PlayDropped(const SPlayImage& image, SPlayReference& reference, SPlayResult& result)
+    {
+        m_World.SetSaveFile(nullptr);
+        CPlayDriver driver(m_World);
+        CPlayWindow* window = new CPlayWindow(image.build);
+        driver.Open(window);
+        if (!driver.Start()) {
+            result.failure = "the game played again to drop what a load drops does not start\n";
+            result.kind = "replay";
+            return;
+        }
+        reference.states.resize(m_Frames.size());
+        reference.settled.resize(m_Frames.size());
+        for (size_t f = 0; f < m_Frames.size(); ++f) {
+            driver.Tick(m_Frames[f].delta);
+            for (const SPlayEvent& event : m_Frames[f].events) {
+                driver.Dispatch(event);
+                window->DropIfDue();
+            }
+            driver.Update();
+            window->DropIfDue();
+            const std::string state = WithoutParts(driver.State(), m_Skip);
+            if (f < image.frame && state != m_States[f]) {
+                result.kind = "replay";
+                result.failure =
+                    "the game played again to drop what a load drops differs before the image at the end "
+                    "of frame " +
+                    std::to_string(f) + "\n" + StateDifference(m_States[f], state, result.kind);
+                result.kind = "replay";
+                return;
+            }
+            reference.states[f] = state;
+            reference.settled[f] = driver.Settled();
+        }
+    }
+
+    // The image continued as the player continues it, given the same input from its moment on,
+    // and compared with the game played on (`dropped`: the one that dropped what the load drops);
     // then, for a share of the images, continued again through the game the first continue quit
     // at once, before its first update (the window closed while the game loads): the file that
     // quit wrote must go on as the image does.
-    void Continue(size_t index, SPlayResult& result)
+    void Continue(size_t index, SPlayResult& result, const SPlayReference* dropped = nullptr)
     {
-        ContinueAndCompare(index, result, false);
+        ContinueAndCompare(index, result, false, dropped);
         const u64 ordinal = result.continued + m_ChainOffset;
         if (result.failure.empty() && m_ChainEvery > 0 && ordinal % m_ChainEvery == 0) {
             ++result.chained;
-            ContinueAndCompare(index, result, true);
+            ContinueAndCompare(index, result, true, dropped);
         }
     }
 
@@ -1575,9 +1921,11 @@ private:
         return false;
     }
 
-    void ContinueAndCompare(size_t index, SPlayResult& result, bool chained)
+    void ContinueAndCompare(size_t index, SPlayResult& result, bool chained, const SPlayReference* dropped)
     {
         const SPlayImage& image = m_Images[index];
+        const std::vector<std::string>& states = dropped ? dropped->states : m_States;
+        const std::vector<bool>& settledOn = dropped ? dropped->settled : m_Settled;
         m_World.SetSaveFile(&image.bytes);
         CPlayDriver driver(m_World);
         if (!StartContinued(driver, image, result, "the image"))
@@ -1594,28 +1942,34 @@ private:
             const SPlayFrame& frame = m_Frames[f];
             if (f != image.frame)
                 driver.Tick(frame.delta);
-            // In the image's frame only the events after the image's: an image built in the
-            // update comes after all of them.
+            // In the image's frame only the events after the image's (and the release of a click
+            // whose press built it): an image built in the update comes after all of them.
             size_t first = 0;
             if (f == image.frame)
                 first = image.event < 0 ? frame.events.size() : static_cast<size_t>(image.event) + 1;
+            if (f == image.frame && image.atPress) {
+                driver.Release(frame.events[static_cast<size_t>(image.event)].point);
+                driver.MarkMap();
+            }
             for (size_t e = first; e < frame.events.size(); ++e)
                 driver.Dispatch(frame.events[e]);
             driver.Update();
             const bool settled = driver.Settled();
             // Every frame until both games have settled; then wherever either has.
-            if (bothSettled && !settled && !m_Settled[f])
+            if (bothSettled && !settled && !settledOn[f])
                 continue;
-            bothSettled = bothSettled || (settled && m_Settled[f]);
+            bothSettled = bothSettled || (settled && settledOn[f]);
             ++result.compared;
             const std::string state = WithoutParts(driver.State(), m_Skip);
-            if (state == m_States[f])
+            if (state == states[f])
                 continue;
             result.failure = std::string(chained ? "quit at once and continued again: " : "") +
                              "differs at the end of frame " + std::to_string(f) + " (" +
                              std::to_string(f - image.frame) + " frames after the image's)\n" +
-                             StateDifference(m_States[f], state, result.kind) + "--- played on:\n" +
-                             m_States[f] + "--- " + continued + ":\n" + state;
+                             StateDifference(states[f], state, result.kind) +
+                             (dropped ? "--- played on, what a load drops dropped at the image's moment:\n"
+                                      : "--- played on:\n") +
+                             states[f] + "--- " + continued + ":\n" + state;
             return;
         }
     }
@@ -1626,7 +1980,8 @@ private:
         if (image) {
             const size_t index = static_cast<size_t>(image - m_Images.data());
             text += "image " + std::to_string(index) + " of " + std::to_string(m_Images.size()) + ", built " +
-                    image->Moment() + ", continued: ";
+                    image->Moment() + (image->dropsAtLoad ? " holding what a load drops" : "") +
+                    ", continued: ";
         }
         text +=
             result.failure + "--- quest:\n" + m_Content.description + "--- input (frame: time, events):\n";
@@ -1673,7 +2028,7 @@ inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& se
                             const u8* bytes = nullptr, size_t size = 0)
 {
     CPlayChoices in(seed, bytes, size);
-    CPlayContentMaker maker(in, settings.shapes);
+    CPlayContentMaker maker(in, settings.shapes, settings.hud);
     const SPlayContent content = maker.Make();
     CPlay play(world, content);
     play.SetChainOffset(seed);
