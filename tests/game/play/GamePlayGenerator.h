@@ -1184,6 +1184,14 @@ inline void MarkMapAsTheLoadDoes(game::CGameWindow& window)
         map.SetCurrentLocation(window.GetPendingSceneName().GetText());
 }
 
+// What a load drops: an item on the cursor, or a HUD mode other than the normal one and the
+// search's message popup.
+inline bool HoldsWhatALoadDrops(game::CHud& hud)
+{
+    return !hud.GetCursorItem().IsEmpty() ||
+           !(hud.GetModeDepth() == 1 || (hud.GetModeDepth() == 2 && hud.GetMode() == game::CHud::kModePopup));
+}
+
 // What a load leaves out of the game it continues, dropped from a running game as the load drops
 // it: the item on the cursor goes back into its scene (by the cursor's own release, which the
 // load's reading of that piece ends with); the notepad, open, closes; the HUD's modes go but
@@ -1795,9 +1803,7 @@ private:
         driver.NoteStep();
         // What a load drops, now or at the last look (the image was built in between).
         game::CHud& hud = driver.Window().GetHud();
-        const bool drops = !hud.GetCursorItem().IsEmpty() ||
-                           !(hud.GetModeDepth() == 1 ||
-                             (hud.GetModeDepth() == 2 && hud.GetMode() == game::CHud::kModePopup));
+        const bool drops = HoldsWhatALoadDrops(hud);
         const bool dropped = drops || m_DropsAtLastLook;
         m_DropsAtLastLook = drops;
         const s32 builds = driver.Builds();
@@ -1896,10 +1902,8 @@ private:
     {
         ContinueAndCompare(index, result, false, dropped);
         const u64 ordinal = result.continued + m_ChainOffset;
-        if (result.failure.empty() && m_ChainEvery > 0 && ordinal % m_ChainEvery == 0) {
-            ++result.chained;
+        if (result.failure.empty() && m_ChainEvery > 0 && ordinal % m_ChainEvery == 0)
             ContinueAndCompare(index, result, true, dropped);
-        }
     }
 
     // Some time later the player presses Play: the frame in which the game was saved goes on with
@@ -1931,6 +1935,12 @@ private:
         if (!StartContinued(driver, image, result, "the image"))
             return;
         if (chained) {
+            // A continue that already holds what a load drops (the loaded notices' delivery pushed
+            // a HUD mode) quits to a file whose load drops it, as the game played on never did:
+            // not chained.
+            if (HoldsWhatALoadDrops(driver.Window().GetHud()))
+                return;
+            ++result.chained;
             // Quit as the application's quit writes the running game, and continued again.
             driver.Dispatch(SPlayEvent{SPlayEvent::EKind::Quit, {}, {}, ""});
             if (!StartContinued(driver, image, result, "the file its continue's quit wrote"))
