@@ -97,6 +97,18 @@ struct CFireBenchWorld : benchsupport::CGameBenchWorld
         Services.Clock.Tick();
         Window->Update();
     }
+    // The game started and its first two frames run; false (the benchmark skipped) otherwise.
+    bool Start(benchmark::State& state)
+    {
+        if (!Ok || !Window->StartGame(false, false, false, false) || !Window->GetQuest())
+        {
+            state.SkipWithError("the quest did not start");
+            return false;
+        }
+        Frame();
+        Frame();
+        return true;
+    }
 };
 
 double FireBenchMsSince(std::chrono::steady_clock::time_point start)
@@ -117,14 +129,9 @@ void PrintFrames(const char* name, const std::vector<double>& with, const std::v
 void BM_HundredFiresInOneFrame(benchmark::State& state)
 {
     CFireBenchWorld world(LeversXml());
-    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
-    {
-        state.SkipWithError("the quest did not start");
+    if (!world.Start(state))
         return;
-    }
     game::CGameWindow& window = *world.Window;
-    world.Frame();
-    world.Frame();
     qe::scripts::CScriptSet* set = window.GetQuest()->FindScene("scene0")->GetScriptSet();
     qe::CScene* scene = window.GetQuest()->FindScene("scene0");
     std::vector<double> with, without, images;
@@ -206,14 +213,9 @@ void BM_ImageAndFireByBlocks(benchmark::State& state)
     constexpr int kScenes = 1000;
     constexpr int kRounds = 500;
     CFireBenchWorld world(benchsupport::BigScriptQuestXml(kScenes, static_cast<int>(state.range(0))));
-    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
-    {
-        state.SkipWithError("the quest did not start");
+    if (!world.Start(state))
         return;
-    }
     game::CGameWindow& window = *world.Window;
-    world.Frame();
-    world.Frame();
     qe::CQuest& quest = *window.GetQuest();
     const u32 blocks = quest.GetScriptEnvironment()->GetTotalBlockCount();
     qe::CScene* scene0 = quest.FindScene("scene0");
@@ -309,13 +311,8 @@ void TimeImages(benchmark::State& state, CFireBenchWorld& world, const std::stri
 void BM_ImageAfterEverySetChanged(benchmark::State& state)
 {
     CFireBenchWorld world(benchsupport::BigScriptQuestXml(1000, static_cast<int>(state.range(0))));
-    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
-    {
-        state.SkipWithError("the quest did not start");
+    if (!world.Start(state))
         return;
-    }
-    world.Frame();
-    world.Frame();
     qe::CQuest& quest = *world.Window->GetQuest();
     std::vector<qe::scripts::CBlockBase*> takes, uses;
     for (s32 i = 0; i < quest.GetSceneCount(); ++i)
@@ -353,13 +350,8 @@ BENCHMARK(BM_ImageAfterEverySetChanged)
 void BM_ImageOfFewBlocks(benchmark::State& state)
 {
     CFireBenchWorld world(LeversXml());
-    if (!world.Ok || !world.Window->StartGame(false, false, false, false) || !world.Window->GetQuest())
-    {
-        state.SkipWithError("the quest did not start");
+    if (!world.Start(state))
         return;
-    }
-    world.Frame();
-    world.Frame();
     qe::CQuest& quest = *world.Window->GetQuest();
     qe::scripts::CBlockBase* heard = quest.FindScene("scene1")->GetScriptSet()->FindBlock("heard0");
     if (!heard)

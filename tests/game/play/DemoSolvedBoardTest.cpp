@@ -28,62 +28,9 @@ namespace {
 
 using gamedemotest::EGameEnd;
 
-class DemoSolvedBoardRig : public gamedemotest::GameDemoFixture
+class DemoSolvedBoardRig : public gamedemotest::DemoPlayFixture
 {
 protected:
-    // The scripts' sleeps count the test clock's time.
-    void SetUp() override
-    {
-        GameDemoFixture::SetUp();
-        qe::scripts::CCommandBase::SetTimeSystem(&m_Clock);
-    }
-    void TearDown() override
-    {
-        qe::scripts::CCommandBase::SetTimeSystem(nullptr);
-        GameDemoFixture::TearDown();
-    }
-    void Wait(s32 ms)
-    {
-        for (s32 t = 0; t < ms; t += 16)
-            Frame(16);
-    }
-    // A click as the player makes it: the pointer moves there, presses and lets go.
-    void ClickAt(const CPoint2i& point)
-    {
-        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        Frame(16);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
-        Wait(48);
-    }
-    std::string TopScene()
-    {
-        qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
-        return view && view->GetScene() ? view->GetScene()->GetName().GetText() : "";
-    }
-    qe::scripts::CBlockBase* Block(const char* scene, const char* id)
-    {
-        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
-        return found && found->GetScriptSet() ? found->GetScriptSet()->FindBlock(id) : nullptr;
-    }
-    bool BlockDone(const char* scene, const char* id)
-    {
-        qe::scripts::CBlockBase* block = Block(scene, id);
-        return block && (block->GetFlags() & 1) != 0;
-    }
-    bool Shown(const char* scene, const char* object)
-    {
-        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
-        qe::CSceneObject* item = found ? found->FindObject(object) : nullptr;
-        return item && (item->GetFlags() & qe::CSceneObject::kHidden) == 0;
-    }
-    std::u16string Said() { return m_Window->GetHud().GetSpeechBubble().GetText().GetText(); }
-    static std::u16string Line(s32 id)
-    {
-        const WChar* text = lv::core::CStringTable::Instance().GetString(id);
-        return text ? std::u16string(text) : std::u16string();
-    }
     // A quick solve earns "Puzzle master"; earned before, its popup does not cover the board.
     static void PuzzleMasterEarned()
     {

@@ -9,14 +9,17 @@
 #include "core/FileSystem.h"
 #include "core/InputRecord.h"
 #include "core/Log.h"
+#include "core/StringTable.h"
 #include "core/TextConvert.h"
 #include "core/TimeSystem.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HudSpeechBubble.h"
 #include "game/play/GameApplication.h"
 #include "game/play/GameWindow.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SaveFileWriter.h"
+#include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "graphics/TexturesAlpha.h"
 #include "gui/InputDispatcher.h"
@@ -24,6 +27,13 @@
 #include "platform/SyntheticInput.h"
 #include "platform/SystemInfo.h"
 #include "platform/Win32Window.h"
+#include "qe/BlockBase.h"
+#include "qe/CommandBase.h"
+#include "qe/Quest.h"
+#include "qe/Scene.h"
+#include "qe/SceneObject.h"
+#include "qe/SceneView.h"
+#include "qe/ScriptSet.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +286,65 @@ protected:
 private:
     std::filesystem::path m_SavedDirectory;
     bool m_PackMounted = false;
+};
+
+// A demo played by clicks, with the quest's lookups a story test asks for: the scripts' sleeps
+// count the test clock's time.
+class DemoPlayFixture : public GameDemoFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDemoFixture::SetUp();
+        qe::scripts::CCommandBase::SetTimeSystem(&m_Clock);
+    }
+    void TearDown() override
+    {
+        qe::scripts::CCommandBase::SetTimeSystem(nullptr);
+        GameDemoFixture::TearDown();
+    }
+    void Wait(s32 ms)
+    {
+        for (s32 t = 0; t < ms; t += 16)
+            Frame(16);
+    }
+    // A click as the player makes it: the pointer moves there, presses and lets go.
+    void ClickAt(const CPoint2i& point)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(point, 0, 0);
+        Frame(16);
+        dispatcher.DispatchMouseDown(point, 0, 0, 0);
+        dispatcher.DispatchMouseUp(point, 0, 0, 0);
+        Wait(48);
+    }
+    std::string TopScene()
+    {
+        qe::CSceneView* view = m_Window->GetSceneStack().GetTopView();
+        return view && view->GetScene() ? view->GetScene()->GetName().GetText() : "";
+    }
+    qe::scripts::CBlockBase* Block(const char* scene, const char* id)
+    {
+        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
+        return found && found->GetScriptSet() ? found->GetScriptSet()->FindBlock(id) : nullptr;
+    }
+    bool BlockDone(const char* scene, const char* id)
+    {
+        qe::scripts::CBlockBase* block = Block(scene, id);
+        return block && (block->GetFlags() & 1) != 0;
+    }
+    bool Shown(const char* scene, const char* object)
+    {
+        qe::CScene* found = m_Window->GetQuest()->FindScene(scene);
+        qe::CSceneObject* item = found ? found->FindObject(object) : nullptr;
+        return item && (item->GetFlags() & qe::CSceneObject::kHidden) == 0;
+    }
+    std::u16string Said() { return m_Window->GetHud().GetSpeechBubble().GetText().GetText(); }
+    static std::u16string Line(s32 id)
+    {
+        const WChar* text = lv::core::CStringTable::Instance().GetString(id);
+        return text ? std::u16string(text) : std::u16string();
+    }
 };
 
 } // namespace gamedemotest
