@@ -308,15 +308,11 @@ protected:
         for (s32 t = 0; t < ms; t += 16)
             Frame(16);
     }
-    // A click as the player makes it: the pointer moves there, presses and lets go.
+    // A click as the player makes it, and the frames its answer takes to show (48 ms after the click).
     void ClickAt(const CPoint2i& point)
     {
-        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-        dispatcher.DispatchMouseMove(point, 0, 0);
-        Frame(16);
-        dispatcher.DispatchMouseDown(point, 0, 0, 0);
-        dispatcher.DispatchMouseUp(point, 0, 0, 0);
-        Wait(48);
+        DispatchClick(point);
+        Wait(32);
     }
     std::string TopScene()
     {
