@@ -251,16 +251,19 @@ void CBlockBase::Resume()
         m_Set->Resume();
 }
 
-void CBlockBase::HoldSaves()
+u32 CBlockBase::HoldSaves()
 {
-    if (CScriptEnvironment* environment = GetEnvironment())
-        environment->Hold();
+    CScriptEnvironment* environment = GetEnvironment();
+    if (!environment)
+        return 0;
+    environment->Hold();
+    return environment->GetNoticeCount();
 }
 
-void CBlockBase::ReleaseSaves()
+void CBlockBase::ReleaseSaves(u32 noticesAtHold)
 {
     if (CScriptEnvironment* environment = GetEnvironment())
-        environment->Release();
+        environment->Release(environment->GetNoticeCount() != noticesAtHold);
 }
 
 } // namespace qe::scripts

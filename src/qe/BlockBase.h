@@ -137,9 +137,11 @@ protected:
     virtual void OnTreeFinished() {}
     void Pause();
     void Resume();
-    // No save is built between these (one asked for meanwhile is built at the release).
-    void HoldSaves();
-    void ReleaseSaves();
+    // No save is built between these: one asked for meanwhile is built at the release, as is one
+    // for a notice given meanwhile (a notice inside a hold asks for none itself). HoldSaves
+    // returns what ReleaseSaves takes.
+    u32 HoldSaves();
+    void ReleaseSaves(u32 noticesAtHold);
     // The block fires: every listener is told, loudly. 'releasing': the block still holds the
     // pause of the work that led here (its finished tree, its minigame's completion), let go
     // here. From the firing until the last listener is told the notice is pending, and a save is

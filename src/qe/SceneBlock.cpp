@@ -80,13 +80,13 @@ void CSceneBlock::OpenScene()
     lv::core::WriteU32(record.data() + 104, 1);
     PutSceneBlockName(record, 108, "scene");
     PutSceneBlockName(record, 108 + CScriptName::kSize, GetTargetSceneName());
-    // The scene's events, run as it opens, may ask for a save: it waits until the door has
-    // stepped past its opening.
-    HoldSaves();
+    // The scene's events, run as it opens, may ask for a save, and the notices they give change
+    // their listeners: the save waits until the door has stepped past its opening.
+    const u32 notices = HoldSaves();
     SetPhase(kOpening);
     if (StartTreeUnpaused(CCommandRecord(record.data())))
         CheckTree();
-    ReleaseSaves();
+    ReleaseSaves(notices);
 }
 
 void CSceneBlock::PostOpen()
@@ -108,14 +108,15 @@ void CSceneBlock::OnTreeFinished()
 {
     switch (GetPhase())
     {
-    case kPreOpen:
+    case kPreOpen: {
         // Between its commands before and the opening the door is halfway through its use: the
         // save that the pause's end asks for waits until the door has opened.
-        HoldSaves();
+        const u32 notices = HoldSaves();
         Resume();
         OpenScene();
-        ReleaseSaves();
+        ReleaseSaves(notices);
         break;
+    }
     case kOpening:
         PostOpen();
         break;

@@ -296,3 +296,27 @@ TEST_F(GamePlayContinue, TheHintChargesOnceInAFrameWhoseInputRefreshesTheHud)
     const std::string state = played.State();
     EXPECT_EQ(HandContinued(*m_World, played, 16), state);
 }
+
+// A door opens its close-up, whose open event another door of the main scene hears (one of the
+// two inputs that block it): nothing fires, but that door's inputs changed. The image the use
+// asks for is built once the door has stepped past its opening and holds the input, so the
+// game continued from it stands as the game played on (before, no image followed the use).
+TEST_F(GamePlayContinue, ADoorWhoseSceneEventIsHeardBuildsAnImageOfItsOpening)
+{
+    ASSERT_TRUE(m_World->LoadQuest(HandQuest(
+        R"(<scene_block guid="B1" id="b1" object="a1" scene="c0"/>
+           <scene_block guid="B2" id="b2" object="a0" scene="c1"><block_inputs><i guid="B3"/><i guid="B4"/></block_inputs></scene_block>
+           <action_block guid="B4" id="b4" object="a2" active_object=""><correct_commands><sleep a1="16"/></correct_commands></action_block>)",
+        R"(<scene_event_block guid="B3" id="b3" event="open"/>)", "")));
+    m_World->SetSaveFile(nullptr);
+    gameplay::CPlayDriver played(*m_World);
+    played.Open();
+    ASSERT_TRUE(played.Start());
+    HandFrames(played, 3);
+    const s32 builds = played.Builds();
+    HandClick(played, "a1");
+    ASSERT_EQ(played.SceneStackText(), "POND / c0");
+    EXPECT_GT(played.Builds(), builds) << "the door's use built no image";
+    const std::string state = played.State();
+    EXPECT_EQ(HandContinued(*m_World, played, 16), state);
+}
