@@ -692,8 +692,10 @@ private:
     // Now and then a press and a release in one click: an action on an area of a scene without a
     // puzzle, whose one command finishes as its tree is built and which another block hears, so
     // that the press fires it and builds its two images; and a puzzle of that scene, ready from
-    // the start and heard too, solved by the release over the same area: it fires in the same
-    // click, in the release's own budget. Until its use the action is also what the hint shows.
+    // the start and heard too, solved by the release over the same area in the same click (its
+    // block fires in the next update, as every solve's does: the scripts wait for it meanwhile).
+    // An image of the press is thus continued with the release. Until its use the action is also
+    // what the hint shows.
     void AddPressAndRelease(std::vector<std::string>& scripts, std::string& description)
     {
         std::vector<s32> free;
