@@ -103,8 +103,8 @@ class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParam
 // GAME_PLAY_SURVEY=1 plays every seed whatever it finds and counts the kinds of difference (the
 // parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
 // scenes" leaves parts out of the comparison, to look past a known difference while hunting the
-// next. The quests carry the added shapes and the HUD's commands and clicks (GAME_PLAY_SHAPES=0 and
-// GAME_PLAY_HUD=0 play the random blocks alone, as the fixed rows below do).
+// next. The quests carry the added shapes, the HUD's commands and clicks and inventory searches
+// (GAME_PLAY_SHAPES=0 and GAME_PLAY_HUD=0 play the random blocks alone, as most fixed rows below do).
 TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -116,11 +116,12 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
     size_t played = 0, frames = 0, images = 0, continued = 0, dropped = 0, compared = 0;
-    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
+    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0, searching = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
     settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
     settings.hud = PlayEnvNumber("GAME_PLAY_HUD", 1) != 0;
+    settings.searches = settings.hud;
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)
@@ -138,6 +139,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         inSceneChange += result.inSceneChange;
         withCloseUp += result.withCloseUp;
         byAutosave += result.byAutosave;
+        searching += result.searching;
         if (survey) {
             if (!result.failure.empty()) {
                 auto& entry = kinds[result.kind];
@@ -155,15 +157,19 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
                     static_cast<unsigned long long>(entry.second));
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
-        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued and compared at %zu "
-        "frames, %zu of them holding what a load drops (an item on the cursor or a HUD mode: compared with "
-        "the game played on that dropped it too)\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, compared,
-        dropped);
+        "scene change, %zu with a close-up open, %zu by the autosave, %zu with an inventory search open), "
+        "%zu continued and compared at %zu frames, %zu of them holding what a load drops (an item on the "
+        "cursor, a search's mode or a HUD mode: compared with the game played on that dropped it too)\n",
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, searching, continued,
+        compared, dropped);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
     EXPECT_GT(compared, continued * 3);
+    // Of a part's hundred quests some hold a search, and images are built while it is open.
+    if (settings.searches && count >= 50) {
+        EXPECT_GT(searching, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, GamePlayContinueSeeds, testing::Range<u64>(0, kSeedParts));
