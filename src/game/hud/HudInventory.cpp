@@ -404,10 +404,15 @@ void CHudInventory::FinishHogMode(qe::CSceneObject* reward, const char* nextScen
 
 void CHudInventory::DecrementTextHogCount()
 {
-    if (m_CurrentText < 0)
+    // A search with nothing left to find counts no further (a scene without the group gives one).
+    if (m_CurrentText < 0 || m_TextSearches[m_CurrentText].Remaining <= 0)
         return;
     --m_TextSearches[m_CurrentText].Remaining;
     RefreshTextSearchLabels();
+    // A search whose count ran out is over, as a finished one is: its slot is free and none is
+    // current (the saved game has no index for a free slot).
+    if (m_TextSearches[m_CurrentText].Remaining == 0)
+        m_CurrentText = -1;
 }
 
 void CHudInventory::OpenKeysPanel()

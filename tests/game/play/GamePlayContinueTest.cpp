@@ -103,9 +103,10 @@ class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParam
 // GAME_PLAY_SURVEY=1 plays every seed whatever it finds and counts the kinds of difference (the
 // parts of the state that differed first), naming the first seed of each; GAME_PLAY_SKIP="autosave
 // scenes" leaves parts out of the comparison, to look past a known difference while hunting the
-// next. The quests carry the added shapes and the HUD's commands and clicks (GAME_PLAY_SHAPES=0 and
-// GAME_PLAY_HUD=0 play the random blocks alone, as the fixed rows below do). GAME_PLAY_CHAIN=N
-// continues one continued image in N again through the game its continue quit at once (1: every one).
+// next. The quests carry the added shapes, the HUD's commands and clicks and inventory searches
+// (GAME_PLAY_SHAPES=0 and GAME_PLAY_HUD=0 play the random blocks alone, as most fixed rows below do).
+// GAME_PLAY_CHAIN=N continues one continued image in N again through the game its continue quit at
+// once (1: every one).
 TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
 {
     const u64 allFirst = PlayEnvNumber("GAME_PLAY_FIRST_SEED", 1);
@@ -117,12 +118,13 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         GTEST_SKIP() << "no seed falls to this part";
     const bool survey = PlayEnvNumber("GAME_PLAY_SURVEY", 0) != 0;
     size_t played = 0, frames = 0, images = 0, continued = 0, chained = 0, dropped = 0, compared = 0;
-    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
+    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0, searching = 0;
     std::map<std::string, std::pair<size_t, u64>> kinds;
     gameplay::SPlaySettings settings;
     settings.shapes = PlayEnvNumber("GAME_PLAY_SHAPES", 1) != 0;
     settings.chainEvery = static_cast<size_t>(PlayEnvNumber("GAME_PLAY_CHAIN", settings.chainEvery));
     settings.hud = PlayEnvNumber("GAME_PLAY_HUD", 1) != 0;
+    settings.searches = settings.hud;
     if (const char* skip = std::getenv("GAME_PLAY_SKIP")) {
         std::stringstream words(skip);
         for (std::string word; words >> word;)
@@ -141,6 +143,7 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
         inSceneChange += result.inSceneChange;
         withCloseUp += result.withCloseUp;
         byAutosave += result.byAutosave;
+        searching += result.searching;
         if (survey) {
             if (!result.failure.empty()) {
                 auto& entry = kinds[result.kind];
@@ -158,17 +161,22 @@ TEST_P(GamePlayContinueSeeds, EveryImageContinuesAsTheGamePlayedOn)
                     static_cast<unsigned long long>(entry.second));
     std::printf(
         "%zu games played over %zu frames; %zu images built (%zu while input was handled, %zu during a "
-        "scene change, %zu with a close-up open, %zu by the autosave), %zu continued (%zu of them also quit "
-        "at once and continued again, %zu holding what a load drops: compared with the game played on that "
+        "scene change, %zu with a close-up open, %zu by the autosave, %zu with an inventory search open), "
+        "%zu continued (%zu of them also quit at once and continued again, %zu holding what a load drops: "
+        "an item on the cursor, a search's mode or a HUD mode, compared with the game played on that "
         "dropped it too) and compared at %zu frames\n",
-        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, continued, chained, dropped,
-        compared);
+        played, frames, images, onInput, inSceneChange, withCloseUp, byAutosave, searching, continued, chained,
+        dropped, compared);
     // The generator must really play: games are played, build images, and are compared.
     EXPECT_GT(played, count * 9 / 10);
     EXPECT_GT(images, played * 3);
     EXPECT_GT(compared, continued * 3);
     if (settings.chainEvery > 0) {
         EXPECT_GE(chained, continued / settings.chainEvery / 2);
+    }
+    // Of a part's hundred quests some hold a search, and images are built while it is open.
+    if (settings.searches && count >= 50) {
+        EXPECT_GT(searching, 0u);
     }
 }
 

@@ -174,6 +174,8 @@ struct SPlayScene
     std::vector<SPlayObject> objects;
     // The objects the scene's blocks are used through, and the puzzle's spot.
     std::vector<std::string> used;
+    // The objects of the scene's inventory search, as XML (see CPlayContentMaker::AddSearch).
+    std::string searchObjects;
 };
 
 // A quest's content: its scenes, and the quest XML the game's loaders build it from.
@@ -208,8 +210,10 @@ public:
     // numbered notes and collect special objects, half the puzzles are solved by a release over
     // an area, whose press goes on to the scene, and now and then a press and a release fire in
     // one click (see AddPressAndRelease); the fixed rows' seeds were found without.
-    explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false, bool hud = false)
-        : m_In(choices), m_Shapes(shapes), m_Hud(hud)
+    // `searches` (with `hud`): now and then a scene holds an inventory search (see AddSearch).
+    explicit CPlayContentMaker(CPlayChoices& choices, bool shapes = false, bool hud = false,
+                               bool searches = false)
+        : m_In(choices), m_Shapes(shapes), m_Hud(hud), m_Searches(searches && hud)
     {
     }
 
@@ -260,6 +264,8 @@ public:
             AddShapes(scripts, content.description);
         if (m_Hud)
             AddPressAndRelease(scripts, content.description);
+        if (m_Searches)
+            AddSearch(scripts, content.description);
         content.xml = QuestXml(content.scenes, scripts);
         return content;
     }
@@ -310,6 +316,7 @@ public:
                            " " + t + "\"/><point offset=\"" + r + " " + b + "\"/><point offset=\"" + l + " " +
                            b + "\"/></area>";
             }
+            objects += scene.searchObjects;
             contents += "<scene_content guid=\"" + guid + "\"><objects>" + objects + "</objects><scripts>" +
                         (s < scripts.size() ? scripts[s] : std::string()) + "</scripts></scene_content>";
         }
@@ -692,8 +699,10 @@ private:
     // Now and then a press and a release in one click: an action on an area of a scene without a
     // puzzle, whose one command finishes as its tree is built and which another block hears, so
     // that the press fires it and builds its two images; and a puzzle of that scene, ready from
-    // the start and heard too, solved by the release over the same area: it fires in the same
-    // click, in the release's own budget. Until its use the action is also what the hint shows.
+    // the start and heard too, solved by the release over the same area in the same click (its
+    // block fires in the next update, as every solve's does: the scripts wait for it meanwhile).
+    // An image of the press is thus continued with the release. Until its use the action is also
+    // what the hint shows.
     void AddPressAndRelease(std::vector<std::string>& scripts, std::string& description)
     {
         std::vector<s32> free;
@@ -732,9 +741,83 @@ private:
                        solved + "\n";
     }
 
+    // Now and then a main scene holds an inventory search with two or three areas to find below
+    // its other objects: a text search (a group names its count) or an action search (groups of a
+    // found picture, hidden, and an outline beside each area). An action freed by the search's start
+    // finds each area: it counts the text search down, or takes the action search's group; then
+    // hides the area. A click on one of the scene's areas starts the search, or takes it up again,
+    // and one on another leaves it (the inventory's normal mode), until everything is found: then
+    // the mode is normal (a text search is over; an action search stays, its groups found).
+    void AddSearch(std::vector<std::string>& scripts, std::string& description)
+    {
+        if (!m_In.Chance(50))
+            return;
+        std::vector<s32> mains;
+        for (s32 s = 0; s < static_cast<s32>(m_Scenes->size()); ++s)
+            if (!SceneAt(s).closeUp)
+                mains.push_back(s);
+        const s32 scene = m_In.Pick(mains);
+        SPlayScene& at = (*m_Scenes)[static_cast<size_t>(scene)];
+        const bool text = m_In.Chance(60);
+        const s32 count = 2 + static_cast<s32>(m_In.Below(2));
+        const std::string start = UsedArea(scene);
+        const std::string leave =
+            "a" + std::to_string((start[1] - '0' + 1 + static_cast<s32>(m_In.Below(kAreas - 1))) % kAreas);
+        if (std::find(at.used.begin(), at.used.end(), leave) == at.used.end())
+            at.used.push_back(leave);
+        // The start waits for the game's first refresh (an auto action without inputs fires then).
+        std::string set, starter, leaver, done;
+        const std::string setHead = Added(EKind::AutoAction, scene, set);
+        const std::string starterHead = Added(EKind::Environment, scene, starter);
+        const std::string leaverHead = Added(EKind::Environment, scene, leaver);
+        const std::string doneHead = Added(EKind::AutoAction, scene, done);
+        if (text)
+            at.searchObjects = "<group id=\"Text_hog_t_" + std::to_string(count) + "_7\" guid=\"T0\"/>";
+        std::vector<std::string> finds;
+        std::string line = std::string("shape: ") + (text ? "text" : "action") + " search in " + at.name +
+                           ": started on " + start + " by " + starter + ", left on " + leave + " by " + leaver +
+                           ", ended by " + done + "; finds";
+        for (s32 i = 0; i < count; ++i) {
+            const std::string area = "f" + std::to_string(i), n = std::to_string(i);
+            const s32 x = 300 + 220 * i, y = 180;
+            at.objects.push_back({area, false, x, y});
+            at.used.push_back(area);
+            const auto image = [x, y](const char* id, const std::string& guid, s32 flags) {
+                return std::string("<image id=\"") + id + "\" guid=\"" + guid +
+                       "\" image_id=\"gameplay_item\" color=\"-1\" offset=\"" + std::to_string(x + 80) + " " +
+                       std::to_string(y) + "\" size=\"30 30\" object_flags=\"" + std::to_string(flags) + "\"/>";
+            };
+            if (!text)
+                at.searchObjects += "<group id=\"Action_hog_" + n + "\" guid=\"T" + n + "\">" +
+                                    image("__inv", "T" + n + "i", 2) + image("outline", "T" + n + "o", 0) + "</group>";
+            std::string find;
+            const std::string findHead = Added(EKind::Action, scene, find);
+            finds.push_back(find);
+            scripts[static_cast<size_t>(scene)] +=
+                "<action_block " + findHead + " object=\"" + area + "\" active_object=\"\">" +
+                Inputs("unblock_inputs", {starter}) + "<correct_commands><sequence>" +
+                (text ? "<text_hog_decrement/>" : "<take a1=\"" + at.name + "/Action_hog_" + n + "\"/>") +
+                "<hide a1=\"" + at.name + "/" + area + "\"/></sequence></correct_commands></action_block>";
+            line += " " + find + " on " + area;
+        }
+        const auto mode = [](const std::string& arguments) {
+            return "<commands active_object=\"\"><set_inventory_mode " + arguments + "/></commands>";
+        };
+        scripts[static_cast<size_t>(scene)] +=
+            "<auto_action_block " + setHead + "/><environment_block " + starterHead + " object=\"" + start + "\">" +
+            Inputs("block_inputs", {done}) + Inputs("unblock_inputs", {set}) +
+            mode(std::string("a1=\"") + (text ? "hog_text" : "hog_action") + "\" a2=\"" + at.name + "\"") +
+            "</environment_block><environment_block " + leaverHead + " object=\"" + leave + "\">" +
+            Inputs("block_inputs", {done}) + mode("a1=\"normal\"") + "</environment_block><auto_action_block " +
+            doneHead + ">" + Inputs("unblock_inputs", finds) +
+            "<commands><set_inventory_mode a1=\"normal\"/></commands></auto_action_block>";
+        description += line + "\n";
+    }
+
     CPlayChoices& m_In;
     bool m_Shapes = false;
     bool m_Hud = false;
+    bool m_Searches = false;
     std::vector<SPlayScene>* m_Scenes = nullptr;
     std::vector<EKind> m_Kinds;
     std::vector<s32> m_SceneOf;
@@ -1007,10 +1090,12 @@ struct SPlayImage
     bool inSceneChange = false;
     bool withCloseUp = false;
     bool byAutosave = false;
+    // An inventory search was open (text searches with objects left, action searches).
+    bool searching = false;
     // The game held what a load does not bring back: an item on the cursor (put back where it
-    // came from) or a HUD mode other than the normal one and the search's message popup. The
-    // continued game stands otherwise by design: it is compared with the game played on that
-    // dropped the same at the image's moment.
+    // came from), a search's mode, or a HUD mode other than the normal one and the search's
+    // message popup. The continued game stands otherwise by design: it is compared with the game
+    // played on that dropped the same at the image's moment.
     bool dropsAtLoad = false;
     // The window's count of built images with this one.
     s32 build = 0;
@@ -1184,22 +1269,33 @@ inline void MarkMapAsTheLoadDoes(game::CGameWindow& window)
         map.SetCurrentLocation(window.GetPendingSceneName().GetText());
 }
 
-// What a load drops: an item on the cursor, or a HUD mode other than the normal one and the
-// search's message popup.
+// Whether the inventory is in a search's mode, which the load takes back only where the game was
+// saved in a hidden-object scene (named so): none is here.
+inline bool InSearchMode(game::CHud& hud)
+{
+    const s32 mode = hud.GetInventory().GetMode();
+    return mode == game::CHudInventory::kModeTextSearch || mode == game::CHudInventory::kModeActionSearch;
+}
+
+// What a load drops: an item on the cursor, a search's mode, or a HUD mode other than the normal
+// one and the search's message popup.
 inline bool HoldsWhatALoadDrops(game::CHud& hud)
 {
-    return !hud.GetCursorItem().IsEmpty() ||
+    return !hud.GetCursorItem().IsEmpty() || InSearchMode(hud) ||
            !(hud.GetModeDepth() == 1 || (hud.GetModeDepth() == 2 && hud.GetMode() == game::CHud::kModePopup));
 }
 
 // What a load leaves out of the game it continues, dropped from a running game as the load drops
 // it: the item on the cursor goes back into its scene (by the cursor's own release, which the
-// load's reading of that piece ends with); the notepad, open, closes; the HUD's modes go but
-// for the search's message popup, which the load brings back, and the HUD shows again.
+// load's reading of that piece ends with); a search's mode goes (the searches stay); the notepad,
+// open, closes; the HUD's modes go but for the search's message popup, which the load brings
+// back, and the HUD shows again.
 inline void DropWhatALoadDrops(game::CGameWindow& window)
 {
     game::CHud& hud = window.GetHud();
     hud.GetCursorItem().Release();
+    if (InSearchMode(hud))
+        hud.GetInventory().SetModeValue(game::CHudInventory::kModeNormal);
     const bool popup = hud.GetMode() == game::CHud::kModePopup;
     if (hud.GetModeDepth() == 1 || (popup && hud.GetModeDepth() == 2))
         return;
@@ -1602,8 +1698,8 @@ struct SPlayResult
     size_t frames = 0;
     size_t images = 0;
     // Of the images: built while input was handled, during a scene change, with a close-up open,
-    // by the autosave.
-    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0;
+    // by the autosave, with an inventory search open.
+    size_t onInput = 0, inSceneChange = 0, withCloseUp = 0, byAutosave = 0, searching = 0;
     size_t continued = 0;
     // Of those, continued again through the game the first continue quit at once.
     size_t chained = 0;
@@ -1632,6 +1728,8 @@ struct SPlaySettings
     // quit at once (1: every one, 0: none); which ones, the seed chooses.
     size_t chainEvery = 4;
     bool hud = false;
+    // With `hud`: quests with inventory searches (see CPlayContentMaker::AddSearch).
+    bool searches = false;
 };
 
 class CPlay
@@ -1657,6 +1755,7 @@ public:
             result.inSceneChange += image.inSceneChange;
             result.withCloseUp += image.withCloseUp;
             result.byAutosave += image.byAutosave;
+            result.searching += image.searching;
         }
         if (!m_Failure.empty()) {
             result.failure = m_Failure;
@@ -1822,6 +1921,9 @@ private:
         image.inSceneChange = window.IsTransitionRunning();
         image.withCloseUp = window.GetSceneStack().GetMinisceneCount() > 0;
         image.byAutosave = event < 0 && window.GetAutosaveCountdown() == game::CGameWindow::kAutosaveInterval;
+        for (s32 i = 0; i < game::CHudInventory::kSearchSlots; ++i)
+            image.searching = image.searching || hud.GetInventory().GetTextSearch(i).Remaining > 0 ||
+                              !hud.GetInventory().GetActionSearch(i).Scene.IsEmpty();
         image.dropsAtLoad = dropped;
         m_Images.push_back(std::move(image));
     }
@@ -2038,7 +2140,7 @@ inline SPlayResult PlaySeed(CPlayWorld& world, u64 seed, const SPlaySettings& se
                             const u8* bytes = nullptr, size_t size = 0)
 {
     CPlayChoices in(seed, bytes, size);
-    CPlayContentMaker maker(in, settings.shapes, settings.hud);
+    CPlayContentMaker maker(in, settings.shapes, settings.hud, settings.searches);
     const SPlayContent content = maker.Make();
     CPlay play(world, content);
     play.SetChainOffset(seed);

@@ -470,6 +470,30 @@ TEST_F(InventoryCommands, SearchesLiveThroughTheSavedGame)
     EXPECT_EQ(loaded.GetItemCount(), 0u);
 }
 
+// A text search whose count runs out is over: none is current, as in the game loaded from it, and
+// a find after it counts nothing; nor does one in a search whose scene names no count.
+TEST_F(InventoryCommands, ATextSearchWhoseCountRunsOutIsOver)
+{
+    Run("set_inventory_mode", {"hog_text", "hog_room"}, "hog_room");
+    for (int i = 0; i < 3; ++i)
+        Run("text_hog_decrement", {}, "hog_room");
+    EXPECT_EQ(Inventory().GetCurrentTextSearch(), -1);
+    qe::CByteBuffer buffer;
+    buffer.Allocate(game::CHudInventory::kSaveSize);
+    Inventory().Save(buffer);
+    game::CHudInventory loaded;
+    qe::CBinaryReader reader(buffer.GetData(), buffer.GetLength());
+    ASSERT_TRUE(loaded.Load(reader, *Window->GetQuest()));
+    EXPECT_EQ(loaded.GetCurrentTextSearch(), Inventory().GetCurrentTextSearch());
+    Run("text_hog_decrement", {}, "hog_room");
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 0);
+
+    Run("set_inventory_mode", {"hog_text", "hall"});
+    ASSERT_EQ(Inventory().GetCurrentTextSearch(), 0);
+    Run("text_hog_decrement", {});
+    EXPECT_EQ(Inventory().GetTextSearch(0).Remaining, 0);
+}
+
 TEST_F(InventoryCommands, ASavedSearchEntryMustBeAGroup)
 {
     qe::CByteBuffer buffer;
