@@ -779,10 +779,11 @@ private:
                            ", ended by " + done + "; finds";
         for (s32 i = 0; i < count; ++i) {
             const std::string area = "f" + std::to_string(i), n = std::to_string(i);
-            const s32 x = 300 + 220 * i, y = 180;
+            const s32 x = 300 + 220 * i;
+            constexpr s32 y = 180;
             at.objects.push_back({area, false, x, y});
             at.used.push_back(area);
-            const auto image = [x, y](const char* id, const std::string& guid, s32 flags) {
+            const auto image = [x](const char* id, const std::string& guid, s32 flags) {
                 return std::string("<image id=\"") + id + "\" guid=\"" + guid +
                        "\" image_id=\"gameplay_item\" color=\"-1\" offset=\"" + std::to_string(x + 80) + " " +
                        std::to_string(y) + "\" size=\"30 30\" object_flags=\"" + std::to_string(flags) + "\"/>";
