@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Win32Window.h"
 #include "qe/QuestEngineVersion.h"
 
@@ -47,6 +48,13 @@ void ShowVersion()
 
 int main(int argc, char** argv)
 {
+    // A copy of the program started to show one message box shows it and ends.
+    if (lv::platform::IsMessageBoxProcess())
+        lv::platform::RunMessageBoxProcess(argc, argv);
+    // From the start: a SIGTERM or Ctrl+C ends the game the way closing its window does, and
+    // takes down a message box that waits for an answer.
+    lv::platform::InstallTerminationSignals();
+    lv::platform::SetMessageBoxProgram(lv::platform::GetExecutablePath());
     // Kept where the platform layer gives it back to whoever asks for the command line.
     lv::platform::SetCommandLineArguments(argc, argv);
     if (AsksForVersion(argc, argv)) {
@@ -57,13 +65,15 @@ int main(int argc, char** argv)
     // application reads them from its construction on.
     const std::string folder = game::ProgramFolderOf(lv::platform::GetExecutablePath());
     game::EnterProgramFolder(folder);
+    int exitCode = 0;
     {
         game::CGameApplication application;
         if (game::StartProgram(application, folder))
             application.Run();
         application.Shutdown();
+        exitCode = application.GetExitCode();
     }
     // The log lives for the whole process; its file and stream go with the program's end.
     lv::core::CLog::Instance().Close();
-    return 0;
+    return exitCode;
 }

@@ -27,6 +27,7 @@
 #include "gui/InputRecorder.h"
 #include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
+#include "platform/Display.h"
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
 
@@ -108,6 +109,12 @@ CApplication::CApplication()
     // Nothing reaches the log before it is opened here.
     CLog::Instance().Open((m_UserDataFolder + u"/log.lvlog").c_str());
     CLog::Instance().Print(kChannel, 1, "app created");
+    // A window system that never answers ends the process from another thread: its reason goes
+    // into the log first.
+    lv::platform::SetDisplayNoAnswerHook([](const char* text) {
+        CLog::Instance().Print(kChannel, 3, "no window system: %s", text);
+        CLog::Instance().Flush();
+    });
 }
 
 CApplication::~CApplication()
@@ -128,6 +135,11 @@ bool CApplication::Init()
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
     lv::core::MarkStartupPhase("app init");
+    // Before anything asks for displays: a game nobody can see must not start at all.
+    if (m_SystemIntegration && !m_SystemIntegration->OpenWindowSystem()) {
+        m_ExitCode = 1;
+        return false;
+    }
     // A process on a clock of its own (a harness that drives the program frame by frame)
     // hears on that clock too: the sound device is rendered for the time that clock moved, so
     // which sounds play and when each ends never depends on how fast the machine runs.

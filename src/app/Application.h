@@ -118,6 +118,8 @@ public:
     const WString& GetProduct() const { return m_Product; }
     const WString& GetCompany() const { return m_Company; }
     s32 GetVersion() const { return m_Version; }
+    // The program's exit status: 1 once Init found no window system to show the game on.
+    s32 GetExitCode() const { return m_ExitCode; }
     // The main window's caption.
     const WString& GetWindowTitle() const { return m_WindowTitle; }
     lv::graphics::CDeclarationSet& GetDeclarations() { return *m_Declarations; }
@@ -175,6 +177,7 @@ protected:
     CIntRect m_CursorClip;
     bool m_CursorClipEnabled = false;
     bool m_ShutDown = false;
+    s32 m_ExitCode = 0;
     WString m_UserDataFolder;
     s32 m_RequestedWidth = 1024;
     s32 m_RequestedHeight = 768;

@@ -7,6 +7,9 @@
 #include "graphics/Renderer.h"
 #include "platform/Clock.h"
 
+#include <cstdio>
+#include <string>
+
 namespace lv::core {
 
 using namespace lv::platform;
@@ -72,16 +75,26 @@ bool CStandaloneApplicationWindows::RegisterWindowClass()
     windowClass.hInstance = m_Instance;
     windowClass.lpszClassName = kClassName;
     if (RegisterClassW(&windowClass) == 0) {
-        CLog::Instance().Print("app", 3, "no window system: %s", GetWindowSystemError());
+        // Also where the player who started the game from a terminal reads it: no window says it.
+        const std::string error = GetWindowSystemError();
+        CLog::Instance().Print("app", 3, "no window system: %s", error.c_str());
+        CLog::Instance().Flush();
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::fflush(stderr);
         return false;
     }
     m_ClassRegistered = true;
     return true;
 }
 
+bool CStandaloneApplicationWindows::OpenWindowSystem()
+{
+    return m_ClassRegistered || RegisterWindowClass();
+}
+
 bool CStandaloneApplicationWindows::Init()
 {
-    if (!RegisterWindowClass())
+    if (!OpenWindowSystem())
         return false;
     // The window system runs only from here on; the desktop read at construction was a guess.
     ReadDesktopMode();

@@ -22,6 +22,7 @@ public:
     explicit CStandaloneApplicationWindows(bool resizable);
     ~CStandaloneApplicationWindows() override;
 
+    bool OpenWindowSystem() override;
     bool Init() override;
     void Run() override;
     void RequestQuit() override;

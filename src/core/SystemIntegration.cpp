@@ -53,6 +53,11 @@ void CSystemIntegration::OnWindowMessage()
         g_Client->HandleWindowMessage();
 }
 
+bool CSystemIntegration::OpenWindowSystem()
+{
+    return true;
+}
+
 void CSystemIntegration::SetGestureEnabled(s32, bool) {}
 
 bool CSystemIntegration::ReservedOperation(s32)

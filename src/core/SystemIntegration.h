@@ -48,6 +48,9 @@ public:
     void OnRender();
     void OnWindowMessage();
 
+    // Starts the window system, before anything asks it for displays or windows; false (with a
+    // log line and a line on standard error naming the display) when none answers.
+    virtual bool OpenWindowSystem();
     virtual bool Init() = 0;
     // Runs the loop until a quit request.
     virtual void Run() = 0;

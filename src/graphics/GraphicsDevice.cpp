@@ -2,6 +2,8 @@
 
 #include <loki/Singleton.h>
 
+#include <atomic>
+
 #include "core/Log.h"
 #include "core/StartupPhases.h"
 #include "core/TextConvert.h"
@@ -12,11 +14,17 @@ namespace lv::graphics {
 namespace {
 using CGraphicsDeviceHolder =
     Loki::SingletonHolder<CGraphicsDevice, Loki::CreateUsingNew, Loki::DefaultLifetime>;
+std::atomic<bool> g_DeviceMade{false};
 }
 
 CGraphicsDevice& GetGraphicsDevice()
 {
     return CGraphicsDeviceHolder::Instance();
+}
+
+bool IsGraphicsDeviceMade()
+{
+    return g_DeviceMade.load();
 }
 
 bool CheckD3DResult(HRESULT result, const char* operation, s32 level)
@@ -28,7 +36,10 @@ bool CheckD3DResult(HRESULT result, const char* operation, s32 level)
     return true;
 }
 
-CGraphicsDevice::CGraphicsDevice() : m_Direct3D(Direct3DCreate9(D3D_SDK_VERSION)) {}
+CGraphicsDevice::CGraphicsDevice() : m_Direct3D(Direct3DCreate9(D3D_SDK_VERSION))
+{
+    g_DeviceMade.store(true);
+}
 
 void CGraphicsDevice::SetCacheFolder(const WString& folder)
 {

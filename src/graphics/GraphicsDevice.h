@@ -39,6 +39,8 @@ private:
 // The singleton, created on first use and destroyed at process exit; a use after destruction
 // throws std::logic_error "Dead Reference Detected".
 CGraphicsDevice& GetGraphicsDevice();
+// Whether GetGraphicsDevice has made the device (which starts the window system).
+bool IsGraphicsDeviceMade();
 
 // A failed result (negative) is logged as "<operation> failed, result: <hex>" on channel
 // "graphics" and gives true; a success gives false.

@@ -240,6 +240,10 @@ bool CRenderer::EndFrame()
 
 void CRenderer::ReleaseDeviceObjects(bool forReset)
 {
+    // Nothing was made on a device that never was; making it now would start the window system
+    // only to take it down again (or try to, where there is none).
+    if (!IsGraphicsDeviceMade())
+        return;
     CGraphicsDevice& device = GetGraphicsDevice();
     if (forReset) {
         CTextureManager::Instance().ReleaseRenderTargets();

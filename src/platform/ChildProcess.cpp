@@ -28,12 +28,23 @@ bool CChildProcess::Start(Body body, void* context)
     if (pid < 0)
         return false;
     if (pid == 0) {
+        if (m_OwnGroup)
+            ::setpgid(0, 0);
         const s32 code = body(context);
         std::fflush(nullptr);
         ::_exit(code);
     }
-    m_Pid = static_cast<s32>(pid);
+    StartedChild(pid);
     return true;
+}
+
+void CChildProcess::StartedChild(s32 pid)
+{
+    // Set from both sides: whichever runs first, the group exists before anything is sent to it.
+    if (m_OwnGroup)
+        ::setpgid(pid, pid);
+    m_GroupStarted = m_OwnGroup;
+    m_Pid = pid;
 }
 
 bool CChildProcess::StartProgram(const std::string& path, const std::vector<std::string>& arguments,
@@ -78,6 +89,8 @@ bool CChildProcess::StartProgram(const std::string& path, const std::vector<std:
         return false;
     }
     if (pid == 0) {
+        if (m_OwnGroup)
+            ::setpgid(0, 0);
         // The copies made by dup2 stay open across the exec; the original closes with it.
         if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
             ::_exit(127);
@@ -86,15 +99,18 @@ bool CChildProcess::StartProgram(const std::string& path, const std::vector<std:
     }
     if (output >= 0)
         ::close(output);
-    m_Pid = static_cast<s32>(pid);
+    StartedChild(pid);
     return true;
 }
 
 void CChildProcess::Kill()
 {
     // An ended child's id is no longer its own.
-    if (m_Pid > 0 && !m_Ended)
+    if (m_Pid > 0 && !m_Ended) {
+        if (m_GroupStarted)
+            ::kill(-m_Pid, SIGKILL);
         ::kill(m_Pid, SIGKILL);
+    }
 }
 
 namespace {

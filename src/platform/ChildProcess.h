@@ -37,10 +37,14 @@ public:
     bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment,
                       const std::string& outputPath = {});
+    // A child started from now on leads a process group of its own, and Kill ends the whole
+    // group: what the child started goes with it. The terminal's Ctrl+C does not reach the group.
+    void SetOwnProcessGroup(bool own) { m_OwnGroup = own; }
     bool IsRunning() const { return m_Pid > 0; }
     // The child's process id; -1 when none runs.
     s32 GetId() const { return m_Pid; }
-    // Ends the child at once (SIGKILL); it cannot clean anything up.
+    // Ends the child (and its group, see SetOwnProcessGroup) at once (SIGKILL); it cannot clean
+    // anything up.
     void Kill();
     // Freezes the child and returns once all of it stands still (SIGSTOP), so that what it has
     // done so far can be looked at while it does nothing more. False when it ended instead (Wait
@@ -52,7 +56,11 @@ public:
     bool Wait(s32 timeoutMs, SChildExit& exit);
 
 private:
+    void StartedChild(s32 pid);
+
     s32 m_Pid = -1;
+    bool m_OwnGroup = false;
+    bool m_GroupStarted = false;
     // How the child ended, when Stop saw it end.
     bool m_Ended = false;
     SChildExit m_Exit;

@@ -15,4 +15,13 @@ extern "C" const char* __asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
+
+// SDL opens the D-Bus library at its start, where a display is named (where libdbus may start a
+// session bus of its own), and closes it again at its end without shutting D-Bus down, so that
+// another user of the library in the process keeps working: what the library kept for good is
+// then out of reach. Its leaks are the library's, never ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
 #endif

@@ -1,5 +1,6 @@
 #include "platform/SdlWindow.h"
 
+#include "platform/Display.h"
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/DriverAllocations.h"
 
@@ -9,7 +10,7 @@ namespace lv::platform {
 
 HWND CreateSdlWindow(const char* title, int width, int height, bool visible, bool openGl)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         Log("graphics", 3, "SDL video initialisation failed: %s", SDL_GetError());
         return nullptr;
     }

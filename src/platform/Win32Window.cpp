@@ -1,9 +1,11 @@
 #include "platform/Win32Window.h"
 
+#include "platform/Display.h"
 #include "platform/DisplayModes.h"
 #include "platform/PlatformLog.h"
 #include "platform/SdlEventTranslator.h"
 #include "platform/SdlWindow.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Utf16.h"
 
 #include <SDL.h>
@@ -60,6 +62,8 @@ struct SState
     std::map<u32, SCursor> Cursors;
     HCURSOR Cursor = nullptr;
     u32 ExecutionState = ES_CONTINUOUS;
+    // The termination signals already turned into quit messages.
+    u32 TerminationsDelivered = 0;
 };
 
 SState& State()
@@ -162,14 +166,23 @@ void Enqueue(const CWindowMessage& m)
     State().Queue.push_back(msg);
 }
 
-// Takes one system event and queues its messages; false when no event was waiting.
+// Takes one system event and queues its messages; false when no event was waiting. A signal
+// that asks the program to end comes first, as the quit event the window system sends at a
+// logout; it waits for the main window, which the quit closes.
 bool TranslateNextEvent()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return false;
     SDL_Event event;
-    if (SDL_PollEvent(&event) != 1)
+    const u32 terminations = GetTerminationRequests();
+    if (terminations != State().TerminationsDelivered && MainWindow()) {
+        State().TerminationsDelivered = terminations;
+        event = SDL_Event{};
+        event.type = SDL_QUIT;
+        event.quit.timestamp = SDL_GetTicks();
+    } else if (SDL_PollEvent(&event) != 1) {
         return false;
+    }
     if (event.type == SDL_MOUSEMOTION) {
         SDL_Event next;
         while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
@@ -232,7 +245,7 @@ u16 RegisterClassW(const WNDCLASSW* windowClass)
         }
     }
     // Windows of the class need the window system; without one the class is of no use.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!InitVideo())
         return 0;
     state.Classes.push_back(SWindowClass{WString(windowClass->lpszClassName), *windowClass});
     state.Classes.back().Class.lpszClassName = nullptr;

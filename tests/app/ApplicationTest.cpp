@@ -202,6 +202,21 @@ TEST_F(Application, InitFailsOnAnotherInstanceOrAPlatformFailure)
     EXPECT_EQ(Platform.Count("Shutdown"), 1u);
     App->Shutdown();
     EXPECT_EQ(Platform.Count("Shutdown"), 1u);
+    EXPECT_EQ(App->GetExitCode(), 0);
+}
+
+// Without a window system the start ends before anything else (the single-instance lock, the
+// display modes) and the program's exit status says it failed.
+TEST_F(Application, InitEndsFirstThingWithoutAWindowSystem)
+{
+    App = std::make_unique<CTestApplication>();
+    App->SetSystemIntegration(&Platform);
+    Platform.OpenWindowSystemResult = false;
+    EXPECT_FALSE(App->Init());
+    EXPECT_EQ(App->GetExitCode(), 1);
+    EXPECT_EQ(Platform.Calls, std::vector<std::string>{"OpenWindowSystem"});
+    App->Shutdown();
+    EXPECT_EQ(App->GetExitCode(), 1);
 }
 
 TEST_F(Application, MinimisingPausesSoundAndFlashOnceAndRestoringResumesOnce)

@@ -1,47 +1,22 @@
 #include "platform/Display.h"
 
+#include "platform/DisplayEnvironment.h"
+#include "platform/DisplayModes.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
+#include "platform/Win32Window.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace lv::platform;
 
-namespace {
-
-// Sets the three variables for one case and puts the old values back afterwards.
-class CDisplayEnvironment
-{
-public:
-    CDisplayEnvironment()
-    {
-        for (int i = 0; i < 3; ++i) {
-            const std::string v = GetEnvironmentValue(kNames[i]);
-            m_Had[i] = !v.empty();
-            m_Old[i] = v;
-        }
-    }
-    ~CDisplayEnvironment()
-    {
-        for (int i = 0; i < 3; ++i)
-            SetEnvironmentValue(kNames[i], m_Had[i] ? m_Old[i].c_str() : nullptr);
-    }
-    void Set(const char* display, const char* wayland, const char* driver)
-    {
-        SetEnvironmentValue("DISPLAY", display);
-        SetEnvironmentValue("WAYLAND_DISPLAY", wayland);
-        SetEnvironmentValue("SDL_VIDEODRIVER", driver);
-    }
-
-private:
-    static constexpr const char* kNames[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    bool m_Had[3] = {};
-    std::string m_Old[3];
-};
-
-} // namespace
+using platformtest::CDisplayEnvironment;
 
 TEST(Display, WindowSystemInTheEnvironmentUnlessDrawingOffscreen)
 {
@@ -77,4 +52,64 @@ TEST(Display, MessageBoxWithoutDisplayGoesToStandardError)
     testing::internal::CaptureStderr();
     EXPECT_EQ(ShowSystemMessageBox("Version", "line one\nline two"), kIdOk);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Version: line one\nline two\n");
+}
+
+TEST(Display, TheDisplaysNamedForMessages)
+{
+    const struct
+    {
+        const char* Display;
+        const char* Wayland;
+        const char* Expected;
+    } cases[] = {
+        {":1", nullptr, "display \":1\""},
+        {nullptr, "wayland-0", "display \"wayland-0\""},
+        {"host:10.0", "wayland-1", "display \"host:10.0\" (or the Wayland display \"wayland-1\")"},
+        {"", nullptr, "no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+    };
+    CDisplayEnvironment environment;
+    for (const auto& c : cases) {
+        environment.Set(c.Display, c.Wayland, nullptr);
+        EXPECT_EQ(DescribeDisplay(), c.Expected);
+    }
+}
+
+namespace {
+
+// A display number that no X server on this machine serves (no lock, no socket of that number).
+std::string UnservedDisplay()
+{
+    std::ifstream sockets("/proc/net/unix");
+    const std::string listed((std::istreambuf_iterator<char>(sockets)), std::istreambuf_iterator<char>());
+    for (int n = 300; n < 400; ++n) {
+        const std::string number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X" + number + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+            listed.find("/tmp/.X11-unix/X" + number + "\n") == std::string::npos)
+            return ":" + number;
+    }
+    return {};
+}
+
+} // namespace
+
+// SDL draws offscreen when no window system answers; only a driver asked for by name may do so.
+TEST(Display, TheWindowSystemStartsOffscreenOnlyWhenAskedTo)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    const std::string display = UnservedDisplay();
+    ASSERT_FALSE(display.empty());
+    CDisplayEnvironment environment;
+    environment.Set(display.c_str(), nullptr, nullptr);
+    if (InitVideo())
+        GTEST_SKIP() << "a window system answers without a display (a console's own): " << GetWindowSystemError();
+    EXPECT_EQ(std::string(GetWindowSystemError()),
+              "cannot open display \"" + display + "\": no window system answers there");
+    environment.Set(nullptr, nullptr, nullptr);
+    ASSERT_FALSE(InitVideo());
+    EXPECT_EQ(std::string(GetWindowSystemError()),
+              "cannot open a display: no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    environment.Set(display.c_str(), nullptr, "offscreen");
+    EXPECT_TRUE(InitVideo()) << GetWindowSystemError();
+    EXPECT_TRUE(IsOffscreenVideo());
 }

@@ -25,6 +25,7 @@ public:
     };
 
     // Answers.
+    bool OpenWindowSystemResult = true;
     bool InitResult = true;
     bool SingleInstanceResult = true;
     bool CreateWindowResult = true;
@@ -83,6 +84,7 @@ public:
         return n;
     }
 
+    bool OpenWindowSystem() override { return Log("OpenWindowSystem"), OpenWindowSystemResult; }
     bool Init() override { return Log("Init"), InitResult; }
 
     void Run() override

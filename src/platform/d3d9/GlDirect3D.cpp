@@ -1,5 +1,6 @@
 #include "platform/d3d9/GlDirect3D.h"
 
+#include "platform/Display.h"
 #include "platform/DisplayModes.h"
 #include "platform/PlatformLog.h"
 #include "platform/d3d9/GlContext.h"
@@ -26,7 +27,7 @@ std::vector<D3DDISPLAYMODE> DisplayModes()
 
 CGlDirect3D* CGlDirect3D::Create()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         Log("graphics", 3, "Direct3DCreate9 failed: SDL video initialisation failed: %s", SDL_GetError());
         return nullptr;
     }

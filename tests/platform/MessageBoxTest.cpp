@@ -1,0 +1,112 @@
+// A message box shown by a process of its own: closed with OK, or not shown (its text then goes
+// to standard error). A request to end the program takes down the box that shows, with all its
+// process started, and keeps any later box from showing. A shell stands in for the box's program:
+// the caption "-c" makes the text its script.
+#include "platform/MessageBox.h"
+
+#include "core/TempFolder.h"
+#include "platform/DisplayEnvironment.h"
+#include "platform/TerminationSignals.h"
+#include "support/FreshProcess.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+using namespace lv::platform;
+
+namespace {
+
+// The box's program for one test, and the display that lets a box show.
+class CBoxProgram
+{
+public:
+    CBoxProgram()
+    {
+        m_Environment.Set(":0", nullptr, nullptr);
+        SetMessageBoxProgram("/bin/sh");
+    }
+    ~CBoxProgram() { SetMessageBoxProgram(""); }
+    CBoxProgram(const CBoxProgram&) = delete;
+    CBoxProgram& operator=(const CBoxProgram&) = delete;
+
+private:
+    platformtest::CDisplayEnvironment m_Environment;
+};
+
+// The state letter of a process in /proc ('Z' ended but not yet reaped), or 0 when none is there.
+char ProcessState(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
+}
+
+} // namespace
+
+TEST(MessageBox, ABoxOfItsOwnProcessIsClosedOrItsTextGoesToStandardError)
+{
+    const struct
+    {
+        const char* Script;
+        const char* Stderr;
+    } cases[] = {
+        {"exit 0", ""},
+        {"exit 3", "-c: exit 3\n"},
+        {"kill -9 $$", "-c: kill -9 $$\n"},
+    };
+    CBoxProgram program;
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ShowSystemMessageBox("-c", c.Script), kIdOk) << c.Script;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Stderr) << c.Script;
+    }
+}
+
+TEST(MessageBox, TheProgramsEndTakesDownTheBoxWithWhatItStarted)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    InstallTerminationSignals();
+    CBoxProgram program;
+    CTempFolder folder;
+    const std::filesystem::path pid = folder.Path() / "pid";
+    // A box that never closes by itself and has a process of its own, as SDL's box has.
+    const std::string box = "sleep 600 & echo $! >'" + pid.string() + ".part' && mv '" + pid.string() + ".part' '" +
+                            pid.string() + "'; wait";
+    std::thread signal([&] {
+        if (testsupport::WaitUntil([&] { return std::filesystem::exists(pid); }))
+            std::raise(SIGTERM);
+    });
+    testing::internal::CaptureStderr();
+    const int result = ShowSystemMessageBox("-c", box.c_str());
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    signal.join();
+    EXPECT_EQ(result, 0);
+    // The text comes last, after the platform's own line about the box.
+    const std::string text = "-c: " + box + "\n";
+    EXPECT_TRUE(stderrText.size() >= text.size() &&
+                stderrText.compare(stderrText.size() - text.size(), text.size(), text) == 0)
+        << stderrText;
+    ASSERT_TRUE(std::filesystem::exists(pid));
+    std::string started;
+    std::ifstream(pid) >> started;
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        const char state = ProcessState(started);
+        return state == 0 || state == 'Z';
+    })) << "the box's own process " << started << " lives on";
+
+    // Once the program is told to end, no box shows.
+    const std::filesystem::path shown = folder.Path() / "shown";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowSystemMessageBox("-c", ("touch '" + shown.string() + "'").c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(shown));
+}

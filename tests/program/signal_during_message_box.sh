@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The built game on an X server of its own (Xvfb) with no sound device it can open: it shows the
+# "Cannot initialize audio subsystem." box and waits for OK. A SIGTERM (a logout, a service stop)
+# and, in a second start, a SIGINT (Ctrl+C in its terminal) sent while the box shows must end the
+# game within a minute: exit status 0, "shutdown complete" in its log, and the box gone.
+# Usage: signal_during_message_box.sh path/to/game
+set -u
+game=$1
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for tool in Xvfb xwininfo; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps --test installs it)"; exit 1; }
+done
+# It keeps running as it is when its last client goes (-noreset): a start right after another's
+# end would otherwise find it resetting and refusing connections.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# OpenAL Soft opens no device when the drivers it is told to use are none it knows.
+export ALSOFT_DRIVERS=no_such_driver ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+
+box_shows() { xwininfo -root -tree 2>/dev/null | grep -q '"Warning"'; }
+# The server takes a window down once it notices that its client went.
+box_gone() {
+  for _ in $(seq 1 50); do
+    box_shows || return 0
+    sleep 0.1
+  done
+  return 1
+}
+failed=0
+for signal in TERM INT; do
+  home=$work/$signal
+  mkdir -p "$home/run"
+  chmod 700 "$home/run"
+  # SIGINT at its default in the game, as a terminal's Ctrl+C finds it: a background job of a
+  # script would otherwise start with it ignored.
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+    env --default-signal=INT "$game" >"$home/output.txt" 2>&1 &
+  pid=$!
+  shown=0
+  # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box.
+  for _ in $(seq 1 3000); do
+    if box_shows; then
+      shown=1
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "-$signal" "$pid" 2>/dev/null
+  status=""
+  for _ in $(seq 1 600); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  log=$(find "$home/data" -name log.lvlog -print -quit 2>/dev/null)
+  if [[ $shown -ne 1 ]]; then
+    echo "FAIL (SIG$signal): the box never showed"
+    failed=1
+  elif [[ -z $status ]]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    echo "FAIL (SIG$signal): the game did not end within a minute of the signal"
+    failed=1
+  elif [[ $status -ne 0 ]]; then
+    echo "FAIL (SIG$signal): exit status $status"
+    failed=1
+  elif [[ -z $log ]] || ! grep -q "shutdown complete" "$log"; then
+    echo "FAIL (SIG$signal): no \"shutdown complete\" in the log"
+    failed=1
+  elif ! box_gone; then
+    echo "FAIL (SIG$signal): the box still shows five seconds after the game ended"
+    failed=1
+  elif grep -q "Sanitizer" "$home/output.txt"; then
+    echo "FAIL (SIG$signal): sanitizer report"
+    failed=1
+  else
+    echo "SIG$signal while the box showed: the game ended cleanly and took the box with it"
+  fi
+  if [[ $failed -ne 0 ]]; then
+    kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb on $DISPLAY has ended)"
+    echo "--- Xvfb"
+    cat "$work/xvfb.txt"
+    echo "--- output"
+    cat "$home/output.txt"
+    echo "--- log"
+    [[ -n $log ]] && cat "$log"
+    exit 1
+  fi
+done
