@@ -245,17 +245,15 @@ protected:
         }
         return box;
     }
-    // What the clip draws of its object alone, as a box on the design screen, looked for within
-    // 100 pixels of the area (what runs further out of it fails all the same).
-    SDesignBox Ink(CClip& clip, const std::string& name, const SDesignBox& area)
+    // The frame of what the clip draws of the objects the test picks alone, on kBlank.
+    static constexpr u32 kBlank = 0xFFFF00FFu;
+    template <typename Pick> std::vector<u32> DrawnObjects(CClip& clip, Pick pick)
     {
-        EXPECT_NE(clip.FindObject(name.c_str()), nullptr) << name;
         std::vector<bool> active;
         for (CClipObjectIterator it = clip.GetObjectIterator(); !it.IsAtEnd(); it++) {
             active.push_back((*it)->IsVisible());
-            (*it)->SetActive(name == (*it)->GetName().GetText());
+            (*it)->SetActive(pick(**it));
         }
-        constexpr u32 kBlank = 0xFFFF00FFu;
         std::vector<u32> pixels;
         DrawnBy(
             pixels, m_Width, m_Height, [&clip](lv::graphics::CRenderer& renderer) { clip.Draw(renderer); },
@@ -263,6 +261,15 @@ protected:
         size_t index = 0;
         for (CClipObjectIterator it = clip.GetObjectIterator(); !it.IsAtEnd(); it++)
             (*it)->SetActive(active[index++]);
+        return pixels;
+    }
+    // What the clip draws of its object alone, as a box on the design screen, looked for within
+    // 100 pixels of the area (what runs further out of it fails all the same).
+    SDesignBox Ink(CClip& clip, const std::string& name, const SDesignBox& area)
+    {
+        EXPECT_NE(clip.FindObject(name.c_str()), nullptr) << name;
+        const std::vector<u32> pixels = DrawnObjects(
+            clip, [&name](const lv::misc::anim::CClipObject& object) { return name == object.GetName().GetText(); });
         SDesignBox box;
         const auto [x0, y0] = ToPixel(area.Left - 100, area.Top - 100);
         const auto [x1, y1] = ToPixel(area.Right + 100, area.Bottom + 100);
@@ -372,6 +379,41 @@ TEST_F(DemoWindowLanguages, EveryButtonsLabelFitsInsideItWithRoomInEveryLanguage
         ASSERT_NE(extrasGame, m_Window.get()) << "the extras game did not start";
         ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the extras game"));
         EXPECT_GE(m_Measured, 30) << "every window's buttons are measured";
+    }
+}
+
+// Every place's name on the map's chapter stands on the bare paper, in every language: no pixel of
+// the chapter's picture or of a place's fog patch lies under its letters or within a few pixels of
+// them.
+TEST_F(DemoWindowLanguages, EveryPlaceNameOnTheMapStandsClearOfThePicturesInEveryLanguage)
+{
+    constexpr float kNameRoom = 3.0f;
+    for (const std::string code : {"", "de"}) {
+        SCOPED_TRACE(code.empty() ? "English" : code);
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
+        // Loaded and placed as the map shows its chapter.
+        auto clip = std::make_unique<CClip>();
+        ASSERT_TRUE(clip->Load("map_1", true));
+        clip->SetPosition(CVector2(683, 384));
+        const std::vector<u32> pictures = DrawnObjects(*clip, [](const lv::misc::anim::CClipObject& object) {
+            return std::string(object.GetName().GetText()).rfind("name_", 0) != 0;
+        });
+        for (const char* name : {"name_home", "name_pond", "name_usher"}) {
+            // Looked for over the whole screen: the chapter's objects stand at screen points.
+            const SDesignBox letters = Ink(*clip, name, SDesignBox{100, 100, 1266, 668});
+            ASSERT_FALSE(letters.IsEmpty()) << name;
+            const auto [x0, y0] = ToPixel(letters.Left - kNameRoom, letters.Top - kNameRoom);
+            const auto [x1, y1] = ToPixel(letters.Right + kNameRoom, letters.Bottom + kNameRoom);
+            SDesignBox under;
+            for (u32 y = y0; y < y1; ++y)
+                for (u32 x = x0; x < x1; ++x)
+                    if ((pictures[static_cast<size_t>(y) * m_Width + x] | 0xFF000000u) != kBlank)
+                        AddPixel(under, x, y);
+            EXPECT_TRUE(under.IsEmpty()) << name << " (" << letters.Left << ", " << letters.Top << ") to ("
+                                         << letters.Right << ", " << letters.Bottom << ") has a picture from ("
+                                         << under.Left << ", " << under.Top << ") to (" << under.Right << ", "
+                                         << under.Bottom << ") under it or beside it";
+        }
     }
 }
 
