@@ -5,9 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps --test
 
-# First what a player builds and starts: the release game built as ./run.sh builds it (every
-# file with its own includes) with the benchmarks, then started through ./run.sh.
+# First what a player builds and starts: the release game built as ./run.sh builds it (in unity
+# units) with the benchmarks, then started through ./run.sh. Once more, briefly, started with
+# SIGINT ignored, as nohup or a background job of a script starts it: the check must still end
+# the game with a SIGINT it hears. Then every source file of the game, its tools and benchmarks
+# compiled alone, as no unity unit would show a missing include.
 scripts/check-release-game
+env --ignore-signal=INT scripts/check-release-game 1
+scripts/check-own-includes
 
 # The tests get SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null from their registration, as
 # when ctest is run by hand.
