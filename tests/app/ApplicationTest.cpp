@@ -1,5 +1,6 @@
 #include "core/TempFolder.h"
 #include "gui/RecordingWindow.h"
+#include "support/FreshProcess.h"
 #include "support/RecordingSystemIntegration.h"
 
 #include "app/Application.h"
@@ -206,9 +207,12 @@ TEST_F(Application, InitFailsOnAnotherInstanceOrAPlatformFailure)
 }
 
 // Without a window system the start ends before anything else (the single-instance lock, the
-// display modes) and the program's exit status says it failed.
+// display modes) and the program's exit status says it failed. Its end asks for no graphics
+// device, which would only try to start the window system again. In a process of its own: no
+// device made before.
 TEST_F(Application, InitEndsFirstThingWithoutAWindowSystem)
 {
+    GAME_RUN_IN_FRESH_PROCESS();
     App = std::make_unique<CTestApplication>();
     App->SetSystemIntegration(&Platform);
     Platform.OpenWindowSystemResult = false;
@@ -217,6 +221,8 @@ TEST_F(Application, InitEndsFirstThingWithoutAWindowSystem)
     EXPECT_EQ(Platform.Calls, std::vector<std::string>{"OpenWindowSystem"});
     App->Shutdown();
     EXPECT_EQ(App->GetExitCode(), 1);
+    App.reset();
+    EXPECT_FALSE(lv::graphics::IsGraphicsDeviceMade());
 }
 
 TEST_F(Application, MinimisingPausesSoundAndFlashOnceAndRestoringResumesOnce)
