@@ -6,32 +6,24 @@
 # after, on an X server that works (Xvfb), shows the main menu and ends cleanly on SIGTERM.
 # Usage: display_unavailable.sh path/to/game
 set -u
+# shellcheck source=program_support.sh
+source "$(dirname "$0")/program_support.sh"
 game=$1
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill -CONT "$xvfb_pid" 2>/dev/null
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/install-deps --test installs it)"; exit 1; }
 mkdir -m 700 "$work/run"
 export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 export ALSOFT_DRIVERS=null ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 unset SDL_VIDEODRIVER DISPLAY WAYLAND_DISPLAY
 
-# An X server of the test's own, on a display number it picks itself.
-# It keeps running as it is when its last client goes (-noreset): a start right after another's
-# end would otherwise find it resetting and refusing connections.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
-server=":$(head -n 1 "$work/display")"
+# An X server of the test's own.
+start_xvfb "$work"
+server=$xvfb_display
 # A display number nothing serves: no lock file, no socket of that number.
 free=""
 for n in $(seq 300 399); do
@@ -52,15 +44,8 @@ unseen() {
   shift 2
   rm -rf "$work/data"
   env "$@" "$game" >"$work/output.txt" 2>&1 &
-  local pid=$! status=""
-  for _ in $(seq 1 600); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
+  local pid=$!
+  wait_for_end "$pid" 60
   if [[ -z $status ]]; then
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -112,15 +97,7 @@ for _ in $(seq 1 3000); do
   sleep 0.1
 done
 kill -TERM "$pid" 2>/dev/null
-status=""
-for _ in $(seq 1 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_for_end "$pid" 60
 file=$(log)
 if [[ $shown -ne 1 ]]; then
   echo "FAIL: the start on $server never showed the main menu"

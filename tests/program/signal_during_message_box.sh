@@ -5,27 +5,19 @@
 # game within a minute: exit status 0, "shutdown complete" in its log, and the box gone.
 # Usage: signal_during_message_box.sh path/to/game
 set -u
+# shellcheck source=program_support.sh
+source "$(dirname "$0")/program_support.sh"
 game=$1
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-for tool in Xvfb xwininfo; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps --test installs it)"; exit 1; }
-done
-# It keeps running as it is when its last client goes (-noreset): a start right after another's
-# end would otherwise find it resetting and refusing connections.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.txt"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (scripts/install-deps --test installs it)"; exit 1; }
+start_xvfb "$work"
+export DISPLAY=$xvfb_display
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
 export ALSOFT_DRIVERS=no_such_driver ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -60,15 +52,7 @@ for signal in TERM INT; do
     sleep 0.1
   done
   kill "-$signal" "$pid" 2>/dev/null
-  status=""
-  for _ in $(seq 1 600); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
+  wait_for_end "$pid" 60
   log=$(find "$home/data" -name log.lvlog -print -quit 2>/dev/null)
   if [[ $shown -ne 1 ]]; then
     echo "FAIL (SIG$signal): the box never showed"

@@ -6,6 +6,8 @@
 # content built beside it, none of their XML.
 # Usage: terminate_offscreen.sh path/to/game
 set -u
+# shellcheck source=program_support.sh
+source "$(dirname "$0")/program_support.sh"
 game=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,15 +38,7 @@ for _ in $(seq 1 600); do
   sleep 0.5
 done
 kill -TERM "$pid" 2>/dev/null
-status=
-for _ in $(seq 1 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.5
-done
+wait_for_end "$pid" 300
 if [[ -z $status ]]; then
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null

@@ -1,0 +1,42 @@
+# Shared by the program's tests (sourced): waiting for a started game to end, and an X server of
+# a test's own.
+
+# Waits up to the seconds for the child process to end and sets `status` to its exit status; an
+# empty `status` means it still runs. The limit only guards against a hang.
+wait_for_end() {
+  local pid=$1 seconds=$2
+  status=""
+  for _ in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# Starts Xvfb on a display number it picks itself, in the folder given; sets `xvfb_pid` and
+# `xvfb_display` (":N"). It keeps running as it is when its last client goes (-noreset): a start
+# right after another's end would otherwise find it resetting and refusing connections.
+start_xvfb() {
+  local folder=$1
+  command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/install-deps --test installs it)"; exit 1; }
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    [[ -s $folder/display ]] && break
+    sleep 0.1
+  done
+  [[ -s $folder/display ]] || { echo "FAIL: Xvfb did not start"; cat "$folder/xvfb.txt"; exit 1; }
+  xvfb_display=":$(head -n 1 "$folder/display")"
+}
+
+# Ends the X server start_xvfb started, also when a test left it stopped.
+stop_xvfb() {
+  if [[ -n ${xvfb_pid:-} ]]; then
+    kill -CONT "$xvfb_pid" 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
