@@ -135,6 +135,7 @@ bool CApplication::Init()
     CLog& log = CLog::Instance();
     log.Print(kChannel, 1, "app init...");
     lv::core::MarkStartupPhase("app init");
+    m_ExitCode = 0;
     // Before anything asks for displays: a game nobody can see must not start at all.
     if (m_SystemIntegration && !m_SystemIntegration->OpenWindowSystem()) {
         m_ExitCode = 1;
@@ -167,6 +168,7 @@ bool CApplication::Init()
         return false;
     if (!m_SystemIntegration || !m_SystemIntegration->Init()) {
         log.Print(kChannel, 3, "error in m_SystemIntegration->Init");
+        m_ExitCode = 1;
         return false;
     }
 

@@ -118,7 +118,9 @@ public:
     const WString& GetProduct() const { return m_Product; }
     const WString& GetCompany() const { return m_Company; }
     s32 GetVersion() const { return m_Version; }
-    // The program's exit status: 1 once Init found no window system to show the game on.
+    // The program's exit status after Init: 1 when the start failed (no window system to show
+    // the game on, a platform that did not start, a screen the game cannot run on); 0 when it
+    // started, and when another instance was asked to come to the front instead.
     s32 GetExitCode() const { return m_ExitCode; }
     // The main window's caption.
     const WString& GetWindowTitle() const { return m_WindowTitle; }

@@ -187,9 +187,12 @@ TEST_F(Application, InitFailsOnAnotherInstanceOrAPlatformFailure)
     Platform.SingleInstanceResult = false;
     EXPECT_FALSE(App->Init());
     EXPECT_EQ(Platform.Count("Init"), 0u);
+    // The other instance comes to the front: this start did what it should.
+    EXPECT_EQ(App->GetExitCode(), 0);
     Platform.SingleInstanceResult = true;
     Platform.InitResult = false;
     EXPECT_FALSE(App->Init());
+    EXPECT_EQ(App->GetExitCode(), 1);
     Platform.InitResult = true;
     EXPECT_TRUE(App->Init());
     EXPECT_NE(lv::mt::CThreadPool::Instance(), nullptr);

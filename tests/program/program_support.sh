@@ -16,13 +16,14 @@ wait_for_end() {
   done
 }
 
-# Starts Xvfb on a display number it picks itself, in the folder given; sets `xvfb_pid` and
-# `xvfb_display` (":N"). It keeps running as it is when its last client goes (-noreset): a start
-# right after another's end would otherwise find it resetting and refusing connections.
+# Starts Xvfb on a display number it picks itself, in the folder given, with a screen of the size
+# given (WIDTHxHEIGHT, 1366x768 when none is); sets `xvfb_pid` and `xvfb_display` (":N"). It keeps
+# running as it is when its last client goes (-noreset): a start right after another's end would
+# otherwise find it resetting and refusing connections.
 start_xvfb() {
-  local folder=$1
+  local folder=$1 size=${2:-1366x768}
   command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/install-deps --test installs it)"; exit 1; }
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 200); do
     [[ -s $folder/display ]] && break

@@ -3,11 +3,15 @@
 # "Cannot initialize audio subsystem." box and waits for OK. A SIGTERM (a logout, a service stop)
 # and, in a second start, a SIGINT (Ctrl+C in its terminal) sent while the box shows must end the
 # game within a minute: exit status 0, "shutdown complete" in its log, and the box gone.
-# Usage: signal_during_message_box.sh path/to/game
+# With "small-screen": a screen narrower than the game needs (800x600) and a sound device. The
+# game says it cannot run at that resolution in an "Error" box; a SIGTERM while that box shows
+# ends it as OK would, with exit status 1: the start failed.
+# Usage: signal_during_message_box.sh path/to/game [small-screen]
 set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
 game=$1
+mode=${2:-}
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -16,13 +20,26 @@ cleanup() {
 }
 trap cleanup EXIT
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (scripts/install-deps --test installs it)"; exit 1; }
-start_xvfb "$work"
-export DISPLAY=$xvfb_display
+if [[ $mode == small-screen ]]; then
+  start_xvfb "$work" 800x600
+  export ALSOFT_DRIVERS=null
+  box='"Error"'
+  signals=(TERM)
+  expected_status=1
+  expected_line="The game can't run at your current screen resolution."
+else
+  start_xvfb "$work"
+  # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
+  export ALSOFT_DRIVERS=no_such_driver
+  box='"Warning"'
+  signals=(TERM INT)
+  expected_status=0
+  expected_line=""
+fi
+export DISPLAY=$xvfb_display ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# OpenAL Soft opens no device when the drivers it is told to use are none it knows.
-export ALSOFT_DRIVERS=no_such_driver ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
-box_shows() { xwininfo -root -tree 2>/dev/null | grep -q '"Warning"'; }
+box_shows() { xwininfo -root -tree 2>/dev/null | grep -qF "$box"; }
 # The server takes a window down once it notices that its client went.
 box_gone() {
   for _ in $(seq 1 50); do
@@ -32,7 +49,7 @@ box_gone() {
   return 1
 }
 failed=0
-for signal in TERM INT; do
+for signal in "${signals[@]}"; do
   home=$work/$signal
   mkdir -p "$home/run"
   chmod 700 "$home/run"
@@ -62,11 +79,14 @@ for signal in TERM INT; do
     wait "$pid" 2>/dev/null
     echo "FAIL (SIG$signal): the game did not end within a minute of the signal"
     failed=1
-  elif [[ $status -ne 0 ]]; then
-    echo "FAIL (SIG$signal): exit status $status"
+  elif [[ $status -ne $expected_status ]]; then
+    echo "FAIL (SIG$signal): exit status $status, not $expected_status"
     failed=1
   elif [[ -z $log ]] || ! grep -q "shutdown complete" "$log"; then
     echo "FAIL (SIG$signal): no \"shutdown complete\" in the log"
+    failed=1
+  elif [[ -n $expected_line ]] && ! grep -qF "$expected_line" "$log"; then
+    echo "FAIL (SIG$signal): no \"$expected_line\" in the log"
     failed=1
   elif ! box_gone; then
     echo "FAIL (SIG$signal): the box still shows five seconds after the game ended"
@@ -75,7 +95,7 @@ for signal in TERM INT; do
     echo "FAIL (SIG$signal): sanitizer report"
     failed=1
   else
-    echo "SIG$signal while the box showed: the game ended cleanly and took the box with it"
+    echo "SIG$signal while the $box box showed: the game ended with status $status and took the box with it"
   fi
   if [[ $failed -ne 0 ]]; then
     kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb on $DISPLAY has ended)"

@@ -116,6 +116,7 @@ bool CGameApplication::Init()
         const char text[] = "The game can't run at your current screen resolution.";
         lv::core::CLog::Instance().Print(kAppChannel, 3, "%s", text);
         lv::platform::ShowSystemMessageBox("Error", text);
+        m_ExitCode = 1;
         return false;
     }
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
