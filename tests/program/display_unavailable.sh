@@ -9,13 +9,7 @@ set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
 game=$1
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 mkdir -m 700 "$work/run"
 export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 export ALSOFT_DRIVERS=null ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -34,7 +28,6 @@ for n in $(seq 300 399); do
 done
 [[ -n $free ]] || { echo "FAIL: no free display number"; exit 1; }
 
-log() { find "$work/data" -name log.lvlog -print -quit 2>/dev/null; }
 failed=0
 
 # Starts the game with the display variables given, expects it to end by itself within a
@@ -54,7 +47,7 @@ unseen() {
     return
   fi
   local file
-  file=$(log)
+  file=$(game_log "$work/data")
   if [[ $status -eq 0 ]]; then
     echo "FAIL ($name): exit status 0"
     failed=1
@@ -86,20 +79,11 @@ kill -CONT "$xvfb_pid"
 rm -rf "$work/data"
 DISPLAY=$server "$game" >"$work/output.txt" 2>&1 &
 pid=$!
-shown=0
-for _ in $(seq 1 3000); do
-  file=$(log)
-  if [[ -n $file ]] && grep -q "main menu shown" "$file"; then
-    shown=1
-    break
-  fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_log_line "$pid" "$work/data" "main menu shown" 300
 kill -TERM "$pid" 2>/dev/null
 wait_for_end "$pid" 60
-file=$(log)
-if [[ $shown -ne 1 ]]; then
+file=$(game_log "$work/data")
+if [[ $seen -ne 1 ]]; then
   echo "FAIL: the start on $server never showed the main menu"
   failed=1
 elif [[ -z $status ]]; then

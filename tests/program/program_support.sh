@@ -1,5 +1,34 @@
-# Shared by the program's tests (sourced): waiting for a started game to end, and an X server of
-# a test's own.
+# shellcheck shell=bash disable=SC2034  # its results are variables the sourcing test reads
+# Shared by the program's tests (sourced): a test's own folder, waiting for a started game's log
+# line and for its end, and an X server of a test's own.
+
+# Makes a fresh folder, `work`, that goes at the test's end together with the X server the test
+# may have started.
+make_work_folder() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  trap 'stop_xvfb; rm -rf "$work"' EXIT
+}
+
+# The game's log below the folder, when it has written one.
+game_log() { find "$1" -name log.lvlog -print -quit 2>/dev/null; }
+
+# Waits up to the seconds for the text in the log below the folder of the game running as the
+# process; sets `seen` to 1 when it came. It ends early when the game ends; the limit only guards
+# against a hang on a slow machine. The game writes its log out at least once a second.
+wait_for_log_line() {
+  local pid=$1 folder=$2 text=$3 seconds=$4 file
+  seen=0
+  for _ in $(seq 1 $((seconds * 10))); do
+    file=$(game_log "$folder")
+    if [[ -n $file ]] && grep -qF -- "$text" "$file"; then
+      seen=1
+      return
+    fi
+    kill -0 "$pid" 2>/dev/null || return
+    sleep 0.1
+  done
+}
 
 # Waits up to the seconds for the child process to end and sets `status` to its exit status; an
 # empty `status` means it still runs. The limit only guards against a hang.

@@ -12,13 +12,7 @@ set -u
 source "$(dirname "$0")/program_support.sh"
 game=$1
 mode=${2:-}
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (scripts/install-deps --test installs it)"; exit 1; }
 if [[ $mode == small-screen ]]; then
   start_xvfb "$work" 800x600
@@ -70,7 +64,7 @@ for signal in "${signals[@]}"; do
   done
   kill "-$signal" "$pid" 2>/dev/null
   wait_for_end "$pid" 60
-  log=$(find "$home/data" -name log.lvlog -print -quit 2>/dev/null)
+  log=$(game_log "$home/data")
   if [[ $shown -ne 1 ]]; then
     echo "FAIL (SIG$signal): the box never showed"
     failed=1

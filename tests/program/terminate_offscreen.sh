@@ -9,8 +9,7 @@ set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
 game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 # Its own runtime folder too: the single-instance lock lives there, and another copy of the game
 # started by a parallel test must not make this one step aside.
 mkdir -m 700 "$work/run"
@@ -21,22 +20,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 
-log() { find "$work/data" -name log.lvlog -print -quit 2>/dev/null; }
-# Up to five minutes for a slow sanitizer build on a busy machine, only as a guard against a
-# hang: the wait ends as soon as the line is there. The log is written out at least once a
-# second while the game runs.
-up=0
-for _ in $(seq 1 600); do
-  file=$(log)
-  if [[ -n $file ]] && grep -q "app init complete" "$file"; then
-    up=1
-    break
-  fi
-  if ! kill -0 "$pid" 2>/dev/null; then
-    break
-  fi
-  sleep 0.5
-done
+# Up to five minutes for a slow sanitizer build on a busy machine.
+wait_for_log_line "$pid" "$work/data" "app init complete" 300
 kill -TERM "$pid" 2>/dev/null
 wait_for_end "$pid" 300
 if [[ -z $status ]]; then
@@ -48,7 +33,7 @@ if [[ -z $status ]]; then
 fi
 
 failed=0
-if [[ $up -ne 1 ]]; then
+if [[ $seen -ne 1 ]]; then
   echo "FAIL: \"app init complete\" never reached the log while the game ran"
   failed=1
 fi
@@ -60,7 +45,7 @@ if grep -q "Sanitizer" "$work/output.txt"; then
   echo "FAIL: sanitizer report"
   failed=1
 fi
-file=$(log)
+file=$(game_log "$work/data")
 if [[ -z $file ]] || ! grep -q "shutdown complete" "$file"; then
   echo "FAIL: no \"shutdown complete\" line in the log"
   failed=1
