@@ -1,11 +1,10 @@
-// The program's entry point: answers "--version", otherwise prepares the process and runs the
+// The program's entry point: prints the version lines for "--version", otherwise prepares the process and runs the
 // game's application object.
 #include "core/FrameworkVersion.h"
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "game/play/GameApplication.h"
 #include "game/play/ProgramStart.h"
-#include "platform/Display.h"
 #include "platform/MessageBox.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
@@ -35,24 +34,22 @@ void ShowVersion()
     WString questEngine;
     qe::GetQuestEngineVersion(questEngine);
     const WString text = WString(kTemplateBanner) + u"\n" + lv::core::GetFrameworkVersion() + u"\n" + questEngine;
-    const std::string narrow = WideToUtf8(text);
-    // Without a display the answer belongs on the terminal that asked.
-    if (lv::platform::HasDisplay()) {
-        lv::platform::ShowSystemMessageBox("Version", narrow.c_str());
-    } else {
-        std::printf("%s\n", narrow.c_str());
-    }
+    // On the terminal that asked, display or not: a script reads it there.
+    std::printf("%s\n", WideToUtf8(text).c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Whatever the launcher left blocked or ignored, the game and its boxes work the same.
+    lv::platform::TakeBackInheritedSignals();
     // A copy of the program started to show one message box shows it and ends.
     if (lv::platform::IsMessageBoxProcess())
         lv::platform::RunMessageBoxProcess(argc, argv);
-    // From the start: a SIGTERM or Ctrl+C ends the game the way closing its window does, and
-    // takes down a message box that waits for an answer.
+    // From the start: a SIGTERM, Ctrl+C or a closed terminal ends the game the way closing its
+    // window does, and takes down a message box that waits for an answer.
     lv::platform::InstallTerminationSignals();
     lv::platform::SetMessageBoxProgram(lv::platform::GetExecutablePath());
     // Kept where the platform layer gives it back to whoever asks for the command line.

@@ -28,10 +28,14 @@
 #include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
 #include "platform/Display.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformLog.h"
+#include "platform/TerminationSignals.h"
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace lv::core {
@@ -109,10 +113,18 @@ CApplication::CApplication()
     // Nothing reaches the log before it is opened here.
     CLog::Instance().Open((m_UserDataFolder + u"/log.lvlog").c_str());
     CLog::Instance().Print(kChannel, 1, "app created");
-    // A window system that never answers ends the process from another thread: its reason goes
-    // into the log first.
-    lv::platform::SetDisplayNoAnswerHook([](const char* text) {
-        CLog::Instance().Print(kChannel, 3, "no window system: %s", text);
+    // The platform layer's own lines belong in the log too; its errors also reach a terminal.
+    lv::platform::SetLogSink([](const char* channel, int level, const char* text) {
+        CLog::Instance().Print(channel, level, "%s", text);
+        if (level >= 3) {
+            std::fprintf(stderr, "[%s:%d] %s\n", channel, level, text);
+            std::fflush(stderr);
+        }
+    });
+    // A window system that never answers, or that goes away in play, ends the process from
+    // wherever it was noticed: its reason goes into the log first.
+    lv::platform::SetDisplayEndHook([](const char* text) {
+        CLog::Instance().Print(kChannel, 3, "%s", text);
         CLog::Instance().Flush();
     });
 }
@@ -122,6 +134,8 @@ CApplication::~CApplication()
     CApplication::Shutdown();
     CLog::Instance().Print(kChannel, 1, "app destroyed");
     CLog::Instance().Flush();
+    lv::platform::SetDisplayEndHook(nullptr);
+    lv::platform::SetLogSink(nullptr);
     if (CSystemIntegration::GetClient() == this)
         CSystemIntegration::SetClient(nullptr);
     if (g_Application == this) {
@@ -138,7 +152,9 @@ bool CApplication::Init()
     m_ExitCode = 0;
     // Before anything asks for displays: a game nobody can see must not start at all.
     if (m_SystemIntegration && !m_SystemIntegration->OpenWindowSystem()) {
-        m_ExitCode = 1;
+        // A request to end the program that came while the start waited for the window system
+        // was done as asked.
+        m_ExitCode = lv::platform::IsTerminationRequested() ? 0 : 1;
         return false;
     }
     // A process on a clock of its own (a harness that drives the program frame by frame)
@@ -180,6 +196,35 @@ bool CApplication::Init()
     log.Print(kChannel, 1, "app init complete...");
     lv::core::MarkStartupPhase("app init complete");
     return true;
+}
+
+bool CApplication::CheckGraphicsStart()
+{
+    const bool window = m_SystemIntegration && m_SystemIntegration->GetWindowHandle();
+    // The device is asked for only with a window: without one it would start the window system.
+    if (window && lv::graphics::GetGraphicsDevice().GetDevice())
+        return true;
+    std::string reason = lv::platform::GetGraphicsStartError();
+    if (reason.empty())
+        reason = window ? "its graphics device could not be made" : "its window could not be made";
+    return FailStart("Error", "The game cannot start: " + reason + ".");
+}
+
+bool CApplication::FailStart(const char* caption, const std::string& text)
+{
+    CLog& log = CLog::Instance();
+    log.Print(kChannel, 3, "%s", text.c_str());
+    log.Flush();
+    // Without a display the box itself writes there.
+    if (lv::platform::HasDisplay()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    }
+    if (m_SystemIntegration)
+        m_SystemIntegration->Shutdown();
+    lv::platform::ShowSystemMessageBox(caption, text.c_str());
+    m_ExitCode = 1;
+    return false;
 }
 
 void CApplication::Shutdown()

@@ -14,6 +14,7 @@
 #include "gui/BaseWindow.h"
 
 #include <memory>
+#include <string>
 
 namespace lv::graphics {
 class CDeclarationSet;
@@ -129,6 +130,15 @@ public:
     // The frame: the update, then the drawing. The platform layer's loop runs both every turn.
     void UpdateFrame() override;
     void Render() override;
+
+    // After the first screen mode: true when it made the window and the graphics device to draw
+    // in. Otherwise the start ends as FailStart ends it, saying what is missing and where.
+    bool CheckGraphicsStart();
+    // Ends a start that cannot go on. The text goes to the log and to standard error; the window
+    // and the single-instance lock go (a start made while the box shows must not hand over to
+    // this one); then a box with the caption shows the text, and the exit status becomes 1.
+    // Always false, for the caller's return.
+    bool FailStart(const char* caption, const std::string& text);
 
     // The optional loading phase: state 1 while DoLoad runs.
     void Load();

@@ -6,6 +6,7 @@
 #include "core/TextConvert.h"
 #include "graphics/Renderer.h"
 #include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -118,6 +119,14 @@ void CStandaloneApplicationWindows::PumpMessages()
             // message, like every other message of the window.
             if (m_SingleInstance.TakeNotification() && m_Window && m_NotifyMessage != 0)
                 PostMessageW(m_Window, m_NotifyMessage, 0, 0);
+            // A request to end the program closes the main window; without one the loop would
+            // have nothing to close and must end the program itself.
+            if (!m_Window && TakeTerminationRequest()) {
+                if (CApplication* app = CApplication::Instance())
+                    app->Quit();
+                else
+                    RequestQuit();
+            }
             MSG msg;
             if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 m_LastMessageTime = msg.time;
@@ -150,12 +159,15 @@ void CStandaloneApplicationWindows::LeavePump()
 
 void CStandaloneApplicationWindows::Shutdown()
 {
-    if (!m_Window)
-        return;
-    DestroyWindow(m_Window);
-    m_Window = nullptr;
-    UnregisterClassW(kClassName, m_Instance);
-    m_ClassRegistered = false;
+    if (m_Window) {
+        DestroyWindow(m_Window);
+        m_Window = nullptr;
+    }
+    if (m_ClassRegistered) {
+        UnregisterClassW(kClassName, m_Instance);
+        m_ClassRegistered = false;
+    }
+    // Also after a start that made no window: a later start must not hand over to this one.
     m_SingleInstance.Release();
 }
 

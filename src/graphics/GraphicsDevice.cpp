@@ -3,6 +3,7 @@
 #include <loki/Singleton.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "core/Log.h"
 #include "core/StartupPhases.h"
@@ -70,25 +71,40 @@ bool CGraphicsDevice::CreateOrReset(HWND window, s32 width, s32 height, bool ful
     }
 
     if (m_Device) {
-        if (CheckD3DResult(m_Device->Reset(&params), "Reset D3D device", 3))
+        if (Failed(m_Device->Reset(&params), "Reset D3D device"))
             return false;
     } else {
-        if (CheckD3DResult(m_Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &m_Device),
-                           "Create D3D device", 3)) {
+        if (Failed(m_Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                                            &m_Device),
+                   "Create D3D device")) {
             m_Device = nullptr;
             return false;
         }
         lv::core::MarkStartupPhase("device made");
     }
-    if (CheckD3DResult(m_Direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &m_Caps), "Get device capabilities", 3))
+    if (Failed(m_Direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &m_Caps), "Get device capabilities"))
         return false;
+    if (m_LastFailure) {
+        core::CLog::Instance().Print("graphics", 1, "graphics device ready again");
+        m_LastFailure = nullptr;
+    }
     if (m_BackBuffer) {
         m_BackBuffer->Release();
         m_BackBuffer = nullptr;
     }
     m_Device->GetRenderTarget(0, &m_BackBuffer);
     return true;
+}
+
+bool CGraphicsDevice::Failed(HRESULT result, const char* operation)
+{
+    if (result >= 0)
+        return false;
+    if (m_LastFailure && std::strcmp(m_LastFailure, operation) == 0 && m_LastFailureResult == result)
+        return true;
+    m_LastFailure = operation;
+    m_LastFailureResult = result;
+    return CheckD3DResult(result, operation, 3);
 }
 
 void CGraphicsDevice::Release(bool forReset)

@@ -30,7 +30,13 @@ public:
     const D3DCAPS9& GetCaps() const { return m_Caps; }
 
 private:
+    // CheckD3DResult, but a failure just like the last one (the same call, the same result) is
+    // not logged again: a device that cannot be made is tried again every frame.
+    bool Failed(HRESULT result, const char* operation);
+
     IDirect3D9* m_Direct3D = nullptr;
+    const char* m_LastFailure = nullptr;
+    HRESULT m_LastFailureResult = 0;
     IDirect3DDevice9* m_Device = nullptr;
     D3DCAPS9 m_Caps = {};
     IDirect3DSurface9* m_BackBuffer = nullptr;

@@ -135,10 +135,13 @@ bool CRenderer::InitGraphics()
     ReleaseDeviceObjects(true);
     if (!m_IsFullscreen && m_Host)
         m_Host->GetClientSize(m_Width, m_Height);
-    core::CLog::Instance().Print("renderer", 1,
-                                 "CRenderer::InitGraphics called with m_SourceWidth=%i m_SourceHeight=%i "
-                                 "m_Width=%i m_Height=%i m_IsFullscreen=%i",
-                                 m_SourceWidth, m_SourceHeight, m_Width, m_Height, m_IsFullscreen ? 1 : 0);
+    // Without a device this runs again every frame: its lines once are enough.
+    const bool quiet = m_WithoutDevice;
+    if (!quiet)
+        core::CLog::Instance().Print("renderer", 1,
+                                     "CRenderer::InitGraphics called with m_SourceWidth=%i m_SourceHeight=%i "
+                                     "m_Width=%i m_Height=%i m_IsFullscreen=%i",
+                                     m_SourceWidth, m_SourceHeight, m_Width, m_Height, m_IsFullscreen ? 1 : 0);
     m_DeviceLost = true;
     CGraphicsDevice& device = GetGraphicsDevice();
     const bool newDevice = !device.GetDevice();
@@ -148,10 +151,12 @@ bool CRenderer::InitGraphics()
     if (newDevice && device.GetDevice())
         RecreateAllPixelShaders();
     Remap();
-    core::CLog::Instance().Print("renderer", 1,
-                                 "CRenderer::InitGraphics calculated aspect: m_AspectK.X=%f m_AspectK.Y=%f "
-                                 "m_AspectOffset.Y=%f m_AspectOffset.X=%f",
-                                 m_AspectK.X, m_AspectK.Y, m_AspectOffset.Y, m_AspectOffset.X);
+    m_WithoutDevice = !device.GetDevice();
+    if (!quiet)
+        core::CLog::Instance().Print("renderer", 1,
+                                     "CRenderer::InitGraphics calculated aspect: m_AspectK.X=%f m_AspectK.Y=%f "
+                                     "m_AspectOffset.Y=%f m_AspectOffset.X=%f",
+                                     m_AspectK.X, m_AspectK.Y, m_AspectOffset.Y, m_AspectOffset.X);
     if (device.GetDevice())
         m_RenderBatch->SetupDeviceStates();
     m_DeviceLost = false;

@@ -171,6 +171,8 @@ private:
     std::unique_ptr<CTextRender> m_TextRender;
     std::unique_ptr<CRenderBatch> m_RenderBatch;
     bool m_DeviceLost = false;
+    // The last InitGraphics made no device.
+    bool m_WithoutDevice = false;
     bool m_ClipDisabled = false;
     // The render target's size; 0 while drawing to the back buffer.
     s32 m_TargetWidth = 0;

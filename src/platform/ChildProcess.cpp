@@ -173,9 +173,12 @@ bool CChildProcess::Wait(s32 timeoutMs, SChildExit& exit)
             m_Pid = -1;
             return true;
         }
-        if (done < 0) {
+        if (done < 0 && errno != EINTR) {
+            // Nobody is left to wait for: the child was reaped without us (SIGCHLD ignored) or
+            // by another waiter. It has ended; how is not known.
+            exit = SChildExit{};
             m_Pid = -1;
-            return false;
+            return true;
         }
         if (waited >= timeoutMs)
             return false;

@@ -52,7 +52,9 @@ public:
     bool Stop();
     // Lets a stopped child go on.
     void Continue();
-    // Waits up to the time for the child to end; false when it is still running.
+    // Waits up to the time for the child to end; false when it is still running (or none was
+    // started). A child that ended without a status to read (reaped elsewhere) is reported
+    // neither exited nor signalled.
     bool Wait(s32 timeoutMs, SChildExit& exit);
 
 private:

@@ -1,6 +1,9 @@
 #include "platform/Display.h"
 
 #include "platform/DisplayModes.h"
+#include "platform/PlatformLog.h"
+#include "platform/ServerProbe.h"
+#include "platform/TerminationSignals.h"
 
 #include <SDL.h>
 
@@ -10,15 +13,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <strings.h>
 #include <thread>
+#include <string>
 #include <unistd.h>
 
 namespace lv::platform {
 namespace {
 
-std::atomic<DisplayNoAnswerHook> g_NoAnswerHook{nullptr};
+std::atomic<DisplayEndHook> g_EndHook{nullptr};
+std::mutex g_GraphicsErrorLock;
+
+std::string& GraphicsError()
+{
+    static std::string* const s_Text = new std::string;
+    return *s_Text;
+}
 
 const char* Named(const char* variable)
 {
@@ -27,7 +39,9 @@ const char* Named(const char* variable)
 }
 
 // Ends the process when the start it watches has not come back within the limit: nothing can
-// take a blocked connection attempt back.
+// take a blocked connection attempt back. A request to end the program while the start blocks
+// ends it too, a moment later (a start that only runs slowly comes back within that moment, and
+// the program ends the usual way).
 class CStartWatch
 {
 public:
@@ -47,17 +61,36 @@ public:
 private:
     void Watch(int seconds)
     {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+        Clock::time_point requestDeadline = Clock::time_point::max();
         std::unique_lock<std::mutex> lock(m_Lock);
-        if (m_Wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Done; }))
-            return;
-        char text[1024];
-        std::snprintf(text, sizeof(text), "%s does not answer: no window system answered within %d seconds",
-                      DescribeDisplay().c_str(), seconds);
-        if (DisplayNoAnswerHook hook = g_NoAnswerHook.load())
-            hook(text);
-        std::fprintf(stderr, "%s\n", text);
+        for (;;) {
+            if (m_Wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Done; }))
+                return;
+            const Clock::time_point now = Clock::now();
+            if (requestDeadline == Clock::time_point::max() && IsTerminationRequested())
+                requestDeadline = now + std::chrono::seconds(kRequestGraceSeconds);
+            if (now >= requestDeadline) {
+                End(0, "the program was told to end while the window system's start on " + DescribeDisplay() +
+                           " had not come back");
+            }
+            if (now >= deadline) {
+                char text[1024];
+                std::snprintf(text, sizeof(text), "the window system's start on %s did not finish within %d seconds",
+                              DescribeDisplay().c_str(), seconds);
+                End(1, text);
+            }
+        }
+    }
+
+    [[noreturn]] static void End(int status, const std::string& text)
+    {
+        if (DisplayEndHook hook = g_EndHook.load())
+            hook(text.c_str());
+        std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(nullptr);
-        ::_exit(1);
+        ::_exit(status);
     }
 
     std::mutex m_Lock;
@@ -65,6 +98,64 @@ private:
     bool m_Done = false;
     std::thread m_Thread;
 };
+
+// Xlib ends the process when its connection breaks (the X server went away), after a line of its
+// own on standard error; the handler says it in the game's log first. Xlib is the one SDL
+// loaded: its handler is process-wide.
+int OnDisplayLost(void*)
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), "lost %s: the connection to its window system broke (the X server went away)",
+                  DescribeDisplay().c_str());
+    if (DisplayEndHook hook = g_EndHook.load())
+        hook(text);
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+void WatchForLostDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return;
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
+        set(&OnDisplayLost);
+    // SDL holds the library as long as its video runs; this reference stays for the handler.
+}
+
+// Whether SDL may start on X11: no driver asked for, or X11 among those asked for.
+bool MayUseX11()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return !driver || !*driver || ::strcasestr(driver, "x11") != nullptr;
+}
+
+// A session bus that takes the connection and never answers would stop SDL's start for good
+// (it asks the bus for input methods and the screen saver). The game does without the bus then:
+// this process and the boxes it starts are pointed at an address that fails at once.
+// False when a request to end the program came while waiting.
+bool StepAsideFromASilentBus()
+{
+    const char* bus = Named("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus)
+        return true;
+    CServerProbe probe;
+    const EServerAnswer answer = probe.ProbeBus(bus, kBusAnswerSeconds * 1000);
+    if (answer == EServerAnswer::Interrupted)
+        return false;
+    if (answer == EServerAnswer::Silent) {
+        Log("platform", 2, "the D-Bus session bus at \"%s\" does not answer within %d seconds: the game starts without it",
+            bus, kBusAnswerSeconds);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    return true;
+}
 
 // Whether SDL_VIDEODRIVER (or the hint of that name) chose the drivers: then whatever SDL found
 // among them was asked for.
@@ -101,32 +192,77 @@ std::string DescribeDisplay()
     return text;
 }
 
+std::string DescribeVideoTarget()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0)
+        return DescribeDisplay();
+    return std::string("SDL's video driver \"") + driver + "\"";
+}
+
+std::string GetGraphicsStartError()
+{
+    std::lock_guard<std::mutex> lock(g_GraphicsErrorLock);
+    return GraphicsError();
+}
+
+void SetGraphicsStartError(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(g_GraphicsErrorLock);
+    GraphicsError() = text;
+}
+
 bool InitVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const std::string display = DescribeDisplay();
+    // The X server is asked first, with a limit of its own: only what did not answer is blamed.
+    CServerProbe xServer;
+    EServerAnswer x = EServerAnswer::NoServer;
+    if (const char* x11 = Named("DISPLAY"); x11 && MayUseX11()) {
+        x = xServer.ProbeXServer(x11, kDisplayAnswerSeconds * 1000);
+        if (x == EServerAnswer::Silent) {
+            SDL_SetError("%s does not answer: no window system answered within %d seconds", display.c_str(),
+                         kDisplayAnswerSeconds);
+            return false;
+        }
+    }
+    if (x == EServerAnswer::Interrupted || !StepAsideFromASilentBus()) {
+        SDL_SetError("the program was told to end before the window system on %s answered", display.c_str());
+        return false;
+    }
     bool started = false;
     {
         const CStartWatch watch(kDisplayAnswerSeconds);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    if (!started)
-        return false;
-    if (IsOffscreenVideo() && !DriverAskedFor()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        const std::string display = DescribeDisplay();
-        if (Named("DISPLAY") || Named("WAYLAND_DISPLAY"))
-            SDL_SetError("cannot open %s: no window system answers there", display.c_str());
-        else
-            SDL_SetError("cannot open a display: %s", display.c_str());
-        return false;
+    // SDL has its own connection now; the probe's kept the server from resetting until then.
+    xServer.Close();
+    if (started && (!IsOffscreenVideo() || DriverAskedFor())) {
+        WatchForLostDisplay();
+        return true;
     }
-    return true;
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (x == EServerAnswer::Refused) {
+        const std::string reason = xServer.GetReason();
+        SDL_SetError("cannot open %s: the X server there refused the connection (%s)", display.c_str(),
+                     reason.empty() ? "this user may not use it: see XAUTHORITY and xhost" : reason.c_str());
+    } else if (x == EServerAnswer::Accepted) {
+        SDL_SetError("cannot open %s: the X server answered, but the window system did not start there",
+                     display.c_str());
+    } else if (Named("DISPLAY") || Named("WAYLAND_DISPLAY")) {
+        SDL_SetError("cannot open %s: no window system answers there", display.c_str());
+    } else {
+        SDL_SetError("cannot open a display: %s", display.c_str());
+    }
+    return false;
 }
 
-void SetDisplayNoAnswerHook(DisplayNoAnswerHook hook)
+void SetDisplayEndHook(DisplayEndHook hook)
 {
-    g_NoAnswerHook.store(hook);
+    g_EndHook.store(hook);
 }
 
 } // namespace lv::platform

@@ -12,23 +12,42 @@ bool HasDisplay();
 // DISPLAY and WAYLAND_DISPLAY are set; a sentence saying that none is named otherwise.
 std::string DescribeDisplay();
 
+// Where SDL's video runs, for messages: the display (as DescribeDisplay) on X11 and Wayland,
+// "SDL's video driver \"dummy\"" and the like elsewhere.
+std::string DescribeVideoTarget();
+
+// Why the game's window or its OpenGL context could not be made, in words for the player (what
+// is missing, and where); empty until something failed. The window and device layers set it.
+std::string GetGraphicsStartError();
+void SetGraphicsStartError(const std::string& text);
+
 // Brings up SDL's video subsystem (one more reference each call; SDL_QuitSubSystem gives it
 // back). SDL falls back to drawing offscreen when no window system answers: a game would run
 // where nobody sees it. That is refused unless SDL_VIDEODRIVER asked for a driver. False with
-// SDL's error set to a text that names the display.
+// SDL's error set to a text that names the display and what went wrong there: no server, a
+// server that refused the connection, or one that took it but never answered within the limit
+// (asked with a probe of its own before SDL's start, which has no limit).
 //
-// A window system that takes a connection but never answers (a stopped X server) would keep
-// the start waiting for good. When the first start has not come back within the limit, the
-// process ends with exit status 1 after the text naming the display went to standard error and
-// to the hook.
+// A session bus that does not answer is left out of the start (the game goes on without it).
+// A start that still does not come back within the limit ends the process with exit status 1,
+// and a request to end the program while it waits ends it with 0, each after its text went to
+// standard error and to the hook. A request while a probe waits makes the call return false.
+//
+// Once the X server's connection is made, its loss in play ends the process with exit status 1
+// after the text saying that the display was lost went to standard error and to the hook.
 bool InitVideo();
 
-// Seconds the first start of the window system may take.
+// Seconds the first start of the window system, and the X server's first answer, may take.
 constexpr int kDisplayAnswerSeconds = 10;
+// Seconds the session bus may take to answer before the game starts without it.
+constexpr int kBusAnswerSeconds = 3;
+// Seconds a blocked start is given, after a request to end the program, before it is cut short.
+constexpr int kRequestGraceSeconds = 2;
 
-// Called on another thread with the text, just before a start that got no answer ends the
-// process: for the application to write the text into its log and flush it. Null: none.
-using DisplayNoAnswerHook = void (*)(const char* text);
-void SetDisplayNoAnswerHook(DisplayNoAnswerHook hook);
+// Called, on whatever thread noticed it, with the text just before the process ends for its
+// window system (a start that got no answer, the display lost in play): for the application to
+// write the text into its log and flush it. Null: none.
+using DisplayEndHook = void (*)(const char* text);
+void SetDisplayEndHook(DisplayEndHook hook);
 
 } // namespace lv::platform

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace lv::platform {
@@ -47,10 +50,11 @@ EBoxEnd ShowInOwnProcess(const char* caption, const char* text)
 {
     CChildProcess box;
     box.SetOwnProcessGroup(true);
-    if (!box.StartProgram(BoxProgram(), {caption, text}, {{kBoxProcessVariable, "1"}}))
+    // The box's process learns which process it belongs to, to go when that one goes.
+    if (!box.StartProgram(BoxProgram(), {caption, text}, {{kBoxProcessVariable, std::to_string(::getpid())}}))
         return EBoxEnd::NotShown;
     SChildExit exit;
-    while (!box.Wait(kBoxPollMs, exit)) {
+    while (box.IsRunning() && !box.Wait(kBoxPollMs, exit)) {
         if (IsTerminationRequested()) {
             box.Kill();
             box.Wait(5000, exit);
@@ -58,6 +62,29 @@ EBoxEnd ShowInOwnProcess(const char* caption, const char* text)
         }
     }
     return exit.Exited && exit.Code == 0 ? EBoxEnd::Closed : EBoxEnd::NotShown;
+}
+
+// The box's process leads a group of its own, with the process SDL forks to show the box in it.
+// The whole group ends when the program it belongs to ends, however that ends (killed, crashed):
+// no box is left on the screen with nothing behind it.
+void EndOwnGroup(int)
+{
+    if (::getpgrp() == ::getpid())
+        ::kill(0, SIGKILL);
+    ::_exit(kBoxNotShown);
+}
+
+void GoWithTheProgram(long long program)
+{
+    struct sigaction action = {};
+    action.sa_handler = &EndOwnGroup;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    // Sent when the thread that started this process ends: it waits on the box until then.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The program may have ended before the request above was made.
+    if (::getppid() != static_cast<pid_t>(program))
+        EndOwnGroup(0);
 }
 
 } // namespace
@@ -95,13 +122,14 @@ void SetMessageBoxProgram(const std::string& programPath)
 bool IsMessageBoxProcess()
 {
     const char* value = std::getenv(kBoxProcessVariable);
-    return value && std::strcmp(value, "1") == 0;
+    return value && *value >= '1' && *value <= '9';
 }
 
 void RunMessageBoxProcess(int argc, char** argv)
 {
     const char* caption = argc > 1 ? argv[1] : "";
     const char* text = argc > 2 ? argv[2] : "";
+    GoWithTheProgram(std::strtoll(std::getenv(kBoxProcessVariable), nullptr, 10));
     const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
     std::fflush(nullptr);
     // Nothing of the program was started here that would need its clean-up.

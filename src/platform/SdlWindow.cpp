@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace lv::platform {
 
 HWND CreateSdlWindow(const char* title, int width, int height, bool visible, bool openGl)
@@ -29,7 +31,18 @@ HWND CreateSdlWindow(const char* title, int width, int height, bool visible, boo
         sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     }
     if (!sdl) {
-        Log("graphics", 3, "SDL_CreateWindow failed: %s", SDL_GetError());
+        const std::string error = SDL_GetError();
+        Log("graphics", 3, "SDL_CreateWindow failed: %s", error.c_str());
+        // A window without OpenGL that can be made tells the player what is missing.
+        bool plain = false;
+        if (openGl) {
+            if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+                SDL_DestroyWindow(probe);
+                plain = true;
+            }
+        }
+        SetGraphicsStartError((plain ? "OpenGL is not available on " : "no window can be made on ") +
+                              DescribeVideoTarget() + " (" + error + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -62,8 +62,6 @@ struct SState
     std::map<u32, SCursor> Cursors;
     HCURSOR Cursor = nullptr;
     u32 ExecutionState = ES_CONTINUOUS;
-    // The termination signals already turned into quit messages.
-    u32 TerminationsDelivered = 0;
 };
 
 SState& State()
@@ -174,9 +172,7 @@ bool TranslateNextEvent()
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return false;
     SDL_Event event;
-    const u32 terminations = GetTerminationRequests();
-    if (terminations != State().TerminationsDelivered && MainWindow()) {
-        State().TerminationsDelivered = terminations;
+    if (MainWindow() && TakeTerminationRequest()) {
         event = SDL_Event{};
         event.type = SDL_QUIT;
         event.quit.timestamp = SDL_GetTicks();

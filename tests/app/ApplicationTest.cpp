@@ -4,6 +4,7 @@
 #include "support/RecordingSystemIntegration.h"
 
 #include "app/Application.h"
+#include "app/StandaloneApplicationWindows.h"
 #include "content/OggVorbisWriter.h"
 #include "core/InputRecord.h"
 #include "core/Log.h"
@@ -20,12 +21,14 @@
 #include "gui/InputRecorder.h"
 #include "gui/InputReplayer.h"
 #include "platform/d3d9/GlProgramCache.h"
+#include "platform/TerminationSignals.h"
 #include "platform/d3d9/RecordingDirect3D.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +47,12 @@ public:
         if (DuringQuit)
             DuringQuit();
     }
-    void Update() override { ++Updates; }
+    void Update() override
+    {
+        ++Updates;
+        if (OnUpdate)
+            OnUpdate();
+    }
     void OnRunningChanged(bool running) override { RunningChanges.push_back(running); }
     void OnScreenModeChanging(bool fullscreen, bool flag, s32 width, s32 height) override
     {
@@ -70,6 +78,7 @@ public:
     s32 Quits = 0;
     s32 Updates = 0;
     std::function<void()> DuringQuit;
+    std::function<void()> OnUpdate;
     std::vector<bool> RunningChanges;
     std::vector<std::string> ModeEvents;
 };
@@ -101,6 +110,16 @@ protected:
     {
         std::ofstream(Folder.Path() / "run" / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                                           << text;
+    }
+
+    // The application with the recording platform layer, initialised; no screen mode yet.
+    CTestApplication& Initialised()
+    {
+        App = std::make_unique<CTestApplication>();
+        App->SetSystemIntegration(&Platform);
+        App->GetRenderer().SetSourceSize(1366, 768);
+        EXPECT_TRUE(App->Init());
+        return *App;
     }
 
     // The application with the recording platform layer, active and with a windowed screen.
@@ -446,12 +465,76 @@ TEST_F(Application, ScreenModeChangeReportsOnlyRealChanges)
     EXPECT_FALSE(lv::core::CTimeSystem::Instance().GetRootGroup()->IsPaused());
 }
 
+// A start whose screen mode made no window, or no device in its window, goes no further: the
+// player is told what is missing, the platform (its window and single-instance lock) goes before
+// the box, and the exit status is 1. Frames that try the device again say so once. In a process
+// of its own: nothing else's window or device error.
+TEST_F(Application, AStartWithoutAWindowOrADeviceEndsSayingWhy)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    Initialised();
+    Platform.CreateWindowResult = false;
+    App->SetScreenMode(false, true, 1366, 768);
+    Platform.Calls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(App->CheckGraphicsStart());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("The game cannot start: its window could not be made."),
+              std::string::npos);
+    EXPECT_EQ(App->GetExitCode(), 1);
+    EXPECT_EQ(Platform.Calls, std::vector<std::string>{"Shutdown"});
+
+    Platform.CreateWindowResult = true;
+    D3d->Results["CreateDevice"] = D3DERR_NOTAVAILABLE;
+    App->SetScreenMode(false, true, 1024, 768);
+    ASSERT_NE(App->GetWindowHandle(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(App->CheckGraphicsStart());
+    testing::internal::GetCapturedStderr();
+    for (int frame = 0; frame < 20; ++frame)
+        App->Render();
+    lv::core::CLog::Instance().Flush();
+    const std::string log = Folder.Read("data/Co/Game/log.lvlog");
+    EXPECT_NE(log.find("The game cannot start: its graphics device could not be made."), std::string::npos);
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Create D3D device failed"), 1u);
+    EXPECT_EQ(count("CRenderer::InitGraphics called"), 1u);
+    // Once a device is made, a later failure is told again.
+    D3d->Results.erase("CreateDevice");
+    App->Render();
+    ASSERT_NE(lv::graphics::GetGraphicsDevice().GetDevice(), nullptr);
+    EXPECT_TRUE(App->CheckGraphicsStart());
+}
+
+// A request to end the program while the loop runs without a window (nothing to close) ends the
+// loop the way a close does.
+TEST_F(Application, ARequestEndsALoopWithoutAWindow)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    lv::platform::InstallTerminationSignals();
+    App = std::make_unique<CTestApplication>();
+    lv::core::CStandaloneApplicationWindows platform(false);
+    App->SetSystemIntegration(&platform);
+    // The loop's guard against a hang: the test fails rather than waits for good.
+    App->OnUpdate = [&] {
+        if (App->Updates == 1)
+            std::raise(SIGTERM);
+        if (App->Updates > 200)
+            platform.RequestQuit();
+    };
+    App->Run();
+    EXPECT_EQ(App->Quits, 1);
+    EXPECT_LE(App->Updates, 2);
+    App->SetSystemIntegration(nullptr);
+}
+
 TEST_F(Application, TheWindowIsReportedMadeOnceBeforeItsDeviceIsMade)
 {
-    App = std::make_unique<CTestApplication>();
-    App->SetSystemIntegration(&Platform);
-    App->GetRenderer().SetSourceSize(1366, 768);
-    ASSERT_TRUE(App->Init());
+    Initialised();
     // A window that fails to be made is not reported; the next change that makes it is, once.
     Platform.CreateWindowResult = false;
     App->SetScreenMode(false, true, 1366, 768);

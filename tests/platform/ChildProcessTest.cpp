@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,22 @@ s32 EndAtOnce(void*)
 
 // A stopped child stands still from the moment Stop returns until it is let go; one that ended
 // cannot be stopped, and how it ended stays for Wait.
+// With SIGCHLD ignored (as a launcher may hand it on) the kernel reaps the child itself: the wait
+// learns that it ended, without how, instead of waiting for it for good.
+TEST(ChildProcess, AChildReapedWithoutUsHasEnded)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    std::signal(SIGCHLD, SIG_IGN);
+    CChildProcess child;
+    ASSERT_TRUE(child.StartProgram("/bin/sh", {"-c", "exit 0"}, {}));
+    SChildExit exit;
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
+    EXPECT_FALSE(exit.Exited);
+    EXPECT_FALSE(exit.Signalled);
+    EXPECT_FALSE(child.IsRunning());
+    EXPECT_FALSE(child.Wait(0, exit));
+}
+
 TEST(ChildProcess, AStoppedChildStandsStillUntilItIsLetGo)
 {
     CTempFolder folder;

@@ -1,7 +1,7 @@
-// SIGTERM and SIGINT become requests to end the program, one each; a signal that the starting
-// process had ignored stays ignored. The window layer turns each request into the close of the
-// main window at its next look at events, and keeps a request that comes before there is a
-// window.
+// SIGTERM, SIGINT and SIGHUP become requests to end the program, one each; SIGINT or SIGHUP that
+// the starting process had ignored stays ignored. The window layer turns each request into the
+// close of the main window at its next look at events, and keeps a request that comes before
+// there is a window.
 #include "platform/TerminationSignals.h"
 
 #include "platform/Win32Window.h"
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <vector>
 
 using namespace lv::platform;
@@ -17,17 +19,66 @@ using namespace lv::platform;
 TEST(TerminationSignals, EachSignalIsARequestAndAnIgnoredOneStaysIgnored)
 {
     GAME_RUN_IN_FRESH_PROCESS();
-    // As nohup, or a background job of a script, starts a program.
+    // As nohup, or a background job of a script, starts a program; SIGTERM ignored and blocked
+    // by a launcher is heard all the same.
     std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, nullptr), 0);
     InstallTerminationSignals();
     EXPECT_FALSE(IsTerminationRequested());
     std::raise(SIGINT);
+    std::raise(SIGHUP);
     EXPECT_EQ(GetTerminationRequests(), 0u);
     std::raise(SIGTERM);
     EXPECT_EQ(GetTerminationRequests(), 1u);
     std::raise(SIGTERM);
     EXPECT_EQ(GetTerminationRequests(), 2u);
     EXPECT_TRUE(IsTerminationRequested());
+    // Both taken at once: one quit.
+    EXPECT_TRUE(TakeTerminationRequest());
+    EXPECT_FALSE(TakeTerminationRequest());
+}
+
+TEST(TerminationSignals, AClosedTerminalIsARequest)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    InstallTerminationSignals();
+    std::raise(SIGHUP);
+    EXPECT_EQ(GetTerminationRequests(), 1u);
+    std::raise(SIGINT);
+    EXPECT_EQ(GetTerminationRequests(), 2u);
+}
+
+// What a launcher leaves blocked or ignored through exec is taken back: blocked signals, an
+// ignored SIGCHLD; a pipe whose reader went away fails the write instead of ending the process.
+TEST(TerminationSignals, WhatALauncherHandsOnIsTakenBack)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    std::signal(SIGCHLD, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGCHLD);
+    ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, nullptr), 0);
+    TakeBackInheritedSignals();
+    sigset_t now;
+    ASSERT_EQ(sigprocmask(SIG_BLOCK, nullptr, &now), 0);
+    EXPECT_FALSE(sigismember(&now, SIGUSR1));
+    EXPECT_FALSE(sigismember(&now, SIGCHLD));
+    struct sigaction child = {};
+    ASSERT_EQ(sigaction(SIGCHLD, nullptr, &child), 0);
+    EXPECT_EQ(child.sa_handler, SIG_DFL);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
 }
 
 namespace {

@@ -10,6 +10,14 @@ make_work_folder() {
   trap 'stop_xvfb; rm -rf "$work"' EXIT
 }
 
+# Ends the test when one of the tools named is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps --test installs it)"; exit 1; }
+  done
+}
+
 # The game's log below the folder, when it has written one.
 game_log() { find "$1" -name log.lvlog -print -quit 2>/dev/null; }
 
@@ -45,14 +53,28 @@ wait_for_end() {
   done
 }
 
+# Waits up to the seconds for the process to stand stopped (state T), as a game started with
+# LV_STOP_AT stops itself at that moment; false when it ended or did not stop in time.
+wait_until_stopped() {
+  local pid=$1 seconds=$2
+  for _ in $(seq 1 $((seconds * 10))); do
+    [[ $(sed -E 's/.*\) (.).*/\1/' "/proc/$pid/stat" 2>/dev/null) == T ]] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts Xvfb on a display number it picks itself, in the folder given, with a screen of the size
-# given (WIDTHxHEIGHT, 1366x768 when none is); sets `xvfb_pid` and `xvfb_display` (":N"). It keeps
+# given (WIDTHxHEIGHT, 1366x768 when none is) and any further Xvfb options (such as
+# "-extension GLX"); sets `xvfb_pid` and `xvfb_display` (":N"). It keeps
 # running as it is when its last client goes (-noreset): a start right after another's end would
 # otherwise find it resetting and refusing connections.
 start_xvfb() {
   local folder=$1 size=${2:-1366x768}
+  shift $(($# < 2 ? $# : 2))
   command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/install-deps --test installs it)"; exit 1; }
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 200); do
     [[ -s $folder/display ]] && break

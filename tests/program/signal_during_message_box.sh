@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built game on an X server of its own (Xvfb) with no sound device it can open: it shows the
-# "Cannot initialize audio subsystem." box and waits for OK. A SIGTERM (a logout, a service stop)
-# and, in a second start, a SIGINT (Ctrl+C in its terminal) sent while the box shows must end the
-# game within a minute: exit status 0, "shutdown complete" in its log, and the box gone.
+# "Cannot initialize audio subsystem." box and waits for OK. A SIGTERM (a logout, a service stop),
+# in a second start a SIGINT (Ctrl+C in its terminal) and in a third a SIGHUP (its terminal
+# closed) sent while the box shows must end the game within a minute: exit status 0, "shutdown
+# complete" in its log, and the box gone.
 # With "small-screen": a screen narrower than the game needs (800x600) and a sound device. The
 # game says it cannot run at that resolution in an "Error" box; a SIGTERM while that box shows
 # ends it as OK would, with exit status 1: the start failed.
@@ -26,7 +27,7 @@ else
   # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
   export ALSOFT_DRIVERS=no_such_driver
   box='"Warning"'
-  signals=(TERM INT)
+  signals=(TERM INT HUP)
   expected_status=0
   expected_line=""
 fi
@@ -47,10 +48,10 @@ for signal in "${signals[@]}"; do
   home=$work/$signal
   mkdir -p "$home/run"
   chmod 700 "$home/run"
-  # SIGINT at its default in the game, as a terminal's Ctrl+C finds it: a background job of a
-  # script would otherwise start with it ignored.
+  # SIGINT and SIGHUP at their default in the game, as a terminal's Ctrl+C finds them: a
+  # background job of a script would otherwise start with SIGINT ignored.
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
-    env --default-signal=INT "$game" >"$home/output.txt" 2>&1 &
+    env --default-signal=INT,HUP "$game" >"$home/output.txt" 2>&1 &
   pid=$!
   shown=0
   # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box.

@@ -28,7 +28,6 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TexturesAlpha.h"
-#include "platform/MessageBox.h"
 #include "platform/Win32Window.h"
 #include "qe/QuestData.h"
 #include "qe/ScriptData.h"
@@ -112,13 +111,8 @@ bool CGameApplication::Init()
     if (lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Instance())
         pool->Start();
 
-    if (lv::platform::GetSystemMetrics(lv::platform::SM_CXFULLSCREEN) < kMinimumScreenWidth) {
-        const char text[] = "The game can't run at your current screen resolution.";
-        lv::core::CLog::Instance().Print(kAppChannel, 3, "%s", text);
-        lv::platform::ShowSystemMessageBox("Error", text);
-        m_ExitCode = 1;
-        return false;
-    }
+    if (lv::platform::GetSystemMetrics(lv::platform::SM_CXFULLSCREEN) < kMinimumScreenWidth)
+        return FailStart("Error", "The game can't run at your current screen resolution.");
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
 
     lv::graphics::CTextureDeclarations& declarations = lv::graphics::CTextureDeclarations::Instance();
@@ -155,6 +149,9 @@ bool CGameApplication::Init()
         profiles->SetScreenMode(profiles->GetScreenMode());
     else
         OnWindowMade();
+    // No frame may run without a window and a device to draw in: the player is told why.
+    if (!CheckGraphicsStart())
+        return false;
     lv::core::MarkStartupPhase("profiles and window");
 
     RegisterGameCommands();
@@ -188,6 +185,7 @@ void CGameApplication::Shutdown()
 void CGameApplication::OnQuit()
 {
     lv::core::CLog::Instance().Print(kAppChannel, 1, "OnQuit");
+    lv::core::StopAtMomentIfAsked("saving");
     // A game in progress is written before the profiles.
     if (auto* game = dynamic_cast<CGameWindow*>(GetRootWidget().get()))
         game->WriteFreshSaveFile();

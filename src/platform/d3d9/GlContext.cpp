@@ -2,6 +2,7 @@
 #include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/GlQuery.h"
 
+#include "platform/Display.h"
 #include "platform/PlatformLog.h"
 #include "platform/SdlWindow.h"
 
@@ -35,6 +36,30 @@ void PinModules()
         dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+std::string VersionText(int version)
+{
+    return std::to_string(version / 10) + "." + std::to_string(version % 10);
+}
+
+// The version of the driver's default context for the window, for telling the player what it
+// has instead of 3.3; 0 when none can be made either. The 3.3 core request stands afterwards.
+int OfferedGlVersion(SDL_Window* sdl)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    int version = 0;
+    if (SDL_GLContext context = SDL_GL_CreateContext(sdl)) {
+        version = epoxy_gl_version();
+        SDL_GL_MakeCurrent(sdl, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    return version;
+}
+
 } // namespace
 
 std::shared_ptr<CGlContext> CGlContext::Create(HWND window)
@@ -53,13 +78,20 @@ std::shared_ptr<CGlContext> CGlContext::Create(HWND window)
         context = SDL_GL_CreateContext(sdl);
     }
     if (!context) {
-        Log("graphics", 3, "CreateDevice failed: no OpenGL 3.3 core context for the window: %s", SDL_GetError());
+        const std::string error = SDL_GetError();
+        Log("graphics", 3, "CreateDevice failed: no OpenGL 3.3 core context for the window: %s", error.c_str());
+        const int offered = OfferedGlVersion(sdl);
+        SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() +
+                              (offered > 0 ? ": its driver offers OpenGL " + VersionText(offered) : std::string()) +
+                              " (" + error + ")");
         return nullptr;
     }
     if (epoxy_gl_version() < 33) {
-        Log("graphics", 3, "CreateDevice failed: OpenGL %d.%d is below 3.3", epoxy_gl_version() / 10,
-            epoxy_gl_version() % 10);
+        const int offered = epoxy_gl_version();
+        Log("graphics", 3, "CreateDevice failed: OpenGL %s is below 3.3", VersionText(offered).c_str());
         SDL_GL_DeleteContext(context);
+        SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() + ": its driver offers OpenGL " +
+                              VersionText(offered));
         return nullptr;
     }
     // The program paces itself with its frame limiter; presenting never waits for a refresh.

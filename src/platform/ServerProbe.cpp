@@ -1,0 +1,327 @@
+#include "platform/ServerProbe.h"
+
+#include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace lv::platform {
+namespace {
+
+// How often a wait looks for a request to end the program.
+constexpr s32 kSliceMs = 100;
+
+s64 NowMs()
+{
+    return MonotonicUs() / 1000;
+}
+
+enum class EConnect
+{
+    Connected,
+    NoServer,
+    Silent,
+    Interrupted,
+};
+
+// Waits for the socket to become ready for the events until the deadline, in slices.
+EConnect AwaitReady(int fd, short events, s64 deadlineMs)
+{
+    for (;;) {
+        if (IsTerminationRequested())
+            return EConnect::Interrupted;
+        const s64 left = deadlineMs - NowMs();
+        if (left <= 0)
+            return EConnect::Silent;
+        pollfd entry = {fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left < kSliceMs ? left : kSliceMs));
+        if (ready > 0)
+            return EConnect::Connected;
+        if (ready < 0 && errno != EINTR)
+            return EConnect::NoServer;
+    }
+}
+
+// A non-blocking connection to a local socket; the abstract name when `abstractName`. A listener
+// whose queue is full takes no one: asked again until the deadline.
+EConnect ConnectLocal(const std::string& name, bool abstractName, s64 deadlineMs, int& fd)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstractName ? 1 : 0;
+    if (name.empty() || name.size() + offset >= sizeof(address.sun_path))
+        return EConnect::NoServer;
+    std::memcpy(address.sun_path + offset, name.data(), name.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() +
+                                                    (abstractName ? 0 : 1));
+    for (;;) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return EConnect::NoServer;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+            return EConnect::Connected;
+        const int error = errno;
+        ::close(fd);
+        fd = -1;
+        if (error != EAGAIN && error != EINTR)
+            return EConnect::NoServer;
+        if (IsTerminationRequested())
+            return EConnect::Interrupted;
+        if (NowMs() >= deadlineMs)
+            return EConnect::Silent;
+        ::usleep(kSliceMs * 1000);
+    }
+}
+
+EConnect ConnectTcp(const std::string& host, int port, s64 deadlineMs, int& fd)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        return EConnect::NoServer;
+    EConnect result = EConnect::NoServer;
+    for (addrinfo* a = found; a && result == EConnect::NoServer; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            result = EConnect::Connected;
+            break;
+        }
+        if (errno == EINPROGRESS) {
+            result = AwaitReady(fd, POLLOUT, deadlineMs);
+            int error = 0;
+            socklen_t size = sizeof(error);
+            if (result == EConnect::Connected &&
+                (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0))
+                result = EConnect::NoServer;
+        }
+        if (result != EConnect::Connected) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return result;
+}
+
+EServerAnswer AnswerOf(EConnect connect)
+{
+    switch (connect) {
+    case EConnect::Silent: return EServerAnswer::Silent;
+    case EConnect::Interrupted: return EServerAnswer::Interrupted;
+    default: return EServerAnswer::NoServer;
+    }
+}
+
+bool SendAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+// "%2f" and the like in a D-Bus address value.
+std::string Unescape(const std::string& value)
+{
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+            text += static_cast<char>(std::strtol(value.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+} // namespace
+
+CServerProbe::~CServerProbe()
+{
+    Close();
+}
+
+void CServerProbe::Close()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
+}
+
+EServerAnswer CServerProbe::AwaitAnswer(s32 timeoutMs, u8* answer, size_t size, size_t& received)
+{
+    const s64 deadline = NowMs() + timeoutMs;
+    received = 0;
+    while (received < size) {
+        const EConnect ready = AwaitReady(m_Fd, POLLIN, deadline);
+        if (ready != EConnect::Connected)
+            return received > 0 ? EServerAnswer::Accepted : AnswerOf(ready);
+        const ssize_t got = ::recv(m_Fd, answer + received, size - received, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            break;
+        received += static_cast<size_t>(got);
+    }
+    // A server that closed the connection without a word did answer, if only that way.
+    return EServerAnswer::Accepted;
+}
+
+EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
+{
+    Close();
+    m_Reason.clear();
+    // "[protocol/][host]:number[.screen]"
+    const std::string name = display ? display : "";
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= name.size())
+        return EServerAnswer::NoServer;
+    std::string host = name.substr(0, colon);
+    std::string protocol;
+    if (const size_t slash = host.find('/'); slash != std::string::npos) {
+        protocol = host.substr(0, slash);
+        host = host.substr(slash + 1);
+    }
+    char* end = nullptr;
+    const long number = std::strtol(name.c_str() + colon + 1, &end, 10);
+    if (end == name.c_str() + colon + 1 || number < 0 || number > 65535 - 6000 || (*end != '\0' && *end != '.'))
+        return EServerAnswer::NoServer;
+
+    const s64 deadline = NowMs() + timeoutMs;
+    EConnect connect = EConnect::NoServer;
+    if (host.empty() || host == "unix" || protocol == "unix") {
+        // As Xlib does: the abstract name first, then the file.
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        connect = ConnectLocal(path, true, deadline, m_Fd);
+        if (connect == EConnect::NoServer)
+            connect = ConnectLocal(path, false, deadline, m_Fd);
+    } else {
+        connect = ConnectTcp(host, 6000 + static_cast<int>(number), deadline, m_Fd);
+    }
+    if (connect != EConnect::Connected)
+        return AnswerOf(connect);
+
+    // The connection setup: byte order, protocol 11.0, no authorisation.
+    const u8 setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (!SendAll(m_Fd, setup, sizeof(setup))) {
+        Close();
+        return EServerAnswer::NoServer;
+    }
+    // The answer's first byte: 0 failed, 1 success, 2 authenticate. A failure's reason follows
+    // the eight bytes of its head, its length in the second byte.
+    u8 answer[8 + 255];
+    size_t received = 0;
+    const s32 left = static_cast<s32>(deadline - NowMs());
+    const EServerAnswer waited = AwaitAnswer(left > 0 ? left : 0, answer, 1, received);
+    if (received == 0) {
+        Close();
+        return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
+    }
+    if (answer[0] == 1)
+        return EServerAnswer::Accepted;
+    if (answer[0] == 0) {
+        // The rest of the head and the reason come with the first byte, or just after it.
+        size_t more = 0;
+        AwaitAnswer(1000, answer + 1, 7, more);
+        if (more == 7) {
+            const size_t length = answer[1];
+            size_t reason = 0;
+            AwaitAnswer(1000, answer + 8, length, reason);
+            m_Reason.assign(reinterpret_cast<const char*>(answer + 8), reason);
+            while (!m_Reason.empty() && (m_Reason.back() == '\n' || m_Reason.back() == '\0'))
+                m_Reason.pop_back();
+        }
+    }
+    Close();
+    return EServerAnswer::Refused;
+}
+
+EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
+{
+    Close();
+    const s64 deadline = NowMs() + timeoutMs;
+    for (const std::string& address : Split(addresses ? addresses : "", ';')) {
+        if (address.compare(0, 5, "unix:") != 0)
+            continue;
+        std::string path;
+        bool abstractName = false;
+        for (const std::string& pair : Split(address.substr(5), ',')) {
+            const size_t equals = pair.find('=');
+            const std::string key = pair.substr(0, equals);
+            const std::string value = equals == std::string::npos ? std::string() : Unescape(pair.substr(equals + 1));
+            if (key == "path") {
+                path = value;
+            } else if (key == "abstract") {
+                path = value;
+                abstractName = true;
+            } else if (key == "runtime" && value == "yes") {
+                const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+                if (runtime && *runtime)
+                    path = std::string(runtime) + "/bus";
+            }
+        }
+        const EConnect connect = ConnectLocal(path, abstractName, deadline, m_Fd);
+        if (connect == EConnect::NoServer)
+            continue;
+        if (connect != EConnect::Connected)
+            return AnswerOf(connect);
+        // The first words of every connection: a zero byte, then the external authentication
+        // with the user's id in hexadecimal digits of its decimal text.
+        const std::string id = std::to_string(::getuid());
+        std::string hello(1, '\0');
+        hello += "AUTH EXTERNAL ";
+        static const char kHex[] = "0123456789abcdef";
+        for (const char c : id) {
+            hello += kHex[(static_cast<u8>(c) >> 4) & 15];
+            hello += kHex[static_cast<u8>(c) & 15];
+        }
+        hello += "\r\n";
+        if (!SendAll(m_Fd, hello.data(), hello.size())) {
+            Close();
+            continue;
+        }
+        u8 answer[2];
+        size_t received = 0;
+        const s32 left = static_cast<s32>(deadline - NowMs());
+        const EServerAnswer waited = AwaitAnswer(left > 0 ? left : 0, answer, 2, received);
+        Close();
+        if (received == 0)
+            return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
+        return answer[0] == 'O' ? EServerAnswer::Accepted : EServerAnswer::Refused;
+    }
+    return EServerAnswer::NoServer;
+}
+
+} // namespace lv::platform
