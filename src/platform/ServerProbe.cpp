@@ -4,6 +4,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>

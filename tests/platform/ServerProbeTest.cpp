@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
