@@ -54,7 +54,7 @@ EBoxEnd ShowInOwnProcess(const char* caption, const char* text)
     if (!box.StartProgram(BoxProgram(), {caption, text}, {{kBoxProcessVariable, std::to_string(::getpid())}}))
         return EBoxEnd::NotShown;
     SChildExit exit;
-    while (box.IsRunning() && !box.Wait(kBoxPollMs, exit)) {
+    while (!box.Wait(kBoxPollMs, exit)) {
         if (IsTerminationRequested()) {
             box.Kill();
             box.Wait(5000, exit);
