@@ -6,6 +6,7 @@
 #include "core/PathUtils.h"
 #include "core/Quad.h"
 #include "core/Random.h"
+#include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
 #include "core/StartupPhases.h"
 #include "core/StringTable.h"
@@ -28,6 +29,7 @@
 #include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
 #include "platform/Display.h"
+#include "platform/Files.h"
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
 
@@ -99,6 +101,7 @@ CApplication::CApplication()
         CreateDirectories(m_UserDataFolder.c_str());
         GrantEveryoneAccess(companyFolder.c_str(), true);
     }
+    m_UserDataProblem = lv::platform::MakeWritableFolder(PathToUtf8(m_UserDataFolder).c_str());
 
     lv::graphics::CRenderLog::SetSnapshotFolder(m_UserDataFolder);
     // The compiled programs are kept apart from the player's data: losing them costs only time.
@@ -108,6 +111,9 @@ CApplication::CApplication()
 
     // Nothing reaches the log before it is opened here.
     CLog::Instance().Open((m_UserDataFolder + u"/log.lvlog").c_str());
+    // With no folder to keep it in, the log goes where a terminal shows it.
+    if (!CLog::Instance().IsOpen())
+        CLog::Instance().OpenStandardError();
     CLog::Instance().Print(kChannel, 1, "app created");
     // A window system that never answers ends the process from another thread: its reason goes
     // into the log first.
@@ -166,6 +172,7 @@ bool CApplication::Init()
 
     if (m_SystemIntegration && !m_SystemIntegration->CheckSingleInstance())
         return false;
+    TellIfNothingIsKept();
     if (!m_SystemIntegration || !m_SystemIntegration->Init()) {
         log.Print(kChannel, 3, "error in m_SystemIntegration->Init");
         m_ExitCode = 1;
@@ -202,6 +209,13 @@ void CApplication::Shutdown()
     lv::mt::CThreadPool::Destroy();
     m_ShutDown = true;
     log.Print(kChannel, 1, "shutdown complete...");
+}
+
+void CApplication::TellIfNothingIsKept()
+{
+    // Before the window: the player knows before playing that the game goes on without saving.
+    if (!m_UserDataProblem.empty())
+        CSaveFailureNotice::Instance().TellFolderNotWritable(PathToUtf8(m_UserDataFolder), m_UserDataProblem);
 }
 
 void CApplication::OnQuit() {}
