@@ -67,10 +67,9 @@ std::string CSaveFailureNotice::SaveLine(const std::string& folder, const std::s
 void CSaveFailureNotice::TellFolderNotWritable(const std::string& folder, const std::string& reason)
 {
     {
+        // What any failed save would say after it is said now.
         const std::lock_guard<std::mutex> lock(m_Lock);
         m_Told = true;
-        // Said now, and it covers what any failed save would say.
-        m_Pending = false;
     }
     Tell(FolderBoxText(folder, reason), FolderLine(folder, reason));
 }

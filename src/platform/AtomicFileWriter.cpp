@@ -241,8 +241,6 @@ bool CAtomicFileWriter::Open(const char* path)
         }
     }
     if (m_File < 0) {
-        if (m_Error == 0)
-            m_Error = EEXIST;
         m_Temp.clear();
         return false;
     }
