@@ -6,6 +6,7 @@
 #include "core/PathUtils.h"
 #include "core/Quad.h"
 #include "core/Random.h"
+#include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
 #include "core/StartupPhases.h"
 #include "core/StringTable.h"
@@ -28,6 +29,7 @@
 #include "gui/InputReplayer.h"
 #include "gui/WidgetFactory.h"
 #include "platform/Display.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformLog.h"
 #include "platform/TerminationSignals.h"
@@ -103,6 +105,7 @@ CApplication::CApplication()
         CreateDirectories(m_UserDataFolder.c_str());
         GrantEveryoneAccess(companyFolder.c_str(), true);
     }
+    m_UserDataProblem = lv::platform::MakeWritableFolder(PathToUtf8(m_UserDataFolder).c_str());
 
     lv::graphics::CRenderLog::SetSnapshotFolder(m_UserDataFolder);
     // The compiled programs are kept apart from the player's data: losing them costs only time.
@@ -112,11 +115,14 @@ CApplication::CApplication()
 
     // Nothing reaches the log before it is opened here.
     CLog::Instance().Open((m_UserDataFolder + u"/log.lvlog").c_str());
+    // With no folder to keep it in, the log goes where a terminal shows it.
+    if (!CLog::Instance().IsOpen())
+        CLog::Instance().OpenStandardError();
     CLog::Instance().Print(kChannel, 1, "app created");
     // The platform layer's own lines belong in the log too; its errors also reach a terminal.
     lv::platform::SetLogSink([](const char* channel, int level, const char* text) {
         CLog::Instance().Print(channel, level, "%s", text);
-        if (level >= 3) {
+        if (level >= 3 && !CLog::Instance().WritesToStandardError()) {
             std::fprintf(stderr, "[%s:%d] %s\n", channel, level, text);
             std::fflush(stderr);
         }
@@ -182,6 +188,7 @@ bool CApplication::Init()
 
     if (m_SystemIntegration && !m_SystemIntegration->CheckSingleInstance())
         return false;
+    TellIfNothingIsKept();
     if (!m_SystemIntegration || !m_SystemIntegration->Init()) {
         log.Print(kChannel, 3, "error in m_SystemIntegration->Init");
         m_ExitCode = 1;
@@ -247,6 +254,13 @@ void CApplication::Shutdown()
     lv::mt::CThreadPool::Destroy();
     m_ShutDown = true;
     log.Print(kChannel, 1, "shutdown complete...");
+}
+
+void CApplication::TellIfNothingIsKept()
+{
+    // Before the window: the player knows before playing that the game goes on without saving.
+    if (!m_UserDataProblem.empty())
+        CSaveFailureNotice::Instance().TellFolderNotWritable(PathToUtf8(m_UserDataFolder), m_UserDataProblem);
 }
 
 void CApplication::OnQuit() {}

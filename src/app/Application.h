@@ -44,7 +44,8 @@ public:
     };
 
     // Creates the owned objects, loads the string table and "game.xml", makes the user folder
-    // and opens the log there. Publishes itself as the process's application.
+    // and opens the log there (on standard error when the folder cannot be written). Publishes
+    // itself as the process's application.
     CApplication();
     virtual ~CApplication();
     CApplication(const CApplication&) = delete;
@@ -113,6 +114,9 @@ public:
     s32 IsDebug() const { return m_Debug; }
     CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
     const WString& GetUserDataFolder() const { return m_UserDataFolder; }
+    // Why the user data folder cannot be made or written (the system's words), empty when it
+    // can. Such a program plays on, keeps nothing and writes its log to standard error.
+    const std::string& GetUserDataProblem() const { return m_UserDataProblem; }
     lv::gui::CInputDispatcher& GetInputDispatcher() { return *m_InputDispatcher; }
     lv::graphics::CRenderer& GetRenderer() { return *m_Renderer; }
     CTimeSystem& GetTimeSystem();
@@ -158,6 +162,9 @@ public:
     void SetScreenArea(const CFloatRect& viewport, const CVector2& scale) override;
 
 protected:
+    // Tells the player, once, when the user data folder cannot be written: progress will not be
+    // kept.
+    void TellIfNothingIsKept();
     // Running = active, not minimised and not locked; pauses or resumes time, sound and Flash
     // when that changes.
     void UpdateRunningState();
@@ -191,6 +198,7 @@ protected:
     bool m_ShutDown = false;
     s32 m_ExitCode = 0;
     WString m_UserDataFolder;
+    std::string m_UserDataProblem;
     s32 m_RequestedWidth = 1024;
     s32 m_RequestedHeight = 768;
 };

@@ -36,11 +36,27 @@ void CLog::Open(const WChar* path)
     // would make this process look like another instance when the same file is opened again.
     {
         std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_File)
+        if (m_File && m_OwnsFile)
             std::fclose(m_File);
         m_File = nullptr;
         bool owned = false;
         m_File = path ? lv::platform::OpenOwnedTextLog(PathToUtf8(WStringView(path)).c_str(), owned) : nullptr;
+        m_OwnsFile = m_File != nullptr;
+        m_OpenTime = m_Ticks();
+        m_LastFlush = m_OpenTime;
+        m_Unflushed = false;
+    }
+    Print("log", 1, "log created");
+}
+
+void CLog::OpenStandardError()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_File && m_OwnsFile)
+            std::fclose(m_File);
+        m_File = stderr;
+        m_OwnsFile = false;
         m_OpenTime = m_Ticks();
         m_LastFlush = m_OpenTime;
         m_Unflushed = false;
@@ -52,6 +68,12 @@ bool CLog::IsOpen() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_File != nullptr;
+}
+
+bool CLog::WritesToStandardError() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_File != nullptr && m_File == stderr;
 }
 
 void CLog::Print(const char* channel, s32 level, const char* format, ...)
@@ -165,9 +187,10 @@ void CLog::TryFlush()
 void CLog::Close()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_File)
+    if (m_File && m_OwnsFile)
         std::fclose(m_File);
     m_File = nullptr;
+    m_OwnsFile = false;
 }
 
 size_t CLog::FormatPrefix(char* buffer, size_t capacity, u32 elapsedMs, const char* channel, s32 level)

@@ -31,7 +31,11 @@ public:
     // holds the same file, its content is kept and this one's lines are appended. When it cannot be
     // opened the log stays closed and drops every line. A file already open is closed first.
     void Open(const WChar* path);
+    // Writes the lines to standard error instead, for a program that has no folder to keep its
+    // log in, and writes "log created". Close leaves the stream itself open.
+    void OpenStandardError();
     bool IsOpen() const;
+    bool WritesToStandardError() const;
 
     void Print(const char* channel, s32 level, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void PrintV(const char* channel, s32 level, const char* format, va_list args);
@@ -65,6 +69,8 @@ private:
 
     mutable std::mutex m_Lock;
     FILE* m_File = nullptr;
+    // Standard error is the process's, never closed here.
+    bool m_OwnsFile = false;
     u32 m_OpenTime = 0;
     u32 m_LastFlush = 0;
     bool m_Unflushed = false;

@@ -73,8 +73,10 @@ bool CXmlWriter::GetBuffer(std::unique_ptr<char[]>& buffer, u32& size) const
     return true;
 }
 
-bool CXmlWriter::SaveToFile(WStringView path) const
+bool CXmlWriter::SaveToFile(WStringView path, int* error) const
 {
+    if (error)
+        *error = 0;
     if (m_Blocks.empty())
         return true;
     // Text mode: the files have always had CR LF line ends.
@@ -91,7 +93,7 @@ bool CXmlWriter::SaveToFile(WStringView path) const
     }
     const std::string file = WideToUtf8(path);
     const platform::EAtomicWriteResult result =
-        platform::WriteFileAtomically(file.c_str(), text.data(), text.size());
+        platform::WriteFileAtomically(file.c_str(), text.data(), text.size(), error);
     if (result == platform::EAtomicWriteResult::Ok)
         return true;
     if (result == platform::EAtomicWriteResult::OpenFailed)

@@ -56,8 +56,9 @@ public:
     void WriteWide(WStringView text);
 
     // Replaces the file at the (UTF-16) path with the text, line feeds written as CR LF. On any
-    // failure the previous file stays as it was, the failure is logged and false returned.
-    bool SaveToFile(WStringView path) const;
+    // failure the previous file stays as it was, the failure is logged and false returned (with
+    // the system's error number in error, when given).
+    bool SaveToFile(WStringView path, int* error = nullptr) const;
 
     // A copy of the whole text in one new buffer.
     bool GetBuffer(std::unique_ptr<char[]>& buffer, u32& size) const;

@@ -4,14 +4,17 @@
 
 namespace lv::platform {
 
-EAtomicWriteResult WriteFileAtomically(const char* path, const void* data, size_t size)
+EAtomicWriteResult WriteFileAtomically(const char* path, const void* data, size_t size, int* error)
 {
     CAtomicFileWriter writer;
+    EAtomicWriteResult result = EAtomicWriteResult::Ok;
     if (!writer.Open(path))
-        return EAtomicWriteResult::OpenFailed;
-    if (!writer.Write(data, size) || !writer.Commit())
-        return EAtomicWriteResult::WriteFailed;
-    return EAtomicWriteResult::Ok;
+        result = EAtomicWriteResult::OpenFailed;
+    else if (!writer.Write(data, size) || !writer.Commit())
+        result = EAtomicWriteResult::WriteFailed;
+    if (error)
+        *error = writer.GetError();
+    return result;
 }
 
 } // namespace lv::platform

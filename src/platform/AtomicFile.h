@@ -17,8 +17,9 @@ enum class EAtomicWriteResult
 
 // Writes the bytes to a temporary file in the target's folder, checks every write and the
 // close, flushes it to disk and renames it over the target. An existing target keeps its
-// permission bits. Path is UTF-8; '\' works as a separator.
-EAtomicWriteResult WriteFileAtomically(const char* path, const void* data, size_t size);
+// permission bits. Path is UTF-8; '\' works as a separator. A failure's system error number
+// (ENOSPC for a full disk) goes to error when one is given.
+EAtomicWriteResult WriteFileAtomically(const char* path, const void* data, size_t size, int* error = nullptr);
 
 // Tests only: makes writes fail once this many bytes have gone into one file (WriteFileAtomically
 // or CAtomicFileWriter);

@@ -221,6 +221,7 @@ bool CAtomicFileWriter::Open(const char* path)
     Discard();
     m_Failed = false;
     m_Finished = false;
+    m_Error = 0;
     m_Budget = g_WriteBudget.load();
     ToSystemPath(path ? path : "", m_Target);
     for (int attempt = 0; attempt < 100 && m_File < 0; ++attempt) {
@@ -233,8 +234,10 @@ bool CAtomicFileWriter::Open(const char* path)
         if (m_File < 0) {
             const int error = errno;
             SetSerialLive(m_Serial, false);
-            if (error != EEXIST)
+            if (error != EEXIST) {
+                m_Error = error;
                 break;
+            }
         }
     }
     if (m_File < 0) {
@@ -260,6 +263,7 @@ bool CAtomicFileWriter::Write(const void* data, size_t size)
         if (budget >= 0) {
             if (budget == 0) {
                 errno = ENOSPC;
+                m_Error = ENOSPC;
                 m_Failed = true;
                 return false;
             }
@@ -270,6 +274,7 @@ bool CAtomicFileWriter::Write(const void* data, size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_Error = errno;
             m_Failed = true;
             return false;
         }
@@ -286,15 +291,21 @@ bool CAtomicFileWriter::Finish()
     if (m_File < 0)
         return m_Finished && !m_Failed;
     bool ok = !m_Failed;
+    // The first step that fails names the error.
+    const auto failed = [this](int error) {
+        if (m_Error == 0)
+            m_Error = error;
+        return false;
+    };
     if (ok && m_Backdated) {
         timespec times[2] = {};
         times[0].tv_nsec = UTIME_OMIT;
-        ok = ::clock_gettime(CLOCK_REALTIME, &times[1]) == 0;
+        ok = ::clock_gettime(CLOCK_REALTIME, &times[1]) == 0 || failed(errno);
         times[1].tv_sec -= 1;
-        ok = ok && ::futimens(m_File, times) == 0;
+        ok = ok && (::futimens(m_File, times) == 0 || failed(errno));
     }
-    ok = ok && !FaultIs(EAtomicWriteFault::Sync) && ::fsync(m_File) == 0;
-    ok = (::close(m_File) == 0) && ok;
+    ok = ok && (!FaultIs(EAtomicWriteFault::Sync) || failed(EIO)) && (::fsync(m_File) == 0 || failed(errno));
+    ok = (::close(m_File) == 0 || failed(errno)) && ok;
     m_File = -1;
     m_Failed = !ok;
     m_Finished = true;
@@ -306,6 +317,7 @@ bool CAtomicFileWriter::Commit(bool syncFolder)
     if (!Finish() || m_Temp.empty())
         return false;
     if (FaultIs(EAtomicWriteFault::Rename) || ::rename(m_Temp.c_str(), m_Target.c_str()) != 0) {
+        m_Error = FaultIs(EAtomicWriteFault::Rename) ? EIO : errno;
         Discard();
         return false;
     }

@@ -40,6 +40,9 @@ public:
     void Discard();
 
     const std::string& GetTargetPath() const { return m_Target; }
+    // The system's error number of the step that failed since Open (ENOSPC for a full disk); 0
+    // while nothing has.
+    int GetError() const { return m_Error; }
 
 private:
     std::string m_Target;
@@ -47,6 +50,7 @@ private:
     // The temporary file's number within this process.
     u32 m_Serial = 0;
     int m_File = -1;
+    int m_Error = 0;
     // Bytes this file may still take under the tests' fault switch; negative: no limit.
     s64 m_Budget = -1;
     bool m_Failed = false;

@@ -354,6 +354,56 @@ EMakeDirResult MakeDirectory(const char* path)
     return errno == EEXIST ? EMakeDirResult::Exists : EMakeDirResult::Failed;
 }
 
+std::string MakeWritableFolder(const char* path)
+{
+    std::string folder = ToSystemPath(path ? path : "");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return DescribeSystemError(ENOENT);
+    // Every folder on the way, then the folder itself; one that is there already is passed, and a
+    // file in the way fails the step after it.
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const bool last = at == std::string::npos;
+        if (!last && folder[at - 1] == '/')
+            continue;
+        const std::string part = last ? folder : folder.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return DescribeSystemError(errno);
+        if (last)
+            break;
+    }
+    // Permission bits alone do not tell (a read-only file system, a full disk, root's rights):
+    // only a write does. A file in the folder's place fails it too.
+    const std::string probe = folder + "/.write-check-" + std::to_string(getpid());
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return DescribeSystemError(errno);
+    static const char kText[] = "a file of the program's own, made and removed at its start\n";
+    int error = 0;
+    // A short write goes on with the rest, which then names the error (a full disk).
+    for (size_t done = 0; done < sizeof(kText) - 1 && error == 0;) {
+        const ssize_t written = write(fd, kText + done, sizeof(kText) - 1 - done);
+        if (written > 0)
+            done += static_cast<size_t>(written);
+        else if (written == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    unlink(probe.c_str());
+    return error == 0 ? std::string() : DescribeSystemError(error);
+}
+
+std::string DescribeSystemError(int error)
+{
+    char buffer[256];
+    // The GNU form: the text may be a constant string instead of the buffer.
+    return strerror_r(error, buffer, sizeof(buffer));
+}
+
 bool GetCurrentDirectory(std::string& path)
 {
     std::string buffer(256, '\0');

@@ -78,6 +78,15 @@ enum class EMakeDirResult
 // Creates one folder (the parent must exist).
 EMakeDirResult MakeDirectory(const char* path);
 
+// Makes the folder and every folder on its way, then makes sure that a file can be written in it:
+// a small file of its own is made there, written, closed and removed again. Empty when all of
+// that worked; otherwise the system's words for the first step that failed ("Not a directory",
+// "Read-only file system", "No space left on device").
+std::string MakeWritableFolder(const char* path);
+
+// The system's words for an error number ("No space left on device").
+std::string DescribeSystemError(int error);
+
 bool GetCurrentDirectory(std::string& path);
 bool SetCurrentDirectory(const char* path);
 

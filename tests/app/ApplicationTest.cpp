@@ -8,6 +8,7 @@
 #include "content/OggVorbisWriter.h"
 #include "core/InputRecord.h"
 #include "core/Log.h"
+#include "core/SaveFailureNotice.h"
 #include "core/TextConvert.h"
 #include "core/ThreadPool.h"
 #include "core/TimeSystem.h"
@@ -226,6 +227,60 @@ TEST_F(Application, InitFailsOnAnotherInstanceOrAPlatformFailure)
     App->Shutdown();
     EXPECT_EQ(Platform.Count("Shutdown"), 1u);
     EXPECT_EQ(App->GetExitCode(), 0);
+}
+
+// A user folder that cannot be made or written (permission bits would not stop root): the start
+// says so once, naming the folder, after the single-instance check (a start that hands over to
+// the running copy says nothing), and goes on; the log, with no folder to keep it in, goes to
+// standard error. A folder that can be written keeps nothing of the check.
+TEST_F(Application, AUserFolderThatCannotBeWrittenIsToldAtTheStartAndTheLogGoesToStandardError)
+{
+    Folder.Write("file", "x");
+    Folder.Write("other/Co/Game", "a file in the folder's place");
+    const struct
+    {
+        const char* Name;
+        std::filesystem::path DataHome;
+        const char* Problem;
+    } cases[] = {
+        {"below a file", Folder.Path() / "file" / "data", "Not a directory"},
+        {"a file in its place", Folder.Path() / "other", "Not a directory"},
+        {"writable", Folder.Path() / "data", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lv::core::CSaveFailureNotice::Instance().Reset();
+        setenv("XDG_DATA_HOME", c.DataHome.c_str(), 1);
+        const std::string folder = (c.DataHome / "Co" / "Game").string();
+        const std::string told = lv::core::CSaveFailureNotice::FolderLine(folder, c.Problem);
+        testing::internal::CaptureStderr();
+        App = std::make_unique<CTestApplication>();
+        App->SetSystemIntegration(&Platform);
+        Platform.SingleInstanceResult = false;
+        EXPECT_FALSE(App->Init());
+        Platform.SingleInstanceResult = true;
+        EXPECT_TRUE(App->Init());
+        App.reset();
+        const std::string output = testing::internal::GetCapturedStderr();
+        lv::core::CLog::Instance().Close();
+        if (*c.Problem == '\0') {
+            EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+            // Only the log: the check's own file went again.
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"log.lvlog"});
+            continue;
+        }
+        const size_t at = output.find(told + "\n");
+        ASSERT_NE(at, std::string::npos) << output;
+        // Once: not by the start that handed over, nor again by the log.
+        EXPECT_EQ(output.find(told, at + 1), std::string::npos) << output;
+        EXPECT_NE(output.find("[app][1]: app created\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("[app][1]: app init complete...\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("[app][1]: app destroyed\n"), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::is_directory(folder));
+    }
 }
 
 // Without a window system the start ends before anything else (the single-instance lock, the

@@ -149,6 +149,32 @@ TEST(Log, LongLinesAndUnopenableFile)
     EXPECT_NE(tmp.Read("log.lvlog").find(big + "|\r\n"), std::string::npos);
 }
 
+// A program with no folder to keep its log in writes it to standard error, line by line; the
+// stream is the process's and stays open after the log is closed or opened on a file.
+TEST(Log, OnStandardErrorTheLinesGoThereAndTheStreamOutlivesTheLog)
+{
+    CTempFolder tmp;
+    g_Now = 5000;
+    for (const bool closedByFile : {false, true}) {
+        SCOPED_TRACE(closedByFile);
+        CLog log;
+        log.SetTickSource(&FakeTicks);
+        testing::internal::CaptureStderr();
+        log.OpenStandardError();
+        EXPECT_TRUE(log.WritesToStandardError());
+        log.Print("app", 1, "app %s", "created");
+        if (closedByFile)
+            log.Open(Wide(tmp / "log.lvlog").c_str());
+        else
+            log.Close();
+        EXPECT_FALSE(log.WritesToStandardError());
+        log.Print("app", 1, "elsewhere");
+        std::fputs("after\n", stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[00:00:00:000][log][1]: log created\n[00:00:00:000][app][1]: app created\nafter\n");
+    }
+}
+
 TEST(Log, LinesFromManyThreadsStayWhole)
 {
     CTempFolder tmp;

@@ -7,9 +7,12 @@
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -107,27 +110,105 @@ TEST_F(AtomicFileWriter, ABackdatedFileRewrittenInPlaceGetsAnotherStamp)
 TEST_F(AtomicFileWriter, EachFaultLeavesTheTargetAndNoTemporaryFile)
 {
     const std::filesystem::path target = Folder.Path() / "save";
+    // The byte budget stands for a full disk; each failure names its error.
     const struct
     {
         s64 failAfter;
         EAtomicWriteFault fault;
-    } rows[] = {{0, EAtomicWriteFault::None}, {3, EAtomicWriteFault::None}, {-1, EAtomicWriteFault::Sync},
-                {-1, EAtomicWriteFault::Rename}};
+        int error;
+    } rows[] = {{0, EAtomicWriteFault::None, ENOSPC},
+                {3, EAtomicWriteFault::None, ENOSPC},
+                {-1, EAtomicWriteFault::Sync, EIO},
+                {-1, EAtomicWriteFault::Rename, EIO}};
     for (const auto& row : rows)
     {
         std::ofstream(target, std::ios::trunc) << "old";
         lv::platform::SetAtomicWriteFailAfter(row.failAfter);
         lv::platform::SetAtomicWriteFault(row.fault);
-        EXPECT_EQ(lv::platform::WriteFileAtomically(target.string().c_str(), "replacement", 11),
+        int error = 0;
+        EXPECT_EQ(lv::platform::WriteFileAtomically(target.string().c_str(), "replacement", 11, &error),
                   lv::platform::EAtomicWriteResult::WriteFailed);
+        EXPECT_EQ(error, row.error);
         EXPECT_EQ(AtomicFileText(target), "old");
         EXPECT_EQ(AtomicFileCount(Folder.Path()), 1u);
     }
     lv::platform::SetAtomicWriteFailAfter(-1);
     lv::platform::SetAtomicWriteFault(EAtomicWriteFault::None);
-    EXPECT_EQ(lv::platform::WriteFileAtomically(target.string().c_str(), "replacement", 11),
+    int error = -1;
+    EXPECT_EQ(lv::platform::WriteFileAtomically(target.string().c_str(), "replacement", 11, &error),
               lv::platform::EAtomicWriteResult::Ok);
+    EXPECT_EQ(error, 0);
     EXPECT_EQ(AtomicFileText(target), "replacement");
+    // A folder that is not there cannot take the temporary file.
+    EXPECT_EQ(
+        lv::platform::WriteFileAtomically((Folder.Path() / "gone" / "save").string().c_str(), "x", 1, &error),
+        lv::platform::EAtomicWriteResult::OpenFailed);
+    EXPECT_EQ(error, ENOENT);
+    // A writer used again names the error of its own write, not of the one before.
+    CAtomicFileWriter writer;
+    EXPECT_FALSE(writer.Open((Folder.Path() / "gone" / "save").string().c_str()));
+    EXPECT_EQ(writer.GetError(), ENOENT);
+    ASSERT_TRUE(writer.Open(target.string().c_str()));
+    EXPECT_EQ(writer.GetError(), 0);
+    lv::platform::SetAtomicWriteFault(EAtomicWriteFault::Sync);
+    EXPECT_TRUE(writer.Write("again", 5));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.GetError(), EIO);
+    EXPECT_EQ(lv::platform::DescribeSystemError(ENOSPC), "No space left on device");
+}
+
+namespace {
+
+struct SFullDisk
+{
+    std::string Target;
+    std::string Folder;
+};
+
+// In a child of its own: a process that may write files of up to 4 bytes meets its limit as a
+// full disk is met, with a failing write (EFBIG, once SIGXFSZ no longer ends it). The result is
+// the number of the first check that failed, 0 when none did.
+s32 WriteOnAFullDisk(void* context)
+{
+    const SFullDisk& disk = *static_cast<const SFullDisk*>(context);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 1;
+    int error = 0;
+    if (lv::platform::WriteFileAtomically(disk.Target.c_str(), "replacement", 11, &error) !=
+        lv::platform::EAtomicWriteResult::WriteFailed)
+        return 2;
+    if (error != EFBIG)
+        return 3;
+    CAtomicFileWriter writer;
+    if (!writer.Open(disk.Target.c_str()) || writer.Write("replacement", 11) || writer.GetError() != EFBIG)
+        return 4;
+    if (writer.Commit() || writer.GetError() != EFBIG)
+        return 5;
+    // The start's check of its folder meets the same limit.
+    if (lv::platform::MakeWritableFolder(disk.Folder.c_str()) != lv::platform::DescribeSystemError(EFBIG))
+        return 6;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(AtomicFileWriter, AWriteOnAFullDiskFailsWithItsErrorAndLeavesTheTarget)
+{
+    const std::filesystem::path target = Folder.Path() / "save";
+    std::ofstream(target) << "old";
+    SFullDisk disk{target.string(), (Folder.Path() / "new" / "folder").string()};
+    lv::platform::CChildProcess child;
+    ASSERT_TRUE(child.Start(&WriteOnAFullDisk, &disk));
+    lv::platform::SChildExit exit;
+    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
+    EXPECT_TRUE(exit.Exited);
+    EXPECT_EQ(exit.Code, 0);
+    EXPECT_EQ(AtomicFileText(target), "old");
+    EXPECT_EQ(AtomicFileCount(Folder.Path()), 1u);
+    // The folder was made; the check's file went again.
+    EXPECT_TRUE(std::filesystem::is_empty(Folder.Path() / "new" / "folder"));
 }
 
 TEST_F(AtomicFileWriter, ALinkGivesTheFileASecondNameAndLeavesNoTemporaryName)

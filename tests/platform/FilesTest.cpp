@@ -156,3 +156,32 @@ TEST(PlatformFiles, OwnedLogIsNeverEmptiedUnderItsOwner)
     EXPECT_EQ(ReadAll(dir / "log.lvlog"), "");
     EXPECT_EQ(OpenOwnedTextLog((dir / "missing" / "log").string().c_str(), owned), nullptr);
 }
+
+// Whether the program may keep anything in a folder is found by writing there: permission bits
+// do not tell for root, a read-only file system or a full disk (the last is tried in the atomic
+// writer's tests, under a file size limit).
+TEST(PlatformFiles, AWritableFolderIsMadeAndTriedByAWriteThatLeavesNothing)
+{
+    const auto dir = FreshFolder();
+    std::ofstream(dir / "file") << "x";
+    std::filesystem::create_directories(dir / "there");
+    const struct
+    {
+        std::string Path;
+        const char* Problem;
+    } cases[] = {
+        {(dir / "new" / "nested" / "folder").string(), ""},
+        {(dir / "there").string() + "/", ""},
+        {(dir / "file" / "data" / "Co").string(), "Not a directory"},
+        {(dir / "file").string(), "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(MakeWritableFolder(c.Path.c_str()), c.Problem);
+        if (*c.Problem == '\0') {
+            EXPECT_TRUE(std::filesystem::is_empty(c.Path));
+        }
+    }
+    EXPECT_EQ(ReadAll(dir / "file"), "x");
+}

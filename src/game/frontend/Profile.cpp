@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/PathUtils.h"
+#include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
 #include "core/TextConvert.h"
 #include "core/XmlWriter.h"
@@ -142,10 +143,13 @@ bool CProfile::Save(const WChar* path) const
             element.SetAttribute(kAchievementAttributes[i], m_Values.Achievements[i]);
         element.Close();
     }
-    if (writer.SaveToFile(path))
+    int error = 0;
+    const bool saved = writer.SaveToFile(path, &error);
+    const std::string pathText = lv::core::PathToUtf8(WStringView(path));
+    lv::core::CSaveFailureNotice::Instance().WriteEnded(pathText, saved, error);
+    if (saved)
         return true;
-    lv::core::CLog::Instance().Print("game", 3, "Can't save profile '%s' to \"%s\"", m_Uid,
-                                     lv::core::PathToUtf8(WStringView(path)).c_str());
+    lv::core::CLog::Instance().Print("game", 3, "Can't save profile '%s' to \"%s\"", m_Uid, pathText.c_str());
     return false;
 }
 

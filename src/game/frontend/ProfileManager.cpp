@@ -6,6 +6,7 @@
 #include "game/play/SaveFileWriter.h"
 #include "core/PathUtils.h"
 #include "core/Random.h"
+#include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
 #include "core/SystemInfo.h"
 #include "core/XmlWriter.h"
@@ -387,9 +388,13 @@ bool CProfileManager::Save()
     if (m_Current)
         element.SetAttribute("current_profile_uid", m_Current->GetUid());
     element.Close();
-    if (!writer.SaveToFile(WStringView(path))) {
+    int error = 0;
+    const bool written = writer.SaveToFile(WStringView(path), &error);
+    const std::string pathText = lv::core::PathToUtf8(WStringView(path));
+    lv::core::CSaveFailureNotice::Instance().WriteEnded(pathText, written, error);
+    if (!written) {
         lv::core::CLog::Instance().Print(kProfileChannel, 3, "Can't save the settings to \"%s\"",
-                                         lv::core::PathToUtf8(WStringView(path)).c_str());
+                                         pathText.c_str());
         return false;
     }
     return saved;

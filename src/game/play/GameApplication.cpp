@@ -10,10 +10,12 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/PathUtils.h"
+#include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
 #include "core/StartupPhases.h"
 #include "core/StringTable.h"
 #include "core/ThreadPool.h"
+#include "core/TimeSystem.h"
 #include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/PictureFile.h"
 #include "game/frontend/ProfileManager.h"
@@ -193,6 +195,8 @@ void CGameApplication::OnQuit()
     CSaveFileWriter::Instance().Wait();
     if (CProfileManager* profiles = CProfileManager::Instance())
         profiles->Save();
+    // A save that failed only now is told before the program ends.
+    TellFailedSave();
     CApplication::OnQuit();
 }
 
@@ -259,6 +263,20 @@ void CGameApplication::Draw(lv::graphics::CRenderer& renderer)
 void CGameApplication::Update()
 {
     CApplication::Update();
+    TellFailedSave();
+}
+
+void CGameApplication::TellFailedSave()
+{
+    CSaveFileWriter::Instance().Poll();
+    lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
+    if (!notice.IsPending())
+        return;
+    // The box waits for the player: the game stands still meanwhile instead of running on unseen.
+    lv::core::CTimeSystem& time = CGameWindow::GetClock();
+    time.PauseAll(true);
+    notice.ShowPending();
+    time.PauseAll(false);
 }
 
 } // namespace game

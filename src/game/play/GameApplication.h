@@ -49,6 +49,9 @@ public:
 protected:
     // Places the root's widgets (the game window's, or the root's own) for the design size.
     void LayoutRoot();
+    // Tells the player of a save that failed since the last frame (once per run of failures),
+    // with the game's time standing still while the box waits.
+    void TellFailedSave();
 
 private:
     std::unique_ptr<lv::core::CStandaloneApplicationWindows> m_Platform;

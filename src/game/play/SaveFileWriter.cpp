@@ -3,8 +3,10 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/PathUtils.h"
+#include "core/SaveFailureNotice.h"
 #include "game/play/GameWindow.h"
 #include "platform/ChildProcess.h"
+#include "platform/Files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,7 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
                      CSaveFileWriter::SBuffers& buffers, CSaveFileWriter::SWrittenSave* written)
 {
     buffers.Failure[0] = '\0';
+    buffers.Error = 0;
     std::string& target = buffers.Target;
     lv::core::PathToUtf8(path, target);
     lv::platform::CAtomicFileWriter& writer = buffers.Writer;
@@ -61,12 +64,14 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     }
     if (!writer.Open(target.c_str()))
     {
+        buffers.Error = writer.GetError();
         std::snprintf(buffers.Failure, sizeof(buffers.Failure), "saved game: cannot create a file beside '%s'",
                       target.c_str());
         return false;
     }
     if (!writer.Write(data, size) || !writer.Finish())
     {
+        buffers.Error = writer.GetError();
         std::snprintf(buffers.Failure, sizeof(buffers.Failure), "saved game: writing '%s' failed; the previous save stays",
                       target.c_str());
         return false;
@@ -90,6 +95,7 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
                  !backupWriter.Open(backup.c_str()) || !backupWriter.Write(previous.data(), previous.size()) ||
                  !backupWriter.Commit(false)))
             {
+                buffers.Error = backupWriter.GetError();
                 std::snprintf(buffers.Failure, sizeof(buffers.Failure),
                               "saved game: writing the backup '%s' failed; the previous save stays", backup.c_str());
                 return false;
@@ -98,6 +104,7 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     }
     if (!writer.Commit())
     {
+        buffers.Error = writer.GetError();
         std::snprintf(buffers.Failure, sizeof(buffers.Failure), "saved game: replacing '%s' failed; the previous save stays",
                       target.c_str());
         return false;
@@ -107,9 +114,12 @@ bool WriteSaveSafely(const WString& path, const void* data, size_t size, bool ma
     return true;
 }
 
-void LogSaveFailure(const char* text)
+void LogSaveFailure(const char* text, const std::string& reason)
 {
-    lv::core::CLog::Instance().Print(kWriterChannel, 3, "%s", text);
+    if (reason.empty())
+        lv::core::CLog::Instance().Print(kWriterChannel, 3, "%s", text);
+    else
+        lv::core::CLog::Instance().Print(kWriterChannel, 3, "%s (%s)", text, reason.c_str());
 }
 
 } // namespace
@@ -155,6 +165,7 @@ void CSaveFileWriter::EnsureThread()
         m_Changed = std::make_unique<std::condition_variable>();
         m_Busy = false;
         m_Failed = false;
+        m_Ended = false;
         m_Held = false;
         m_Waiters = 0;
         m_Source = nullptr;
@@ -193,6 +204,7 @@ void CSaveFileWriter::Run()
         const bool ok = WriteSaveSafely(m_Path, m_Image.data(), m_Image.size(), true, m_Buffers, &m_Written);
         lock.lock();
         m_Failed = !ok;
+        m_Ended = true;
         m_Busy = false;
         m_Changed->notify_all();
     }
@@ -248,6 +260,7 @@ bool CSaveFileWriter::Wait()
         EnsureThread();
         return true;
     }
+    bool ended = false;
     bool failed = false;
     {
         std::unique_lock<std::mutex> lock(*m_Mutex);
@@ -257,12 +270,44 @@ bool CSaveFileWriter::Wait()
             m_Changed->wait(lock, [this] { return !m_Busy; });
             --m_Waiters;
         }
+        ended = m_Ended;
         failed = m_Failed;
+        m_Ended = false;
         m_Failed = false;
     }
-    if (failed)
-        LogSaveFailure(m_Buffers.Failure);
+    if (ended)
+        Report(failed);
     return !failed;
+}
+
+void CSaveFileWriter::Poll()
+{
+    if (!m_Thread || m_ThreadProcess != lv::platform::CurrentProcessId())
+        return;
+    bool failed = false;
+    {
+        const std::lock_guard<std::mutex> lock(*m_Mutex);
+        if (m_Busy || !m_Ended)
+            return;
+        failed = m_Failed;
+        m_Ended = false;
+        m_Failed = false;
+    }
+    Report(failed);
+}
+
+void CSaveFileWriter::Report(bool failed)
+{
+    // The thread touches the buffers only while a write is under way.
+    lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
+    if (!failed) {
+        notice.WriteSucceeded(m_Buffers.Target);
+        return;
+    }
+    const std::string reason =
+        m_Buffers.Error != 0 ? lv::platform::DescribeSystemError(m_Buffers.Error) : std::string();
+    LogSaveFailure(m_Buffers.Failure, reason);
+    notice.WriteFailed(m_Buffers.Target, reason);
 }
 
 void CSaveFileWriter::HoldWrites(bool held)
@@ -291,7 +336,8 @@ bool CSaveFileWriter::WriteNow(const WString& path, const void* data, size_t siz
     SBuffers buffers;
     const bool ok = WriteSaveSafely(path, data, size, makeBackup, buffers, nullptr);
     if (!ok)
-        LogSaveFailure(buffers.Failure);
+        LogSaveFailure(buffers.Failure,
+                       buffers.Error != 0 ? lv::platform::DescribeSystemError(buffers.Error) : std::string());
     return ok;
 }
 

@@ -2,8 +2,9 @@
 // Writes saved games on a thread of its own, so that a frame that saves only builds the image:
 // the bytes are copied here and put on disk (safely, with the backup of the previous save)
 // while the game goes on. One writer serves the whole process, so that every place that reads,
-// replaces or deletes a save can wait for the write under way first. A failed write is reported
-// in the log by whoever waits for it next, on that thread.
+// replaces or deletes a save can wait for the write under way first. A write's end is reported
+// by whoever waits for it next, or polls, on that thread: a failure in the log, and to the save
+// failure notice, which tells the player (once) between frames; a success to the notice too.
 #include "core/Types.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Files.h"
@@ -37,9 +38,12 @@ public:
     void Start(const WString& path, const u8* data, size_t size);
     // Waits until the writer has its copy of the bytes handed to Start (a moment, not the write).
     void WaitUntilCopied();
-    // Waits until no write is under way and logs the failure of the last one, if any. False
-    // when that write failed (the save and its backup stay as they were).
+    // Waits until no write is under way and reports the end of the last one, if not yet
+    // reported. False when that write failed (the save and its backup stay as they were).
     bool Wait();
+    // Reports the end of a write that has ended since, without waiting for one under way. The
+    // main thread calls it between frames, so that a failure is told soon after it happened.
+    void Poll();
     // Starts a write and waits for it.
     bool Write(const WString& path, const u8* data, size_t size);
 
@@ -73,10 +77,14 @@ public:
         std::vector<u8> Previous;
         lv::platform::CAtomicFileWriter Writer;
         char Failure[1024] = {};
+        // The system's error number of the failure; 0 when not known.
+        int Error = 0;
     };
 
 private:
     void Run();
+    // The ended write's result to the log and the save failure notice; on the caller's thread.
+    void Report(bool failed);
     // The thread, started with the first write; again in a forked copy of the process, which has
     // none of its parent's threads.
     void EnsureThread();
@@ -88,6 +96,8 @@ private:
     bool m_Busy = false;
     bool m_Stop = false;
     bool m_Failed = false;
+    // A write has ended and its result is not yet reported.
+    bool m_Ended = false;
     bool m_Held = false;
     // Callers in Wait now.
     s32 m_Waiters = 0;

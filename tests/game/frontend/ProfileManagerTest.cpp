@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "core/SaveFailureNotice.h"
 #include "core/TempFolder.h"
 #include "core/TextConvert.h"
 #include "graphics/LogCapture.h"
@@ -590,6 +591,39 @@ TEST_F(ProfileStore, AFailedWriteKeepsThePreviousFilesAndIsReported)
         EXPECT_NE(text.find("keptkept.prf\""), std::string::npos) << text;
         EXPECT_NE(text.find("[game][3]: Can't save the settings to \""), std::string::npos) << text;
         EXPECT_NE(text.find("settings.xml\""), std::string::npos) << text;
+        std::filesystem::remove_all(Folder.Path() / "saves");
+    }
+}
+
+// The player hears of a profile or settings file that could not be written, naming its folder
+// and why: the profile alone under a failing rename, the settings alone with a folder in their
+// place.
+TEST_F(ProfileStore, AFailedWriteOfTheProfileOrTheSettingsIsToldToThePlayer)
+{
+    const std::string told[] = {
+        lv::core::CSaveFailureNotice::SaveLine(Folder / "saves", "Input/output error"),
+        lv::core::CSaveFailureNotice::SaveLine(Folder / "saves", "Is a directory"),
+    };
+    for (const std::string& line : told) {
+        SCOPED_TRACE(line);
+        lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
+        notice.Reset();
+        CProfileManager& store = Make();
+        CProfile* profile = store.AddProfile(u"Told");
+        store.SetCurrentProfile(profile);
+        CScratchLogCapture log;
+        if (&line == &told[0]) {
+            lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+            EXPECT_FALSE(profile->Save(Utf8ToWide(Folder / "saves/told.prf").c_str()));
+            lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+        } else {
+            std::filesystem::create_directories(Folder.Path() / "saves" / "settings.xml");
+            EXPECT_FALSE(store.Save());
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(notice.ShowPending());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "\n");
+        notice.Reset();
         std::filesystem::remove_all(Folder.Path() / "saves");
     }
 }

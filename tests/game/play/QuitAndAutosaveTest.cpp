@@ -3,9 +3,14 @@
 // dispatcher, long after the quest last asked for a save, come back in a new game window.
 #include "GameDemoTestSupport.h"
 
+#include "core/PathUtils.h"
+#include "core/SaveFailureNotice.h"
 #include "game/minigames/MexicansMinigame.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
+#include "platform/AtomicFile.h"
+#include "platform/DisplayEnvironment.h"
+#include "platform/MessageBox.h"
 #include "platform/SyntheticInput.h"
 #include "platform/Win32Window.h"
 #include "qe/Scene.h"
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -75,6 +82,26 @@ protected:
         EXPECT_EQ(Arrangement(), m_Swapped);
     }
 
+    // Frames as the application runs them (the game window's, then the application's own) until
+    // the next autosave has begun, and the write it began has ended and been reported.
+    void Autosave()
+    {
+        const s32 writes = m_Window->GetSaveWriteCount();
+        for (s32 i = 0; i < 200 && m_Window->GetSaveWriteCount() == writes; ++i) {
+            Frame(100);
+            m_Application->Update();
+        }
+        ASSERT_GT(m_Window->GetSaveWriteCount(), writes) << "no autosave";
+        game::CSaveFileWriter::Instance().Wait();
+        Frame(100);
+        m_Application->Update();
+    }
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     s32 m_Arranged = -1;
     s32 m_Swapped = -1;
     std::string m_Room;
@@ -109,6 +136,111 @@ TEST_F(QuitAndAutosave, TheAutosaveWritesTheRunningGameForAProgramKilledAfterIt)
         Frame(100);
     ASSERT_GT(m_Window->GetSaveWriteCount(), writes);
     ExpectContinuedInTheRoomWithTheMove();
+}
+
+// The disk fills up during play (the writes' byte budget stands for it: each file fails after
+// 16 bytes, with ENOSPC). The player swaps the dolls back; every autosave after fails, and the
+// profiles' save too, but the player hears of it once, not at every autosave; the last good save
+// (the first swap) stays on disk and a new game window continues from it. Once a save has gone
+// through again, the next failure is told again.
+TEST_F(QuitAndAutosave, AFullDiskIsToldOnceAndTheLastGoodSaveStays)
+{
+    struct SRoomAgain
+    {
+        ~SRoomAgain() { lv::platform::SetAtomicWriteFailAfter(-1); }
+    } const roomAgain;
+    lv::core::CSaveFailureNotice::Instance().Reset();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    ASSERT_NO_FATAL_FAILURE(Autosave());
+    const std::string path = lv::core::PathToUtf8(m_Window->GetSaveFilePath());
+    const std::string good = FileText(path);
+    ASSERT_FALSE(good.empty());
+    const std::string told = lv::core::CSaveFailureNotice::SaveLine(
+        std::filesystem::path(path).parent_path().string(), "No space left on device");
+
+    testing::internal::CaptureStderr();
+    lv::platform::SetAtomicWriteFailAfter(16);
+    ClickAt(482, 444);
+    Frames(3, 100);
+    ClickAt(693, 438);
+    Frames(10, 100);
+    ASSERT_EQ(Arrangement(), m_Arranged) << "the dolls did not go back";
+    for (s32 autosave = 0; autosave < 3; ++autosave)
+        ASSERT_NO_FATAL_FAILURE(Autosave());
+    EXPECT_FALSE(game::CProfileManager::Instance()->Save());
+    m_Application->Update();
+    EXPECT_TRUE(FileText(path) == good) << "the last good save did not stay";
+    ExpectContinuedInTheRoomWithTheMove();
+    // Room again for one autosave, then the disk is full once more.
+    lv::platform::SetAtomicWriteFailAfter(-1);
+    ASSERT_NO_FATAL_FAILURE(Autosave());
+    lv::platform::SetAtomicWriteFailAfter(16);
+    ASSERT_NO_FATAL_FAILURE(Autosave());
+    ASSERT_NO_FATAL_FAILURE(Autosave());
+    const std::string output = testing::internal::GetCapturedStderr();
+    size_t count = 0;
+    for (size_t at = output.find(told + "\n"); at != std::string::npos; at = output.find(told + "\n", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << output;
+    EXPECT_EQ(output.find("Warning"), output.find(told)) << output;
+}
+
+// A save that fails only as the game ends (the window's close button, the disk full) is told
+// before the program goes.
+TEST_F(QuitAndAutosave, ASaveThatFailsOnlyAtTheEndIsToldBeforeTheProgramGoes)
+{
+    struct SRoomAgain
+    {
+        ~SRoomAgain() { lv::platform::SetAtomicWriteFailAfter(-1); }
+    } const roomAgain;
+    lv::core::CSaveFailureNotice::Instance().Reset();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    const std::string told = lv::core::CSaveFailureNotice::SaveLine(
+        std::filesystem::path(lv::core::PathToUtf8(m_Window->GetSaveFilePath())).parent_path().string(),
+        "No space left on device");
+    lv::platform::SetAtomicWriteFailAfter(16);
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+}
+
+// While the box about a failed save waits for the player, the game's time stands still: the
+// minute the player takes over it (the box's stand-in moves the game's clock on by that much) is
+// not played on behind it.
+TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
+{
+    const std::string now = m_Folder / "now";
+    m_Folder.Write("now", "1000");
+    const std::string box = m_Folder / "box";
+    m_Folder.Write("box", "#!/bin/sh\necho 61000 > '" + now + "'\n");
+    std::filesystem::permissions(box, std::filesystem::perms::owner_all);
+    lv::core::CTimeSystem clock([now] { return std::stod(FileText(now)); });
+    platformtest::CDisplayEnvironment display;
+    display.Set(":0", nullptr, nullptr);
+    struct SRestore
+    {
+        lv::core::CTimeSystem& Clock;
+        ~SRestore()
+        {
+            lv::platform::SetMessageBoxProgram("");
+            game::CGameWindow::SetClock(&Clock);
+            lv::core::CSaveFailureNotice::Instance().Reset();
+        }
+    } const restore{m_Clock};
+    game::CGameWindow::SetClock(&clock);
+    lv::platform::SetMessageBoxProgram(box);
+    lv::core::CSaveFailureNotice::Instance().Reset();
+    lv::core::CSaveFailureNotice::Instance().WriteFailed("/home/p/saves/abc.save", "No space left on device");
+    clock.Tick();
+    const s32 before = clock.GetRootTime();
+    testing::internal::CaptureStderr();
+    m_Application->Update();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(FileText(now), "61000\n") << "the box did not show";
+    clock.Tick();
+    EXPECT_EQ(clock.GetRootTime(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "content/SaveGameWriter.h"
 #include "core/Checksum.h"
+#include "core/SaveFailureNotice.h"
 #include "game/hud/Hud.h"
 #include "game/play/BackgroundSounds.h"
 #include "game/play/MinigameManager.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -919,16 +921,21 @@ TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
     EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == first);
 
     const s64 size = Window->GetSaveImage().GetCapacity();
+    // The log names the step that failed and why; the byte budget stands for a full disk.
+    const std::string writing = "][3]: saved game: writing '" + SavePathText() + "' failed; the previous save stays (";
     const struct
     {
         const char* name;
         s64 failAfter;
         lv::platform::EAtomicWriteFault fault;
+        std::string logged;
     } faults[] = {
-        {"header", 100, lv::platform::EAtomicWriteFault::None},
-        {"middle", size / 2, lv::platform::EAtomicWriteFault::None},
-        {"fsync", -1, lv::platform::EAtomicWriteFault::Sync},
-        {"rename", -1, lv::platform::EAtomicWriteFault::Rename},
+        {"header", 100, lv::platform::EAtomicWriteFault::None, writing + "No space left on device)"},
+        {"middle", size / 2, lv::platform::EAtomicWriteFault::None, writing + "No space left on device)"},
+        {"fsync", -1, lv::platform::EAtomicWriteFault::Sync, writing + "Input/output error)"},
+        {"rename", -1, lv::platform::EAtomicWriteFault::Rename,
+         "][3]: saved game: writing the backup '" + SavePathText(".bp") +
+             "' failed; the previous save stays (Input/output error)"},
     };
     for (const auto& fault : faults)
     {
@@ -938,7 +945,7 @@ TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
         lv::platform::SetAtomicWriteFault(fault.fault);
         CScratchLogCapture log;
         Window->WriteSaveFile();
-        EXPECT_TRUE(log.Contains("][3]: saved game:")) << log.Text();
+        EXPECT_TRUE(log.Contains(fault.logged)) << log.Text();
         lv::platform::SetAtomicWriteFailAfter(-1);
         lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
         EXPECT_TRUE(ReadSaveText(SavePathText()) == second);
@@ -952,6 +959,32 @@ TEST_F(SavedGameWriting, AFailingWriteLeavesTheSaveAndItsBackupAsTheyWere)
         EXPECT_EQ(Window->LoadProfileSave(), 2);
         EXPECT_EQ(Window->GetTutorialStep(), 2);
     }
+    // Without a save to back up, the rename over it is the step that fails; with a file in the
+    // saves folder's place, the temporary file cannot even be made.
+    const std::filesystem::path saves = std::filesystem::path(SavePathText()).parent_path();
+    std::filesystem::remove(SavePathText());
+    std::filesystem::remove(SavePathText(".bp"));
+    Change(4);
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+    {
+        CScratchLogCapture log;
+        Window->WriteSaveFile();
+        EXPECT_TRUE(log.Contains("][3]: saved game: replacing '" + SavePathText() +
+                                 "' failed; the previous save stays (Input/output error)"))
+            << log.Text();
+    }
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+    std::filesystem::rename(saves, saves.string() + "-away");
+    std::ofstream(saves) << "a file in the folder's place";
+    {
+        CScratchLogCapture log;
+        Window->WriteSaveFile();
+        EXPECT_TRUE(log.Contains("][3]: saved game: cannot create a file beside '" + SavePathText() +
+                                 "' (Not a directory)"))
+            << log.Text();
+    }
+    std::filesystem::remove(saves);
+    std::filesystem::rename(saves.string() + "-away", saves);
 }
 
 // Lets the held save writer go on, from another thread, once the test's own thread waits for
@@ -1095,6 +1128,48 @@ TEST_F(SavedGameWriting, AFailedBackgroundWriteIsReportedByTheNextWait)
             EXPECT_TRUE(Window->FinishSaveFileWrite());
         }
     }
+}
+
+// Between frames the application polls the writer: a background write that failed is reported
+// as soon as it has ended, with no later write or load to wait for it, and the wait after has
+// nothing left to report. Told once, the failure is news again only after a write went through.
+TEST_F(SavedGameWriting, AnEndedBackgroundWriteIsReportedByAPoll)
+{
+    const std::string backup = StartWithASaveAndItsBackup();
+    const std::string save = ReadSaveText(SavePathText());
+    lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
+    notice.Reset();
+    Change(3);
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+    CScratchLogCapture log;
+    Window->StartSaveFileWrite();
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        game::CSaveFileWriter::Instance().Poll();
+        return notice.IsPending();
+    }));
+    EXPECT_TRUE(log.Contains("][3]: saved game: writing the backup '" + SavePathText(".bp") +
+                             "' failed; the previous save stays (Input/output error)"))
+        << log.Text();
+    EXPECT_TRUE(Window->FinishSaveFileWrite());
+    EXPECT_TRUE(ReadSaveText(SavePathText()) == save);
+    EXPECT_TRUE(ReadSaveText(SavePathText(".bp")) == backup);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(notice.ShowPending());
+    Window->StartSaveFileWrite();
+    EXPECT_FALSE(Window->FinishSaveFileWrite());
+    EXPECT_FALSE(notice.ShowPending());
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::None);
+    Window->WriteSaveFile();
+    lv::platform::SetAtomicWriteFault(lv::platform::EAtomicWriteFault::Rename);
+    Window->StartSaveFileWrite();
+    EXPECT_FALSE(Window->FinishSaveFileWrite());
+    EXPECT_TRUE(notice.ShowPending());
+    const std::string output = testing::internal::GetCapturedStderr();
+    const std::string told = lv::core::CSaveFailureNotice::SaveLine(
+        std::filesystem::path(SavePathText()).parent_path().string(), "Input/output error");
+    EXPECT_EQ(output, told + "\n" + told + "\n");
+    notice.Reset();
 }
 
 TEST_F(SavedGameWriting, ADamagedSaveNeverBecomesTheBackup)

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The built game on an X server of its own (Xvfb), started as a new player whose data folder
+# cannot be made: XDG_DATA_HOME lies below a regular file, so every folder on the way fails with
+# "Not a directory" (permission bits would not stop root). Before its window the game says in a
+# "Warning" box and on standard error, naming the folder, that progress will not be kept; once
+# the player presses OK it goes on to its main menu, with its log on standard error (there is no
+# folder to keep it in). A SIGTERM then ends it with exit status 0, as any game closed normally.
+# Usage: unwritable_data_folder.sh path/to/game
+set -u
+# shellcheck source=program_support.sh
+source "$(dirname "$0")/program_support.sh"
+game=$1
+make_work_folder
+for tool in xwininfo xdotool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps --test installs it)"; exit 1; }
+done
+start_xvfb "$work"
+export DISPLAY=$xvfb_display ALSOFT_DRIVERS=null ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+
+home=$work/home
+mkdir -p "$home/run"
+chmod 700 "$home/run"
+touch "$work/not-a-folder"
+data=$work/not-a-folder/data
+output=$work/output.txt
+HOME=$home XDG_DATA_HOME=$data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+  "$game" >"$output" 2>&1 &
+pid=$!
+
+box_id() { xwininfo -root -tree 2>/dev/null | grep -F '"Warning"' | awk '{print $1; exit}'; }
+# The game's own window: the box's has no class.
+game_window_shows() { xwininfo -root -tree 2>/dev/null | grep -qF '("game" "game")'; }
+# The words the box shows: its process is the program started again with caption and text.
+box_text() {
+  local child
+  for child in $(pgrep -P "$pid"); do
+    tr '\0' '\n' <"/proc/$child/cmdline" 2>/dev/null
+  done
+}
+fail() {
+  echo "FAIL: $1"
+  kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb on $DISPLAY has ended)"
+  echo "--- Xvfb"
+  cat "$work/xvfb.txt"
+  echo "--- output"
+  cat "$output"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exit 1
+}
+
+# Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box, or
+# with the game's window that shows without one.
+box=""
+for _ in $(seq 1 3000); do
+  box=$(box_id)
+  [[ -n $box ]] && break
+  game_window_shows && fail "the game went on to its window without a word about its folder"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
+  sleep 0.1
+done
+[[ -n $box ]] || fail "no box showed within five minutes"
+text=$(box_text)
+grep -qF "$data/" <<<"$text" || fail "the box does not name the folder under $data: $text"
+grep -qF "your progress and settings will not be kept" <<<"$text" || fail "the box does not say that nothing is kept: $text"
+grep -qF "Warning: the game cannot write to its folder \"$data/" "$output" ||
+  fail "standard error does not name the folder"
+grep -qF "(Not a directory)" "$output" || fail "standard error does not say why"
+echo "the box and standard error name the folder: $(grep -F 'Warning: the game' "$output")"
+
+# The player presses OK; the game goes on to its main menu.
+xdotool windowfocus --sync "$box" key Return || fail "xdotool could not press OK"
+for _ in $(seq 1 3000); do
+  grep -qF "main menu shown" "$output" && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended after OK"
+  sleep 0.1
+done
+grep -qF "main menu shown" "$output" || fail "no main menu within five minutes of OK"
+[[ -z $(box_id) ]] || fail "the box still shows with the main menu"
+game_window_shows || fail "the main menu shows in no window"
+[[ ! -e $data ]] || fail "something was made in $data"
+
+kill -TERM "$pid"
+wait_for_end "$pid" 60
+[[ -n $status ]] || fail "the game did not end within a minute of SIGTERM"
+[[ $status -eq 0 ]] || fail "exit status $status, not 0"
+grep -qF "shutdown complete" "$output" || fail "no \"shutdown complete\" on standard error"
+grep -q "Sanitizer" "$output" && fail "sanitizer report"
+echo "OK pressed: the main menu showed, and SIGTERM ended the game with status 0"
