@@ -101,8 +101,12 @@ TEST(Display, TheWindowSystemStartsOffscreenOnlyWhenAskedTo)
     ASSERT_FALSE(display.empty());
     CDisplayEnvironment environment;
     environment.Set(display.c_str(), nullptr, nullptr);
-    if (InitVideo())
-        GTEST_SKIP() << "a window system answers without a display (a console's own): " << GetWindowSystemError();
+    if (InitVideo()) {
+        // Only a window system of the machine's own (a console's) may answer here, never SDL's
+        // offscreen fallback, which draws where nobody sees it.
+        ASSERT_FALSE(IsOffscreenVideo()) << "the start fell back to drawing offscreen";
+        GTEST_SKIP() << "a window system answers without a display (a console's own)";
+    }
     EXPECT_EQ(std::string(GetWindowSystemError()),
               "cannot open display \"" + display + "\": no window system answers there");
     environment.Set(nullptr, nullptr, nullptr);

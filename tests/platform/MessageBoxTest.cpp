@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 
 #include "core/TempFolder.h"
+#include "platform/ChildProcess.h"
 #include "platform/DisplayEnvironment.h"
 #include "platform/TerminationSignals.h"
 #include "support/FreshProcess.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,31 @@ char ProcessState(const std::string& pid)
     return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
 }
 
+// Whether a kill signal waits for the process: it ends at its next turn on a processor, however
+// long a busy machine keeps it waiting for one.
+bool KillPending(const std::string& pid)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    const unsigned long long bit = 1ull << (KillSignalNumber() - 1);
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            if (std::stoull(line.substr(7), nullptr, 16) & bit)
+                return true;
+    return false;
+}
+
+// A process taken down: gone, ended, or with a kill signal on its way.
+bool TakenDown(const std::string& pid)
+{
+    const char state = ProcessState(pid);
+    return state == 0 || state == 'Z' || state == 'X' || KillPending(pid);
+}
+
+// How long a process that was sent a kill signal may take to show it: nothing of its own work
+// is left to it, so seconds are far beyond what any load makes of that.
+constexpr std::chrono::seconds kKilledGuard{10};
+
 } // namespace
 
 TEST(MessageBox, ABoxOfItsOwnProcessIsClosedOrItsTextGoesToStandardError)
@@ -77,9 +104,11 @@ TEST(MessageBox, TheProgramsEndTakesDownTheBoxWithWhatItStarted)
     CBoxProgram program;
     CTempFolder folder;
     const std::filesystem::path pid = folder.Path() / "pid";
-    // A box that never closes by itself and has a process of its own, as SDL's box has.
-    const std::string box = "sleep 600 & echo $! >'" + pid.string() + ".part' && mv '" + pid.string() + ".part' '" +
-                            pid.string() + "'; wait";
+    // A box that never closes by itself and has a process of its own, as SDL's box has. That
+    // process lives as long as this test's process does (its parent's id is the shell's $PPID),
+    // so only the take-down can end it before the check below; nor is it left behind.
+    const std::string box = "(while kill -0 $PPID 2>/dev/null; do sleep 1; done) & echo $! >'" + pid.string() +
+                            ".part' && mv '" + pid.string() + ".part' '" + pid.string() + "'; wait";
     std::thread signal([&] {
         if (testsupport::WaitUntil([&] { return std::filesystem::exists(pid); }))
             std::raise(SIGTERM);
@@ -98,10 +127,8 @@ TEST(MessageBox, TheProgramsEndTakesDownTheBoxWithWhatItStarted)
     std::string started;
     std::ifstream(pid) >> started;
     ASSERT_FALSE(started.empty());
-    EXPECT_TRUE(testsupport::WaitUntil([&] {
-        const char state = ProcessState(started);
-        return state == 0 || state == 'Z';
-    })) << "the box's own process " << started << " lives on";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return TakenDown(started); }, kKilledGuard))
+        << "the box's own process " << started << " lives on";
 
     // Once the program is told to end, no box shows.
     const std::filesystem::path shown = folder.Path() / "shown";

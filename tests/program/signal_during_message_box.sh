@@ -54,13 +54,16 @@ for signal in "${signals[@]}"; do
     env --default-signal=INT,HUP "$game" >"$home/output.txt" 2>&1 &
   pid=$!
   shown=0
-  # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box.
+  # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box, or
+  # with the main menu: both boxes come before it, so none will once it shows.
   for _ in $(seq 1 3000); do
     if box_shows; then
       shown=1
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
+    log=$(game_log "$home/data")
+    [[ -n $log ]] && grep -qF "main menu shown" "$log" && break
     sleep 0.1
   done
   kill "-$signal" "$pid" 2>/dev/null

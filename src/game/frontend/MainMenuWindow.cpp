@@ -180,6 +180,10 @@ void CMainMenuWindow::Layout()
             widget->SetPosition((promoted ? place.X : place.XWithout) - dx, place.Y);
     if (lv::gui::CBaseWidget* more = Child("more_games_button"))
         more->SetPosition(promoted ? 814 - dx : kNoCrossPromotion, promoted ? 690 : kNoCrossPromotion);
+    // The title stands in the middle of the backdrop's panel, which the backdrop's clip keeps in
+    // the middle of the screen however wide the design is.
+    if (lv::gui::CBaseWidget* title = Child("title_label"))
+        title->SetPosition((screen.X - title->GetSize().X) / 2, title->GetPosition().Y);
     float buttonWidth = 0;
     if (m_ChangePlayerButton) {
         buttonWidth = m_ChangePlayerButton->GetSize().X;

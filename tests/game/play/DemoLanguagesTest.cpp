@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,23 +125,26 @@ protected:
         });
         return pixels;
     }
-    // The frame's pixel at the design point, kept inside the frame.
+    // The frame's pixel at the design point, kept inside the frame. The renderer maps the design
+    // screen (narrower on a narrow full screen) into the frame.
     std::pair<u32, u32> ToPixel(float x, float y) const
     {
-        const float scale = std::min(m_Width / 1366.0f, m_Height / 768.0f);
-        const float offsetX = (m_Width - 1366 * scale) / 2, offsetY = (m_Height - 768 * scale) / 2;
-        return {static_cast<u32>(std::clamp(x * scale + offsetX, 0.0f, static_cast<float>(m_Width))),
-                static_cast<u32>(std::clamp(y * scale + offsetY, 0.0f, static_cast<float>(m_Height)))};
+        const lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        const CVector2& scale = *renderer.GetAspectScale();
+        const CFloatRect area = renderer.GetViewportRect();
+        return {static_cast<u32>(std::clamp(x * scale.X + area.X, 0.0f, static_cast<float>(m_Width))),
+                static_cast<u32>(std::clamp(y * scale.Y + area.Y, 0.0f, static_cast<float>(m_Height)))};
     }
     // Grows the box by the design-screen area of the frame's pixel (x, y).
     void AddPixel(SDesignBox& box, u32 x, u32 y) const
     {
-        const float scale = std::min(m_Width / 1366.0f, m_Height / 768.0f);
-        const float offsetX = (m_Width - 1366 * scale) / 2, offsetY = (m_Height - 768 * scale) / 2;
-        box.Left = std::min(box.Left, (x - offsetX) / scale);
-        box.Right = std::max(box.Right, (x + 1 - offsetX) / scale);
-        box.Top = std::min(box.Top, (y - offsetY) / scale);
-        box.Bottom = std::max(box.Bottom, (y + 1 - offsetY) / scale);
+        const lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
+        const CVector2& scale = *renderer.GetAspectScale();
+        const CFloatRect area = renderer.GetViewportRect();
+        box.Left = std::min(box.Left, (x - area.X) / scale.X);
+        box.Right = std::max(box.Right, (x + 1 - area.X) / scale.X);
+        box.Top = std::min(box.Top, (y - area.Y) / scale.Y);
+        box.Bottom = std::max(box.Bottom, (y + 1 - area.Y) / scale.Y);
     }
     // The design-screen box of the pixels that differ between two frames, looked for over the
     // widget's rectangle and a few pixels around it.
@@ -460,4 +464,64 @@ TEST_F(DemoWindowLanguages, TheExtrasAndTheTourInGermanGoldenFrames)
     dispatcher.DispatchMouseMove(CPoint2i(20, 740), 0, 0);
     Frame(16);
     Compare("tour_first_tip_german");
+}
+
+// The main menu's title stands in the middle of the panel behind the menu on every screen the game
+// takes, in every language: a full screen narrower than the design shows the design's middle and
+// lays the menu out anew. The menu on a 4:3 screen, letterboxed, as its golden frame shows it.
+TEST_F(DemoWindowLanguages, TheMainMenusTitleStandsInTheMiddleOfItsPanelOnEveryScreen)
+{
+    const struct
+    {
+        s32 Width, Height;
+    } screens[] = {{1024, 768}, {1152, 864}, {1280, 1024}, {1366, 768}, {1920, 1080}};
+    for (const std::string code : {"", "de"}) {
+        SCOPED_TRACE(code.empty() ? "English" : code);
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
+        game::CMainMenuWindow* menu = NewMainMenu();
+        CBaseWidget* title = menu->FindChild(CFixedString("title_label"), false).get();
+        ASSERT_NE(title, nullptr);
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
+            m_Application->OnScreenModeChanged(true, false, screen.Width, screen.Height);
+            const float width = static_cast<float>(m_Application->GetRenderer().GetSourceSize().X);
+            DispatcherFrames(1);
+            const std::vector<u32> shown = DrawnFrame();
+            title->AddFlags(CBaseWidget::Hidden);
+            const std::vector<u32> without = DrawnFrame();
+            title->RemoveFlags(CBaseWidget::Hidden);
+            const SDesignBox letters = Differing(shown, without, *title);
+            ASSERT_FALSE(letters.IsEmpty()) << "the title draws nothing";
+            // The panel darkens the backdrop's sky, whose every row is one colour from side to
+            // side: on the title's middle row it is what differs from the screen's left end.
+            const float row = (letters.Top + letters.Bottom) / 2;
+            const auto [left, y] = ToPixel(0, row);
+            const u32 right = ToPixel(width, row).first;
+            const u32 sky = without[static_cast<size_t>(y) * m_Width + left];
+            const auto darkened = [sky](u32 pixel) {
+                for (const u32 shift : {0u, 8u, 16u}) {
+                    const s32 a = static_cast<s32>((pixel >> shift) & 0xFF), b = static_cast<s32>((sky >> shift) & 0xFF);
+                    if (std::abs(a - b) > 8)
+                        return true;
+                }
+                return false;
+            };
+            SDesignBox panel;
+            for (u32 x = left; x < right; ++x)
+                if (darkened(without[static_cast<size_t>(y) * m_Width + x]))
+                    AddPixel(panel, x, y);
+            ASSERT_FALSE(panel.IsEmpty()) << "no panel on the title's row";
+            EXPECT_NEAR((panel.Left + panel.Right) / 2, width / 2, 1.0f) << "the panel is off the screen's middle";
+            EXPECT_NEAR((letters.Left + letters.Right) / 2, (panel.Left + panel.Right) / 2, 2.0f)
+                << "the title runs from " << letters.Left << " to " << letters.Right << ", its panel from "
+                << panel.Left << " to " << panel.Right;
+            EXPECT_GT(letters.Left, panel.Left);
+            EXPECT_LT(letters.Right, panel.Right);
+        }
+        if (code.empty()) {
+            m_Application->OnScreenModeChanged(true, false, 1024, 768);
+            DispatcherFrames(1);
+            Compare("main_menu_1024", true, menu);
+        }
+    }
 }
