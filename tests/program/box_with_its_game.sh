@@ -30,16 +30,6 @@ wait_for_box() {
   done
   return 1
 }
-report() {
-  echo "FAIL ($1): $2"
-  echo "--- output"
-  cat "$3/output.txt"
-  local log
-  log=$(game_log "$3/data")
-  echo "--- log"
-  [[ -n $log ]] && cat "$log"
-  failed=1
-}
 failed=0
 
 # Started with SIGCHLD ignored: OK, then the main menu.
@@ -50,7 +40,7 @@ HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run env --ignore-signa
   >"$home/output.txt" 2>&1 &
 pid=$!
 if ! wait_for_box "$pid"; then
-  report "SIGCHLD ignored" "the box never showed" "$home"
+  report_failure "SIGCHLD ignored" "the box never showed" "$home"
 else
   xdotool windowfocus --sync "$window" key Return
   # Nothing gives the focus back to the game once its box went; without a window manager the
@@ -65,9 +55,9 @@ else
   kill -TERM "$pid" 2>/dev/null
   wait_for_end "$pid" 60
   if [[ $seen -ne 1 ]]; then
-    report "SIGCHLD ignored" "after OK the main menu never showed" "$home"
+    report_failure "SIGCHLD ignored" "after OK the main menu never showed" "$home"
   elif [[ ${status:-x} != 0 ]]; then
-    report "SIGCHLD ignored" "the game did not end cleanly on SIGTERM (status ${status:-none})" "$home"
+    report_failure "SIGCHLD ignored" "the game did not end cleanly on SIGTERM (status ${status:-none})" "$home"
   else
     echo "SIGCHLD ignored: the box closed at OK and the game went on to its main menu"
   fi
@@ -82,7 +72,7 @@ for signal in KILL SEGV; do
   HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run "$game" >"$home/output.txt" 2>&1 &
   pid=$!
   if ! wait_for_box "$pid"; then
-    report "SIG$signal" "the box never showed" "$home"
+    report_failure "SIG$signal" "the box never showed" "$home"
     kill -KILL "$pid" 2>/dev/null
     continue
   fi
@@ -97,7 +87,7 @@ for signal in KILL SEGV; do
     sleep 0.1
   done
   if [[ $gone -ne 1 ]]; then
-    report "SIG$signal" "the box still shows five seconds after its game ended" "$home"
+    report_failure "SIG$signal" "the box still shows five seconds after its game ended" "$home"
     # Its own group, which the test takes down so that the next case starts clean.
     pkill -KILL -f -- "$game Warning" 2>/dev/null
   else

@@ -32,16 +32,7 @@ stop_both() {
 trap stop_both EXIT
 
 failed=0
-fail() {
-  echo "FAIL ($1): $2"
-  echo "--- output"
-  cat "$work/output.txt"
-  local file
-  file=$(game_log "$work/data")
-  echo "--- log"
-  [[ -n $file ]] && cat "$file"
-  failed=1
-}
+fail() { report_failure "$1" "$2" "$work"; }
 
 # The box's window on the display, when it shows.
 box_window() { xwininfo -display "$1" -root -tree 2>/dev/null | awk '/"Error"/ {print $1; exit}'; }

@@ -21,6 +21,19 @@ require_tools() {
 # The game's log below the folder, when it has written one.
 game_log() { find "$1" -name log.lvlog -print -quit 2>/dev/null; }
 
+# Says that the case failed and why, with the game's output and log from the folder (its
+# "output.txt" and the log below its "data"), and sets `failed`.
+report_failure() {
+  local name=$1 problem=$2 folder=$3 file
+  echo "FAIL ($name): $problem"
+  echo "--- output"
+  cat "$folder/output.txt"
+  file=$(game_log "$folder/data")
+  echo "--- log"
+  [[ -n $file ]] && cat "$file"
+  failed=1
+}
+
 # Waits up to the seconds for the text in the log below the folder of the game running as the
 # process; sets `seen` to 1 when it came. It ends early when the game ends; the limit only guards
 # against a hang on a slow machine. The game writes its log out at least once a second.
