@@ -114,9 +114,6 @@ public:
     s32 IsDebug() const { return m_Debug; }
     CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
     const WString& GetUserDataFolder() const { return m_UserDataFolder; }
-    // Why the user data folder cannot be made or written (the system's words), empty when it
-    // can. Such a program plays on, keeps nothing and writes its log to standard error.
-    const std::string& GetUserDataProblem() const { return m_UserDataProblem; }
     lv::gui::CInputDispatcher& GetInputDispatcher() { return *m_InputDispatcher; }
     lv::graphics::CRenderer& GetRenderer() { return *m_Renderer; }
     CTimeSystem& GetTimeSystem();
@@ -198,6 +195,7 @@ protected:
     bool m_ShutDown = false;
     s32 m_ExitCode = 0;
     WString m_UserDataFolder;
+    // Why the user data folder cannot be made or written (the system's words), empty when it can.
     std::string m_UserDataProblem;
     s32 m_RequestedWidth = 1024;
     s32 m_RequestedHeight = 768;

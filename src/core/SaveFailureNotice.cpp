@@ -54,8 +54,8 @@ std::string CSaveFailureNotice::SaveBoxText(const std::string& folder, const std
 {
     return "Your progress could not be saved in the folder\n" + folder + "\n" +
            (reason.empty() ? std::string() : "(" + reason + ")\n") +
-           "\nThe last save is kept. The game goes on trying at every save; this is the only "
-           "warning until saving works again.";
+           "\nThe last save is kept. The game tries again at every save,\n"
+           "but warns only once until saving works again.";
 }
 
 std::string CSaveFailureNotice::SaveLine(const std::string& folder, const std::string& reason)

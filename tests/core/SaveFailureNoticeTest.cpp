@@ -117,8 +117,8 @@ TEST_F(SaveFailureNotice, TheTextsNameTheFolderAndTheReasonWhenKnown)
               "but your progress and settings will not be kept.");
     EXPECT_EQ(
         CSaveFailureNotice::SaveBoxText("/h/saves", ""),
-        "Your progress could not be saved in the folder\n/h/saves\n\nThe last save is kept. The game goes "
-        "on trying at every save; this is the only warning until saving works again.");
+        "Your progress could not be saved in the folder\n/h/saves\n\nThe last save is kept. The game tries "
+        "again at every save,\nbut warns only once until saving works again.");
     EXPECT_EQ(
         CSaveFailureNotice::SaveLine("/h/saves", "No space left on device"),
         "Warning: your progress could not be saved in the folder \"/h/saves\" (No space left on device). "

@@ -31,11 +31,15 @@ pid=$!
 box_id() { xwininfo -root -tree 2>/dev/null | grep -F '"Warning"' | awk '{print $1; exit}'; }
 # The game's own window: the box's has no class.
 game_window_shows() { xwininfo -root -tree 2>/dev/null | grep -qF '("game" "game")'; }
-# The words the box shows: its process is the program started again with caption and text.
+# The words the box shows: its process, a child of the game's, is the program started again with
+# caption and text. A process's parent is the second field after its name, which ends with ")".
 box_text() {
-  local child
-  for child in $(pgrep -P "$pid"); do
-    tr '\0' '\n' <"/proc/$child/cmdline" 2>/dev/null
+  local stat line rest
+  for stat in /proc/[0-9]*/stat; do
+    line=$(cat "$stat" 2>/dev/null) || continue
+    rest=${line##*) }
+    read -r _ parent _ <<<"$rest"
+    [[ $parent == "$pid" ]] && tr '\0' '\n' <"${stat%/stat}/cmdline" 2>/dev/null
   done
 }
 fail() {

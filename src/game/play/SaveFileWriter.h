@@ -39,7 +39,8 @@ public:
     // Waits until the writer has its copy of the bytes handed to Start (a moment, not the write).
     void WaitUntilCopied();
     // Waits until no write is under way and reports the end of the last one, if not yet
-    // reported. False when that write failed (the save and its backup stay as they were).
+    // reported. False when that write failed (the save and its backup stay as they were) and
+    // no poll has reported it already.
     bool Wait();
     // Reports the end of a write that has ended since, without waiting for one under way. The
     // main thread calls it between frames, so that a failure is told soon after it happened.
