@@ -28,6 +28,17 @@ namespace {
 class QuitAndAutosave : public gamedemotest::GameDemoFixture
 {
 protected:
+    void SetUp() override
+    {
+        lv::core::CSaveFailureNotice::Instance().Reset();
+        GameDemoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        lv::platform::SetAtomicWriteFailAfter(-1);
+        GameDemoFixture::TearDown();
+        lv::core::CSaveFailureNotice::Instance().Reset();
+    }
     void ClickAt(s32 x, s32 y)
     {
         lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
@@ -96,6 +107,13 @@ protected:
         Frame(100);
         m_Application->Update();
     }
+    // What the player is told of a save that a full disk failed (the writes' byte budget, each
+    // file failing after its first 16 bytes, stands for the disk).
+    std::string ToldOfAFullDisk() const
+    {
+        const std::filesystem::path save = lv::core::PathToUtf8(m_Window->GetSaveFilePath());
+        return lv::core::CSaveFailureNotice::SaveLine(save.parent_path().string(), "No space left on device");
+    }
     static std::string FileText(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -138,26 +156,19 @@ TEST_F(QuitAndAutosave, TheAutosaveWritesTheRunningGameForAProgramKilledAfterIt)
     ExpectContinuedInTheRoomWithTheMove();
 }
 
-// The disk fills up during play (the writes' byte budget stands for it: each file fails after
-// 16 bytes, with ENOSPC). The player swaps the dolls back; every autosave after fails, and the
+// The disk fills up during play. The player swaps the dolls back; every autosave after fails, and the
 // profiles' save too, but the player hears of it once, not at every autosave; the last good save
 // (the first swap) stays on disk and a new game window continues from it. Once a save has gone
 // through again, the next failure is told again.
 TEST_F(QuitAndAutosave, AFullDiskIsToldOnceAndTheLastGoodSaveStays)
 {
-    struct SRoomAgain
-    {
-        ~SRoomAgain() { lv::platform::SetAtomicWriteFailAfter(-1); }
-    } const roomAgain;
-    lv::core::CSaveFailureNotice::Instance().Reset();
     StartHall();
     ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
     ASSERT_NO_FATAL_FAILURE(Autosave());
     const std::string path = lv::core::PathToUtf8(m_Window->GetSaveFilePath());
     const std::string good = FileText(path);
     ASSERT_FALSE(good.empty());
-    const std::string told = lv::core::CSaveFailureNotice::SaveLine(
-        std::filesystem::path(path).parent_path().string(), "No space left on device");
+    const std::string told = ToldOfAFullDisk();
 
     testing::internal::CaptureStderr();
     lv::platform::SetAtomicWriteFailAfter(16);
@@ -190,16 +201,9 @@ TEST_F(QuitAndAutosave, AFullDiskIsToldOnceAndTheLastGoodSaveStays)
 // before the program goes.
 TEST_F(QuitAndAutosave, ASaveThatFailsOnlyAtTheEndIsToldBeforeTheProgramGoes)
 {
-    struct SRoomAgain
-    {
-        ~SRoomAgain() { lv::platform::SetAtomicWriteFailAfter(-1); }
-    } const roomAgain;
-    lv::core::CSaveFailureNotice::Instance().Reset();
     StartHall();
     ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
-    const std::string told = lv::core::CSaveFailureNotice::SaveLine(
-        std::filesystem::path(lv::core::PathToUtf8(m_Window->GetSaveFilePath())).parent_path().string(),
-        "No space left on device");
+    const std::string told = ToldOfAFullDisk();
     lv::platform::SetAtomicWriteFailAfter(16);
     testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
@@ -226,12 +230,10 @@ TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
         {
             lv::platform::SetMessageBoxProgram("");
             game::CGameWindow::SetClock(&Clock);
-            lv::core::CSaveFailureNotice::Instance().Reset();
         }
     } const restore{m_Clock};
     game::CGameWindow::SetClock(&clock);
     lv::platform::SetMessageBoxProgram(box);
-    lv::core::CSaveFailureNotice::Instance().Reset();
     lv::core::CSaveFailureNotice::Instance().WriteFailed("/home/p/saves/abc.save", "No space left on device");
     clock.Tick();
     const s32 before = clock.GetRootTime();
