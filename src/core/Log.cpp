@@ -32,31 +32,30 @@ CLog::~CLog()
 void CLog::Open(const WChar* path)
 {
     // The running instance owns the file; a second instance that starts only to hand over to it
-    // appends instead of wiping the first one's log. The file open now is closed first: its lock
-    // would make this process look like another instance when the same file is opened again.
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_File && m_OwnsFile)
-            std::fclose(m_File);
-        m_File = nullptr;
-        bool owned = false;
-        m_File = path ? lv::platform::OpenOwnedTextLog(PathToUtf8(WStringView(path)).c_str(), owned) : nullptr;
-        m_OwnsFile = m_File != nullptr;
-        m_OpenTime = m_Ticks();
-        m_LastFlush = m_OpenTime;
-        m_Unflushed = false;
-    }
-    Print("log", 1, "log created");
+    // appends instead of wiping the first one's log.
+    Attach(
+        [](const WChar* file) -> FILE* {
+            bool owned = false;
+            return file ? lv::platform::OpenOwnedTextLog(PathToUtf8(WStringView(file)).c_str(), owned) : nullptr;
+        },
+        path, true);
 }
 
 void CLog::OpenStandardError()
 {
+    Attach([](const WChar*) { return stderr; }, nullptr, false);
+}
+
+void CLog::Attach(FILE* (*open)(const WChar*), const WChar* path, bool owns)
+{
+    // The file open now is closed first: its lock would make this process look like another
+    // instance when the same file is opened again.
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         if (m_File && m_OwnsFile)
             std::fclose(m_File);
-        m_File = stderr;
-        m_OwnsFile = false;
+        m_File = open(path);
+        m_OwnsFile = owns && m_File != nullptr;
         m_OpenTime = m_Ticks();
         m_LastFlush = m_OpenTime;
         m_Unflushed = false;

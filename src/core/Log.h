@@ -62,6 +62,9 @@ public:
     void SetTickSource(TickSource source);
 
 private:
+    // Closes the file open now, takes the one open(path) gives and writes "log created"; owns:
+    // the log closes it.
+    void Attach(FILE* (*open)(const WChar*), const WChar* path, bool owns);
     // Writes one whole line with a single call, so lines from several threads never mix.
     void WriteLine(const char* channel, s32 level, const char* text, size_t length);
     // Under the lock.
