@@ -22,9 +22,15 @@ namespace {
 // How often a wait looks for a request to end the program.
 constexpr s32 kSliceMs = 100;
 
-s64 NowMs()
+// Deadlines are kept in microseconds: whole milliseconds, each cut down, would end a wait early.
+s64 NowUs()
 {
-    return MonotonicUs() / 1000;
+    return MonotonicUs();
+}
+
+s64 DeadlineAfterMs(s64 timeoutMs)
+{
+    return NowUs() + timeoutMs * 1000;
 }
 
 enum class EConnect
@@ -36,16 +42,18 @@ enum class EConnect
 };
 
 // Waits for the socket to become ready for the events until the deadline, in slices.
-EConnect AwaitReady(int fd, short events, s64 deadlineMs)
+EConnect AwaitReady(int fd, short events, s64 deadlineUs)
 {
     for (;;) {
         if (IsTerminationRequested())
             return EConnect::Interrupted;
-        const s64 left = deadlineMs - NowMs();
-        if (left <= 0)
+        const s64 leftUs = deadlineUs - NowUs();
+        if (leftUs <= 0)
             return EConnect::Silent;
+        // Rounded up: poll would otherwise wake just before the deadline.
+        const s64 leftMs = (leftUs + 999) / 1000;
         pollfd entry = {fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left < kSliceMs ? left : kSliceMs));
+        const int ready = ::poll(&entry, 1, static_cast<int>(leftMs < kSliceMs ? leftMs : kSliceMs));
         if (ready > 0)
             return EConnect::Connected;
         if (ready < 0 && errno != EINTR)
@@ -55,7 +63,7 @@ EConnect AwaitReady(int fd, short events, s64 deadlineMs)
 
 // A non-blocking connection to a local socket; the abstract name when `abstractName`. A listener
 // whose queue is full takes no one: asked again until the deadline.
-EConnect ConnectLocal(const std::string& name, bool abstractName, s64 deadlineMs, int& fd)
+EConnect ConnectLocal(const std::string& name, bool abstractName, s64 deadlineUs, int& fd)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -78,13 +86,13 @@ EConnect ConnectLocal(const std::string& name, bool abstractName, s64 deadlineMs
             return EConnect::NoServer;
         if (IsTerminationRequested())
             return EConnect::Interrupted;
-        if (NowMs() >= deadlineMs)
+        if (NowUs() >= deadlineUs)
             return EConnect::Silent;
         ::usleep(kSliceMs * 1000);
     }
 }
 
-EConnect ConnectTcp(const std::string& host, int port, s64 deadlineMs, int& fd)
+EConnect ConnectTcp(const std::string& host, int port, s64 deadlineUs, int& fd)
 {
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
@@ -102,7 +110,7 @@ EConnect ConnectTcp(const std::string& host, int port, s64 deadlineMs, int& fd)
             break;
         }
         if (errno == EINPROGRESS) {
-            result = AwaitReady(fd, POLLOUT, deadlineMs);
+            result = AwaitReady(fd, POLLOUT, deadlineUs);
             int error = 0;
             socklen_t size = sizeof(error);
             if (result == EConnect::Connected &&
@@ -181,9 +189,8 @@ void CServerProbe::Close()
     m_Fd = -1;
 }
 
-EServerAnswer CServerProbe::AwaitAnswer(s32 timeoutMs, u8* answer, size_t size, size_t& received)
+EServerAnswer CServerProbe::AwaitAnswer(s64 deadline, u8* answer, size_t size, size_t& received)
 {
-    const s64 deadline = NowMs() + timeoutMs;
     received = 0;
     while (received < size) {
         const EConnect ready = AwaitReady(m_Fd, POLLIN, deadline);
@@ -220,7 +227,7 @@ EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
     if (end == name.c_str() + colon + 1 || number < 0 || number > 65535 - 6000 || (*end != '\0' && *end != '.'))
         return EServerAnswer::NoServer;
 
-    const s64 deadline = NowMs() + timeoutMs;
+    const s64 deadline = DeadlineAfterMs(timeoutMs);
     EConnect connect = EConnect::NoServer;
     if (host.empty() || host == "unix" || protocol == "unix") {
         // As Xlib does: the abstract name first, then the file.
@@ -244,8 +251,7 @@ EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
     // the eight bytes of its head, its length in the second byte.
     u8 answer[8 + 255];
     size_t received = 0;
-    const s32 left = static_cast<s32>(deadline - NowMs());
-    const EServerAnswer waited = AwaitAnswer(left > 0 ? left : 0, answer, 1, received);
+    const EServerAnswer waited = AwaitAnswer(deadline, answer, 1, received);
     if (received == 0) {
         Close();
         return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
@@ -255,11 +261,11 @@ EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
     if (answer[0] == 0) {
         // The rest of the head and the reason come with the first byte, or just after it.
         size_t more = 0;
-        AwaitAnswer(1000, answer + 1, 7, more);
+        AwaitAnswer(DeadlineAfterMs(1000), answer + 1, 7, more);
         if (more == 7) {
             const size_t length = answer[1];
             size_t reason = 0;
-            AwaitAnswer(1000, answer + 8, length, reason);
+            AwaitAnswer(DeadlineAfterMs(1000), answer + 8, length, reason);
             m_Reason.assign(reinterpret_cast<const char*>(answer + 8), reason);
             while (!m_Reason.empty() && (m_Reason.back() == '\n' || m_Reason.back() == '\0'))
                 m_Reason.pop_back();
@@ -272,7 +278,7 @@ EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
 EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
 {
     Close();
-    const s64 deadline = NowMs() + timeoutMs;
+    const s64 deadline = DeadlineAfterMs(timeoutMs);
     for (const std::string& address : Split(addresses ? addresses : "", ';')) {
         if (address.compare(0, 5, "unix:") != 0)
             continue;
@@ -315,8 +321,7 @@ EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
         }
         u8 answer[2];
         size_t received = 0;
-        const s32 left = static_cast<s32>(deadline - NowMs());
-        const EServerAnswer waited = AwaitAnswer(left > 0 ? left : 0, answer, 2, received);
+        const EServerAnswer waited = AwaitAnswer(deadline, answer, 2, received);
         Close();
         if (received == 0)
             return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;

@@ -43,7 +43,8 @@ public:
     const std::string& GetReason() const { return m_Reason; }
 
 private:
-    EServerAnswer AwaitAnswer(s32 timeoutMs, u8* answer, size_t size, size_t& received);
+    // Reads until size bytes came or the deadline (MonotonicUs) passed.
+    EServerAnswer AwaitAnswer(s64 deadline, u8* answer, size_t size, size_t& received);
 
     int m_Fd = -1;
     std::string m_Reason;

@@ -134,6 +134,17 @@ TEST(ServerProbe, TellsWhatTheXServerSaid)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(probe.ProbeXServer((display + ".0").c_str(), 300), EServerAnswer::Silent);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        probe.Close();
+    }
+    // Never a moment early, wherever within a millisecond the wait starts: many short waits
+    // start at many such places.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        CStandInServer silent(XSocket(number), true);
+        ASSERT_TRUE(silent.IsListening());
+        const auto from = std::chrono::steady_clock::now();
+        ASSERT_EQ(probe.ProbeXServer(display.c_str(), 2), EServerAnswer::Silent);
+        ASSERT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(2)) << attempt;
+        probe.Close();
     }
     {
         CStandInServer accepting(XSocket(number), true, std::string("\x01\0\x0b\0\0\0\0\0", 8), 12);
