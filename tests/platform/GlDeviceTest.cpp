@@ -921,13 +921,27 @@ TEST(GlDeviceCreation, AWindowWithoutOpenGlFailsWithOneLogLine)
     EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                 &params, &device),
               D3DERR_NOTAVAILABLE);
-    SetLogSink(nullptr);
     EXPECT_EQ(device, nullptr);
     ASSERT_EQ(g_LogLines.size(), 1u);
     EXPECT_NE(g_LogLines[0].find("graphics: CreateDevice failed"), std::string::npos) << g_LogLines[0];
+    // A frame without a device asks again, each frame: the same failure says nothing more. Another
+    // window's is told anew.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                    &params, &device),
+                  D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(g_LogLines.size(), 1u);
+    HWND another = CreateSdlWindow("plain", 32, 32, false, false);
+    ASSERT_NE(another, nullptr);
+    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, another, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                &params, &device),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(g_LogLines.size(), 2u);
+    SetLogSink(nullptr);
     EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &device),
               D3DERR_INVALIDCALL);
     d3d->Release();
+    DestroySdlWindow(another);
     DestroySdlWindow(window);
 }
 

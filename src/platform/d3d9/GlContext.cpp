@@ -36,6 +36,33 @@ void PinModules()
         dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// The last context that could not be made: its window's id (SDL never gives one twice) and its
+// error; cleared once one was made. Main thread.
+struct SContextFailure
+{
+    Uint32 Window = 0;
+    std::string Error;
+};
+
+SContextFailure& LastFailure()
+{
+    static SContextFailure* const s_Failure = new SContextFailure;
+    return *s_Failure;
+}
+
+// Whether the failure is the same, for the same window, as the last one; it is the last one from
+// now on.
+bool IsLastFailure(SDL_Window* sdl, const std::string& error)
+{
+    SContextFailure& last = LastFailure();
+    const Uint32 window = SDL_GetWindowID(sdl);
+    if (last.Window == window && last.Error == error)
+        return true;
+    last.Window = window;
+    last.Error = error;
+    return false;
+}
+
 std::string VersionText(int version)
 {
     return std::to_string(version / 10) + "." + std::to_string(version % 10);
@@ -79,21 +106,27 @@ std::shared_ptr<CGlContext> CGlContext::Create(HWND window)
     }
     if (!context) {
         const std::string error = SDL_GetError();
-        Log("graphics", 3, "CreateDevice failed: no OpenGL 3.3 core context for the window: %s", error.c_str());
-        const int offered = OfferedGlVersion(sdl);
-        SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() +
-                              (offered > 0 ? ": its driver offers OpenGL " + VersionText(offered) : std::string()) +
-                              " (" + error + ")");
+        // A frame without a device asks again: the same failure is told, and looked into, once.
+        if (!IsLastFailure(sdl, error)) {
+            Log("graphics", 3, "CreateDevice failed: no OpenGL 3.3 core context for the window: %s", error.c_str());
+            const int offered = OfferedGlVersion(sdl);
+            SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() +
+                                  (offered > 0 ? ": its driver offers OpenGL " + VersionText(offered) : std::string()) +
+                                  " (" + error + ")");
+        }
         return nullptr;
     }
     if (epoxy_gl_version() < 33) {
         const int offered = epoxy_gl_version();
-        Log("graphics", 3, "CreateDevice failed: OpenGL %s is below 3.3", VersionText(offered).c_str());
         SDL_GL_DeleteContext(context);
-        SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() + ": its driver offers OpenGL " +
-                              VersionText(offered));
+        if (!IsLastFailure(sdl, "below 3.3")) {
+            Log("graphics", 3, "CreateDevice failed: OpenGL %s is below 3.3", VersionText(offered).c_str());
+            SetGraphicsStartError("OpenGL 3.3 is not available on " + DescribeVideoTarget() +
+                                  ": its driver offers OpenGL " + VersionText(offered));
+        }
         return nullptr;
     }
+    LastFailure() = SContextFailure{};
     // The program paces itself with its frame limiter; presenting never waits for a refresh.
     SDL_GL_SetSwapInterval(0);
     return std::shared_ptr<CGlContext>(new CGlContext(sdl, context));
