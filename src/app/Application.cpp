@@ -133,6 +133,13 @@ CApplication::CApplication()
         CLog::Instance().Print(kChannel, 3, "%s", text);
         CLog::Instance().Flush();
     });
+    lv::platform::SetDisplayLostHook([](const char* text) -> int {
+        if (CApplication* application = CApplication::Instance())
+            return application->SaveForLostDisplay(text);
+        CLog::Instance().Print(kChannel, 3, "%s", text);
+        CLog::Instance().Flush();
+        return lv::platform::IsTerminationRequested() ? 0 : 1;
+    });
 }
 
 CApplication::~CApplication()
@@ -141,6 +148,7 @@ CApplication::~CApplication()
     CLog::Instance().Print(kChannel, 1, "app destroyed");
     CLog::Instance().Flush();
     lv::platform::SetDisplayEndHook(nullptr);
+    lv::platform::SetDisplayLostHook(nullptr);
     lv::platform::SetLogSink(nullptr);
     if (CSystemIntegration::GetClient() == this)
         CSystemIntegration::SetClient(nullptr);
@@ -297,8 +305,34 @@ void CApplication::Run()
 void CApplication::Quit()
 {
     OnQuit();
+    m_QuitSaved = true;
     if (m_SystemIntegration)
         m_SystemIntegration->RequestQuit();
+}
+
+s32 CApplication::SaveForLostDisplay(const char* text)
+{
+    CLog& log = CLog::Instance();
+    log.Print(kChannel, 3, "%s", text);
+    log.Flush();
+    // A program that already ended the usual way has nothing left to keep.
+    if (m_ShutDown)
+        return m_ExitCode;
+    // Ending was asked for before the display went: by a request (a logout sends one as its X
+    // server ends) or by a quit whose save is made.
+    const bool asked = lv::platform::IsTerminationRequested() || m_QuitSaved;
+    if (!m_QuitSaved) {
+        OnQuit();
+        m_QuitSaved = true;
+    }
+    if (CSaveFailureNotice::Instance().IsFailing())
+        log.Print(kChannel, 3, "the game could not be saved before its end");
+    else
+        log.Print(kChannel, 1, "the game was saved before its end");
+    if (asked)
+        log.Print(kChannel, 1, "shutdown complete...");
+    log.Flush();
+    return asked ? 0 : 1;
 }
 
 void CApplication::SetFrameRateLimit(u32 framesPerSecond)

@@ -82,6 +82,11 @@ public:
     void Run();
     // OnQuit, then the platform layer's quit request.
     void Quit();
+    // The window system went away (the X server ended, as at a logout): the save a quit makes
+    // (OnQuit, unless a quit made it already), then the log says so. Nothing on its way touches
+    // the display. The exit status the program ends with: 0 when it was asked to end (a request
+    // to end the program, or a quit under way), 1 otherwise.
+    s32 SaveForLostDisplay(const char* text);
     // The platform layer; the derived application sets it first in its Init. Not owned.
     void SetSystemIntegration(CSystemIntegration* systemIntegration)
     {
@@ -193,6 +198,8 @@ protected:
     CIntRect m_CursorClip;
     bool m_CursorClipEnabled = false;
     bool m_ShutDown = false;
+    // OnQuit has made the quit's save.
+    bool m_QuitSaved = false;
     s32 m_ExitCode = 0;
     WString m_UserDataFolder;
     // Why the user data folder cannot be made or written (the system's words), empty when it can.

@@ -130,6 +130,12 @@ bool CSaveFailureNotice::IsPending() const
     return m_Pending;
 }
 
+bool CSaveFailureNotice::IsFailing() const
+{
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    return !m_Failing.empty();
+}
+
 void CSaveFailureNotice::Reset()
 {
     const std::lock_guard<std::mutex> lock(m_Lock);

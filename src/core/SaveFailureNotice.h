@@ -34,6 +34,8 @@ public:
     // was. Main thread, between frames: the box waits for the player.
     bool ShowPending();
     bool IsPending() const;
+    // True while the last write of some file failed.
+    bool IsFailing() const;
 
     // The texts the player gets: the box's, and the line on standard error and in the log.
     static std::string FolderBoxText(const std::string& folder, const std::string& reason);

@@ -16,8 +16,9 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <strings.h>
-#include <thread>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lv::platform {
@@ -99,19 +100,28 @@ private:
     std::thread m_Thread;
 };
 
-// Xlib ends the process when its connection breaks (the X server went away), after a line of its
-// own on standard error; the handler says it in the game's log first. Xlib is the one SDL
-// loaded: its handler is process-wide.
-int OnDisplayLost(void*)
+std::atomic<DisplayLostHook> g_LostHook{nullptr};
+// The thread that started the window system: the game's own, the one that may save.
+std::atomic<long> g_VideoThread{0};
+std::atomic<bool> g_DisplayLost{false};
+
+long ThisThread()
+{
+    return static_cast<long>(::syscall(SYS_gettid));
+}
+
+std::string LostDisplayText()
 {
     char text[1024];
     std::snprintf(text, sizeof(text), "lost %s: the connection to its window system broke (the X server went away)",
                   DescribeDisplay().c_str());
-    if (DisplayEndHook hook = g_EndHook.load())
-        hook(text);
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(nullptr);
-    ::_exit(1);
+    return text;
+}
+
+// Xlib's handler for a broken connection; Xlib would end the process itself were it to return.
+int OnDisplayLost(void*)
+{
+    OnXConnectionBroken();
 }
 
 void WatchForLostDisplay()
@@ -169,6 +179,8 @@ bool DriverAskedFor()
 
 bool HasDisplay()
 {
+    if (g_DisplayLost.load())
+        return false;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0))
         return false;
@@ -240,6 +252,7 @@ bool InitVideo()
     // SDL has its own connection now; the probe's kept the server from resetting until then.
     xServer.Close();
     if (started && (!IsOffscreenVideo() || DriverAskedFor())) {
+        g_VideoThread.store(ThisThread());
         WatchForLostDisplay();
         return true;
     }
@@ -263,6 +276,51 @@ bool InitVideo()
 void SetDisplayEndHook(DisplayEndHook hook)
 {
     g_EndHook.store(hook);
+}
+
+void SetDisplayLostHook(DisplayLostHook hook)
+{
+    g_LostHook.store(hook);
+}
+
+bool IsDisplayLost()
+{
+    return g_DisplayLost.load();
+}
+
+void EndIfDisplayLost()
+{
+    if (g_DisplayLost.load())
+        EndForLostDisplay();
+}
+
+int ReportDisplayLost()
+{
+    g_DisplayLost.store(true);
+    const std::string text = LostDisplayText();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    int status = IsTerminationRequested() ? 0 : 1;
+    if (DisplayLostHook hook = g_LostHook.load())
+        status = hook(text.c_str());
+    std::fflush(nullptr);
+    return status;
+}
+
+void EndForLostDisplay()
+{
+    ::_exit(ReportDisplayLost());
+}
+
+void OnXConnectionBroken()
+{
+    // Whatever called Xlib would go on talking to a connection that is gone: this never returns.
+    // Another thread must not save while the window system's thread may be changing what is saved.
+    g_DisplayLost.store(true);
+    if (ThisThread() != g_VideoThread.load())
+        for (;;)
+            ::pause();
+    EndForLostDisplay();
 }
 
 } // namespace lv::platform

@@ -4,8 +4,9 @@
 
 namespace lv::platform {
 
-// True when a window system is named in the environment (DISPLAY or WAYLAND_DISPLAY) and SDL
-// is not told to draw offscreen (SDL_VIDEODRIVER "offscreen" or "dummy").
+// True when a window system is named in the environment (DISPLAY or WAYLAND_DISPLAY), SDL is
+// not told to draw offscreen (SDL_VIDEODRIVER "offscreen" or "dummy") and the display was not
+// lost.
 bool HasDisplay();
 
 // The displays the environment names, for messages: "display \":0\"", or both names when
@@ -33,8 +34,7 @@ void SetGraphicsStartError(const std::string& text);
 // and a request to end the program while it waits ends it with 0, each after its text went to
 // standard error and to the hook. A request while a probe waits makes the call return false.
 //
-// Once the X server's connection is made, its loss in play ends the process with exit status 1
-// after the text saying that the display was lost went to standard error and to the hook.
+// Once the X server's connection is made, its loss in play ends the process (EndForLostDisplay).
 bool InitVideo();
 
 // Seconds the first start of the window system, and the X server's first answer, may take.
@@ -44,10 +44,34 @@ constexpr int kBusAnswerSeconds = 3;
 // Seconds a blocked start is given, after a request to end the program, before it is cut short.
 constexpr int kRequestGraceSeconds = 2;
 
-// Called, on whatever thread noticed it, with the text just before the process ends for its
-// window system (a start that got no answer, the display lost in play): for the application to
-// write the text into its log and flush it. Null: none.
+// Called, on whatever thread noticed it, with the text just before the process ends for a start
+// of its window system that got no answer: for the application to write the text into its log
+// and flush it. Null: none.
 using DisplayEndHook = void (*)(const char* text);
 void SetDisplayEndHook(DisplayEndHook hook);
+
+// Called once, on the thread that started the window system, with the text saying that the
+// display was lost: for the application to make the save a close makes and say so in its log.
+// Nothing on its way may touch the display, OpenGL or the broken connection again. It returns
+// the exit status the process ends with. Null: none.
+using DisplayLostHook = int (*)(const char* text);
+void SetDisplayLostHook(DisplayLostHook hook);
+
+// True once the display was lost: nothing may use it again (HasDisplay says false from then on).
+bool IsDisplayLost();
+
+// The X server's connection broke (a logout ends the session's X server): marks the display
+// lost, says so on standard error and runs the hook. The exit status the process is to end with:
+// the hook's; without a hook 0 where a request to end the program was pending, 1 otherwise.
+int ReportDisplayLost();
+// ReportDisplayLost, then the end of the process with its status.
+[[noreturn]] void EndForLostDisplay();
+// What Xlib calls where it found the connection broken (its I/O error handler, which must not
+// return): on the thread that started the window system, EndForLostDisplay. Any other thread
+// only marks the display lost and waits for the end, which the window system's thread makes at
+// its next look for window events (EndIfDisplayLost).
+[[noreturn]] void OnXConnectionBroken();
+// EndForLostDisplay when the display was found lost elsewhere; nothing otherwise.
+void EndIfDisplayLost();
 
 } // namespace lv::platform

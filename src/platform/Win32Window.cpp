@@ -171,6 +171,8 @@ bool TranslateNextEvent()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return false;
+    // Another thread found the X server gone: the program ends here, on its own thread.
+    EndIfDisplayLost();
     SDL_Event event;
     if (MainWindow() && TakeTerminationRequest()) {
         event = SDL_Event{};

@@ -1,5 +1,6 @@
 #include "platform/Display.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/DisplayEnvironment.h"
 #include "platform/DisplayModes.h"
 #include "platform/MessageBox.h"
@@ -9,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 using namespace lv::platform;
 
@@ -116,4 +119,45 @@ TEST(Display, TheWindowSystemStartsOffscreenOnlyWhenAskedTo)
     environment.Set(display.c_str(), nullptr, "offscreen");
     EXPECT_TRUE(InitVideo()) << GetWindowSystemError();
     EXPECT_TRUE(IsOffscreenVideo());
+}
+
+namespace {
+
+std::thread::id g_WindowSystemThread;
+
+} // namespace
+
+// The X server's connection found broken on a thread other than the window system's (Xlib calls
+// its handler on whichever thread met the break): that thread only marks the display lost and
+// waits, as the window system's thread may be changing what the save keeps. The program ends on
+// the window system's thread, at its next look for window events, with what the hook said: 7
+// there, 8 elsewhere. Run in a process of its own by the test below.
+TEST(Display, DISABLED_LosesItsDisplayOnAnotherThread)
+{
+    CDisplayEnvironment environment;
+    environment.Set(nullptr, nullptr, "offscreen");
+    ASSERT_TRUE(InitVideo()) << GetWindowSystemError();
+    g_WindowSystemThread = std::this_thread::get_id();
+    SetDisplayLostHook([](const char*) { return std::this_thread::get_id() == g_WindowSystemThread ? 7 : 8; });
+    std::thread([] { OnXConnectionBroken(); }).detach();
+    while (!IsDisplayLost())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Nothing ended the program meanwhile: its next look for window events does.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    ADD_FAILURE() << "the look for window events went on after the display was lost";
+}
+
+TEST(Display, ALostDisplayFoundOnAnotherThreadEndsTheProgramOnTheWindowSystemsThread)
+{
+    CChildProcess child;
+    ASSERT_TRUE(child.StartProgram(GetExecutablePath(),
+                                   {"--gtest_filter=Display.DISABLED_LosesItsDisplayOnAnotherThread",
+                                    "--gtest_also_run_disabled_tests"},
+                                   {}));
+    SChildExit exit;
+    // The limit only ends a hang.
+    ASSERT_TRUE(child.Wait(testsupport::kFreshProcessGuardMs, exit));
+    EXPECT_TRUE(exit.Exited);
+    EXPECT_EQ(exit.Code, 7) << "8: the save ran on the thread that met the break; 1: the program went on";
 }

@@ -9,15 +9,19 @@
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "platform/AtomicFile.h"
+#include "platform/Display.h"
 #include "platform/DisplayEnvironment.h"
 #include "platform/MessageBox.h"
 #include "platform/SyntheticInput.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Win32Window.h"
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +122,18 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string LogText() const
+    {
+        return FileText(lv::core::PathToUtf8(m_Application->GetUserDataFolder()) + "/log.lvlog");
+    }
+    // The X server went away under the game: what its broken connection runs before the process
+    // ends, and the exit status it ends with. The log must say so.
+    s32 LoseTheDisplay()
+    {
+        const s32 status = lv::platform::ReportDisplayLost();
+        EXPECT_NE(LogText().find(": the connection to its window system broke"), std::string::npos) << LogText();
+        return status;
     }
 
     s32 m_Arranged = -1;
@@ -243,6 +259,90 @@ TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
     ASSERT_EQ(FileText(now), "61000\n") << "the box did not show";
     clock.Tick();
     EXPECT_EQ(clock.GetRootTime(), before);
+}
+
+// The X server goes away under the game (a logout ends it with the session), long after the
+// quest last asked for a save: the save a close makes is written before the program ends, and a
+// new game window goes on from it. Nothing asked the game to end: its status says it failed.
+// (The loss is for good: each case runs in a process of its own.)
+TEST_F(QuitAndAutosave, ALostDisplayWritesTheRunningGame)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    const s32 writes = m_Window->GetSaveWriteCount();
+    EXPECT_EQ(LoseTheDisplay(), 1);
+    EXPECT_EQ(m_Window->GetSaveWriteCount(), writes + 1);
+    EXPECT_NE(LogText().find("the game was saved before its end"), std::string::npos);
+    EXPECT_EQ(LogText().find("shutdown complete"), std::string::npos);
+    ExpectContinuedInTheRoomWithTheMove();
+}
+
+// A logout sends its request as its X server ends: whichever the game meets first, it saves and
+// ends as asked, with status 0 and "shutdown complete".
+TEST_F(QuitAndAutosave, ALostDisplayAfterARequestToEndSavesAndEndsAsAsked)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    lv::platform::InstallTerminationSignals();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    std::raise(SIGTERM);
+    const s32 writes = m_Window->GetSaveWriteCount();
+    EXPECT_EQ(LoseTheDisplay(), 0);
+    EXPECT_EQ(m_Window->GetSaveWriteCount(), writes + 1);
+    EXPECT_NE(LogText().find("the game was saved before its end"), std::string::npos);
+    EXPECT_NE(LogText().find("shutdown complete"), std::string::npos);
+    ExpectContinuedInTheRoomWithTheMove();
+}
+
+// The display goes while a quit the player asked for ends the program: its save was made, and is
+// not made again over it.
+TEST_F(QuitAndAutosave, ALostDisplayDuringTheQuitEndsAsAskedWithoutSavingAgain)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
+    const s32 writes = m_Window->GetSaveWriteCount();
+    EXPECT_EQ(LoseTheDisplay(), 0);
+    EXPECT_EQ(m_Window->GetSaveWriteCount(), writes);
+    EXPECT_NE(LogText().find("shutdown complete"), std::string::npos);
+    ExpectContinuedInTheRoomWithTheMove();
+}
+
+// The display goes after the program ended its own way (a failed start, its window system's
+// last words as it closes): nothing more is saved, and that end's status stands.
+TEST_F(QuitAndAutosave, ALostDisplayAfterTheEndChangesNothing)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    m_Application->Shutdown();
+    EXPECT_EQ(LoseTheDisplay(), m_Application->GetExitCode());
+    EXPECT_EQ(LogText().find("OnQuit"), std::string::npos) << LogText();
+}
+
+// A save that fails as the display goes (the disk full) is told where it still can be: standard
+// error and the log. No box is asked for on a display that is gone.
+TEST_F(QuitAndAutosave, AFullDiskAtALostDisplayIsToldWithoutABox)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    const std::string shown = m_Folder / "shown";
+    m_Folder.Write("box", "#!/bin/sh\ntouch '" + shown + "'\n");
+    std::filesystem::permissions(m_Folder / "box", std::filesystem::perms::owner_all);
+    platformtest::CDisplayEnvironment display;
+    display.Set(":0", nullptr, nullptr);
+    lv::platform::SetMessageBoxProgram(m_Folder / "box");
+    const std::string told = ToldOfAFullDisk();
+    lv::platform::SetAtomicWriteFailAfter(16);
+    testing::internal::CaptureStderr();
+    const s32 status = lv::platform::ReportDisplayLost();
+    const std::string output = testing::internal::GetCapturedStderr();
+    lv::platform::SetMessageBoxProgram("");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find(told + "\n"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(shown)) << "a box was asked for";
+    EXPECT_NE(LogText().find("the game could not be saved before its end"), std::string::npos) << LogText();
 }
 
 } // namespace
