@@ -3,6 +3,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/PlatformLog.h"
 #include "platform/ServerProbe.h"
+#include "platform/StartBuses.h"
 #include "platform/TerminationSignals.h"
 
 #include <SDL.h>
@@ -39,14 +40,21 @@ const char* Named(const char* variable)
     return value && *value ? value : nullptr;
 }
 
+// Seconds a bus is given, when the start did not come back, to show that it still answers.
+constexpr int kBusRecheckSeconds = 2;
+
 // Ends the process when the start it watches has not come back within the limit: nothing can
-// take a blocked connection attempt back. A request to end the program while the start blocks
-// ends it too, a moment later (a start that only runs slowly comes back within that moment, and
-// the program ends the usual way).
+// take a blocked connection attempt back. Its text names the bus the start talks to that does
+// not answer then, if one does not. A request to end the program while the start blocks ends it
+// too, a moment later (a start that only runs slowly comes back within that moment, and the
+// program ends the usual way).
 class CStartWatch
 {
 public:
-    explicit CStartWatch(int seconds) : m_Thread([this, seconds] { Watch(seconds); }) {}
+    CStartWatch(int seconds, const CStartBuses& buses)
+        : m_Buses(buses), m_Thread([this, seconds] { Watch(seconds); })
+    {
+    }
     ~CStartWatch()
     {
         {
@@ -77,9 +85,17 @@ private:
                            " had not come back");
             }
             if (now >= deadline) {
+                const std::string bus = m_Buses.FindSilentOne(kBusRecheckSeconds);
                 char text[1024];
-                std::snprintf(text, sizeof(text), "the window system's start on %s did not finish within %d seconds",
-                              DescribeDisplay().c_str(), seconds);
+                if (bus.empty()) {
+                    std::snprintf(text, sizeof(text),
+                                  "the window system's start on %s did not finish within %d seconds",
+                                  DescribeDisplay().c_str(), seconds);
+                } else {
+                    std::snprintf(text, sizeof(text),
+                                  "the start on %s did not finish within %d seconds: %s does not answer",
+                                  DescribeDisplay().c_str(), seconds, bus.c_str());
+                }
                 End(1, text);
             }
         }
@@ -94,6 +110,7 @@ private:
         ::_exit(status);
     }
 
+    const CStartBuses& m_Buses;
     std::mutex m_Lock;
     std::condition_variable m_Wake;
     bool m_Done = false;
@@ -144,27 +161,6 @@ bool MayUseX11()
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return !driver || !*driver || ::strcasestr(driver, "x11") != nullptr;
-}
-
-// A session bus that takes the connection and never answers would stop SDL's start for good
-// (it asks the bus for input methods and the screen saver). The game does without the bus then:
-// this process and the boxes it starts are pointed at an address that fails at once.
-// False when a request to end the program came while waiting.
-bool StepAsideFromASilentBus()
-{
-    const char* bus = Named("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus)
-        return true;
-    CServerProbe probe;
-    const EServerAnswer answer = probe.ProbeBus(bus, kBusAnswerSeconds * 1000);
-    if (answer == EServerAnswer::Interrupted)
-        return false;
-    if (answer == EServerAnswer::Silent) {
-        Log("platform", 2, "the D-Bus session bus at \"%s\" does not answer within %d seconds: the game starts without it",
-            bus, kBusAnswerSeconds);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    }
-    return true;
 }
 
 // Whether SDL_VIDEODRIVER (or the hint of that name) chose the drivers: then whatever SDL found
@@ -240,13 +236,16 @@ bool InitVideo()
             return false;
         }
     }
-    if (x == EServerAnswer::Interrupted || !StepAsideFromASilentBus()) {
+    // Every bus SDL's start talks to is asked too, all at once: each that does not answer is
+    // left out of the start, which would otherwise wait for it.
+    CStartBuses buses;
+    if (x == EServerAnswer::Interrupted || !buses.SetAsideSilentOnes(kBusAnswerSeconds)) {
         SDL_SetError("the program was told to end before the window system on %s answered", display.c_str());
         return false;
     }
     bool started = false;
     {
-        const CStartWatch watch(kDisplayAnswerSeconds);
+        const CStartWatch watch(kDisplayAnswerSeconds, buses);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     // SDL has its own connection now; the probe's kept the server from resetting until then.

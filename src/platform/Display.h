@@ -29,17 +29,20 @@ void SetGraphicsStartError(const std::string& text);
 // server that refused the connection, or one that took it but never answered within the limit
 // (asked with a probe of its own before SDL's start, which has no limit).
 //
-// A session bus that does not answer is left out of the start (the game goes on without it).
-// A start that still does not come back within the limit ends the process with exit status 1,
-// and a request to end the program while it waits ends it with 0, each after its text went to
-// standard error and to the hook. A request while a probe waits makes the call return false.
+// Each D-Bus bus the start talks to (the session bus, the system bus, the IBus input method's
+// bus) that does not answer within its limit is left out of the start (the game goes on without
+// it). A start that still does not come back within the limit ends the process with exit status
+// 1, its text naming a bus that does not answer then if one does not; a request to end the
+// program while it waits ends it with 0, each after its text went to standard error and to the
+// hook. A request while a probe waits makes the call return false.
 //
 // Once the X server's connection is made, its loss in play ends the process (EndForLostDisplay).
 bool InitVideo();
 
 // Seconds the first start of the window system, and the X server's first answer, may take.
 constexpr int kDisplayAnswerSeconds = 10;
-// Seconds the session bus may take to answer before the game starts without it.
+// Seconds the buses the start talks to, all asked at once, may take to answer before the game
+// starts without them.
 constexpr int kBusAnswerSeconds = 3;
 // Seconds a blocked start is given, after a request to end the program, before it is cut short.
 constexpr int kRequestGraceSeconds = 2;

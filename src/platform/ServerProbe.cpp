@@ -175,6 +175,41 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
+void AppendU32(std::string& out, u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(value >> (8 * i));
+}
+
+// The bus's Hello call as libdbus sends it first: little-endian, a method call with serial 1,
+// no body, and its header fields (path, destination, interface, member), each at a multiple of
+// eight bytes.
+std::string HelloCall()
+{
+    std::string fields;
+    const auto add = [&fields](char code, char type, const std::string& value) {
+        fields.resize((fields.size() + 7) / 8 * 8, '\0');
+        fields += code;
+        fields += '\1';
+        fields += type;
+        fields += '\0';
+        AppendU32(fields, static_cast<u32>(value.size()));
+        fields += value;
+        fields += '\0';
+    };
+    add(1, 'o', "/org/freedesktop/DBus");
+    add(6, 's', "org.freedesktop.DBus");
+    add(2, 's', "org.freedesktop.DBus");
+    add(3, 's', "Hello");
+    std::string message = {'l', 1, 0, 1};
+    AppendU32(message, 0);
+    AppendU32(message, 1);
+    AppendU32(message, static_cast<u32>(fields.size()));
+    message += fields;
+    message.resize((message.size() + 7) / 8 * 8, '\0');
+    return message;
+}
+
 } // namespace
 
 CServerProbe::~CServerProbe()
@@ -279,12 +314,19 @@ EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
 {
     Close();
     const s64 deadline = DeadlineAfterMs(timeoutMs);
+    // As libdbus does: the first address that takes a connection is the bus.
     for (const std::string& address : Split(addresses ? addresses : "", ';')) {
-        if (address.compare(0, 5, "unix:") != 0)
+        const size_t colon = address.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string kind = address.substr(0, colon);
+        if (kind != "unix" && kind != "tcp")
             continue;
         std::string path;
+        std::string host = "localhost";
+        int port = -1;
         bool abstractName = false;
-        for (const std::string& pair : Split(address.substr(5), ',')) {
+        for (const std::string& pair : Split(address.substr(colon + 1), ',')) {
             const size_t equals = pair.find('=');
             const std::string key = pair.substr(0, equals);
             const std::string value = equals == std::string::npos ? std::string() : Unescape(pair.substr(equals + 1));
@@ -297,37 +339,94 @@ EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
                 const char* runtime = std::getenv("XDG_RUNTIME_DIR");
                 if (runtime && *runtime)
                     path = std::string(runtime) + "/bus";
+            } else if (key == "host") {
+                host = value;
+            } else if (key == "port") {
+                char* end = nullptr;
+                const long number = std::strtol(value.c_str(), &end, 10);
+                port = !value.empty() && *end == '\0' && number >= 0 && number <= 65535
+                           ? static_cast<int>(number)
+                           : -1;
             }
         }
-        const EConnect connect = ConnectLocal(path, abstractName, deadline, m_Fd);
+        const bool local = kind == "unix";
+        if (!local && port < 0)
+            continue;
+        const EConnect connect =
+            local ? ConnectLocal(path, abstractName, deadline, m_Fd) : ConnectTcp(host, port, deadline, m_Fd);
         if (connect == EConnect::NoServer)
             continue;
         if (connect != EConnect::Connected)
             return AnswerOf(connect);
-        // The first words of every connection: a zero byte, then the external authentication
-        // with the user's id in hexadecimal digits of its decimal text.
-        const std::string id = std::to_string(::getuid());
-        std::string hello(1, '\0');
-        hello += "AUTH EXTERNAL ";
-        static const char kHex[] = "0123456789abcdef";
-        for (const char c : id) {
-            hello += kHex[(static_cast<u8>(c) >> 4) & 15];
-            hello += kHex[static_cast<u8>(c) & 15];
-        }
-        hello += "\r\n";
-        if (!SendAll(m_Fd, hello.data(), hello.size())) {
-            Close();
-            continue;
-        }
-        u8 answer[2];
-        size_t received = 0;
-        const EServerAnswer waited = AwaitAnswer(deadline, answer, 2, received);
+        const EServerAnswer answer = GreetBus(deadline, local);
         Close();
-        if (received == 0)
-            return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
-        return answer[0] == 'O' ? EServerAnswer::Accepted : EServerAnswer::Refused;
+        return answer;
     }
     return EServerAnswer::NoServer;
+}
+
+EServerAnswer CServerProbe::AwaitLine(s64 deadline, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        if (const size_t end = line.find("\r\n"); end != std::string::npos) {
+            line.resize(end);
+            return EServerAnswer::Accepted;
+        }
+        u8 part[256];
+        size_t received = 0;
+        // A line that never ends is no answer a client could go on from.
+        if (line.size() > 4096)
+            return EServerAnswer::Refused;
+        const EServerAnswer waited = AwaitAnswer(deadline, part, 1, received);
+        if (received == 0)
+            return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
+        // The server says nothing more before the client's next words: the rest of what has
+        // come is read at once.
+        const ssize_t more = ::recv(m_Fd, part + 1, sizeof(part) - 1, MSG_DONTWAIT);
+        line.append(reinterpret_cast<const char*>(part), 1 + (more > 0 ? static_cast<size_t>(more) : 0));
+    }
+}
+
+EServerAnswer CServerProbe::GreetBus(s64 deadline, bool local)
+{
+    // The first words of every connection: a zero byte, then the external authentication
+    // with the user's id in hexadecimal digits of its decimal text.
+    const std::string id = std::to_string(::getuid());
+    std::string hello(1, '\0');
+    hello += "AUTH EXTERNAL ";
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : id) {
+        hello += kHex[(static_cast<u8>(c) >> 4) & 15];
+        hello += kHex[static_cast<u8>(c) & 15];
+    }
+    hello += "\r\n";
+    if (!SendAll(m_Fd, hello.data(), hello.size()))
+        return EServerAnswer::Refused;
+    std::string line;
+    if (const EServerAnswer answer = AwaitLine(deadline, line); answer != EServerAnswer::Accepted)
+        return answer;
+    if (line.compare(0, 3, "OK ") != 0)
+        return EServerAnswer::Refused;
+    // Then as libdbus goes on: on a local socket it asks to pass file descriptors (either
+    // answer will do), begins, and sends the bus its Hello. A bus is in use only once that
+    // call is answered: one that stops after the authentication would keep its client waiting.
+    if (local) {
+        static const char kNegotiate[] = "NEGOTIATE_UNIX_FD\r\n";
+        if (!SendAll(m_Fd, kNegotiate, sizeof(kNegotiate) - 1))
+            return EServerAnswer::Refused;
+        if (const EServerAnswer answer = AwaitLine(deadline, line); answer != EServerAnswer::Accepted)
+            return answer;
+    }
+    const std::string begin = "BEGIN\r\n" + HelloCall();
+    if (!SendAll(m_Fd, begin.data(), begin.size()))
+        return EServerAnswer::Refused;
+    u8 reply[1];
+    size_t received = 0;
+    const EServerAnswer waited = AwaitAnswer(deadline, reply, 1, received);
+    if (received == 0)
+        return waited == EServerAnswer::Accepted ? EServerAnswer::Refused : waited;
+    return EServerAnswer::Accepted;
 }
 
 } // namespace lv::platform

@@ -1,6 +1,6 @@
 #pragma once
-// Asks a server the window system's start talks to (the X server, the D-Bus session bus) for a
-// first answer, with a time limit, before the start itself talks to it without one. A server
+// Asks a server the window system's start talks to (the X server, a D-Bus bus) for a first
+// answer, with a time limit, before the start itself talks to it without one. A server
 // that takes the connection but never answers (stopped, or left behind by another session)
 // would keep the start waiting for good; the probe tells which one it was.
 #include "core/Types.h"
@@ -34,8 +34,10 @@ public:
     // right after the probe.
     EServerAnswer ProbeXServer(const char* display, s32 timeoutMs);
     // The D-Bus bus at the first of the addresses (as DBUS_SESSION_BUS_ADDRESS lists them) that
-    // takes a connection: Accepted once it answers the authentication the probe starts. Only
-    // unix sockets are probed; any other kind of address counts as NoServer.
+    // takes a connection, asked as libdbus connects: the authentication, then the bus's Hello
+    // call. Accepted once that call is answered; Refused when the bus turned the probe away or
+    // closed the connection (a client is not kept waiting either way). Only unix sockets and
+    // TCP addresses are probed; any other kind of address counts as NoServer.
     EServerAnswer ProbeBus(const char* addresses, s32 timeoutMs);
     void Close();
 
@@ -45,6 +47,10 @@ public:
 private:
     // Reads until size bytes came or the deadline (MonotonicUs) passed.
     EServerAnswer AwaitAnswer(s64 deadline, u8* answer, size_t size, size_t& received);
+    // Reads one line of the bus's authentication talk, without its "\r\n".
+    EServerAnswer AwaitLine(s64 deadline, std::string& line);
+    // The connection's talk as libdbus starts it, until the bus's first answer to a call.
+    EServerAnswer GreetBus(s64 deadline, bool local);
 
     int m_Fd = -1;
     std::string m_Reason;

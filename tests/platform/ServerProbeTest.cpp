@@ -1,15 +1,20 @@
 // The probe of a server that the window system's start talks to: nothing there, a server that
-// takes the connection and never answers (within the time given), one that answers, one that
-// refuses with its reason, and a request to end the program while it waits. Stand-in servers
-// listen on abstract socket names of the test's own, or on a file in a test folder.
+// takes the connection and never answers (within the time given), a bus that stalls once the
+// client is in, one that answers (a real bus among them), one that refuses with its reason, and
+// a request to end the program while it waits. Stand-in servers listen on abstract socket names
+// of the test's own, or on a file in a test folder.
 #include "platform/ServerProbe.h"
 
 #include "core/TempFolder.h"
+#include "platform/ChildProcess.h"
 #include "platform/TerminationSignals.h"
+#include "support/FakeBus.h"
 #include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,20 +22,25 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
 using namespace lv::platform;
+using testsupport::CFakeBus;
 
 namespace {
 
 // A listening socket; with an answer, a thread takes the first connection, reads what the
-// client sends first and writes the answer. Without one, connections wait in its queue.
+// client sends first and writes the answer, then hangs up unless told to stay. Without one,
+// connections wait in its queue.
 class CStandInServer
 {
 public:
-    CStandInServer(const std::string& name, bool abstractName, std::string answer = {}, size_t expected = 0)
+    CStandInServer(const std::string& name, bool abstractName, std::string answer = {}, size_t expected = 0,
+                   bool hangUp = true)
     {
         m_Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address = {};
@@ -41,7 +51,7 @@ public:
             static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() + (abstractName ? 0 : 1));
         m_Listening = bind(m_Fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(m_Fd, 4) == 0;
         if (m_Listening && !answer.empty()) {
-            m_Thread = std::thread([this, answer, expected] {
+            m_Thread = std::thread([this, answer, expected, hangUp] {
                 const int client = accept(m_Fd, nullptr, nullptr);
                 if (client < 0)
                     return;
@@ -55,7 +65,10 @@ public:
                 }
                 Request = request;
                 (void)!write(client, answer.data(), answer.size());
-                close(client);
+                if (hangUp)
+                    close(client);
+                else
+                    m_Client = client;
             });
         }
     }
@@ -65,6 +78,8 @@ public:
             shutdown(m_Fd, SHUT_RDWR);
             m_Thread.join();
         }
+        if (m_Client >= 0)
+            close(m_Client);
         close(m_Fd);
     }
     CStandInServer(const CStandInServer&) = delete;
@@ -75,6 +90,7 @@ public:
 
 private:
     int m_Fd = -1;
+    int m_Client = -1;
     bool m_Listening = false;
     std::thread m_Thread;
 };
@@ -175,13 +191,84 @@ TEST(ServerProbe, TellsWhetherTheBusAnswers)
     }
     unlink(path.c_str());
     {
-        // "%2d" is an escaped "-" in an address.
-        const std::string expected = std::string(1, '\0') + "AUTH EXTERNAL ";
-        CStandInServer answering("bus-probe-test-" + std::to_string(getpid()), true, "OK 1234\r\n", expected.size());
+        // In, and then nothing more: libdbus would wait for the answer to its Hello.
+        CFakeBus stalling(path, false, 0);
+        ASSERT_TRUE(stalling.IsListening());
+        stalling.Start();
+        EXPECT_EQ(probe.ProbeBus(address.c_str(), 300), EServerAnswer::Silent);
+        EXPECT_NE(stalling.GetReceived(0).find("BEGIN\r\n"), std::string::npos);
+    }
+    unlink(path.c_str());
+    // Turned away, or a line with no end: no answer a client could go on from, but an answer.
+    for (const std::string& answer : {std::string("REJECTED EXTERNAL\r\n"), std::string(5000, 'x')}) {
+        {
+            CStandInServer refusing(path, false, answer, 1, false);
+            EXPECT_EQ(probe.ProbeBus(address.c_str(), 10000), EServerAnswer::Refused) << answer.substr(0, 20);
+        }
+        unlink(path.c_str());
+    }
+    {
+        // Asked as libdbus asks: the user's id in hexadecimal digits of its decimal text, the
+        // file descriptors, then the Hello. "%2d" is an escaped "-" in an address.
+        CFakeBus answering("bus-probe-test-" + std::to_string(getpid()), true, 1);
+        answering.Start();
         const std::string abstract = "unix:abstract=bus%2dprobe-test-" + std::to_string(getpid());
         EXPECT_EQ(probe.ProbeBus(abstract.c_str(), 10000), EServerAnswer::Accepted);
-        EXPECT_EQ(answering.Request.compare(0, expected.size(), expected), 0);
+        std::string expected = std::string(1, '\0') + "AUTH EXTERNAL ";
+        for (const char c : std::to_string(getuid())) {
+            char hex[3];
+            std::snprintf(hex, sizeof(hex), "%02x", static_cast<unsigned char>(c));
+            expected += hex;
+        }
+        expected += "\r\nNEGOTIATE_UNIX_FD\r\nBEGIN\r\nl\1";
+        EXPECT_EQ(answering.GetReceived(0).compare(0, expected.size(), expected), 0);
     }
+    {
+        // A bus over TCP is asked as well: one that takes the connection and never answers.
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(local);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
+        ASSERT_EQ(listen(listener, 4), 0);
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size), 0);
+        const std::string tcp = "tcp:host=127.0.0.1,port=" + std::to_string(ntohs(local.sin_port));
+        EXPECT_EQ(probe.ProbeBus(tcp.c_str(), 300), EServerAnswer::Silent);
+        close(listener);
+    }
+}
+
+// What the probe says and sends is what a real bus takes: dbus-daemon answers its Hello.
+TEST(ServerProbe, ARealBusAnswersTheProbe)
+{
+    CTempFolder folder;
+    const std::string socketPath = (folder.Path() / "socket").string();
+    const std::string config = (folder.Path() / "bus.conf").string();
+    const std::string output = (folder.Path() / "output.txt").string();
+    {
+        std::ofstream out(config);
+        out << "<busconfig><type>session</type><listen>unix:path=" << socketPath
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    }
+    CChildProcess daemon;
+    ASSERT_TRUE(daemon.StartProgram("/usr/bin/env", {"dbus-daemon", "--nofork", "--config-file=" + config, "--print-address"},
+                                    {}, output));
+    // It says its address once it listens (its warnings come in the same file); the limit only
+    // guards against a hang.
+    std::string address;
+    SChildExit exit;
+    for (int i = 0; i < 6000 && address.empty(); ++i) {
+        if (daemon.Wait(10, exit))
+            FAIL() << "dbus-daemon ended (status " << exit.Code << "): scripts/install-deps --test installs it";
+        std::ifstream in(output);
+        for (std::string line; address.empty() && std::getline(in, line) && !in.eof();)
+            address = line.rfind("unix:", 0) == 0 ? line : std::string();
+    }
+    ASSERT_FALSE(address.empty());
+    CServerProbe probe;
+    EXPECT_EQ(probe.ProbeBus(address.c_str(), 60000), EServerAnswer::Accepted);
 }
 
 // A request to end the program stops the wait for a silent server at once.

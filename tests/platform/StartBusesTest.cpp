@@ -1,0 +1,119 @@
+// The buses SDL's start talks to, each found where libdbus and SDL find it and all asked at once:
+// each that does not answer is set aside in the environment libdbus and SDL read, the others are
+// left as they are. Stand-in buses listen on files of a test folder; one never served stands
+// for a stopped bus.
+#include "platform/StartBuses.h"
+
+#include "core/TempFolder.h"
+#include "platform/SystemInfo.h"
+#include "support/FakeBus.h"
+#include "support/FreshProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace lv::platform;
+using testsupport::CFakeBus;
+
+namespace {
+
+enum class EBusKind
+{
+    Stopped, // takes the connection, never answers
+    Stalls,  // lets the client in, then never answers its Hello
+    Answers,
+};
+
+std::unique_ptr<CFakeBus> MakeBus(const std::string& path, EBusKind kind)
+{
+    auto bus = std::make_unique<CFakeBus>(path, false, kind == EBusKind::Answers ? 100 : 0);
+    if (kind != EBusKind::Stopped)
+        bus->Start();
+    return bus;
+}
+
+// The machine's id as libdbus reads it, which names the IBus address file.
+std::string TestMachineId()
+{
+    for (const char* file : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        std::ifstream in(file);
+        std::string id;
+        if (in >> id)
+            return id;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(StartBuses, EachSilentBusIsSetAsideAllAtOnce)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    const std::string machine = TestMachineId();
+    ASSERT_FALSE(machine.empty()) << "no machine id: the IBus address file has no name";
+    // Where SDL finds IBus's address file.
+    enum class EAddressFile
+    {
+        InConfigHome, // $XDG_CONFIG_HOME/ibus/bus/<machine>-unix-<display number>
+        InHome,       // $HOME/.config/... when XDG_CONFIG_HOME is not set
+        Named,        // the file IBUS_ADDRESS names
+    };
+    struct SCase
+    {
+        EBusKind Session; // at $XDG_RUNTIME_DIR/bus, DBUS_SESSION_BUS_ADDRESS unset
+        EBusKind System;
+        EBusKind InputMethod;
+        EAddressFile Where;
+    };
+    const SCase cases[] = {
+        {EBusKind::Stopped, EBusKind::Stalls, EBusKind::Stopped, EAddressFile::InConfigHome},
+        {EBusKind::Answers, EBusKind::Stopped, EBusKind::Answers, EAddressFile::InConfigHome},
+        {EBusKind::Answers, EBusKind::Answers, EBusKind::Stalls, EAddressFile::InHome},
+        {EBusKind::Answers, EBusKind::Answers, EBusKind::Stopped, EAddressFile::Named},
+    };
+    constexpr int kSeconds = 2;
+    for (const SCase& c : cases) {
+        const CTempFolder folder;
+        const std::filesystem::path root = folder.Path();
+        // A folder name that an address must carry escaped.
+        const std::filesystem::path runtime = root / "a,b";
+        const std::filesystem::path config = c.Where == EAddressFile::InHome ? root / ".config" : root / "config";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::create_directories(config / "ibus/bus");
+        const auto session = MakeBus((runtime / "bus").string(), c.Session);
+        const auto system = MakeBus((root / "system").string(), c.System);
+        const auto inputMethod = MakeBus((root / "ibus").string(), c.InputMethod);
+        ASSERT_TRUE(session->IsListening() && system->IsListening() && inputMethod->IsListening()) << root;
+        const std::filesystem::path file =
+            c.Where == EAddressFile::Named ? root / "ibus-address" : config / "ibus/bus" / (machine + "-unix-57");
+        std::ofstream(file) << "# written by IBus\nIBUS_ADDRESS=unix:path=" << (root / "ibus").string()
+                            << "\nIBUS_DAEMON_PID=1\n";
+        const std::string systemAddress = "unix:path=" + (root / "system").string();
+        SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        SetEnvironmentValue("XDG_RUNTIME_DIR", runtime.c_str());
+        SetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS", systemAddress.c_str());
+        SetEnvironmentValue("IBUS_ADDRESS", c.Where == EAddressFile::Named ? file.c_str() : nullptr);
+        SetEnvironmentValue("HOME", root.c_str());
+        SetEnvironmentValue("XDG_CONFIG_HOME", c.Where == EAddressFile::InConfigHome ? config.c_str() : nullptr);
+        SetEnvironmentValue("DISPLAY", ":57.0");
+
+        CStartBuses buses;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(buses.SetAsideSilentOnes(kSeconds));
+        // One after the other, the silent ones would take their time each.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kSeconds * 5 / 2));
+        const auto aside = [](EBusKind kind, const std::string& kept) {
+            return kind == EBusKind::Answers ? kept : std::string("disabled:");
+        };
+        EXPECT_EQ(GetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS"), aside(c.Session, ""));
+        EXPECT_EQ(GetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS"), aside(c.System, systemAddress));
+        EXPECT_EQ(GetEnvironmentValue("IBUS_ADDRESS"), c.InputMethod != EBusKind::Answers ? std::string("/dev/null")
+                                                       : c.Where == EAddressFile::Named ? file.string()
+                                                                                         : std::string());
+    }
+}
