@@ -43,10 +43,8 @@ std::string FindProgram(const char* program, const std::string& path)
     size_t start = 0;
     for (;;) {
         const size_t end = path.find(':', start);
-        std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (folder.empty())
-            folder = ".";
-        const std::string candidate = folder + "/" + program;
+        const size_t length = end == std::string::npos ? path.size() - start : end - start;
+        const std::string candidate = (length == 0 ? std::string(".") : path.substr(start, length)) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
         if (end == std::string::npos)
