@@ -5,6 +5,7 @@
 #include "core/TextConvert.h"
 #include "game/play/GameApplication.h"
 #include "game/play/ProgramStart.h"
+#include "platform/GivenProcessState.h"
 #include "platform/MessageBox.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SystemInfo.h"
@@ -43,6 +44,9 @@ void ShowVersion()
 
 int main(int argc, char** argv)
 {
+    // As the launcher gave them, for the programs the game starts for the player (a browser):
+    // before anything below changes them.
+    lv::platform::KeepGivenProcessState();
     // Whatever the launcher left blocked or ignored, the game and its boxes work the same.
     lv::platform::TakeBackInheritedSignals();
     // A copy of the program started to show one message box shows it and ends.

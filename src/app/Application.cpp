@@ -3,6 +3,7 @@
 #include "core/FileUtils.h"
 #include "core/FrameLimiter.h"
 #include "core/Log.h"
+#include "core/NoticeTexts.h"
 #include "core/PathUtils.h"
 #include "core/Quad.h"
 #include "core/Random.h"
@@ -222,22 +223,24 @@ bool CApplication::CheckGraphicsStart()
     std::string reason = lv::platform::GetGraphicsStartError();
     if (reason.empty())
         reason = window ? "its graphics device could not be made" : "its window could not be made";
-    return FailStart("Error", "The game cannot start: " + reason + ".");
+    return FailStart("Error", "The game cannot start: " + reason + ".",
+                     NoticeText(ENoticeText::CannotStart) + " " + reason + ".");
 }
 
-bool CApplication::FailStart(const char* caption, const std::string& text)
+bool CApplication::FailStart(const char* caption, const std::string& text, const std::string& boxText)
 {
     CLog& log = CLog::Instance();
     log.Print(kChannel, 3, "%s", text.c_str());
     log.Flush();
-    // Without a display the box itself writes there.
-    if (lv::platform::HasDisplay()) {
+    // Without a display the box itself writes there, in the words of the line.
+    const bool display = lv::platform::HasDisplay();
+    if (display) {
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
     }
     if (m_SystemIntegration)
         m_SystemIntegration->Shutdown();
-    lv::platform::ShowSystemMessageBox(caption, text.c_str());
+    lv::platform::ShowSystemMessageBox(caption, (display && !boxText.empty() ? boxText : text).c_str());
     m_ExitCode = 1;
     return false;
 }

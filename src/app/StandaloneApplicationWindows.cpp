@@ -6,6 +6,7 @@
 #include "core/TextConvert.h"
 #include "graphics/Renderer.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/TerminationSignals.h"
 
 #include <cstdio>
@@ -76,6 +77,13 @@ bool CStandaloneApplicationWindows::RegisterWindowClass()
     windowClass.hInstance = m_Instance;
     windowClass.lpszClassName = kClassName;
     if (RegisterClassW(&windowClass) == 0) {
+        // A request to end the program that came while the start waited is no failure: the game
+        // did as it was asked.
+        if (IsTerminationRequested()) {
+            CLog::Instance().Print("app", 1, "the game ended on request before the window system on %s answered",
+                                   DescribeDisplay().c_str());
+            return false;
+        }
         // Also where the player who started the game from a terminal reads it: no window says it.
         const std::string error = GetWindowSystemError();
         CLog::Instance().Print("app", 3, "no window system: %s", error.c_str());

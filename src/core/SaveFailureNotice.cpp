@@ -1,6 +1,7 @@
 #include "core/SaveFailureNotice.h"
 
 #include "core/Log.h"
+#include "core/NoticeTexts.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -39,9 +40,8 @@ CSaveFailureNotice& CSaveFailureNotice::Instance()
 
 std::string CSaveFailureNotice::FolderBoxText(const std::string& folder, const std::string& reason)
 {
-    return "The game cannot write to its folder\n" + folder + "\n" +
-           (reason.empty() ? std::string() : "(" + reason + ")\n") +
-           "\nYou can play, but your progress and settings will not be kept.";
+    return NoticeText(ENoticeText::FolderNotWritable) + "\n" + folder + "\n" +
+           (reason.empty() ? std::string() : "(" + reason + ")\n") + "\n" + NoticeText(ENoticeText::NothingKept);
 }
 
 std::string CSaveFailureNotice::FolderLine(const std::string& folder, const std::string& reason)
@@ -52,10 +52,8 @@ std::string CSaveFailureNotice::FolderLine(const std::string& folder, const std:
 
 std::string CSaveFailureNotice::SaveBoxText(const std::string& folder, const std::string& reason)
 {
-    return "Your progress could not be saved in the folder\n" + folder + "\n" +
-           (reason.empty() ? std::string() : "(" + reason + ")\n") +
-           "\nThe last save is kept. The game tries again at every save,\n"
-           "but warns only once until saving works again.";
+    return NoticeText(ENoticeText::SaveFailed) + "\n" + folder + "\n" +
+           (reason.empty() ? std::string() : "(" + reason + ")\n") + "\n" + NoticeText(ENoticeText::LastSaveKept);
 }
 
 std::string CSaveFailureNotice::SaveLine(const std::string& folder, const std::string& reason)

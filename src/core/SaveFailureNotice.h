@@ -37,7 +37,8 @@ public:
     // True while the last write of some file failed.
     bool IsFailing() const;
 
-    // The texts the player gets: the box's, and the line on standard error and in the log.
+    // The texts the player gets: the box's, in the game's language (see NoticeTexts.h), and the
+    // line on standard error and in the log.
     static std::string FolderBoxText(const std::string& folder, const std::string& reason);
     static std::string FolderLine(const std::string& folder, const std::string& reason);
     static std::string SaveBoxText(const std::string& folder, const std::string& reason);

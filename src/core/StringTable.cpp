@@ -127,14 +127,21 @@ void CStringTable::Release()
 
 const WChar* CStringTable::GetString(s32 id) const
 {
+    if (const WChar* text = FindString(id))
+        return text;
+    FormatWide(m_NotFound, 255, u"! string %i is not found !", id);
+    return m_NotFound;
+}
+
+const WChar* CStringTable::FindString(s32 id) const
+{
     if (s_LookupObserver)
         s_LookupObserver(id);
     if (m_Data) {
         if (const u32 offset = FindStringOffset(m_Data, id))
             return reinterpret_cast<const WChar*>(m_Data + offset);
     }
-    FormatWide(m_NotFound, 255, u"! string %i is not found !", id);
-    return m_NotFound;
+    return nullptr;
 }
 
 void CStringTable::ExpandReferences(WString& out, WStringView text) const

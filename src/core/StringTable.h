@@ -37,6 +37,8 @@ public:
     // The text of the id; for a missing id (or no table) the text "! string <id> is not found !"
     // in a buffer that the next miss overwrites. Never null.
     const WChar* GetString(s32 id) const;
+    // The text of the id; null when the table lacks it (or none is loaded).
+    const WChar* FindString(s32 id) const;
 
     // Copies the text, replacing '$' and a decimal id by that string, "$$" by one '$'; a '$'
     // without digits stands for string 0. Ids beyond the 32-bit range saturate (and are then

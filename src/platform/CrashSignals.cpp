@@ -180,25 +180,40 @@ void CivilFromDays(s64 days, s32& year, s32& month, s32& day)
     year = static_cast<s32>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-void WriteAllOrGiveUp(int fd, const char* data, size_t length)
+bool WriteAll(int fd, const char* data, size_t length)
 {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         data += n;
         length -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool WriteAll(int fd, const CTextBuffer& text)
+{
+    return WriteAll(fd, text.Data(), text.Length());
+}
+
+// The report's text up to its back-trace, the back-trace, and its end. True when every write
+// that can tell went through (the back-trace's own writes say nothing, the end after them does).
+bool WriteReportTo(int fd, const CTextBuffer& text, void* const* frames, int count)
+{
+    static const char kEnd[] = "End of report\n";
+    bool written = WriteAll(fd, text);
+    if (count > 0)
+        ::backtrace_symbols_fd(frames, count, fd);
+    written = WriteAll(fd, kEnd, sizeof(kEnd) - 1) && written;
+    return written;
 }
 
 void WriteReport(int sig, siginfo_t* info, void* context)
 {
-    if (!g_FolderValid.load(std::memory_order_acquire))
-        return;
-
     struct timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
     const s64 local = static_cast<s64>(now.tv_sec) + g_UtcOffsetSeconds.load();
@@ -212,18 +227,6 @@ void WriteReport(int sig, siginfo_t* info, void* context)
     CivilFromDays(days, year, month, day);
     const s32 hour = static_cast<s32>(seconds / 3600);
     const s32 minute = static_cast<s32>(seconds / 60 % 60);
-
-    CTextBuffer path;
-    path.Append(g_Folder);
-    if (path.Length() > 0 && path.Data()[path.Length() - 1] != '/')
-        path.Append("/");
-    char name[64];
-    FormatCrashDumpName(name, sizeof(name), year, month, day, hour, minute);
-    path.Append(name);
-
-    const int fd = ::open(path.Data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
 
     CTextBuffer text;
     text.Append("Crash report\n");
@@ -277,16 +280,47 @@ void WriteReport(int sig, siginfo_t* info, void* context)
         text.Append("\n");
     }
     text.Append("Back-trace:\n");
-    WriteAllOrGiveUp(fd, text.Data(), text.Length());
 
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
-    if (count > 0)
-        ::backtrace_symbols_fd(frames, count, fd);
-    static const char kEnd[] = "End of report\n";
-    WriteAllOrGiveUp(fd, kEnd, sizeof(kEnd) - 1);
-    ::fsync(fd);
-    ::close(fd);
+
+    const bool folder = g_FolderValid.load(std::memory_order_acquire);
+    CTextBuffer path;
+    if (folder) {
+        path.Append(g_Folder);
+        if (path.Length() > 0 && path.Data()[path.Length() - 1] != '/')
+            path.Append("/");
+        char name[64];
+        FormatCrashDumpName(name, sizeof(name), year, month, day, hour, minute);
+        path.Append(name);
+        const int fd = ::open(path.Data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // A full disk may take the writes and fail only when they reach it.
+            bool written = WriteReportTo(fd, text, frames, count);
+            written = ::fsync(fd) == 0 && written;
+            written = ::close(fd) == 0 && written;
+            if (written) {
+                CTextBuffer line;
+                line.Append("The game crashed (");
+                line.Append(SignalName(sig));
+                line.Append("): its report is in \"");
+                line.Append(path.Data());
+                line.Append("\"\n");
+                WriteAll(STDERR_FILENO, line);
+                return;
+            }
+        }
+    }
+    // No folder to keep it in, or it could not be written there: standard error has it, so that
+    // no crash goes without a word.
+    if (folder) {
+        CTextBuffer line;
+        line.Append("The crash report could not be written to \"");
+        line.Append(path.Data());
+        line.Append("\": it follows here.\n");
+        WriteAll(STDERR_FILENO, line);
+    }
+    WriteReportTo(STDERR_FILENO, text, frames, count);
 }
 
 void RestoreDefault(int sig)

@@ -1,7 +1,9 @@
 #pragma once
 // Last-chance reporting of a crash: handlers for the fatal signals that write a text report
 // (signal, fault address, thread, back-trace) into a dump file and then let the signal take its
-// default action, so the process still dies the way it would have without them.
+// default action, so the process still dies the way it would have without them. Standard error
+// gets a line naming the file, or the whole report when there is no folder for it or the file
+// could not be written.
 #include "core/Types.h"
 
 #include <string>
@@ -17,8 +19,9 @@ using CrashHook = void (*)();
 // replaces the hook.
 void InstallCrashSignalHandlers(CrashHook beforeReport);
 
-// The folder (UTF-8) that receives the dump files; null or empty: a crash writes no dump. The
-// local time zone is sampled here, since the handler cannot safely read it.
+// The folder (UTF-8) that receives the dump files; null or empty: a crash writes no dump, only
+// the report on standard error. The local time zone is sampled here, since the handler cannot
+// safely read it.
 void SetCrashDumpFolder(const char* folder);
 
 // One line (cut at 1023 bytes) that the next report carries, such as the uncaught exception

@@ -1,16 +1,14 @@
 #include "platform/Desktop.h"
 
 #include "platform/Display.h"
+#include "platform/GivenProcessState.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace lv::platform {
 
@@ -18,6 +16,7 @@ namespace {
 
 std::mutex g_RecorderLock;
 std::function<void(const std::string&)> g_Recorder;
+std::string g_Opener = "xdg-open";
 
 // Waits for the opener on a thread of its own, so that the caller goes on at once and no zombie
 // is left behind.
@@ -47,15 +46,23 @@ void SetDesktopOpenRecorder(std::function<void(const std::string&)> recorder)
     g_Recorder = std::move(recorder);
 }
 
+void SetDesktopOpener(const std::string& program)
+{
+    std::lock_guard<std::mutex> lock(g_RecorderLock);
+    g_Opener = program.empty() ? "xdg-open" : program;
+}
+
 bool OpenWithDesktop(const char* target)
 {
     if (!target || !*target)
         return false;
+    std::string opener;
     {
         std::function<void(const std::string&)> recorder;
         {
             std::lock_guard<std::mutex> lock(g_RecorderLock);
             recorder = g_Recorder;
+            opener = g_Opener;
         }
         if (recorder) {
             recorder(target);
@@ -65,10 +72,11 @@ bool OpenWithDesktop(const char* target)
     // Without a display the opener would fall back to a terminal program.
     if (!HasDisplay())
         return false;
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(target), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
+    // The browser it opens is the user's, not the game's: it starts as the game was started,
+    // with none of what the game changed in its own environment and signals.
+    char* argv[] = {opener.data(), const_cast<char*>(target), nullptr};
+    s32 pid = 0;
+    if (!StartAsGiven(opener.c_str(), argv, pid))
         return false;
     ReapInBackground(pid);
     return true;

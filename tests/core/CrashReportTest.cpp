@@ -5,8 +5,12 @@
 #include "core/TextConvert.h"
 #include "platform/CrashSignals.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -102,7 +106,11 @@ TEST(CrashReportDeathTest, NullReadWritesDumpWithBackTraceAndDiesBySigsegv)
 {
     CTempFolder tmp;
     const std::string folder = tmp.Path().string();
-    EXPECT_EXIT(CrashWithFolder(folder, 0), testing::KilledBySignal(SIGSEGV), "");
+    // Standard error names the file, for whoever started the game from a terminal.
+    EXPECT_EXIT(CrashWithFolder(folder, 0), testing::KilledBySignal(SIGSEGV),
+                testing::AllOf(testing::HasSubstr("The game crashed (SIGSEGV): its report is in \"" + folder +
+                                                  "/crashdump-"),
+                               testing::Not(testing::HasSubstr("Back-trace"))));
 
     const auto dumps = DumpFiles(tmp.Path());
     ASSERT_EQ(dumps.size(), 1u);
@@ -134,10 +142,21 @@ TEST(CrashReportDeathTest, FaultAddressIsReported)
     EXPECT_NE(tmp.Read(dumps[0].filename().string()).find("Fault address: 0x10\n"), std::string::npos);
 }
 
-TEST(CrashReportDeathTest, NoDumpWithoutApplicationFolder)
+// No folder for the report (no application yet), one that cannot be written (below a regular
+// file, as where the player's data folder cannot be made), or a full disk: the whole report goes
+// to standard error, and no crash ends without a word.
+TEST(CrashReportDeathTest, WithoutAFolderToWriteTheReportGoesToStandardError)
 {
     CTempFolder tmp;
+    tmp.Write("file", "");
     const std::string folder = tmp.Path().string();
+    const auto report = [](const std::string& before) {
+        return testing::AllOf(testing::StartsWith(before),
+                              testing::HasSubstr("Crash report\nSignal: SIGSEGV (11), code 1: address not mapped\n"
+                                                 "Fault address: 0x0\n"),
+                              testing::HasSubstr("Back-trace:\n"), testing::HasSubstr("CrashTestReadFrom"),
+                              testing::EndsWith("End of report\n"));
+    };
     EXPECT_EXIT(
         {
             lv::core::InstallCrashHandler();
@@ -146,8 +165,36 @@ TEST(CrashReportDeathTest, NoDumpWithoutApplicationFolder)
             g_BadAddress = 0;
             CrashTestReadFrom(g_BadAddress);
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        testing::KilledBySignal(SIGSEGV), report("Crash report\n"));
     EXPECT_TRUE(DumpFiles(tmp.Path()).empty());
+    EXPECT_EXIT(
+        {
+            lv::core::InstallCrashHandler();
+            lv::core::SetCrashDumpFolder(Utf8ToWide(folder + "/file/data"));
+            g_BadAddress = 0;
+            CrashTestReadFrom(g_BadAddress);
+        },
+        testing::KilledBySignal(SIGSEGV),
+        report("The crash report could not be written to \"" + folder + "/file/data/crashdump-"));
+    // A full disk takes the file and fails its writes: /dev/full under the dump's name, for this
+    // minute and the next.
+    std::filesystem::create_directory(tmp.Path() / "full");
+    for (const std::time_t when : {std::time(nullptr), std::time(nullptr) + 60}) {
+        std::tm local = {};
+        ASSERT_TRUE(localtime_r(&when, &local));
+        char name[64];
+        lv::platform::FormatCrashDumpName(name, sizeof(name), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                          local.tm_hour, local.tm_min);
+        std::filesystem::create_symlink("/dev/full", tmp.Path() / "full" / name);
+    }
+    EXPECT_EXIT(
+        {
+            lv::core::InstallCrashHandler();
+            lv::core::SetCrashDumpFolder(Utf8ToWide(folder + "/full"));
+            g_BadAddress = 0;
+            CrashTestReadFrom(g_BadAddress);
+        },
+        testing::KilledBySignal(SIGSEGV), report("The crash report could not be written to \"" + folder + "/full/crashdump-"));
 }
 
 TEST(CrashReportDeathTest, UncaughtExceptionIsNamedAndEndsBySigabrt)

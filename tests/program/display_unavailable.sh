@@ -3,7 +3,8 @@
 # answers, with no display named at all, on an X server that takes the connection but never
 # answers (stopped), and on one that refuses the user. Each start must end by itself with a
 # non-zero status and name the display and what went wrong there on standard error and in its
-# log; a SIGTERM, SIGINT or SIGHUP while it waits for the stopped server ends it at once with 0.
+# log; a SIGTERM, SIGINT or SIGHUP while it waits for the stopped server ends it at once with 0,
+# logged as an end on request, not as an error.
 # None may leave its single-instance lock behind: a start right after, on an X server that works
 # (Xvfb), shows the main menu, also with a session bus that never answers, and ends cleanly on
 # SIGTERM. Then that server goes away in play: the game ends with 1, saying so in its log.
@@ -76,8 +77,9 @@ unseen "no display" "cannot open a display: no display is named" -u DISPLAY
 kill -STOP "$xvfb_pid"
 unseen "stopped server on $server" "display \"$server\" does not answer" DISPLAY="$server"
 
-# A request to end the game as it starts to wait for that server ends it at once, with status 0.
-# The game stops itself just before, where the request is sent.
+# A request to end the game as it starts to wait for that server ends it at once, with status 0,
+# its log saying that it ended on request: no error, and nothing on standard error. The game stops
+# itself just before, where the request is sent.
 for signal in TERM INT HUP; do
   rm -rf "$work/data"
   DISPLAY=$server LV_STOP_AT="app init" env --default-signal=INT,HUP "$game" >"$work/output.txt" 2>&1 &
@@ -90,10 +92,14 @@ for signal in TERM INT HUP; do
   if [[ ${status:-x} != 0 ]]; then
     echo "FAIL (SIG$signal while waiting for $server): exit status ${status:-none}, not 0"
     failed=1
-  elif [[ -z $file ]] || ! grep -qF "the program was told to end before the window system on display \"$server\" answered" "$file" ||
+  elif [[ -z $file ]] || ! grep -qF "[app][1]: the game ended on request before the window system on display \"$server\" answered" "$file" ||
     ! grep -q "shutdown complete" "$file"; then
-    echo "FAIL (SIG$signal while waiting for $server): the log does not say that the start was ended on request"
+    echo "FAIL (SIG$signal while waiting for $server): the log does not say that the game ended on request"
     [[ -n $file ]] && cat "$file"
+    failed=1
+  elif grep -q "no window system\|\]\[3\]: " "$file" "$work/output.txt"; then
+    echo "FAIL (SIG$signal while waiting for $server): a request to end is told as an error"
+    cat "$file" "$work/output.txt"
     failed=1
   else
     echo "SIG$signal while waiting for $server: ended with status 0"

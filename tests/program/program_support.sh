@@ -105,3 +105,16 @@ stop_xvfb() {
     wait "$xvfb_pid" 2>/dev/null
   fi
 }
+
+# The words of the box that the game running as the process shows: the box's process, a child of
+# the game's, is the program started again with caption and text. A process's parent is the
+# second field after its name, which ends with ")".
+box_text_of() {
+  local game=$1 stat line rest parent
+  for stat in /proc/[0-9]*/stat; do
+    line=$(cat "$stat" 2>/dev/null) || continue
+    rest=${line##*) }
+    read -r _ parent _ <<<"$rest"
+    [[ $parent == "$game" ]] && tr '\0' '\n' <"${stat%/stat}/cmdline" 2>/dev/null
+  done
+}

@@ -5,8 +5,9 @@
 # closed) sent while the box shows must end the game within a minute: exit status 0, "shutdown
 # complete" in its log, and the box gone.
 # With "small-screen": a screen narrower than the game needs (800x600) and a sound device. The
-# game says it cannot run at that resolution in an "Error" box; a SIGTERM while that box shows
-# ends it as OK would, with exit status 1: the start failed.
+# game, a German player's (LANGUAGE=de), says in German in an "Error" box that it cannot run at
+# that resolution, and in English in its log; a SIGTERM while that box shows ends it as OK would,
+# with exit status 1: the start failed.
 # Usage: signal_during_message_box.sh path/to/game [small-screen]
 set -u
 # shellcheck source=program_support.sh
@@ -22,6 +23,8 @@ if [[ $mode == small-screen ]]; then
   signals=(TERM)
   expected_status=1
   expected_line="The game can't run at your current screen resolution."
+  export LANGUAGE=de
+  expected_box_text="Das Spiel kann mit deiner aktuellen Bildschirmauflösung nicht laufen."
 else
   start_xvfb "$work"
   # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
@@ -30,6 +33,7 @@ else
   signals=(TERM INT HUP)
   expected_status=0
   expected_line=""
+  expected_box_text=""
 fi
 export DISPLAY=$xvfb_display ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -59,6 +63,7 @@ for signal in "${signals[@]}"; do
   for _ in $(seq 1 3000); do
     if box_shows; then
       shown=1
+      text=$(box_text_of "$pid")
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
@@ -85,6 +90,9 @@ for signal in "${signals[@]}"; do
     failed=1
   elif [[ -n $expected_line ]] && ! grep -qF "$expected_line" "$log"; then
     echo "FAIL (SIG$signal): no \"$expected_line\" in the log"
+    failed=1
+  elif [[ -n $expected_box_text ]] && ! grep -qF "$expected_box_text" <<<"$text"; then
+    echo "FAIL (SIG$signal): the box does not say \"$expected_box_text\": $text"
     failed=1
   elif ! box_gone; then
     echo "FAIL (SIG$signal): the box still shows five seconds after the game ended"

@@ -5,6 +5,7 @@
 # "Warning" box and on standard error, naming the folder, that progress will not be kept; once
 # the player presses OK it goes on to its main menu, with its log on standard error (there is no
 # folder to keep it in). A SIGTERM then ends it with exit status 0, as any game closed normally.
+# A German player's game (LANGUAGE=de) shows the box in German.
 # Usage: unwritable_data_folder.sh path/to/game
 set -u
 # shellcheck source=program_support.sh
@@ -31,17 +32,7 @@ pid=$!
 box_id() { xwininfo -root -tree 2>/dev/null | grep -F '"Warning"' | awk '{print $1; exit}'; }
 # The game's own window: the box's has no class.
 game_window_shows() { xwininfo -root -tree 2>/dev/null | grep -qF '("game" "game")'; }
-# The words the box shows: its process, a child of the game's, is the program started again with
-# caption and text. A process's parent is the second field after its name, which ends with ")".
-box_text() {
-  local stat line rest
-  for stat in /proc/[0-9]*/stat; do
-    line=$(cat "$stat" 2>/dev/null) || continue
-    rest=${line##*) }
-    read -r _ parent _ <<<"$rest"
-    [[ $parent == "$pid" ]] && tr '\0' '\n' <"${stat%/stat}/cmdline" 2>/dev/null
-  done
-}
+box_text() { box_text_of "$pid"; }
 fail() {
   echo "FAIL: $1"
   kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb on $DISPLAY has ended)"
@@ -56,15 +47,18 @@ fail() {
 
 # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box, or
 # with the game's window that shows without one.
-box=""
-for _ in $(seq 1 3000); do
-  box=$(box_id)
-  [[ -n $box ]] && break
-  game_window_shows && fail "the game went on to its window without a word about its folder"
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
-  sleep 0.1
-done
-[[ -n $box ]] || fail "no box showed within five minutes"
+wait_for_box() {
+  box=""
+  for _ in $(seq 1 3000); do
+    box=$(box_id)
+    [[ -n $box ]] && break
+    game_window_shows && fail "the game went on to its window without a word about its folder"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
+    sleep 0.1
+  done
+  [[ -n $box ]] || fail "no box showed within five minutes"
+}
+wait_for_box
 text=$(box_text)
 grep -qF "$data/" <<<"$text" || fail "the box does not name the folder under $data: $text"
 grep -qF "your progress and settings will not be kept" <<<"$text" || fail "the box does not say that nothing is kept: $text"
@@ -92,3 +86,24 @@ wait_for_end "$pid" 60
 grep -qF "shutdown complete" "$output" || fail "no \"shutdown complete\" on standard error"
 grep -q "Sanitizer" "$output" && fail "sanitizer report"
 echo "OK pressed: the main menu showed, and SIGTERM ended the game with status 0"
+
+# A German player's game (LANGUAGE=de) says it in German in its box; standard error keeps the
+# English line. A SIGTERM while the box waits ends the game, and its box, with status 0.
+LANGUAGE=de HOME=$home XDG_DATA_HOME=$data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+  "$game" >"$output" 2>&1 &
+pid=$!
+wait_for_box
+text=$(box_text)
+grep -qF "Das Spiel kann nicht in seinen Ordner schreiben:" <<<"$text" || fail "the German box is not German: $text"
+grep -qF "$data/" <<<"$text" || fail "the German box does not name the folder under $data: $text"
+grep -qF "Du kannst spielen, aber dein Fortschritt und deine Einstellungen werden nicht gespeichert." <<<"$text" ||
+  fail "the German box does not say that nothing is kept: $text"
+grep -qF "Warning: the game cannot write to its folder \"$data/" "$output" ||
+  fail "standard error does not have the English line in a German game"
+kill -TERM "$pid"
+wait_for_end "$pid" 60
+[[ -n $status ]] || fail "the German game did not end within a minute of SIGTERM"
+[[ $status -eq 0 ]] || fail "the German game's exit status $status, not 0"
+[[ -z $(box_id) ]] || fail "the box stayed after its game ended"
+grep -q "Sanitizer" "$output" && fail "sanitizer report"
+echo "a German game: its box says it in German: $(tr '\n' ' ' <<<"$text")"

@@ -9,6 +9,7 @@
 #include "core/CrashReport.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/NoticeTexts.h"
 #include "core/PathUtils.h"
 #include "core/SaveFailureNotice.h"
 #include "core/Settings.h"
@@ -114,7 +115,8 @@ bool CGameApplication::Init()
         pool->Start();
 
     if (lv::platform::GetSystemMetrics(lv::platform::SM_CXFULLSCREEN) < kMinimumScreenWidth)
-        return FailStart("Error", "The game can't run at your current screen resolution.");
+        return FailStart("Error", "The game can't run at your current screen resolution.",
+                         lv::core::NoticeText(lv::core::ENoticeText::ScreenTooSmall));
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
 
     lv::graphics::CTextureDeclarations& declarations = lv::graphics::CTextureDeclarations::Instance();

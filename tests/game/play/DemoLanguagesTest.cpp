@@ -7,6 +7,8 @@
 #include "anim/Clip.h"
 #include "anim/ClipObjectIterator.h"
 #include "core/FileSystem.h"
+#include "core/NoticeTexts.h"
+#include "core/SaveFailureNotice.h"
 #include "core/StringTable.h"
 #include "core/TextConvert.h"
 #include "game/frontend/ExtrasWindow.h"
@@ -67,53 +69,6 @@ protected:
         ASSERT_TRUE(language->MountPack(GAME_DEMO_PACK)) << code;
         lv::core::CStringTable::Instance().Load(*language);
         m_Language = std::move(language);
-    }
-
-    // The window the player sees on top: the root's last modal window.
-    CBaseWindow* TopWindow() const
-    {
-        auto* window = dynamic_cast<CBaseWindow*>(m_Application->GetRootWidget().get());
-        while (window && window->GetModalWindow())
-            window = window->GetModalWindow().get();
-        return window;
-    }
-    // Frames as the application runs them, so that what a click opened has finished opening.
-    void DispatcherFrames(s32 count)
-    {
-        for (s32 i = 0; i < count; ++i) {
-            gamedemotest::g_Now += 16;
-            m_Clock.Tick();
-            m_Application->GetInputDispatcher().Update();
-        }
-    }
-    // A press and release at the point through the input dispatcher, after a move there.
-    void Click(const CPoint2i& at)
-    {
-        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
-        dispatcher.DispatchMouseMove(at, 0, 0);
-        dispatcher.Update();
-        dispatcher.DispatchMouseDown(at, 0, 0, 0);
-        dispatcher.DispatchMouseUp(at, 0, 0, 0);
-        DispatcherFrames(40);
-    }
-    // A click on the middle of the top window's widget of that name.
-    void ClickOn(const char* name)
-    {
-        CBaseWindow* top = TopWindow();
-        ASSERT_NE(top, nullptr) << name;
-        const CBaseWidget::Ptr widget = top->FindChild(CFixedString(name), true);
-        ASSERT_TRUE(widget) << name;
-        ASSERT_EQ(widget->GetFlags() & CBaseWidget::Hidden, 0u) << name;
-        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
-        Click(CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)));
-    }
-    // A new first main menu as the application's root, its intro over.
-    game::CMainMenuWindow* NewMainMenu()
-    {
-        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
-        m_Application->SetRootWidget(menu);
-        DispatcherFrames(2);
-        return menu.get();
     }
 
     // The application's frame, read back.
@@ -524,4 +479,38 @@ TEST_F(DemoWindowLanguages, TheMainMenusTitleStandsInTheMiddleOfItsPanelOnEveryS
             Compare("main_menu_1024", true, menu);
         }
     }
+}
+
+// The boxes the game itself shows (its folder cannot be written, a save failed, a start that
+// cannot go on) speak the game's language; their lines on standard error and in the log stay
+// English. Without the texts in its table, a game says them in English.
+TEST_F(DemoWindowLanguages, TheGamesOwnBoxesSpeakTheGamesLanguage)
+{
+    using lv::core::CSaveFailureNotice;
+    using lv::core::ENoticeText;
+    using lv::core::NoticeText;
+    const std::string folder = "/home/p/.local/share/Co/Game";
+    ASSERT_NO_FATAL_FAILURE(UseLanguage("de"));
+    EXPECT_EQ(CSaveFailureNotice::FolderBoxText(folder, "Not a directory"),
+              "Das Spiel kann nicht in seinen Ordner schreiben:\n" + folder +
+                  "\n(Not a directory)\n\nDu kannst spielen, aber dein Fortschritt und deine Einstellungen "
+                  "werden nicht gespeichert.");
+    EXPECT_EQ(CSaveFailureNotice::SaveBoxText(folder + "/saves", ""),
+              "Dein Fortschritt konnte nicht im Ordner gespeichert werden:\n" + folder +
+                  "/saves\n\nDer letzte Spielstand bleibt erhalten. Das Spiel versucht es bei jedem Speichern "
+                  "erneut,\nwarnt aber nur einmal, bis das Speichern wieder gelingt.");
+    EXPECT_EQ(NoticeText(ENoticeText::ScreenTooSmall),
+              "Das Spiel kann mit deiner aktuellen Bildschirmauflösung nicht laufen.");
+    EXPECT_EQ(NoticeText(ENoticeText::CannotStart), "Das Spiel kann nicht starten:");
+    EXPECT_EQ(CSaveFailureNotice::FolderLine(folder, "Not a directory"),
+              "Warning: the game cannot write to its folder \"" + folder +
+                  "\" (Not a directory). You can play, but your progress and settings will not be kept.");
+
+    ASSERT_NO_FATAL_FAILURE(UseLanguage(""));
+    const std::string english = CSaveFailureNotice::SaveBoxText(folder, "No space left on device");
+    lv::core::CStringTable::Instance().Release();
+    EXPECT_EQ(CSaveFailureNotice::SaveBoxText(folder, "No space left on device"), english);
+    EXPECT_EQ(english, "Your progress could not be saved in the folder\n" + folder +
+                           "\n(No space left on device)\n\nThe last save is kept. The game tries again at every "
+                           "save,\nbut warns only once until saving works again.");
 }

@@ -12,6 +12,7 @@
 #include "core/StringTable.h"
 #include "core/TextConvert.h"
 #include "core/TimeSystem.h"
+#include "game/frontend/MainMenuWindow.h"
 #include "game/frontend/ProfileManager.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudSpeechBubble.h"
@@ -22,6 +23,7 @@
 #include "game/play/SceneStack.h"
 #include "graphics/Renderer.h"
 #include "graphics/TexturesAlpha.h"
+#include "gui/BaseWindow.h"
 #include "gui/InputDispatcher.h"
 #include "gui/InputReplayer.h"
 #include "platform/SyntheticInput.h"
@@ -265,6 +267,53 @@ protected:
         dispatcher.DispatchMouseDown(point, 0, 0, 0);
         dispatcher.DispatchMouseUp(point, 0, 0, 0);
         Frame(16);
+    }
+
+    // The window the player sees on top: the root's last modal window.
+    lv::gui::CBaseWindow* TopWindow() const
+    {
+        auto* window = dynamic_cast<lv::gui::CBaseWindow*>(m_Application->GetRootWidget().get());
+        while (window && window->GetModalWindow())
+            window = window->GetModalWindow().get();
+        return window;
+    }
+    // Frames as the application runs them, so that what a click opened has finished opening.
+    void DispatcherFrames(s32 count)
+    {
+        for (s32 i = 0; i < count; ++i) {
+            g_Now += 16;
+            m_Clock.Tick();
+            m_Application->GetInputDispatcher().Update();
+        }
+    }
+    // A press and release at the point through the input dispatcher, after a move there.
+    void Click(const CPoint2i& at)
+    {
+        lv::gui::CInputDispatcher& dispatcher = m_Application->GetInputDispatcher();
+        dispatcher.DispatchMouseMove(at, 0, 0);
+        dispatcher.Update();
+        dispatcher.DispatchMouseDown(at, 0, 0, 0);
+        dispatcher.DispatchMouseUp(at, 0, 0, 0);
+        DispatcherFrames(40);
+    }
+    // A click on the middle of the top window's widget of that name.
+    void ClickOn(const char* name)
+    {
+        lv::gui::CBaseWindow* top = TopWindow();
+        ASSERT_NE(top, nullptr) << name;
+        const lv::gui::CBaseWidget::Ptr widget = top->FindChild(CFixedString(name), true);
+        ASSERT_TRUE(widget) << name;
+        ASSERT_EQ(widget->GetFlags() & lv::gui::CBaseWidget::Hidden, 0u) << name;
+        const CVector2 at = widget->GetPosition(true) + widget->GetSize() * 0.5f;
+        Click(CPoint2i(static_cast<s32>(at.X), static_cast<s32>(at.Y)));
+    }
+    // A new first main menu as the application's root, its intro over.
+    game::CMainMenuWindow* NewMainMenu()
+    {
+        const game::CMainMenuWindow::Ptr menu(new game::CMainMenuWindow(true, false, false, false));
+        m_Application->SetRootWidget(menu);
+        DispatcherFrames(2);
+        return menu.get();
     }
 
     // Frames of 16 ms that see a scene's fade through (480 ms).

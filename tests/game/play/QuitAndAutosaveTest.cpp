@@ -3,6 +3,7 @@
 // dispatcher, long after the quest last asked for a save, come back in a new game window.
 #include "GameDemoTestSupport.h"
 
+#include "app/StandaloneApplicationWindows.h"
 #include "core/PathUtils.h"
 #include "core/SaveFailureNotice.h"
 #include "game/minigames/MexicansMinigame.h"
@@ -224,6 +225,55 @@ TEST_F(QuitAndAutosave, ASaveThatFailsOnlyAtTheEndIsToldBeforeTheProgramGoes)
     testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+}
+
+// A quit by the player whose save fails (the disk full) shows the box while the game's window is
+// still there, and only then is the program told to end: the main menu's Quit, clicked and
+// confirmed, and the window's close button in play. The box's stand-in records what it was asked
+// to show.
+TEST_F(QuitAndAutosave, AQuitWhoseSaveFailsShowsItsBoxBeforeTheWindowGoes)
+{
+    const std::string record = m_Folder / "boxes";
+    const std::string box = m_Folder / "box";
+    m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + record + "'\n");
+    std::filesystem::permissions(box, std::filesystem::perms::owner_all);
+    platformtest::CDisplayEnvironment display;
+    display.Set(":0", nullptr, nullptr);
+    struct SRestore
+    {
+        ~SRestore() { lv::platform::SetMessageBoxProgram(""); }
+    } const restore;
+    lv::platform::SetMessageBoxProgram(box);
+    auto* platform = static_cast<lv::core::CStandaloneApplicationWindows*>(m_Application->GetSystemIntegration());
+    HWND window = platform->GetWindowHandle();
+    const std::string saves = lv::core::PathToUtf8(lv::core::JoinPath(m_Application->GetUserDataFolder(), u"saves"));
+    const std::string told = lv::core::CSaveFailureNotice::SaveLine(saves, "No space left on device");
+    const std::string boxed =
+        "Warning|" + lv::core::CSaveFailureNotice::SaveBoxText(saves, "No space left on device") + "\n";
+
+    NewMainMenu();
+    lv::platform::SetAtomicWriteFailAfter(16);
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(ClickOn("quit_button"));
+    EXPECT_FALSE(platform->IsQuitRequested()) << "the quit was not asked about";
+    ASSERT_NO_FATAL_FAILURE(ClickOn("yes_button"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_TRUE(platform->IsQuitRequested());
+    EXPECT_TRUE(lv::platform::IsWindow(window)) << "the window went before the box";
+    EXPECT_EQ(FileText(record), boxed);
+
+    // In play, the window's close button: the running game fails to be written too.
+    std::filesystem::remove(record);
+    lv::core::CSaveFailureNotice::Instance().Reset();
+    StartHall();
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(EndTheGame(gamedemotest::EGameEnd::Close));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_TRUE(lv::platform::IsWindow(window)) << "the window went before the box";
+    EXPECT_EQ(FileText(record), boxed);
+    m_Application->Shutdown();
+    EXPECT_FALSE(lv::platform::IsWindow(window));
+    EXPECT_EQ(FileText(record), boxed) << "a box after the window went";
 }
 
 // While the box about a failed save waits for the player, the game's time stands still: the
