@@ -130,8 +130,10 @@ CApplication::CApplication()
     });
     // A window system that never answers, or that goes away in play, ends the process from
     // wherever it was noticed: its reason goes into the log first.
-    lv::platform::SetDisplayEndHook([](const char* text) {
-        CLog::Instance().Print(kChannel, 3, "%s", text);
+    lv::platform::SetDisplayEndHook([](const char* text, bool onRequest) {
+        CLog::Instance().Print(kChannel, onRequest ? 1 : 3, "%s", text);
+        if (onRequest)
+            CLog::Instance().Print(kChannel, 1, "shutdown complete...");
         CLog::Instance().Flush();
     });
     lv::platform::SetDisplayLostHook([](const char* text) -> int {

@@ -81,7 +81,7 @@ private:
             if (requestDeadline == Clock::time_point::max() && IsTerminationRequested())
                 requestDeadline = now + std::chrono::seconds(kRequestGraceSeconds);
             if (now >= requestDeadline) {
-                End(0, "the program was told to end while the window system's start on " + DescribeDisplay() +
+                End(0, "the game ended on request while the window system's start on " + DescribeDisplay() +
                            " had not come back");
             }
             if (now >= deadline) {
@@ -104,8 +104,10 @@ private:
     [[noreturn]] static void End(int status, const std::string& text)
     {
         if (DisplayEndHook hook = g_EndHook.load())
-            hook(text.c_str());
-        std::fprintf(stderr, "%s\n", text.c_str());
+            hook(text.c_str(), status == 0);
+        // An end on request is no failure to tell the player about.
+        if (status != 0)
+            std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(nullptr);
         ::_exit(status);
     }

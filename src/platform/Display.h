@@ -32,9 +32,9 @@ void SetGraphicsStartError(const std::string& text);
 // Each D-Bus bus the start talks to (the session bus, the system bus, the IBus input method's
 // bus) that does not answer within its limit is left out of the start (the game goes on without
 // it). A start that still does not come back within the limit ends the process with exit status
-// 1, its text naming a bus that does not answer then if one does not; a request to end the
-// program while it waits ends it with 0, each after its text went to standard error and to the
-// hook. A request while a probe waits makes the call return false.
+// 1, its text naming a bus that does not answer then if one does not, after the text went to
+// standard error and to the hook; a request to end the program while it waits ends it with 0,
+// its text going to the hook alone. A request while a probe waits makes the call return false.
 //
 // Once the X server's connection is made, its loss in play ends the process (EndForLostDisplay).
 bool InitVideo();
@@ -48,9 +48,10 @@ constexpr int kBusAnswerSeconds = 3;
 constexpr int kRequestGraceSeconds = 2;
 
 // Called, on whatever thread noticed it, with the text just before the process ends for a start
-// of its window system that got no answer: for the application to write the text into its log
-// and flush it. Null: none.
-using DisplayEndHook = void (*)(const char* text);
+// of its window system that did not come back: for the application to write the text into its
+// log and flush it. `onRequest`: the start was cut short because the program was told to end,
+// which is no failure. Null: none.
+using DisplayEndHook = void (*)(const char* text, bool onRequest);
 void SetDisplayEndHook(DisplayEndHook hook);
 
 // Called once, on the thread that started the window system, with the text saying that the

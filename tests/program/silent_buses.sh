@@ -5,7 +5,7 @@
 # stopped system bus, and a stopped IBus input method bus. Each start must show the main menu,
 # its log naming the bus left out, and end cleanly on SIGTERM. A session bus that answers the
 # game's first question and then stalls the start ends it after 10 seconds, with status 1 and a
-# text naming that bus, not the display.
+# text naming that bus, not the display; a SIGTERM meanwhile ends it with 0, as asked.
 # Usage: silent_buses.sh path/to/game path/to/fake_bus
 set -u
 # shellcheck source=program_support.sh
@@ -47,15 +47,16 @@ EOF
 }
 
 # The stand-in bus that answers the Hello of only its first connections (the number given).
+# What it says goes to the file SOCKET.txt.
 stalling_bus() {
-  "$fake_bus" "$1" "$2" >"$work/fake_bus.txt" 2>&1 &
+  "$fake_bus" "$1" "$2" >"$1.txt" 2>&1 &
   buses+=("$!")
   for _ in $(seq 1 600); do
-    grep -q listening "$work/fake_bus.txt" && return
+    grep -q listening "$1.txt" && return
     sleep 0.1
   done
   echo "FAIL: the stand-in bus did not start"
-  cat "$work/fake_bus.txt"
+  cat "$1.txt"
   exit 1
 }
 
@@ -141,5 +142,35 @@ elif ! grep -qF -- "$text" "$work/output.txt" || [[ -z $file ]] || ! grep -qF --
   report_failure "bus that stalls the start" "standard error and the log do not say: $text" "$work"
 else
   echo "bus that stalls the start: ended after $((SECONDS - started))s with status 1, saying: $text"
+fi
+
+# A SIGTERM while that bus stalls the start (its second client, after the game's own question):
+# the start is cut short a moment later, as asked, with status 0 and no failure told.
+stalling_bus "$work/stalls-again" 1
+rm -rf "$work/data"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stalls-again" "$game" >"$work/output.txt" 2>&1 &
+pid=$!
+for _ in $(seq 1 3000); do
+  grep -q "client 2" "$work/stalls-again.txt" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -TERM "$pid" 2>/dev/null
+wait_for_end "$pid" 300
+text="the game ended on request while the window system's start on display \"$DISPLAY\" had not come back"
+file=$(game_log "$work/data")
+if ! grep -q "client 2" "$work/stalls-again.txt"; then
+  report_failure "SIGTERM while a bus stalls the start" "the start never reached the bus" "$work"
+elif [[ -z $status ]]; then
+  kill -KILL "$pid" 2>/dev/null
+  report_failure "SIGTERM while a bus stalls the start" "the game was still running after 5 minutes" "$work"
+elif [[ $status -ne 0 ]]; then
+  report_failure "SIGTERM while a bus stalls the start" "exit status $status, not 0" "$work"
+elif [[ -z $file ]] || ! grep -qF -- "[app][1]: $text" "$file" || ! grep -q "shutdown complete" "$file"; then
+  report_failure "SIGTERM while a bus stalls the start" "the log does not say, as no error: $text" "$work"
+elif [[ -s $work/output.txt ]]; then
+  report_failure "SIGTERM while a bus stalls the start" "standard error tells a failure" "$work"
+else
+  echo "SIGTERM while a bus stalls the start: ended with status 0, the log saying: $text"
 fi
 exit $failed

@@ -86,6 +86,10 @@ void CFakeBus::Serve(int stopFd)
                 connection.Fd = fd;
                 connection.AnswersHello = static_cast<int>(m_Connections.size()) < m_HellosAnswered;
                 m_Connections.push_back(connection);
+                if (m_Report) {
+                    std::fprintf(m_Report, "client %zu\n", m_Connections.size());
+                    std::fflush(m_Report);
+                }
             }
         }
     }

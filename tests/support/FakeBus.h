@@ -3,6 +3,7 @@
 // answers the authentication as a bus does (OK, then AGREE_UNIX_FD), but answers the Hello call
 // that follows only on its first few connections. The later ones hear nothing more, as from a
 // bus that stalls once a client is in: libdbus waits 25 seconds there.
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ public:
     void Serve(int stopFd);
     // What the connection with the index (in the order they came) has sent so far.
     std::string GetReceived(size_t connection) const;
+    // Each connection taken from now on is told on the stream as "client N" (1 the first).
+    void ReportConnectionsTo(std::FILE* stream) { m_Report = stream; }
 
 private:
     struct SConnection
@@ -47,6 +50,7 @@ private:
     int m_Listen = -1;
     int m_Stop[2] = {-1, -1};
     int m_HellosAnswered = 0;
+    std::FILE* m_Report = nullptr;
     mutable std::mutex m_Lock;
     std::vector<SConnection> m_Connections;
     std::thread m_Thread;

@@ -1,8 +1,8 @@
 // The stand-in bus as a program of its own, for the program's tests: a bus that stalls once a
 // client is in, at a socket file.
 // Usage: fake_bus SOCKET HELLOS_ANSWERED
-// It says "listening" on standard output once clients can connect, and serves until SIGTERM or
-// SIGINT.
+// It says "listening" on standard output once clients can connect, then "client N" as each
+// connection comes, and serves until SIGTERM or SIGINT.
 #include "support/FakeBus.h"
 
 #include <csignal>
@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    bus.ReportConnectionsTo(stdout);
     std::printf("listening\n");
     std::fflush(stdout);
     bus.Serve(g_StopPipe[0]);
