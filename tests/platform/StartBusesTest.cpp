@@ -6,16 +6,19 @@
 
 #include "core/TempFolder.h"
 #include "platform/SystemInfo.h"
+#include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace lv::platform;
 using testsupport::CFakeBus;
@@ -103,10 +106,7 @@ TEST(StartBuses, EachSilentBusIsSetAsideAllAtOnce)
         SetEnvironmentValue("DISPLAY", ":57.0");
 
         CStartBuses buses;
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(buses.SetAsideSilentOnes(kSeconds));
-        // One after the other, the silent ones would take their time each.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kSeconds * 5 / 2));
         const auto aside = [](EBusKind kind, const std::string& kept) {
             return kind == EBusKind::Answers ? kept : std::string("disabled:");
         };
@@ -116,4 +116,42 @@ TEST(StartBuses, EachSilentBusIsSetAsideAllAtOnce)
                                                        : c.Where == EAddressFile::Named ? file.string()
                                                                                          : std::string());
     }
+}
+
+// The buses are asked at once: each silent one is in its wait while the others are asked, so the
+// start waits for one limit in all, not one for each bus. With a limit longer than the test, one
+// after the other the second bus would never be asked. A request to end the program ends the
+// wait, setting nothing aside.
+TEST(StartBuses, TheBusesAreAskedAtOnce)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    InstallTerminationSignals();
+    const CTempFolder folder;
+    const std::filesystem::path root = folder.Path();
+    std::filesystem::create_directories(root / "run");
+    const auto session = MakeBus((root / "run/bus").string(), EBusKind::Stalls);
+    const auto system = MakeBus((root / "system").string(), EBusKind::Stalls);
+    const auto inputMethod = MakeBus((root / "ibus").string(), EBusKind::Stalls);
+    std::ofstream(root / "ibus-address") << "IBUS_ADDRESS=unix:path=" << (root / "ibus").string() << "\n";
+    const std::string systemAddress = "unix:path=" + (root / "system").string();
+    SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    SetEnvironmentValue("XDG_RUNTIME_DIR", (root / "run").c_str());
+    SetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS", systemAddress.c_str());
+    SetEnvironmentValue("IBUS_ADDRESS", (root / "ibus-address").c_str());
+
+    CStartBuses buses;
+    bool answered = true;
+    std::thread asking([&] { answered = buses.SetAsideSilentOnes(3600); });
+    const auto asked = [&] {
+        return !session->GetReceived(0).empty() && !system->GetReceived(0).empty() &&
+               !inputMethod->GetReceived(0).empty();
+    };
+    // The limit only ends the wait of a fault.
+    for (int i = 0; i < 600 && !asked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(asked()) << "not every bus was asked while the first one's wait went on";
+    std::raise(SIGTERM);
+    asking.join();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(GetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS"), systemAddress);
 }
