@@ -107,11 +107,12 @@ for signal in TERM INT HUP; do
 done
 kill -CONT "$xvfb_pid"
 
-# An X server that refuses this user (it asks for a key the game does not have).
+# An X server that refuses this user (it asks for a key the game does not have); it needs no
+# OpenGL, whose driver would only make its start slower.
 mkdir "$work/refusing"
 xauth -f "$work/refusing/auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 saved_pid=$xvfb_pid
-start_xvfb "$work/refusing" 1024x768 -auth "$work/refusing/auth"
+start_xvfb "$work/refusing" 1024x768 -auth "$work/refusing/auth" -extension GLX
 refusing_pid=$xvfb_pid
 xvfb_pid=$saved_pid
 unseen "refusing server on $xvfb_display" "cannot open display \"$xvfb_display\": the X server there refused the connection" \

@@ -78,22 +78,72 @@ wait_until_stopped() {
   return 1
 }
 
+# What a running process is doing, from /proc: its state, where in the kernel it waits, the
+# processor time it has used and how often it has waited for the disk (major page faults).
+describe_process() {
+  local pid=$1 state wchan stat ticks fields
+  state=$(sed -n 's/^State:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+  wchan=$(cat "/proc/$pid/wchan" 2>/dev/null)
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null)
+  read -r -a fields <<<"${stat##*) }"
+  ticks=$(getconf CLK_TCK)
+  printf 'state %s%s, %d.%02d s of processor time, %d page faults that read the disk' "${state:-unknown}" \
+    "$([[ -n $wchan && $wchan != 0 ]] && printf ', waiting in %s' "$wchan")" \
+    $(((fields[11] + fields[12]) / ticks)) $(((fields[11] + fields[12]) % ticks * 100 / ticks)) $((fields[9]))
+}
+
+# Microseconds on the shell's clock, in `now`.
+clock_us() { now=${EPOCHREALTIME//[!0-9]/}; now=$((10#$now)); }
+
 # Starts Xvfb on a display number it picks itself, in the folder given, with a screen of the size
 # given (WIDTHxHEIGHT, 1366x768 when none is) and any further Xvfb options (such as
-# "-extension GLX"); sets `xvfb_pid` and `xvfb_display` (":N"). It keeps
-# running as it is when its last client goes (-noreset): a start right after another's end would
-# otherwise find it resetting and refusing connections.
+# "-extension GLX", which also spares the server its OpenGL driver where a test needs none); sets
+# `xvfb_pid` and `xvfb_display` (":N"). It keeps running as it is when its last client goes
+# (-noreset): a start right after another's end would otherwise find it resetting and refusing
+# connections. A server that does not start ends the test, saying what the server was doing,
+# its output and how long it was waited for; `xvfb_pid` then still names the server started
+# before, if any, which the test's end takes down.
 start_xvfb() {
-  local folder=$1 size=${2:-1366x768}
+  local folder=$1 size=${2:-1366x768} pid pause now started waited status
   shift $(($# < 2 ? $# : 2))
-  command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/install-deps --test installs it)"; exit 1; }
+  # A server loads its OpenGL driver (Mesa's, with LLVM: some 200 MB) from disk as it starts; on a
+  # loaded machine whose page cache a build has just emptied, several servers starting together
+  # have taken most of a minute. The wait ends as soon as the server names its display, or ends:
+  # its limit, in seconds, only guards against a hang (a test of these helpers sets its own).
+  local limit=${XVFB_START_SECONDS:-300}
+  require_tools Xvfb
+  rm -f "$folder/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 200); do
-    [[ -s $folder/display ]] && break
-    sleep 0.1
+  pid=$!
+  clock_us
+  started=$now
+  # Its pauses read a pipe that nobody writes: a `sleep` would start a process at every turn,
+  # which a loaded machine makes dear over a wait of minutes.
+  exec {pause}<> <(:)
+  while [[ ! -s $folder/display ]]; do
+    clock_us
+    waited=$((now - started))
+    kill -0 "$pid" 2>/dev/null || break
+    ((waited < limit * 1000000)) || break
+    read -r -t 0.1 -u "$pause" _
   done
-  [[ -s $folder/display ]] || { echo "FAIL: Xvfb did not start"; cat "$folder/xvfb.txt"; exit 1; }
+  exec {pause}>&-
+  if [[ ! -s $folder/display ]]; then
+    waited=$(printf '%d.%d s' $((waited / 1000000)) $((waited / 100000 % 10)))
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "FAIL: Xvfb did not start: it still runs, $waited after its start, without having named its display ($(describe_process "$pid"))"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    else
+      wait "$pid"
+      status=$?
+      echo "FAIL: Xvfb did not start: it ended with status $status within $waited of its start, before it named its display"
+    fi
+    echo "--- Xvfb's output"
+    cat "$folder/xvfb.txt"
+    exit 1
+  fi
+  xvfb_pid=$pid
   xvfb_display=":$(head -n 1 "$folder/display")"
 }
 

@@ -17,7 +17,9 @@ mode=${2:-}
 make_work_folder
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (scripts/install-deps --test installs it)"; exit 1; }
 if [[ $mode == small-screen ]]; then
-  start_xvfb "$work" 800x600
+  # That box comes before the game's window: the server needs no OpenGL, whose driver would only
+  # make its start slower.
+  start_xvfb "$work" 800x600 -extension GLX
   export ALSOFT_DRIVERS=null
   box='"Error"'
   signals=(TERM)
