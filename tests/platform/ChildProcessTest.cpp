@@ -55,7 +55,7 @@ TEST(ChildProcess, StartsAProgramWithItsArgumentsAndAnEnvironmentOfItsOwn)
 
 namespace {
 
-// The state letter of a process in /proc ('T' stopped), or 0.
+// The state letter of a process in /proc ('T' stopped), or 0 when it is gone.
 char ChildProcessState(s32 pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -83,15 +83,18 @@ s32 EndAtOnce(void*)
 // A stopped child stands still from the moment Stop returns until it is let go; one that ended
 // cannot be stopped, and how it ended stays for Wait.
 // With SIGCHLD ignored (as a launcher may hand it on) the kernel reaps the child itself: the wait
-// learns that it ended, without how, instead of waiting for it for good.
+// learns that it ended, without how, instead of waiting for it for good. Once the child is gone
+// from the process table, a wait with no time at all must say so.
 TEST(ChildProcess, AChildReapedWithoutUsHasEnded)
 {
     GAME_RUN_IN_FRESH_PROCESS();
     std::signal(SIGCHLD, SIG_IGN);
     CChildProcess child;
     ASSERT_TRUE(child.StartProgram("/bin/sh", {"-c", "exit 0"}, {}));
+    const s32 pid = child.GetId();
+    ASSERT_TRUE(testsupport::WaitUntil([pid] { return ChildProcessState(pid) == 0; }));
     SChildExit exit;
-    ASSERT_TRUE(child.Wait(testsupport::kHangGuardMs, exit));
+    ASSERT_TRUE(child.Wait(0, exit));
     EXPECT_FALSE(exit.Exited);
     EXPECT_FALSE(exit.Signalled);
     EXPECT_FALSE(child.IsRunning());
