@@ -262,10 +262,14 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
     m_SaveRefused = 0;
     const s32 result = LoadProfileSave();
     if (result == kLoadDone)
+    {
+        LogGameStart("the saved game continues");
         return true;
+    }
     if (result == kLoadNothing)
     {
         StartNewGame();
+        LogGameStart("a new game begins");
         return true;
     }
     // Refused or damaged, the save gives way to its backup, one autosave older: a file this
@@ -275,6 +279,7 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
     if (!path.empty() && LoadSaveFile(backup) == kLoadDone)
     {
         CopySaveFile(backup, path);
+        LogGameStart("the saved game continues from its backup");
         return true;
     }
     if (result == kLoadRefused) {
@@ -288,6 +293,12 @@ bool CGameWindow::StartGame(bool otherPart, bool thirdPart, bool, bool fromExtra
         for (u16& value : values->Achievements)
             value = 0;
     return false;
+}
+
+void CGameWindow::LogGameStart(const char* how) const
+{
+    const qe::CScene* scene = m_SceneStack->GetMainView()->GetScene();
+    lv::core::CLog::Instance().Print("game", 1, "%s in scene '%s'", how, scene ? scene->GetName().GetText() : "");
 }
 
 void CGameWindow::StartNewGame()

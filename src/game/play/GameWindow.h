@@ -341,6 +341,8 @@ private:
     // Shows the main menu as the root with those arguments.
     void ShowMainMenu(bool a, bool b, bool c, bool d);
     void LoadLevelMedia(qe::CScene* scene);
+    // The log's line of a game the player entered: how it started, and in which scene.
+    void LogGameStart(const char* how) const;
     static bool CopySaveFile(const WString& from, const WString& to);
     // Both image buffers sized for the current quest, zeroed, and no image ready.
     void ResetSaveImage();
