@@ -143,6 +143,9 @@ CApplication::CApplication()
         CLog::Instance().Flush();
         return lv::platform::IsTerminationRequested() ? 0 : 1;
     });
+    // Made now: every save reports to it, and its first use would otherwise allocate it in the
+    // frame of the first autosave.
+    CSaveFailureNotice::Instance();
 }
 
 CApplication::~CApplication()

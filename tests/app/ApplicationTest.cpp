@@ -1,5 +1,6 @@
 #include "core/TempFolder.h"
 #include "gui/RecordingWindow.h"
+#include "support/AllocationCount.h"
 #include "support/FreshProcess.h"
 #include "support/RecordingSystemIntegration.h"
 
@@ -281,6 +282,20 @@ TEST_F(Application, AUserFolderThatCannotBeWrittenIsToldAtTheStartAndTheLogGoesT
         EXPECT_NE(output.find("[app][1]: app destroyed\n"), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::is_directory(folder));
     }
+}
+
+// Every save reports how it went to the save failure notice, the first time in the frame of the
+// first autosave: made with the application, it allocates nothing there. In a process of its
+// own: nothing has made it before.
+TEST_F(Application, TheSaveFailureNoticeIsMadeWithTheApplication)
+{
+    if (!testsupport::CAllocationCount::IsAvailable())
+        GTEST_SKIP() << "allocations are counted through the sanitizer runtime";
+    GAME_RUN_IN_FRESH_PROCESS();
+    App = std::make_unique<CTestApplication>();
+    const testsupport::CAllocationCount allocations;
+    lv::core::CSaveFailureNotice::Instance().WriteEnded("saves/player.save", true, 0);
+    EXPECT_EQ(allocations.Get(), 0u);
 }
 
 // Without a window system the start ends before anything else (the single-instance lock, the
