@@ -18,6 +18,15 @@ export DISPLAY=$xvfb_display ALSOFT_DRIVERS=no_such_driver ASAN_OPTIONS=${ASAN_O
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 box_window() { xwininfo -root -tree 2>/dev/null | awk '/"Warning"/ {print $1; exit}'; }
+# The process of the game's box: a child of the game's, the program started again with the box's
+# caption and text.
+box_process() {
+  local child arguments
+  for child in $(child_processes "$1"); do
+    mapfile -d '' arguments <"/proc/$child/cmdline" 2>/dev/null
+    [[ ${arguments[1]:-} == Warning ]] && echo "$child" && return
+  done
+}
 # Waits up to five minutes (a sanitizer build on a busy machine) for the box; sets `window`.
 wait_for_box() {
   local pid=$1
@@ -76,6 +85,7 @@ for signal in KILL SEGV; do
     kill -KILL "$pid" 2>/dev/null
     continue
   fi
+  box_pid=$(box_process "$pid")
   kill "-$signal" "$pid"
   wait_for_end "$pid" 60
   gone=0
@@ -88,8 +98,10 @@ for signal in KILL SEGV; do
   done
   if [[ $gone -ne 1 ]]; then
     report_failure "SIG$signal" "the box still shows five seconds after its game ended" "$home"
-    # Its own group, which the test takes down so that the next case starts clean.
-    pkill -KILL -f -- "$game Warning" 2>/dev/null
+    # The box's process leads a group of its own (with the process that shows the box), which the
+    # test takes down so that the next case starts clean: by its id, which leaves alone any box
+    # of the same build that someone else started.
+    [[ -n $box_pid ]] && kill -KILL -- "-$box_pid" 2>/dev/null
   else
     echo "SIG$signal while the box showed: the box went with its game"
   fi

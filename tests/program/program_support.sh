@@ -66,6 +66,17 @@ wait_for_end() {
   done
 }
 
+# The ids of the process's children, one a line, from /proc (no procps needed). A process's
+# parent is the second field after its name, which ends with ")".
+child_processes() {
+  local stat line parent
+  for stat in /proc/[0-9]*/stat; do
+    read -r line <"$stat" 2>/dev/null || continue
+    read -r _ parent _ <<<"${line##*) }"
+    [[ $parent == "$1" ]] && echo "${stat//[!0-9]/}"
+  done
+}
+
 # Waits up to the seconds for the process to stand stopped (state T), as a game started with
 # LV_STOP_AT stops itself at that moment; false when it ended or did not stop in time.
 wait_until_stopped() {
@@ -157,14 +168,10 @@ stop_xvfb() {
 }
 
 # The words of the box that the game running as the process shows: the box's process, a child of
-# the game's, is the program started again with caption and text. A process's parent is the
-# second field after its name, which ends with ")".
+# the game's, is the program started again with caption and text.
 box_text_of() {
-  local game=$1 stat line rest parent
-  for stat in /proc/[0-9]*/stat; do
-    line=$(cat "$stat" 2>/dev/null) || continue
-    rest=${line##*) }
-    read -r _ parent _ <<<"$rest"
-    [[ $parent == "$game" ]] && tr '\0' '\n' <"${stat%/stat}/cmdline" 2>/dev/null
+  local child
+  for child in $(child_processes "$1"); do
+    tr '\0' '\n' <"/proc/$child/cmdline" 2>/dev/null
   done
 }
