@@ -26,6 +26,8 @@ if [[ $mode == saving ]]; then
   # itself with its save under way, and the row's signal comes then. The last start only checks
   # that it continues the game the one before saved.
   start_xvfb "$work"
+  export DISPLAY=$xvfb_display
+  unset SDL_VIDEODRIVER
   home=$work/saving
   mkdir -p "$home/run"
   chmod 700 "$home/run"
@@ -36,11 +38,9 @@ if [[ $mode == saving ]]; then
   enter_game() {
     local pid=$1 window
     for _ in $(seq 1 30); do
-      window=$(DISPLAY=$xvfb_display xdotool search --pid "$pid" 2>/dev/null | head -n 1)
-      if [[ -n $window ]]; then
-        DISPLAY=$xvfb_display xdotool windowfocus "$window" mousemove 706 626 click 1 sleep 0.5 \
-          mousemove 613 362 click 1 2>/dev/null
-      fi
+      window=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)
+      [[ -n $window ]] &&
+        xdotool windowfocus "$window" mousemove 706 626 click 1 sleep 0.5 mousemove 613 362 click 1 2>/dev/null
       wait_for_log_line "$pid" "$home/data" " in scene '" 10
       [[ $seen -eq 1 ]] && return 0
       kill -0 "$pid" 2>/dev/null || return 1
@@ -52,8 +52,8 @@ if [[ $mode == saving ]]; then
   for signal in TERM INT HUP ""; do
     name=${signal:+SIG$signal while saving}
     name=${name:-the start after}
-    DISPLAY=$xvfb_display HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
-      LV_STOP_AT=${signal:+saving} env -u SDL_VIDEODRIVER --default-signal=INT,HUP "$game" >"$home/output.txt" 2>&1 &
+    HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+      LV_STOP_AT=${signal:+saving} env --default-signal=INT,HUP "$game" >"$home/output.txt" 2>&1 &
     pid=$!
     problem=""
     wait_for_log_line "$pid" "$home/data" "main menu shown" 300
