@@ -2,11 +2,11 @@
 # The built game told to end by SIGTERM, SIGINT and SIGHUP (its terminal closed) in each state it
 # can be in: offscreen, starting (before the window system), loading its content and in its frame
 # loop at the main menu; with "saving", on an X server of the test's own where a player's clicks
-# take it into a game, saving that game as it quits (the request comes while the save a first
-# SIGTERM began is under way). Each request must end it within a minute with exit status 0 and
-# "shutdown complete" in its log, after everything its quit writes: the next start continues the
-# game it saved. The game stops itself at the moment named by LV_STOP_AT, so that the request
-# arrives there and nowhere else.
+# take it into a game, saving that game as it quits (the request comes as the quit a first SIGTERM
+# asked for begins its save, and must not cut it short). Each request must end it within a minute
+# with exit status 0 and "shutdown complete" in its log, after everything its quit writes: the
+# next start continues the game it saved. The game stops itself at the moment named by
+# LV_STOP_AT, so that the request arrives there and nowhere else.
 # Usage: termination_requests.sh path/to/game [saving]
 set -u
 # shellcheck source=program_support.sh
@@ -23,7 +23,7 @@ if [[ $mode == saving ]]; then
   # Saving a game in a scene, one player throughout. Each start presses the main menu's Play (and,
   # for the first game, the difficulty window's OK) and enters a game: the first a new one, every
   # later one the game the start before saved as it quit. A first SIGTERM quits; the game stops
-  # itself with its save under way, and the row's signal comes then. The last start only checks
+  # itself as its quit begins the save, and the row's signal comes then. The last start only checks
   # that it continues the game the one before saved.
   start_xvfb "$work"
   export DISPLAY=$xvfb_display

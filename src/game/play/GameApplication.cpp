@@ -189,11 +189,10 @@ void CGameApplication::Shutdown()
 void CGameApplication::OnQuit()
 {
     lv::core::CLog::Instance().Print(kAppChannel, 1, "OnQuit");
+    lv::core::StopAtMomentIfAsked("saving");
     // A game in progress is written before the profiles.
     if (auto* game = dynamic_cast<CGameWindow*>(GetRootWidget().get()))
         game->WriteFreshSaveFile();
-    // A test acts here with the game's save under way, before the profiles'.
-    lv::core::StopAtMomentIfAsked("saving");
     // Whatever save is still being written is on disk before the program ends.
     CSaveFileWriter::Instance().Wait();
     if (CProfileManager* profiles = CProfileManager::Instance())
