@@ -5,6 +5,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/SystemInfo.h"
 #include "support/FreshProcess.h"
+#include "support/ProcessState.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -55,15 +56,6 @@ TEST(ChildProcess, StartsAProgramWithItsArgumentsAndAnEnvironmentOfItsOwn)
 
 namespace {
 
-// The state letter of a process in /proc ('T' stopped), or 0 when it is gone.
-char ChildProcessState(s32 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t name = text.rfind(')');
-    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
-}
-
 // Waits until the file exists, then ends with 3.
 s32 AwaitTheFile(void* context)
 {
@@ -92,7 +84,7 @@ TEST(ChildProcess, AChildReapedWithoutUsHasEnded)
     CChildProcess child;
     ASSERT_TRUE(child.StartProgram("/bin/sh", {"-c", "exit 0"}, {}));
     const s32 pid = child.GetId();
-    ASSERT_TRUE(testsupport::WaitUntil([pid] { return ChildProcessState(pid) == 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([pid] { return testsupport::ProcessState(std::to_string(pid)) == 0; }));
     SChildExit exit;
     ASSERT_TRUE(child.Wait(0, exit));
     EXPECT_FALSE(exit.Exited);
@@ -109,7 +101,7 @@ TEST(ChildProcess, AStoppedChildStandsStillUntilItIsLetGo)
     ASSERT_TRUE(child.Start(&AwaitTheFile, const_cast<std::filesystem::path*>(&file)));
     ASSERT_GT(child.GetId(), 0);
     ASSERT_TRUE(child.Stop());
-    EXPECT_EQ(ChildProcessState(child.GetId()), 'T');
+    EXPECT_EQ(testsupport::ProcessState(std::to_string(child.GetId())), 'T');
     std::ofstream(file) << "go";
     child.Continue();
     SChildExit exit;

@@ -9,6 +9,7 @@
 #include "platform/DisplayEnvironment.h"
 #include "platform/TerminationSignals.h"
 #include "support/FreshProcess.h"
+#include "support/ProcessState.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,6 @@ private:
     platformtest::CDisplayEnvironment m_Environment;
 };
 
-// The state letter of a process in /proc ('Z' ended but not yet reaped), or 0 when none is there.
-char ProcessState(const std::string& pid)
-{
-    std::ifstream stat("/proc/" + pid + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t name = text.rfind(')');
-    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
-}
-
 // Whether a kill signal waits for the process: it ends at its next turn on a processor, however
 // long a busy machine keeps it waiting for one.
 bool KillPending(const std::string& pid)
@@ -68,7 +60,7 @@ bool KillPending(const std::string& pid)
 // A process taken down: gone, ended, or with a kill signal on its way.
 bool TakenDown(const std::string& pid)
 {
-    const char state = ProcessState(pid);
+    const char state = testsupport::ProcessState(pid);
     return state == 0 || state == 'Z' || state == 'X' || KillPending(pid);
 }
 
