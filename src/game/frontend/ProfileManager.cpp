@@ -16,6 +16,7 @@
 #include "sound/AudioManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -86,7 +87,7 @@ void CProfileManager::DestroyInstance()
 CProfileManager::CProfileManager(const Folder& folder) : m_Folder(folder)
 {
     Clear();
-    if (!m_Folder.IsEmpty() && !lv::core::FileExistsW(m_Folder.GetText())) {
+    if (!m_Folder.IsEmpty() && !m_Folder.IsTruncated() && !lv::core::FileExistsW(m_Folder.GetText())) {
         if (lv::core::CreateDirectories(m_Folder.GetText()))
             lv::core::GrantEveryoneAccess(m_Folder.GetText(), false);
     }
@@ -105,7 +106,8 @@ void CProfileManager::Clear()
 bool CProfileManager::BuildPath(const char* uid, const char* suffix, WChar* buffer, u32 capacity) const
 {
     const u32 length = m_Folder.GetLength();
-    if (!buffer || length + kNameRoom >= capacity)
+    // A folder cut to its capacity is another folder: nothing is read or written there.
+    if (!buffer || length + kNameRoom >= capacity || m_Folder.IsTruncated())
         return false;
     // Written straight into the buffer: the autosave asks for its path in the middle of play.
     const WChar* folder = m_Folder.GetText();
@@ -141,14 +143,12 @@ bool CProfileManager::IsUidInUse(const char* uid) const
         if (!slot.Free && std::strcmp(slot.Profile.GetUid(), uid) == 0)
             return true;
     }
-    WChar path[256];
-    return BuildPath(uid, ".prf", path, 256) && lv::core::FileExistsW(path);
+    WChar path[kPathCapacity];
+    return BuildPath(uid, ".prf", path, kPathCapacity) && lv::core::FileExistsW(path);
 }
 
 bool CProfileManager::GetSettingsPath(WChar* buffer, u32 capacity) const
 {
-    if (m_Folder.GetLength() + kNameRoom > 255)
-        return false;
     return BuildPath("", "settings.xml", buffer, capacity);
 }
 
@@ -165,8 +165,8 @@ void CProfileManager::Load()
                                              "Removed %i temporary files of interrupted writes", removed);
     }
     // The settings name the returning player: that player's file is loaded whatever the others.
-    WChar path[256];
-    const bool haveSettingsPath = GetSettingsPath(path, 256);
+    WChar path[kPathCapacity];
+    const bool haveSettingsPath = GetSettingsPath(path, kPathCapacity);
     // A first start has no settings yet: that is no error worth a log line.
     lv::core::CSettings settings;
     const bool haveSettings =
@@ -374,13 +374,25 @@ bool CProfileManager::Save()
     if (m_Count == 0)
         return true;
     bool saved = true;
-    WChar path[256];
+    WChar path[kPathCapacity];
+    // A path that cannot be built keeps nothing: told like any failed write, never passed over.
+    const auto unbuilt = [this](const std::string& name) {
+        const std::string file =
+            lv::core::PathToUtf8(WStringView(m_Folder.GetText(), m_Folder.GetLength())) + "/" + name;
+        lv::core::CSaveFailureNotice::Instance().WriteEnded(file, false, ENAMETOOLONG);
+        lv::core::CLog::Instance().Print(kProfileChannel, 3, "Can't save \"%s\": the path is too long", file.c_str());
+        return false;
+    };
     for (const SSlot& slot : m_Slots) {
-        if (!slot.Free && GetProfileFilePath(&slot.Profile, path, 256))
+        if (slot.Free)
+            continue;
+        if (GetProfileFilePath(&slot.Profile, path, kPathCapacity))
             saved = slot.Profile.Save(path) && saved;
+        else
+            saved = unbuilt(std::string(slot.Profile.GetUid()) + ".prf");
     }
-    if (!GetSettingsPath(path, 256))
-        return saved;
+    if (!GetSettingsPath(path, kPathCapacity))
+        return unbuilt("settings.xml");
     lv::core::CXmlWriter writer(true);
     lv::core::CXmlWriter::CElement element(writer, "GameSettings");
     element.SetAttribute("screen_mode", static_cast<int>(m_ScreenMode));
@@ -402,8 +414,8 @@ bool CProfileManager::Save()
 
 bool CProfileManager::SaveProfile(const CProfile* profile)
 {
-    WChar path[256];
-    return FindSlot(profile) && GetProfileFilePath(profile, path, 256) && profile->Save(path);
+    WChar path[kPathCapacity];
+    return FindSlot(profile) && GetProfileFilePath(profile, path, kPathCapacity) && profile->Save(path);
 }
 
 CProfile* CProfileManager::AddProfile(const WChar* name)
@@ -441,7 +453,7 @@ void CProfileManager::DeleteProfile(CProfile* profile)
     if (!slot)
         return;
     WChar path[kPathCapacity];
-    if (GetProfileFilePath(profile, path, 256))
+    if (GetProfileFilePath(profile, path, kPathCapacity))
         lv::core::FileDeleteW(path);
     // Every saved game goes with it, so no later player inherits one; a save still being
     // written would come back after the deletion.

@@ -13,9 +13,11 @@ class CProfileManager
 {
 public:
     static constexpr s32 kMaxProfiles = 10;
-    // Characters a saved-game path may take; the game's buffers hold this many.
-    static constexpr u32 kPathCapacity = 512;
-    using Folder = CFixedWString<256>;
+    // Characters a profile folder and a saved-game path may take, terminator included; the
+    // game's buffers hold this many. As long as the system's own limit on a path: a player whose
+    // folder lies deep (a long home folder, long names) keeps the profiles and the game.
+    static constexpr u32 kPathCapacity = 4096;
+    using Folder = CFixedWString<kPathCapacity>;
 
     // Creates the store on the first call (making the folder when it is missing); later calls
     // return the existing one.
@@ -83,7 +85,7 @@ public:
     bool GetSaveFilePath(const CProfile* profile, WChar* buffer, u32 capacity) const;
     // The same for the profile file ("<uid>.prf").
     bool GetProfileFilePath(const CProfile* profile, WChar* buffer, u32 capacity) const;
-    // settings.xml in the folder; false when the folder is too long.
+    // settings.xml in the folder; false when the folder is too long for capacity.
     bool GetSettingsPath(WChar* buffer, u32 capacity) const;
     const Folder& GetFolder() const { return m_Folder; }
     // True when a held profile has this uid or the folder holds "<uid>.prf".

@@ -628,29 +628,73 @@ TEST_F(ProfileStore, AFailedWriteOfTheProfileOrTheSettingsIsToldToThePlayer)
     }
 }
 
-TEST_F(ProfileStore, PathLimitsSkipTheProfileAndTheSettingsTogether)
+// Mended: a profile folder of 242 characters or more kept neither the profiles nor the settings,
+// and Save said that all went well: a player with a deep home folder lost every change without a
+// word. A folder as long as the system's paths allow keeps them, read back by the next start; one
+// that can hold no file name within that is told to the player and fails the save, the folder
+// cut to its capacity never written to.
+TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
 {
-    for (const size_t length : {241u, 242u}) {
-        SCOPED_TRACE(length);
+    struct SCase
+    {
+        size_t Length;
+        bool Fits;
+    };
+    // Of the length in characters (the test folder's name holds a letter of two bytes), each
+    // component at most 200 characters, as the file systems take.
+    const auto deepFolder = [this](size_t length) {
         std::string folder = (Folder.Path() / "f").string();
-        folder += std::string(length - folder.size(), 'x');
-        ASSERT_EQ(folder.size(), length);
+        const auto characters = [&folder] { return Utf8ToWide(folder).size(); };
+        while (characters() + 201 < length)
+            folder += "/" + std::string(200, 'x');
+        folder += "/" + std::string(length - characters() - 1, 'y');
+        return folder;
+    };
+    const SCase cases[] = {{242, true},
+                           {3000, true},
+                           {CProfileManager::kPathCapacity - 14, false},
+                           {CProfileManager::kPathCapacity + 40, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Length);
+        const std::string folder = deepFolder(c.Length);
+        ASSERT_EQ(Utf8ToWide(folder).size(), c.Length);
+        lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
+        notice.Reset();
         CProfileManager::DestroyInstance();
         CProfileManager& store = *CProfileManager::CreateInstance(CProfileManager::Folder(Utf8ToWide(folder).c_str()));
         CProfile* profile = store.AddProfile(u"p");
         profile->SetUid("pppppppp");
         store.SetCurrentProfile(profile);
-        WChar buffer[256];
-        const bool fits = length == 241;
-        EXPECT_EQ(store.GetProfileFilePath(profile, buffer, 256), fits);
-        EXPECT_EQ(store.GetSettingsPath(buffer, 256), fits);
-        store.Save();
-        EXPECT_EQ(std::filesystem::exists(folder + "/pppppppp.prf"), fits);
-        EXPECT_EQ(std::filesystem::exists(folder + "/settings.xml"), fits);
-        std::filesystem::remove_all(folder);
+        std::vector<WChar> buffer(CProfileManager::kPathCapacity);
+        EXPECT_EQ(store.GetProfileFilePath(profile, buffer.data(), CProfileManager::kPathCapacity), c.Fits);
+        EXPECT_EQ(store.GetSettingsPath(buffer.data(), CProfileManager::kPathCapacity), c.Fits);
+        CScratchLogCapture log;
+        EXPECT_EQ(store.Save(), c.Fits);
+        const std::string cut = WideToUtf8(Utf8ToWide(folder).substr(0, CProfileManager::kPathCapacity - 1));
+        if (c.Fits) {
+            EXPECT_TRUE(std::filesystem::exists(folder + "/pppppppp.prf"));
+            EXPECT_TRUE(std::filesystem::exists(folder + "/settings.xml"));
+            EXPECT_FALSE(notice.IsPending());
+            // The next start finds the player as the save left him.
+            CProfileManager::DestroyInstance();
+            CProfileManager& next = *CProfileManager::CreateInstance(CProfileManager::Folder(Utf8ToWide(folder).c_str()));
+            next.Load();
+            ASSERT_EQ(next.GetProfileCount(), 1);
+            EXPECT_STREQ(next.GetProfile(0)->GetUid(), "pppppppp");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder + "/pppppppp.prf"));
+            if (c.Length >= CProfileManager::kPathCapacity)
+                EXPECT_FALSE(std::filesystem::exists(cut)) << "the folder cut short was made";
+            EXPECT_NE(log.Text().find("[game][3]: Can't save \""), std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find("settings.xml\": the path is too long"), std::string::npos) << log.Text();
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(notice.ShowPending());
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("(File name too long)"), std::string::npos);
+        }
+        notice.Reset();
+        std::filesystem::remove_all(Folder.Path() / "f");
     }
 }
-
 
 // Mended: with more than ten files the store loaded the first ten by name, and a returning player
 // whose file came later silently became another: the next save wrote that other uid as the
