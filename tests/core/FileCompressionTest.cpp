@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 #include "core/TextConvert.h"
+#include "support/ShellQuote.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ TEST(FileCompression, RoundTrips)
             << name;
         EXPECT_EQ(tmp.Read(name + ".out"), c.Bytes) << name;
         if (HaveGzipTool()) {
-            EXPECT_EQ(std::system(("gzip -t '" + tmp / (name + ".gz") + "'").c_str()), 0) << name;
+            EXPECT_EQ(std::system(("gzip -t " + testsupport::ShellQuoted(tmp / (name + ".gz"))).c_str()), 0) << name;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/TempFolder.h"
+#include "support/ShellQuote.h"
 #include "support/WaitUntil.h"
 
 extern char** environ;
@@ -121,9 +122,11 @@ TEST(Desktop, TheOpenerGetsTheTargetAsItsOnlyArgumentAndIsNotWaitedFor)
     const std::string dir = folder.Path().string();
     const std::string polls = std::to_string(testsupport::kHangGuardMs / 50);
     folder.Write("bin/xdg-open", "#!/bin/sh\nstate=late\nfor i in $(seq " + polls + "); do\n"
-                                 "  if [ -f '" + dir + "/go' ]; then state=on_time; break; fi\n  sleep 0.05\ndone\n"
-                                 "printf '%s|' \"$state\" \"$#\" \"$@\" > '" + dir + "/args.tmp'\n"
-                                 "mv '" + dir + "/args.tmp' '" + dir + "/args'\n");
+                                 "  if [ -f " + testsupport::ShellQuoted(dir + "/go") +
+                                 " ]; then state=on_time; break; fi\n  sleep 0.05\ndone\n"
+                                 "printf '%s|' \"$state\" \"$#\" \"$@\" > " + testsupport::ShellQuoted(dir + "/args.tmp") +
+                                 "\nmv " + testsupport::ShellQuoted(dir + "/args.tmp") + " " +
+                                 testsupport::ShellQuoted(dir + "/args") + "\n");
     std::filesystem::permissions(folder.Path() / "bin/xdg-open", std::filesystem::perms::owner_all);
     SetEnvironmentValue("PATH", (dir + "/bin:/usr/bin:/bin").c_str());
     SetEnvironmentValue("SDL_VIDEODRIVER", nullptr);

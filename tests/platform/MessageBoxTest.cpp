@@ -10,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 #include "support/FreshProcess.h"
 #include "support/ProcessState.h"
+#include "support/ShellQuote.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,10 @@ TEST(MessageBox, TheProgramsEndTakesDownTheBoxWithWhatItStarted)
     // A box that never closes by itself and has a process of its own, as SDL's box has. That
     // process lives as long as this test's process does (its parent's id is the shell's $PPID),
     // so only the take-down can end it before the check below; nor is it left behind.
-    const std::string box = "(while kill -0 $PPID 2>/dev/null; do sleep 1; done) & echo $! >'" + pid.string() +
-                            ".part' && mv '" + pid.string() + ".part' '" + pid.string() + "'; wait";
+    const std::string box = "(while kill -0 $PPID 2>/dev/null; do sleep 1; done) & echo $! >" +
+                            testsupport::ShellQuoted(pid.string() + ".part") + " && mv " +
+                            testsupport::ShellQuoted(pid.string() + ".part") + " " +
+                            testsupport::ShellQuoted(pid.string()) + "; wait";
     std::thread signal([&] {
         if (testsupport::WaitUntil([&] { return std::filesystem::exists(pid); }))
             std::raise(SIGTERM);
@@ -125,7 +128,7 @@ TEST(MessageBox, TheProgramsEndTakesDownTheBoxWithWhatItStarted)
     // Once the program is told to end, no box shows.
     const std::filesystem::path shown = folder.Path() / "shown";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ShowSystemMessageBox("-c", ("touch '" + shown.string() + "'").c_str()), 0);
+    EXPECT_EQ(ShowSystemMessageBox("-c", ("touch " + testsupport::ShellQuoted(shown.string())).c_str()), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(shown));
 }

@@ -19,6 +19,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
 #include "support/FreshProcess.h"
+#include "support/ShellQuote.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST_F(QuitAndAutosave, AQuitWhoseSaveFailsShowsItsBoxBeforeTheWindowGoes)
 {
     const std::string record = m_Folder / "boxes";
     const std::string box = m_Folder / "box";
-    m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + record + "'\n");
+    m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> " + testsupport::ShellQuoted(record) + "\n");
     std::filesystem::permissions(box, std::filesystem::perms::owner_all);
     platformtest::CDisplayEnvironment display;
     display.Set(":0", nullptr, nullptr);
@@ -284,7 +285,7 @@ TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
     const std::string now = m_Folder / "now";
     m_Folder.Write("now", "1000");
     const std::string box = m_Folder / "box";
-    m_Folder.Write("box", "#!/bin/sh\necho 61000 > '" + now + "'\n");
+    m_Folder.Write("box", "#!/bin/sh\necho 61000 > " + testsupport::ShellQuoted(now) + "\n");
     std::filesystem::permissions(box, std::filesystem::perms::owner_all);
     lv::core::CTimeSystem clock([now] { return std::stod(FileText(now)); });
     platformtest::CDisplayEnvironment display;
@@ -378,7 +379,7 @@ TEST_F(QuitAndAutosave, AFullDiskAtALostDisplayIsToldWithoutABox)
     StartHall();
     ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
     const std::string shown = m_Folder / "shown";
-    m_Folder.Write("box", "#!/bin/sh\ntouch '" + shown + "'\n");
+    m_Folder.Write("box", "#!/bin/sh\ntouch " + testsupport::ShellQuoted(shown) + "\n");
     std::filesystem::permissions(m_Folder / "box", std::filesystem::perms::owner_all);
     platformtest::CDisplayEnvironment display;
     display.Set(":0", nullptr, nullptr);
