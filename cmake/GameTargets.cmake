@@ -1,3 +1,8 @@
+# The tests' temporary files: deep and named with spaces, a comma and a letter outside ASCII, as a
+# user's folders may be, so that whatever works only on a short plain path fails on every run.
+# Unix sockets, whose path holds 107 bytes at most, go to a folder of /tmp of their own.
+set(GAME_TEST_TMP "${CMAKE_BINARY_DIR}/test-tmp/the tests' files, in a folder as deep as a user's folder may lie, named with spaces and ü")
+
 # One static library per source folder: every .cpp file of the folder is part of it, so
 # adding a class means adding its file pair and nothing else.
 function(game_library name folder)
@@ -55,7 +60,7 @@ function(game_test_folder name folder)
   file(WRITE ${environment_file}
     "foreach(test IN LISTS ${name}_TESTS)\n"
     "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT\n"
-    "    \"SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;GAME_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp\")\n"
+    "    \"SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;GAME_TEST_TMP=${GAME_TEST_TMP}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

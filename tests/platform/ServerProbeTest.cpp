@@ -10,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
+#include "support/SocketFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,8 @@ TEST(ServerProbe, TellsWhatTheXServerSaid)
 
 TEST(ServerProbe, TellsWhetherTheBusAnswers)
 {
-    CTempFolder folder;
-    const std::string path = (folder.Path() / "bus").string();
+    const CSocketFolder sockets;
+    const std::string path = sockets / "bus";
     const std::string address = "tcp:host=localhost,port=1;unix:path=" + path + ",guid=1234";
     CServerProbe probe;
     EXPECT_EQ(probe.ProbeBus(address.c_str(), 2000), EServerAnswer::NoServer);
@@ -243,7 +244,8 @@ TEST(ServerProbe, TellsWhetherTheBusAnswers)
 TEST(ServerProbe, ARealBusAnswersTheProbe)
 {
     CTempFolder folder;
-    const std::string socketPath = (folder.Path() / "socket").string();
+    const CSocketFolder sockets;
+    const std::string socketPath = sockets / "socket";
     const std::string config = (folder.Path() / "bus.conf").string();
     const std::string output = (folder.Path() / "output.txt").string();
     {

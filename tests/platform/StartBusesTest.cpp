@@ -9,6 +9,7 @@
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
+#include "support/SocketFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,21 +83,23 @@ TEST(StartBuses, EachSilentBusIsSetAsideAllAtOnce)
     constexpr int kSeconds = 2;
     for (const SCase& c : cases) {
         const CTempFolder folder;
+        const CSocketFolder sockets;
         const std::filesystem::path root = folder.Path();
+        const std::filesystem::path socketRoot = sockets.Path();
         // A folder name that an address must carry escaped.
-        const std::filesystem::path runtime = root / "a,b";
+        const std::filesystem::path runtime = socketRoot / "a,b";
         const std::filesystem::path config = c.Where == EAddressFile::InHome ? root / ".config" : root / "config";
         std::filesystem::create_directories(runtime);
         std::filesystem::create_directories(config / "ibus/bus");
         const auto session = MakeBus((runtime / "bus").string(), c.Session);
-        const auto system = MakeBus((root / "system").string(), c.System);
-        const auto inputMethod = MakeBus((root / "ibus").string(), c.InputMethod);
-        ASSERT_TRUE(session->IsListening() && system->IsListening() && inputMethod->IsListening()) << root;
+        const auto system = MakeBus((socketRoot / "system").string(), c.System);
+        const auto inputMethod = MakeBus((socketRoot / "ibus").string(), c.InputMethod);
+        ASSERT_TRUE(session->IsListening() && system->IsListening() && inputMethod->IsListening()) << socketRoot;
         const std::filesystem::path file =
             c.Where == EAddressFile::Named ? root / "ibus-address" : config / "ibus/bus" / (machine + "-unix-57");
-        std::ofstream(file) << "# written by IBus\nIBUS_ADDRESS=unix:path=" << (root / "ibus").string()
+        std::ofstream(file) << "# written by IBus\nIBUS_ADDRESS=unix:path=" << (socketRoot / "ibus").string()
                             << "\nIBUS_DAEMON_PID=1\n";
-        const std::string systemAddress = "unix:path=" + (root / "system").string();
+        const std::string systemAddress = "unix:path=" + (socketRoot / "system").string();
         SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", nullptr);
         SetEnvironmentValue("XDG_RUNTIME_DIR", runtime.c_str());
         SetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS", systemAddress.c_str());
@@ -127,15 +130,17 @@ TEST(StartBuses, TheBusesAreAskedAtOnce)
     GAME_RUN_IN_FRESH_PROCESS();
     InstallTerminationSignals();
     const CTempFolder folder;
+    const CSocketFolder sockets;
     const std::filesystem::path root = folder.Path();
-    std::filesystem::create_directories(root / "run");
-    const auto session = MakeBus((root / "run/bus").string(), EBusKind::Stalls);
-    const auto system = MakeBus((root / "system").string(), EBusKind::Stalls);
-    const auto inputMethod = MakeBus((root / "ibus").string(), EBusKind::Stalls);
-    std::ofstream(root / "ibus-address") << "IBUS_ADDRESS=unix:path=" << (root / "ibus").string() << "\n";
-    const std::string systemAddress = "unix:path=" + (root / "system").string();
+    const std::filesystem::path socketRoot = sockets.Path();
+    std::filesystem::create_directories(socketRoot / "run");
+    const auto session = MakeBus((socketRoot / "run/bus").string(), EBusKind::Stalls);
+    const auto system = MakeBus((socketRoot / "system").string(), EBusKind::Stalls);
+    const auto inputMethod = MakeBus((socketRoot / "ibus").string(), EBusKind::Stalls);
+    std::ofstream(root / "ibus-address") << "IBUS_ADDRESS=unix:path=" << (socketRoot / "ibus").string() << "\n";
+    const std::string systemAddress = "unix:path=" + (socketRoot / "system").string();
     SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    SetEnvironmentValue("XDG_RUNTIME_DIR", (root / "run").c_str());
+    SetEnvironmentValue("XDG_RUNTIME_DIR", (socketRoot / "run").c_str());
     SetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS", systemAddress.c_str());
     SetEnvironmentValue("IBUS_ADDRESS", (root / "ibus-address").c_str());
 

@@ -3,6 +3,7 @@
 // what a wrapper script exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +12,7 @@ TEST(TestEnvironment, EveryVariableOfTheTestSetUpArrives)
     struct Case
     {
         const char* Name;
-        const char* Expected; // null: any absolute path ending in the folder below
+        const char* Expected; // null: the tests' folder, described below
     };
     const Case cases[] = {
         {"SDL_VIDEODRIVER", "offscreen"},
@@ -25,9 +26,15 @@ TEST(TestEnvironment, EveryVariableOfTheTestSetUpArrives)
         if (c.Expected) {
             EXPECT_STREQ(value, c.Expected);
         } else {
+            // Below the build folder, and named as a user's folder may be: a space, a comma, a
+            // letter outside ASCII, so that a test that works only on a plain path fails on
+            // every run.
             const std::string path(value);
             EXPECT_EQ(path.front(), '/');
-            EXPECT_TRUE(path.ends_with("/test-tmp")) << path;
+            EXPECT_NE(path.find("/test-tmp/"), std::string::npos) << path;
+            EXPECT_NE(path.find(' '), std::string::npos) << path;
+            EXPECT_NE(path.find(','), std::string::npos) << path;
+            EXPECT_TRUE(std::any_of(path.begin(), path.end(), [](char c) { return (c & 0x80) != 0; })) << path;
         }
     }
 }

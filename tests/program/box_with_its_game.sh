@@ -31,11 +31,12 @@ box_process() {
 wait_for_box() {
   local pid=$1
   window=""
+  waiting_for="the box of the game" waiting_pid=$pid
   for _ in $(seq 1 3000); do
     window=$(box_window)
     [[ -n $window ]] && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+    pause_for
   done
   return 1
 }
@@ -56,7 +57,7 @@ else
   # test does, or the inactive game would not draw its menu.
   for _ in $(seq 1 50); do
     [[ -z $(box_window) ]] && break
-    sleep 0.1
+    pause_for
   done
   game_window=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)
   [[ -n $game_window ]] && xdotool windowfocus "$game_window"
@@ -94,7 +95,7 @@ for signal in KILL SEGV; do
       gone=1
       break
     fi
-    sleep 0.1
+    pause_for
   done
   if [[ $gone -ne 1 ]]; then
     report_failure "SIG$signal" "the box still shows five seconds after its game ended" "$home"

@@ -48,10 +48,11 @@ pixel_near() {
 # Waits until the pixel at x,y is near the colour; false after the patience.
 wait_for_pixel() {
   local x=$1 y=$2 colour=$3
+  waiting_for="the colour $colour at $x,$y on the screen" waiting_pid=$pid
   for _ in $(seq 1 $((patience * 4))); do
     pixel_near "$(pixel_at "$x" "$y")" "$colour" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.25
+    pause_for 0.25
   done
   return 1
 }
@@ -100,9 +101,10 @@ start_new_game() {
 }
 # Up to ten seconds for the pixel to come near the colour; the caller tries again.
 wait_briefly_for_pixel() {
+  waiting_for="the colour $3 at $1,$2 on the screen" waiting_pid=$pid
   for _ in $(seq 1 40); do
     pixel_near "$(pixel_at "$1" "$2")" "$3" && return 0
-    sleep 0.25
+    pause_for 0.25
   done
   return 1
 }
@@ -113,27 +115,29 @@ in_the_hall() {
 # Play goes on with the saved game: the hall (or its close-up) shows, and no difficulty window.
 continue_game() {
   local shown=0
+  waiting_for="the saved game's hall after Play" waiting_pid=$pid
   for _ in $(seq 1 30); do
     click_play
     for _ in $(seq 1 40); do
       in_the_hall && { shown=1; break 2; }
-      sleep 0.25
+      pause_for 0.25
     done
     pixel_near "$(pixel_at 580 350)" "$ok_green" && { problem="Play began a new game"; return 1; }
   done
   [[ $shown -eq 1 ]] || { problem="Play did not go on with the saved game"; return 1; }
   # Away from the picture the checks look at, and past the scene's fade.
   xdotool mousemove 1300 100 >/dev/null 2>&1
-  sleep 1
+  pause_for 1
 }
 # Takes the key off the table.
 take_key() {
+  waiting_for="the key to leave the table" waiting_pid=$pid
   for _ in $(seq 1 30); do
     click 720 560
     xdotool mousemove 1300 100 >/dev/null 2>&1
     for _ in $(seq 1 8); do
       pixel_near "$(pixel_at 712 560)" "$floor" && return 0
-      sleep 0.25
+      pause_for 0.25
     done
   done
   problem="the key stayed on the table"

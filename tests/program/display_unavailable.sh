@@ -124,11 +124,11 @@ wait "$refusing_pid" 2>/dev/null
 # game step aside as a second copy. A session bus that takes the connection and never answers
 # (stopped) must not keep it from its main menu either: the game starts without the bus.
 mkdir "$work/bus"
-dbus-daemon --session --fork --print-pid=3 --address="unix:path=$work/bus/socket" 3>"$work/bus/pid" >/dev/null
+dbus-daemon --session --fork --print-pid=3 --address="unix:path=$sockets/bus" 3>"$work/bus/pid" >/dev/null
 bus_pid=$(head -n 1 "$work/bus/pid")
 kill -STOP "$bus_pid"
 rm -rf "$work/data"
-DISPLAY=$server DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus/socket" "$game" >"$work/output.txt" 2>&1 &
+DISPLAY=$server DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/bus" "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 wait_for_log_line "$pid" "$work/data" "main menu shown" 300
 kill -TERM "$pid" 2>/dev/null
@@ -144,7 +144,7 @@ elif [[ -z $status ]]; then
 elif [[ $status -ne 0 ]] || ! grep -q "shutdown complete" "$file"; then
   echo "FAIL: the game on $server ended with status $status"
   failed=1
-elif ! grep -qF "the D-Bus session bus at \"unix:path=$work/bus/socket\" does not answer" "$file"; then
+elif ! grep -qF "the D-Bus session bus at \"unix:path=$sockets/bus\" does not answer" "$file"; then
   echo "FAIL: the log does not say that the session bus does not answer"
   failed=1
 else

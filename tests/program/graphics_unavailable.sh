@@ -27,7 +27,7 @@ noglx_pid=$xvfb_pid
 stop_both() {
   xvfb_pid=$good_pid stop_xvfb
   xvfb_pid=$noglx_pid stop_xvfb
-  rm -rf "$work"
+  remove_work_folder
 }
 trap stop_both EXIT
 
@@ -47,11 +47,12 @@ cannot_draw() {
   env "$@" "$game" >"$work/output.txt" 2>&1 &
   pid=$!
   if [[ $display != - ]]; then
+    waiting_for="the \"Error\" box on $display ($name)" waiting_pid=$pid
     for _ in $(seq 1 3000); do
       window=$(box_window "$display")
       [[ -n $window ]] && break
       kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
+      pause_for
     done
     if [[ -z $window ]]; then
       kill -KILL "$pid" 2>/dev/null

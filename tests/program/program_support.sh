@@ -3,11 +3,46 @@
 # line and for its end, and an X server of a test's own.
 
 # Makes a fresh folder, `work`, that goes at the test's end together with the X server the test
-# may have started.
+# may have started. It lies in the tests' folder (GAME_TEST_TMP), which is deep and named with
+# spaces as a user's may be; the folder `sockets` beside it, in /tmp, is for unix sockets, whose
+# path holds 107 bytes at most.
 make_work_folder() {
-  work=$(mktemp -d)
+  local base=${GAME_TEST_TMP:-${TMPDIR:-/tmp}}
+  mkdir -p "$base"
+  work=$(mktemp -d "$base/$(basename "$0" .sh)-XXXXXX")
+  sockets=$(mktemp -d /tmp/lv-sockets-XXXXXX)
   xvfb_pid=""
-  trap 'stop_xvfb; rm -rf "$work"' EXIT
+  trap 'stop_xvfb; remove_work_folder' EXIT
+  start_test_limit
+}
+remove_work_folder() { rm -rf "$work" "$sockets"; }
+
+# One limit for the whole test, below CTest's (GAME_TEST_LIMIT seconds, given by the test's
+# registration beside its TIMEOUT): however many waits a slow machine stretches, the test gives
+# up by itself a minute before CTest would cut it short with a bare "Timeout", and says what it
+# was waiting for then. Every wait pauses through pause_for, which keeps that limit; a wait names
+# what it waits for in `waiting_for`, and the process it waits on, if any, in `waiting_pid`.
+start_test_limit() {
+  test_limit_seconds=$((${GAME_TEST_LIMIT:-900} - 60))
+  test_deadline=$((SECONDS + test_limit_seconds))
+  waiting_for="" waiting_pid=""
+  # The pauses read a pipe that nobody writes: a `sleep` would start a process at every turn,
+  # which a loaded machine makes dear over a wait of minutes.
+  exec {pause_fd}<> <(:)
+}
+# Pauses for the seconds given (0.1 unless given), or gives the test up at its limit.
+pause_for() {
+  ((SECONDS < test_deadline)) || test_limit_reached
+  read -r -t "${1:-0.1}" -u "$pause_fd" _
+}
+test_limit_reached() {
+  echo "FAIL: the test gave up after ${test_limit_seconds} s, its own limit, while waiting for ${waiting_for:-nothing it had named}"
+  if [[ -n $waiting_pid ]] && kill -0 "$waiting_pid" 2>/dev/null; then
+    echo "process $waiting_pid: $(describe_process "$waiting_pid")"
+    # What the test started goes with it.
+    child_processes $$ | grep -qx "$waiting_pid" && kill -KILL "$waiting_pid" 2>/dev/null
+  fi
+  exit 1
 }
 
 # Ends the test when one of the tools named is missing.
@@ -40,6 +75,7 @@ report_failure() {
 wait_for_log_line() {
   local pid=$1 folder=$2 text=$3 seconds=$4 file
   seen=0
+  waiting_for="the line \"$text\" in the log of the game below $folder" waiting_pid=$pid
   for _ in $(seq 1 $((seconds * 10))); do
     file=$(game_log "$folder")
     if [[ -n $file ]] && grep -qF -- "$text" "$file"; then
@@ -47,7 +83,7 @@ wait_for_log_line() {
       return
     fi
     kill -0 "$pid" 2>/dev/null || return
-    sleep 0.1
+    pause_for
   done
 }
 
@@ -56,13 +92,14 @@ wait_for_log_line() {
 wait_for_end() {
   local pid=$1 seconds=$2
   status=""
+  waiting_for="the end of process $pid" waiting_pid=$pid
   for _ in $(seq 1 $((seconds * 10))); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       status=$?
       return
     fi
-    sleep 0.1
+    pause_for
   done
 }
 
@@ -81,10 +118,11 @@ child_processes() {
 # LV_STOP_AT stops itself at that moment; false when it ended or did not stop in time.
 wait_until_stopped() {
   local pid=$1 seconds=$2
+  waiting_for="process $pid to stop itself" waiting_pid=$pid
   for _ in $(seq 1 $((seconds * 10))); do
     [[ $(sed -E 's/.*\) (.).*/\1/' "/proc/$pid/stat" 2>/dev/null) == T ]] && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+    pause_for
   done
   return 1
 }
@@ -115,7 +153,7 @@ clock_us() { now=${EPOCHREALTIME//[!0-9]/}; now=$((10#$now)); }
 # its output and how long it was waited for; `xvfb_pid` then still names the server started
 # before, if any, which the test's end takes down.
 start_xvfb() {
-  local folder=$1 size=${2:-1366x768} pid pause now started waited status
+  local folder=$1 size=${2:-1366x768} pid now started waited status
   shift $(($# < 2 ? $# : 2))
   # A server loads its OpenGL driver (Mesa's, with LLVM: some 200 MB) from disk as it starts; on a
   # loaded machine whose page cache a build has just emptied, several servers starting together
@@ -126,19 +164,16 @@ start_xvfb() {
   rm -f "$folder/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$folder/display" >"$folder/xvfb.txt" 2>&1 &
   pid=$!
+  waiting_for="Xvfb to name its display (its output: $folder/xvfb.txt)" waiting_pid=$pid
   clock_us
   started=$now
-  # Its pauses read a pipe that nobody writes: a `sleep` would start a process at every turn,
-  # which a loaded machine makes dear over a wait of minutes.
-  exec {pause}<> <(:)
   while [[ ! -s $folder/display ]]; do
     clock_us
     waited=$((now - started))
     kill -0 "$pid" 2>/dev/null || break
     ((waited < limit * 1000000)) || break
-    read -r -t 0.1 -u "$pause" _
+    pause_for
   done
-  exec {pause}>&-
   if [[ ! -s $folder/display ]]; then
     waited=$(printf '%d.%d s' $((waited / 1000000)) $((waited / 100000 % 10)))
     if kill -0 "$pid" 2>/dev/null; then

@@ -45,7 +45,7 @@ box_shows() { xwininfo -root -tree 2>/dev/null | grep -qF "$box"; }
 box_gone() {
   for _ in $(seq 1 50); do
     box_shows || return 0
-    sleep 0.1
+    pause_for
   done
   return 1
 }
@@ -60,6 +60,7 @@ for signal in "${signals[@]}"; do
     env --default-signal=INT,HUP "$game" >"$home/output.txt" 2>&1 &
   pid=$!
   shown=0
+  waiting_for="the box \"$box\" or the main menu (SIG$signal)" waiting_pid=$pid
   # Up to five minutes for a sanitizer build on a busy machine; the wait ends with the box, or
   # with the main menu: both boxes come before it, so none will once it shows.
   for _ in $(seq 1 3000); do
@@ -71,7 +72,7 @@ for signal in "${signals[@]}"; do
     kill -0 "$pid" 2>/dev/null || break
     log=$(game_log "$home/data")
     [[ -n $log ]] && grep -qF "main menu shown" "$log" && break
-    sleep 0.1
+    pause_for
   done
   kill "-$signal" "$pid" 2>/dev/null
   wait_for_end "$pid" 60

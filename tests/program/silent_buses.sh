@@ -16,13 +16,13 @@ make_work_folder
 require_tools dbus-daemon
 # The buses started here go with the test, however it ends.
 buses=()
-trap 'kill -KILL "${buses[@]}" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+trap 'kill -KILL "${buses[@]}" 2>/dev/null; stop_xvfb; remove_work_folder' EXIT
+mkdir -m 700 "$sockets/run"
+export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$sockets/run
 export ALSOFT_DRIVERS=null ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS IBUS_ADDRESS SDL_IM_MODULE XMODIFIERS
 # No system bus but the test's own.
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-system-bus
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$sockets/no-system-bus
 start_xvfb "$work"
 export DISPLAY=$xvfb_display
 failed=0
@@ -51,9 +51,10 @@ EOF
 stalling_bus() {
   "$fake_bus" "$1" "$2" >"$1.txt" 2>&1 &
   buses+=("$!")
+  waiting_for="the stand-in bus at $1 to listen" waiting_pid=$!
   for _ in $(seq 1 600); do
     grep -q listening "$1.txt" && return
-    sleep 0.1
+    pause_for
   done
   echo "FAIL: the stand-in bus did not start"
   cat "$1.txt"
@@ -92,23 +93,23 @@ shows_menu() {
 }
 
 # No session bus named: libdbus takes the one in the runtime folder.
-stopped_bus "$work/run/bus"
+stopped_bus "$sockets/run/bus"
 shows_menu "silent session bus in the runtime folder" \
-  "the D-Bus session bus at \"unix:path=$work/run/bus\" does not answer within 3 seconds: the game starts without it"
+  "the D-Bus session bus at \"unix:path=$sockets/run/bus\" does not answer within 3 seconds: the game starts without it"
 kill -KILL "${buses[-1]}"
-rm -f "$work/run/bus"
+rm -f "$sockets/run/bus"
 
-stalling_bus "$work/stalling" 0
+stalling_bus "$sockets/stalling" 0
 shows_menu "session bus that stalls after the authentication" \
-  "the D-Bus session bus at \"unix:path=$work/stalling\" does not answer within 3 seconds" \
-  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stalling"
+  "the D-Bus session bus at \"unix:path=$sockets/stalling\" does not answer within 3 seconds" \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/stalling"
 
 # With a session bus that works, the start goes on to the system bus and to IBus.
-working_bus "$work/session"
-stopped_bus "$work/system"
+working_bus "$sockets/session"
+stopped_bus "$sockets/system"
 shows_menu "silent system bus" \
-  "the D-Bus system bus at \"unix:path=$work/system\" does not answer within 3 seconds: the game starts without it" \
-  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system"
+  "the D-Bus system bus at \"unix:path=$sockets/system\" does not answer within 3 seconds: the game starts without it" \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/session" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$sockets/system"
 if grep -qF "the D-Bus session bus" "$(game_log "$work/data")"; then
   report_failure "silent system bus" "the session bus that works was left out too" "$work"
 fi
@@ -116,22 +117,22 @@ fi
 # IBus's address file, where SDL looks for it: named after the machine, the host and the display.
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
 mkdir -p "$XDG_CONFIG_HOME/ibus/bus"
-stopped_bus "$work/ibus"
-printf 'IBUS_ADDRESS=unix:path=%s\nIBUS_DAEMON_PID=1\n' "$work/ibus" >"$XDG_CONFIG_HOME/ibus/bus/$machine-unix-${DISPLAY#:}"
+stopped_bus "$sockets/ibus"
+printf 'IBUS_ADDRESS=unix:path=%s\nIBUS_DAEMON_PID=1\n' "$sockets/ibus" >"$XDG_CONFIG_HOME/ibus/bus/$machine-unix-${DISPLAY#:}"
 shows_menu "silent IBus bus" \
-  "the IBus input method's bus at \"unix:path=$work/ibus\" does not answer within 3 seconds: the game starts without it" \
-  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session"
+  "the IBus input method's bus at \"unix:path=$sockets/ibus\" does not answer within 3 seconds: the game starts without it" \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/session"
 rm -rf "$XDG_CONFIG_HOME/ibus"
 
 # A bus that answers the game's own question and then stalls: the start is ended, and the text
 # names the bus.
-stalling_bus "$work/stalls-later" 1
+stalling_bus "$sockets/stalls-later" 1
 rm -rf "$work/data"
 started=$SECONDS
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stalls-later" "$game" >"$work/output.txt" 2>&1 &
+DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/stalls-later" "$game" >"$work/output.txt" 2>&1 &
 pid=$!
 wait_for_end "$pid" 300
-text="the start on display \"$DISPLAY\" did not finish within 10 seconds: the D-Bus session bus at \"unix:path=$work/stalls-later\" does not answer"
+text="the start on display \"$DISPLAY\" did not finish within 10 seconds: the D-Bus session bus at \"unix:path=$sockets/stalls-later\" does not answer"
 file=$(game_log "$work/data")
 if [[ -z $status ]]; then
   kill -KILL "$pid" 2>/dev/null
@@ -146,20 +147,21 @@ fi
 
 # A SIGTERM while that bus stalls the start (its second client, after the game's own question):
 # the start is cut short a moment later, as asked, with status 0 and no failure told.
-stalling_bus "$work/stalls-again" 1
+stalling_bus "$sockets/stalls-again" 1
 rm -rf "$work/data"
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/stalls-again" "$game" >"$work/output.txt" 2>&1 &
+DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/stalls-again" "$game" >"$work/output.txt" 2>&1 &
 pid=$!
+waiting_for="the game's start to reach the stand-in bus" waiting_pid=$pid
 for _ in $(seq 1 3000); do
-  grep -q "client 2" "$work/stalls-again.txt" && break
+  grep -q "client 2" "$sockets/stalls-again.txt" && break
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+  pause_for
 done
 kill -TERM "$pid" 2>/dev/null
 wait_for_end "$pid" 300
 text="the game ended on request while the window system's start on display \"$DISPLAY\" had not come back"
 file=$(game_log "$work/data")
-if ! grep -q "client 2" "$work/stalls-again.txt"; then
+if ! grep -q "client 2" "$sockets/stalls-again.txt"; then
   report_failure "SIGTERM while a bus stalls the start" "the start never reached the bus" "$work"
 elif [[ -z $status ]]; then
   kill -KILL "$pid" 2>/dev/null

@@ -49,12 +49,13 @@ fail() {
 # with the game's window that shows without one.
 wait_for_box() {
   box=""
+  waiting_for="the game's box about its folder" waiting_pid=$pid
   for _ in $(seq 1 3000); do
     box=$(box_id)
     [[ -n $box ]] && break
     game_window_shows && fail "the game went on to its window without a word about its folder"
     kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
-    sleep 0.1
+    pause_for
   done
   [[ -n $box ]] || fail "no box showed within five minutes"
 }
@@ -69,10 +70,11 @@ echo "the box and standard error name the folder: $(grep -F 'Warning: the game' 
 
 # The player presses OK; the game goes on to its main menu.
 xdotool windowfocus --sync "$box" key Return || fail "xdotool could not press OK"
+waiting_for="the main menu after OK" waiting_pid=$pid
 for _ in $(seq 1 3000); do
   grep -qF "main menu shown" "$output" && break
   kill -0 "$pid" 2>/dev/null || fail "the game ended after OK"
-  sleep 0.1
+  pause_for
 done
 grep -qF "main menu shown" "$output" || fail "no main menu within five minutes of OK"
 [[ -z $(box_id) ]] || fail "the box still shows with the main menu"

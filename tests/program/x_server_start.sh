@@ -7,7 +7,9 @@
 # - one that never names a display: the test gives up at its limit, saying that the server still
 #   runs, what it was doing, its output and how long it waited, and ends it;
 # - one that ends at once: the test says so, with its status and output, without waiting out
-#   its limit.
+#   its limit;
+# - one that never names a display in a test whose own limit comes first: the test gives up at
+#   that limit, saying what it was waiting for and what the server was doing, and ends it.
 # Usage: x_server_start.sh
 set -u
 # shellcheck source=program_support.sh
@@ -85,6 +87,33 @@ elif ((waited >= 30)); then
   fail ended "it waited out its limit for a server that had ended"
 else
   echo "ended: $(head -n 1 <<<"$output")"
+fi
+
+# The test's own limit, three seconds (a minute less than the CTest limit it is given), comes
+# before the server's: a test of its own, in a shell of its own.
+mkdir "$work/limit"
+stand_in "$work/limit" "echo \$\$ >'$work/limit/pid'; exec sleep 600"
+started=$SECONDS
+PATH=$work/limit/bin:$PATH GAME_TEST_LIMIT=63 GAME_TEST_TMP=$work/limit bash -c \
+  'source "$1"; make_work_folder; start_xvfb "$work"; echo "no limit"' _ "$(dirname "$0")/program_support.sh" \
+  >"$work/limit/start.txt" 2>&1
+echo $? >"$work/limit/status"
+output=$(cat "$work/limit/start.txt")
+if [[ $(cat "$work/limit/status") != 1 ]]; then
+  fail limit "the test did not end at its limit (status $(cat "$work/limit/status"))"
+elif ! grep -qx 'FAIL: the test gave up after 3 s, its own limit, while waiting for Xvfb to name its display (its output: .*)' <<<"$output"; then
+  fail limit "it does not say that it gave up at its limit and what it was waiting for"
+elif ! grep -qE '^process [0-9]+: state [A-Z] \(' <<<"$output"; then
+  fail limit "it does not say what the server was doing"
+elif ((SECONDS - started >= 60)); then
+  fail limit "it took $((SECONDS - started)) s to give up"
+elif kill -0 "$(cat "$work/limit/pid")" 2>/dev/null; then
+  kill -KILL "$(cat "$work/limit/pid")"
+  fail limit "the server it gave up on still runs"
+elif [[ -n $(find "$work/limit" -mindepth 1 -maxdepth 1 -name '_-*') ]]; then
+  fail limit "its folder was left behind"
+else
+  echo "limit: $(head -n 1 <<<"$output")"
 fi
 
 wait "$slow"
