@@ -326,9 +326,8 @@ s32 CApplication::SaveForLostDisplay(const char* text)
     // A program that already ended the usual way has nothing left to keep.
     if (m_ShutDown)
         return m_ExitCode;
-    // Ending was asked for before the display went: by a request (a logout sends one as its X
-    // server ends) or by a quit whose save is made.
-    const bool asked = lv::platform::IsTerminationRequested() || m_QuitSaved;
+    // A quit whose save is made asked for the end before the display went.
+    const bool quitting = m_QuitSaved;
     if (!m_QuitSaved) {
         OnQuit();
         m_QuitSaved = true;
@@ -337,6 +336,9 @@ s32 CApplication::SaveForLostDisplay(const char* text)
         log.Print(kChannel, 3, "the game could not be saved before its end");
     else
         log.Print(kChannel, 1, "the game was saved before its end");
+    // A request to end (a logout sends one as its X server ends) counts whenever it came before
+    // the end: looked for after the save, it counts one that came while the save was written.
+    const bool asked = quitting || lv::platform::IsTerminationRequested();
     if (asked)
         log.Print(kChannel, 1, "shutdown complete...");
     log.Flush();

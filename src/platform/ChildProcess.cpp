@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -153,6 +154,13 @@ void CChildProcess::Continue()
 {
     if (m_Pid > 0 && !m_Ended)
         ::kill(m_Pid, SIGCONT);
+}
+
+void CChildProcess::RequestEnd()
+{
+    // The first thread's id is the process's.
+    if (m_Pid > 0 && !m_Ended)
+        ::syscall(SYS_tgkill, m_Pid, m_Pid, SIGTERM);
 }
 
 bool CChildProcess::Wait(s32 timeoutMs, SChildExit& exit)

@@ -52,6 +52,9 @@ public:
     bool Stop();
     // Lets a stopped child go on.
     void Continue();
+    // Asks the child to end, as a logout does (SIGTERM), on its first thread: a stopped child
+    // hears the request as it is let go, before that thread does anything more.
+    void RequestEnd();
     // Waits up to the time for the child to end; false when it is still running (or none was
     // started). A child that ended without a status to read (reaped elsewhere) is reported
     // neither exited nor signalled.

@@ -309,6 +309,8 @@ void WriteReport(int sig, siginfo_t* info, void* context)
                 WriteAll(STDERR_FILENO, line);
                 return;
             }
+            // A report cut short (empty, on a full disk) would be sent to support for the whole one.
+            ::unlink(path.Data());
         }
     }
     // No folder to keep it in, or it could not be written there: standard error has it, so that

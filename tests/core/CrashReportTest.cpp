@@ -177,7 +177,7 @@ TEST(CrashReportDeathTest, WithoutAFolderToWriteTheReportGoesToStandardError)
         testing::KilledBySignal(SIGSEGV),
         report("The crash report could not be written to \"" + folder + "/file/data/crashdump-"));
     // A full disk takes the file and fails its writes: /dev/full under the dump's name, for this
-    // minute and the next.
+    // minute and the next. The file cut short is not left behind: the crash's minute has none.
     std::filesystem::create_directory(tmp.Path() / "full");
     for (const std::time_t when : {std::time(nullptr), std::time(nullptr) + 60}) {
         std::tm local = {};
@@ -195,6 +195,7 @@ TEST(CrashReportDeathTest, WithoutAFolderToWriteTheReportGoesToStandardError)
             CrashTestReadFrom(g_BadAddress);
         },
         testing::KilledBySignal(SIGSEGV), report("The crash report could not be written to \"" + folder + "/full/crashdump-"));
+    EXPECT_EQ(DumpFiles(tmp.Path() / "full").size(), 1u);
 }
 
 TEST(CrashReportDeathTest, UncaughtExceptionIsNamedAndEndsBySigabrt)

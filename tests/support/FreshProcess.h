@@ -136,6 +136,9 @@ public:
                << report;
     }
 
+    // The process the test runs in, for a test that acts on it while it runs.
+    lv::platform::CChildProcess& Child() { return m_Child; }
+
     // The skip marker as the framework writes it, and as a child's output shows it here.
     static constexpr char kSkipMarker[] = "[  SKIPPED ]";
     static constexpr char kChildSkipMarker[] = "[  skipped ]";

@@ -19,7 +19,9 @@
 #include "qe/Scene.h"
 #include "qe/SceneView.h"
 #include "support/FreshProcess.h"
+#include "support/ProcessState.h"
 #include "support/ShellQuote.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +345,43 @@ TEST_F(QuitAndAutosave, ALostDisplayAfterARequestToEndSavesAndEndsAsAsked)
     EXPECT_EQ(m_Window->GetSaveWriteCount(), writes + 1);
     EXPECT_NE(LogText().find("the game was saved before its end"), std::string::npos);
     EXPECT_NE(LogText().find("shutdown complete"), std::string::npos);
+    ExpectContinuedInTheRoomWithTheMove();
+}
+
+// The logout's request comes while the save the lost display makes is written (the game is held
+// at "saving" in it): it came before the end, so the game ends as asked.
+TEST_F(QuitAndAutosave, ARequestToEndDuringALostDisplaysSaveEndsAsAsked)
+{
+    if (!testsupport::InFreshProcess()) {
+        testsupport::CFreshTestProcess test;
+        ASSERT_TRUE(test.Start(testsupport::CurrentTestName(), {{"LV_STOP_AT", "saving"}}));
+        const std::string pid = std::to_string(test.Child().GetId());
+        // Stopped there, or ended without getting there (its output then tells why).
+        ASSERT_TRUE(testsupport::WaitUntil([&pid] {
+            const char state = testsupport::ProcessState(pid);
+            return state == 'T' || state == 'Z' || state == 0;
+        }));
+        const bool held = testsupport::ProcessState(pid) == 'T';
+        if (held)
+            test.Child().RequestEnd();
+        test.Child().Continue();
+        std::string skipped;
+        EXPECT_TRUE(test.Finish(testsupport::kFreshProcessGuardMs, &skipped));
+        if (!skipped.empty())
+            GTEST_SKIP() << skipped;
+        EXPECT_TRUE(held) << "the game was never held in its save";
+        return;
+    }
+    lv::platform::InstallTerminationSignals();
+    StartHall();
+    ASSERT_NO_FATAL_FAILURE(WalkAndSwap());
+    const s32 writes = m_Window->GetSaveWriteCount();
+    ASSERT_FALSE(lv::platform::IsTerminationRequested());
+    EXPECT_EQ(LoseTheDisplay(), 0);
+    EXPECT_EQ(lv::platform::GetTerminationRequests(), 1u) << "the request did not come in the save";
+    EXPECT_EQ(m_Window->GetSaveWriteCount(), writes + 1);
+    EXPECT_NE(LogText().find("the game was saved before its end"), std::string::npos);
+    EXPECT_NE(LogText().find("shutdown complete"), std::string::npos) << LogText();
     ExpectContinuedInTheRoomWithTheMove();
 }
 
