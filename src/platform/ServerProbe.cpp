@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace lv::platform {
@@ -92,13 +93,14 @@ EConnect ConnectLocal(const std::string& name, bool abstractName, s64 deadlineUs
     }
 }
 
-EConnect ConnectTcp(const std::string& host, int port, s64 deadlineUs, int& fd)
+// The port as a number or a service's name, as getaddrinfo takes it; the family AF_UNSPEC for any.
+EConnect ConnectTcp(const std::string& host, const std::string& port, int family, s64 deadlineUs, int& fd)
 {
     addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
         return EConnect::NoServer;
     EConnect result = EConnect::NoServer;
     for (addrinfo* a = found; a && result == EConnect::NoServer; a = a->ai_next) {
@@ -173,6 +175,60 @@ std::vector<std::string> Split(const std::string& text, char separator)
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
     return parts;
+}
+
+// One address of a D-Bus address list: its kind and its values, unescaped.
+struct SBusAddress
+{
+    std::string Kind;
+    std::vector<std::pair<std::string, std::string>> Values;
+
+    // The first value of the key, as libdbus takes it; nullptr when the address has none.
+    const std::string* Find(const char* key) const
+    {
+        for (const auto& [name, value] : Values) {
+            if (name == key)
+                return &value;
+        }
+        return nullptr;
+    }
+};
+
+SBusAddress ParseBusAddress(const std::string& text)
+{
+    SBusAddress address;
+    const size_t colon = text.find(':');
+    address.Kind = text.substr(0, colon);
+    if (colon == std::string::npos)
+        return address;
+    for (const std::string& pair : Split(text.substr(colon + 1), ',')) {
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            address.Values.emplace_back(pair.substr(0, equals), Unescape(pair.substr(equals + 1)));
+    }
+    return address;
+}
+
+// What libdbus sends first on a nonce-tcp connection: the first 16 bytes of the nonce file. False
+// when the file cannot be read or is empty: libdbus then goes on to the next address.
+bool ReadNonce(const std::string& file, std::string& nonce)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char bytes[16] = {};
+    size_t size = 0;
+    while (size < sizeof(bytes)) {
+        const ssize_t got = ::read(fd, bytes + size, sizeof(bytes) - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    nonce.assign(bytes, sizeof(bytes));
+    return size > 0;
 }
 
 void AppendU32(std::string& out, u32 value)
@@ -271,7 +327,7 @@ EServerAnswer CServerProbe::ProbeXServer(const char* display, s32 timeoutMs)
         if (connect == EConnect::NoServer)
             connect = ConnectLocal(path, false, deadline, m_Fd);
     } else {
-        connect = ConnectTcp(host, 6000 + static_cast<int>(number), deadline, m_Fd);
+        connect = ConnectTcp(host, std::to_string(6000 + number), AF_UNSPEC, deadline, m_Fd);
     }
     if (connect != EConnect::Connected)
         return AnswerOf(connect);
@@ -314,46 +370,53 @@ EServerAnswer CServerProbe::ProbeBus(const char* addresses, s32 timeoutMs)
 {
     Close();
     const s64 deadline = DeadlineAfterMs(timeoutMs);
-    // As libdbus does: the first address that takes a connection is the bus.
-    for (const std::string& address : Split(addresses ? addresses : "", ';')) {
-        const size_t colon = address.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const std::string kind = address.substr(0, colon);
-        if (kind != "unix" && kind != "tcp")
-            continue;
-        std::string path;
-        std::string host = "localhost";
-        int port = -1;
-        bool abstractName = false;
-        for (const std::string& pair : Split(address.substr(colon + 1), ',')) {
-            const size_t equals = pair.find('=');
-            const std::string key = pair.substr(0, equals);
-            const std::string value = equals == std::string::npos ? std::string() : Unescape(pair.substr(equals + 1));
-            if (key == "path") {
-                path = value;
-            } else if (key == "abstract") {
-                path = value;
-                abstractName = true;
-            } else if (key == "runtime" && value == "yes") {
-                const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-                if (runtime && *runtime)
-                    path = std::string(runtime) + "/bus";
-            } else if (key == "host") {
-                host = value;
-            } else if (key == "port") {
-                char* end = nullptr;
-                const long number = std::strtol(value.c_str(), &end, 10);
-                port = !value.empty() && *end == '\0' && number >= 0 && number <= 65535
-                           ? static_cast<int>(number)
-                           : -1;
+    // As libdbus's client does: the first address that it can use and that takes a connection is
+    // the bus; an address it cannot use (of a kind it does not know, or missing what it needs)
+    // sends it on to the next one.
+    for (const std::string& text : Split(addresses ? addresses : "", ';')) {
+        const SBusAddress address = ParseBusAddress(text);
+        EConnect connect = EConnect::NoServer;
+        const bool local = address.Kind == "unix";
+        if (local) {
+            // A path or an abstract name, not both. The folders (dir, tmpdir) and runtime=yes say
+            // only where a bus is to listen: a client does not take them.
+            const std::string* path = address.Find("path");
+            const std::string* abstractName = address.Find("abstract");
+            if (address.Find("tmpdir") || (path == nullptr) == (abstractName == nullptr))
+                continue;
+            connect = ConnectLocal(path ? *path : *abstractName, abstractName != nullptr, deadline, m_Fd);
+        } else if (address.Kind == "tcp" || address.Kind == "nonce-tcp") {
+            const std::string* nonceFile = address.Find("noncefile");
+            const std::string* port = address.Find("port");
+            const std::string* host = address.Find("host");
+            const std::string* family = address.Find("family");
+            if ((address.Kind == "nonce-tcp") != (nonceFile != nullptr) || port == nullptr)
+                continue;
+            int familyCode = AF_UNSPEC;
+            if (family && *family == "ipv4")
+                familyCode = AF_INET;
+            else if (family && *family == "ipv6")
+                familyCode = AF_INET6;
+            else if (family)
+                continue;
+            connect = ConnectTcp(host ? *host : "localhost", *port, familyCode, deadline, m_Fd);
+            // The nonce comes before the authentication; one that cannot be read or sent makes
+            // libdbus go on to the next address.
+            std::string nonce;
+            if (connect == EConnect::Connected && nonceFile &&
+                (!ReadNonce(*nonceFile, nonce) || !SendAll(m_Fd, nonce.data(), nonce.size()))) {
+                Close();
+                continue;
             }
-        }
-        const bool local = kind == "unix";
-        if (!local && port < 0)
+        } else if ((address.Kind == "unixexec" && address.Find("path")) ||
+                   (address.Kind == "autolaunch" && std::getenv("DISPLAY") && *std::getenv("DISPLAY"))) {
+            // libdbus would start a program to reach this bus (the one named, or dbus-launch for
+            // a bus of the X display's), a program that the probe must not start in its place.
+            // Without a display libdbus does not try to start one.
+            return EServerAnswer::Unaskable;
+        } else {
             continue;
-        const EConnect connect =
-            local ? ConnectLocal(path, abstractName, deadline, m_Fd) : ConnectTcp(host, port, deadline, m_Fd);
+        }
         if (connect == EConnect::NoServer)
             continue;
         if (connect != EConnect::Connected)

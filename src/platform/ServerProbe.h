@@ -16,6 +16,7 @@ enum class EServerAnswer
     Refused,     // it answered, but would not let this process in as the probe asked
     Silent,      // it took the connection and said nothing within the time
     Interrupted, // a request to end the program came while waiting
+    Unaskable,   // a bus reached through a program that libdbus would start (not asked)
 };
 
 class CServerProbe
@@ -36,8 +37,11 @@ public:
     // The D-Bus bus at the first of the addresses (as DBUS_SESSION_BUS_ADDRESS lists them) that
     // takes a connection, asked as libdbus connects: the authentication, then the bus's Hello
     // call. Accepted once that call is answered; Refused when the bus turned the probe away or
-    // closed the connection (a client is not kept waiting either way). Only unix sockets and
-    // TCP addresses are probed; any other kind of address counts as NoServer.
+    // closed the connection (a client is not kept waiting either way). Addresses are taken as
+    // libdbus's client takes them: unix sockets (a path or an abstract name), tcp and nonce-tcp
+    // (the nonce file's bytes sent first); Unaskable when the first that libdbus would use starts
+    // a program (unixexec, or autolaunch with an X display); addresses of other kinds, or
+    // missing what a client needs, are passed over as libdbus passes them over.
     EServerAnswer ProbeBus(const char* addresses, s32 timeoutMs);
     void Close();
 

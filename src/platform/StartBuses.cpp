@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace lv::platform {
 namespace {
@@ -42,15 +44,19 @@ std::string EscapedPath(const std::string& path)
     return text;
 }
 
-// As libdbus finds the session bus: the variable, else the user's bus in the runtime folder.
-// Empty when neither is set: libdbus would then start a bus of its own for the X display
-// (autolaunch), which cannot be asked before.
+// As libdbus finds the session bus: the variable, else the user's own socket in the runtime
+// folder, else a bus that libdbus has started for the X display (autolaunch).
 std::string SessionBusAddress()
 {
     if (const char* address = NonEmptyValue("DBUS_SESSION_BUS_ADDRESS"))
         return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime ? "unix:path=" + EscapedPath(std::string(runtime) + "/bus") : std::string();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string path = std::string(runtime) + "/bus";
+        struct stat status = {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid())
+            return "unix:path=" + EscapedPath(path);
+    }
+    return "autolaunch:";
 }
 
 std::string SystemBusAddress()
@@ -159,11 +165,19 @@ bool CStartBuses::SetAsideSilentOnes(s32 seconds)
             return false;
     }
     for (size_t i = 0; i < m_Buses.size(); ++i) {
-        if (answers[i] != EServerAnswer::Silent)
-            continue;
         SBus& bus = m_Buses[i];
-        Log("platform", 2, "%s at \"%s\" does not answer within %d seconds: the game starts without it",
-            bus.Name, bus.Address.c_str(), seconds);
+        if (answers[i] == EServerAnswer::Silent) {
+            Log("platform", 2, "%s at \"%s\" does not answer within %d seconds: the game starts without it",
+                bus.Name, bus.Address.c_str(), seconds);
+        } else if (answers[i] == EServerAnswer::Unaskable) {
+            // Nothing tells whether it would answer, and libdbus would wait for it all the same.
+            Log("platform", 2,
+                "%s at \"%s\" cannot be asked before the start (libdbus would start a program to reach "
+                "it): the game starts without it",
+                bus.Name, bus.Address.c_str());
+        } else {
+            continue;
+        }
         ::setenv(bus.Variable, bus.AsideValue, 1);
         bus.InUse = false;
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The D-Bus buses SDL's start talks to before it comes back, each found where libdbus and SDL
-// find it: the session bus (DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus), the system
-// bus (DBUS_SYSTEM_BUS_ADDRESS, else the system's own socket), and the bus of the IBus input
-// method (named in its address file). libdbus waits up to 25 seconds for each bus's first
-// answer, so a bus that takes the connection and then says nothing holds the start that long.
-// A silent bus is set aside through the environment that libdbus and SDL read: without the
-// session bus SDL does without D-Bus, without the system bus it keeps the session bus, without
-// the IBus bus it does without an input method.
+// find it: the session bus (DBUS_SESSION_BUS_ADDRESS, else the user's $XDG_RUNTIME_DIR/bus,
+// else one started for the X display), the system bus (DBUS_SYSTEM_BUS_ADDRESS, else the
+// system's own socket), and the bus of the IBus input method (named in its address file).
+// libdbus waits up to 25 seconds for each bus's first answer, so a bus that takes the connection
+// and then says nothing holds the start that long. A silent bus, and one reached through a
+// program libdbus would start (which cannot be asked before), is set aside through the
+// environment that libdbus and SDL read: without the session bus SDL does without D-Bus, without
+// the system bus it keeps the session bus, without the IBus bus it does without an input method.
 #include "core/Types.h"
 #include "platform/ServerProbe.h"
 
@@ -22,8 +23,8 @@ public:
     CStartBuses();
 
     // Asks every bus at once, waiting at most the seconds in all, and sets aside each that
-    // does not answer, saying so in the log. False when a request to end the program came while
-    // waiting (nothing is set aside then).
+    // does not answer or cannot be asked, saying so in the log. False when a request to end the
+    // program came while waiting (nothing is set aside then).
     bool SetAsideSilentOnes(s32 seconds);
 
     // For a start that did not come back: the first of the buses still in use that does not

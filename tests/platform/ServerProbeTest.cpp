@@ -7,6 +7,7 @@
 
 #include "core/TempFolder.h"
 #include "platform/ChildProcess.h"
+#include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
@@ -16,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,7 +26,9 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -133,6 +137,56 @@ std::string XRefusal(const std::string& reason)
     return answer;
 }
 
+// A bus over TCP on the loopback that takes connections and never answers. What the first client
+// sent before it went can be read afterwards: its connection waits in the queue until then.
+class CSilentTcpBus
+{
+public:
+    CSilentTcpBus()
+    {
+        m_Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(local);
+        if (bind(m_Fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 && listen(m_Fd, 4) == 0 &&
+            getsockname(m_Fd, reinterpret_cast<sockaddr*>(&local), &size) == 0)
+            m_Port = ntohs(local.sin_port);
+    }
+    ~CSilentTcpBus() { close(m_Fd); }
+    CSilentTcpBus(const CSilentTcpBus&) = delete;
+    CSilentTcpBus& operator=(const CSilentTcpBus&) = delete;
+
+    int GetPort() const { return m_Port; }
+    // Only once the client has gone (it would never end otherwise). The limit only ends the wait
+    // of a fault, a client that never came.
+    std::string TakeFirstClientsWords()
+    {
+        pollfd entry = {m_Fd, POLLIN, 0};
+        if (poll(&entry, 1, 60000) != 1)
+            return "(no client)";
+        const int client = accept(m_Fd, nullptr, nullptr);
+        std::string words;
+        char buffer[256];
+        for (ssize_t got; client >= 0 && (got = read(client, buffer, sizeof(buffer))) > 0;)
+            words.append(buffer, static_cast<size_t>(got));
+        if (client >= 0)
+            close(client);
+        return words;
+    }
+
+private:
+    int m_Fd = -1;
+    int m_Port = -1;
+};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace
 
 TEST(ServerProbe, TellsWhatTheXServerSaid)
@@ -238,6 +292,80 @@ TEST(ServerProbe, TellsWhetherTheBusAnswers)
         EXPECT_EQ(probe.ProbeBus(tcp.c_str(), 300), EServerAnswer::Silent);
         close(listener);
     }
+}
+
+// Each address of a list is taken as libdbus's client takes it: the first it would use is the bus
+// asked, one it passes over sends the probe on to the next. {silent} is a bus on an abstract
+// socket that never answers, {name} its name; {tcp} the host and port of one over TCP.
+TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    const CTempFolder folder;
+    const std::string nonce = "0123456789abcdef";
+    const std::filesystem::path nonceFile = folder.Path() / "nonce";
+    std::ofstream(nonceFile) << nonce << "and more";
+    // A runtime folder whose bus never answers: runtime=yes only says where a bus is to listen.
+    char runtime[] = "/tmp/bus-kinds-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const std::string runtimeBus = std::string(runtime) + "/bus";
+    SetEnvironmentValue("XDG_RUNTIME_DIR", runtime);
+    struct SCase
+    {
+        const char* Addresses;
+        const char* Display; // DISPLAY while asked; nullptr: unset
+        EServerAnswer Expected;
+        const char* TcpHeard; // what the TCP bus heard first (nonce: the nonce file's first 16 bytes)
+    };
+    const SCase cases[] = {
+        // unix: a path or an abstract name, not both, and no folder to listen in.
+        {"unix:dir=/tmp;{silent}", nullptr, EServerAnswer::Silent, nullptr},
+        {"unix:tmpdir=/tmp,abstract={name}", nullptr, EServerAnswer::NoServer, nullptr},
+        {"unix:path={name},abstract={name}", nullptr, EServerAnswer::NoServer, nullptr},
+        {"unix:runtime=yes", nullptr, EServerAnswer::NoServer, nullptr},
+        // Each needs a port; tcp takes no nonce file, nonce-tcp needs one and sends its first 16
+        // bytes first; one that cannot be read sends libdbus on from the connection, without a word.
+        {"tcp:{tcp},noncefile={nonce}", nullptr, EServerAnswer::NoServer, nullptr},
+        {"nonce-tcp:{tcp}", nullptr, EServerAnswer::NoServer, nullptr},
+        {"nonce-tcp:{tcp},noncefile=/nonexistent/nonce;{silent}", nullptr, EServerAnswer::Silent, ""},
+        {"nonce-tcp:{tcp},noncefile={nonce}", nullptr, EServerAnswer::Silent, "nonce"},
+        {"tcp:host=127.0.0.1;{silent}", nullptr, EServerAnswer::Silent, nullptr},
+        {"tcp:{tcp},family=ipv4", nullptr, EServerAnswer::Silent, nullptr},
+        {"tcp:{tcp},family=ipv6", nullptr, EServerAnswer::NoServer, nullptr},
+        {"tcp:{tcp},family=other", nullptr, EServerAnswer::NoServer, nullptr},
+        // A program that libdbus would start: not asked. Without a path, or for autolaunch without
+        // a display, libdbus starts nothing and goes on.
+        {"unixexec:path=/bin/false;{silent}", nullptr, EServerAnswer::Unaskable, nullptr},
+        {"unixexec:argv0=false;{silent}", nullptr, EServerAnswer::Silent, nullptr},
+        {"autolaunch:;{silent}", ":57", EServerAnswer::Unaskable, nullptr},
+        {"autolaunch:;{silent}", nullptr, EServerAnswer::Silent, nullptr},
+        // Kinds libdbus's client on Linux does not know.
+        {"launchd:env=BUS;systemd:;{silent}", nullptr, EServerAnswer::Silent, nullptr},
+    };
+    int index = 0;
+    for (const SCase& c : cases) {
+        const std::string name = "bus-kinds-test-" + std::to_string(getpid()) + "-" + std::to_string(index++);
+        const CStandInServer silent(name, true);
+        CStandInServer runtimeSilent(runtimeBus, false);
+        CSilentTcpBus tcp;
+        ASSERT_TRUE(silent.IsListening() && runtimeSilent.IsListening() && tcp.GetPort() > 0);
+        std::string addresses = ReplaceAll(c.Addresses, "{silent}", "unix:abstract=" + name);
+        addresses = ReplaceAll(addresses, "{name}", name);
+        addresses = ReplaceAll(addresses, "{tcp}", "host=127.0.0.1,port=" + std::to_string(tcp.GetPort()));
+        addresses = ReplaceAll(addresses, "{nonce}", nonceFile.string());
+        SetEnvironmentValue("DISPLAY", c.Display);
+        CServerProbe probe;
+        EXPECT_EQ(probe.ProbeBus(addresses.c_str(), 200), c.Expected) << addresses;
+        probe.Close();
+        if (c.TcpHeard) {
+            const std::string heard = tcp.TakeFirstClientsWords();
+            if (std::string(c.TcpHeard) == "nonce")
+                EXPECT_EQ(heard.rfind(nonce + std::string(1, '\0') + "AUTH EXTERNAL ", 0), 0u) << heard;
+            else
+                EXPECT_EQ(heard, c.TcpHeard) << addresses;
+        }
+        unlink(runtimeBus.c_str());
+    }
+    rmdir(runtime);
 }
 
 // What the probe says and sends is what a real bus takes: dbus-daemon answers its Hello.

@@ -5,6 +5,7 @@
 #include "platform/StartBuses.h"
 
 #include "core/TempFolder.h"
+#include "platform/PlatformLog.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
@@ -13,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -20,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace lv::platform;
 using testsupport::CFakeBus;
@@ -51,6 +58,14 @@ std::string TestMachineId()
             return id;
     }
     return {};
+}
+
+// The platform log's lines while KeepBusLogLine is its sink.
+std::vector<std::string> g_BusLogLines;
+
+void KeepBusLogLine(const char*, int, const char* text)
+{
+    g_BusLogLines.emplace_back(text);
 }
 
 } // namespace
@@ -159,4 +174,62 @@ TEST(StartBuses, TheBusesAreAskedAtOnce)
     asking.join();
     EXPECT_FALSE(answered);
     EXPECT_EQ(GetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS"), systemAddress);
+}
+
+// A session bus of another kind than a unix socket, first in its list, that libdbus would wait on:
+// one over TCP with a nonce that never answers, one reached through a program that libdbus would
+// start (which cannot be asked before), and, with no session bus named and none of the user's in
+// the runtime folder, the bus libdbus would start for the X display. Each is set aside before
+// SDL's start, its log line naming it and why, and the start goes on without the session bus.
+TEST(StartBuses, ABusOfAnotherKindIsSetAsideToo)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    const CTempFolder folder;
+    const std::filesystem::path root = folder.Path();
+    std::ofstream(root / "nonce") << "0123456789abcdef";
+    // Not a socket: libdbus does not take it for the user's bus.
+    std::filesystem::create_directories(root / "run/bus");
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(local);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    const std::string nonceTcp = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(ntohs(local.sin_port)) +
+                                 ",noncefile=" + (root / "nonce").string() + ";unix:path=/nonexistent/bus";
+    struct SCase
+    {
+        std::string Session; // DBUS_SESSION_BUS_ADDRESS; empty: unset
+        std::string Logged;
+    };
+    const SCase cases[] = {
+        {nonceTcp, "the D-Bus session bus at \"" + nonceTcp + "\" does not answer within 2 seconds"},
+        {"unixexec:path=/usr/bin/false;unix:path=/nonexistent/bus",
+         "the D-Bus session bus at \"unixexec:path=/usr/bin/false;unix:path=/nonexistent/bus\" "
+         "cannot be asked before the start (libdbus would start a program to reach it): the game starts "
+         "without it"},
+        {"", "the D-Bus session bus at \"autolaunch:\" cannot be asked before the start"},
+    };
+    SetEnvironmentValue("XDG_RUNTIME_DIR", (root / "run").c_str());
+    SetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
+    SetEnvironmentValue("IBUS_ADDRESS", (root / "no-address-file").c_str());
+    SetEnvironmentValue("DISPLAY", ":57");
+    for (const SCase& c : cases) {
+        SetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS", c.Session.empty() ? nullptr : c.Session.c_str());
+        g_BusLogLines.clear();
+        SetLogSink(KeepBusLogLine);
+        CStartBuses buses;
+        const bool answered = buses.SetAsideSilentOnes(2);
+        SetLogSink(nullptr);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(GetEnvironmentValue("DBUS_SESSION_BUS_ADDRESS"), "disabled:") << c.Session;
+        EXPECT_EQ(GetEnvironmentValue("DBUS_SYSTEM_BUS_ADDRESS"), "unix:path=/nonexistent/system_bus_socket");
+        EXPECT_EQ(g_BusLogLines.size(), 1u) << c.Session;
+        if (!g_BusLogLines.empty()) {
+            EXPECT_EQ(g_BusLogLines[0].find(c.Logged), 0u) << g_BusLogLines[0];
+        }
+    }
+    close(listener);
 }
