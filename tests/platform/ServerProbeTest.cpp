@@ -300,7 +300,8 @@ TEST(ServerProbe, TellsWhetherTheBusAnswers)
 TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
 {
     GAME_RUN_IN_FRESH_PROCESS();
-    const CTempFolder folder;
+    // The nonce file is named in an address as it stands: a folder of plain letters.
+    const CSocketFolder folder;
     const std::string nonce = "0123456789abcdef";
     const std::filesystem::path nonceFile = folder.Path() / "nonce";
     std::ofstream(nonceFile) << nonce << "and more";

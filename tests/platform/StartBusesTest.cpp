@@ -186,7 +186,9 @@ TEST(StartBuses, ABusOfAnotherKindIsSetAsideToo)
     GAME_RUN_IN_FRESH_PROCESS();
     const CTempFolder folder;
     const std::filesystem::path root = folder.Path();
-    std::ofstream(root / "nonce") << "0123456789abcdef";
+    // The nonce file is named in an address as it stands: a folder of plain letters.
+    const CSocketFolder plain;
+    std::ofstream(plain.Path() / "nonce") << "0123456789abcdef";
     // Not a socket: libdbus does not take it for the user's bus.
     std::filesystem::create_directories(root / "run/bus");
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -198,7 +200,7 @@ TEST(StartBuses, ABusOfAnotherKindIsSetAsideToo)
     ASSERT_EQ(listen(listener, 4), 0);
     ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size), 0);
     const std::string nonceTcp = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(ntohs(local.sin_port)) +
-                                 ",noncefile=" + (root / "nonce").string() + ";unix:path=/nonexistent/bus";
+                                 ",noncefile=" + (plain.Path() / "nonce").string() + ";unix:path=/nonexistent/bus";
     struct SCase
     {
         std::string Session; // DBUS_SESSION_BUS_ADDRESS; empty: unset

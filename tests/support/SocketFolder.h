@@ -1,7 +1,8 @@
 #pragma once
 // A fresh folder for one test's unix sockets, removed again at the end of the test. A socket's
 // path holds at most 107 bytes (dbus-daemon takes 99), less than a test folder below a deep
-// clone leaves, so this one is made directly in /tmp, wherever the project or TMPDIR lies.
+// clone leaves, so this one is made directly in /tmp, wherever the project or TMPDIR lies. Its
+// name is of plain letters too, so that a path in it may stand unescaped in a D-Bus address.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
