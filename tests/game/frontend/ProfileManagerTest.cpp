@@ -683,8 +683,9 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
             EXPECT_STREQ(next.GetProfile(0)->GetUid(), "pppppppp");
         } else {
             EXPECT_FALSE(std::filesystem::exists(folder + "/pppppppp.prf"));
-            if (c.Length >= CProfileManager::kPathCapacity)
+            if (c.Length >= CProfileManager::kPathCapacity) {
                 EXPECT_FALSE(std::filesystem::exists(cut)) << "the folder cut short was made";
+            }
             EXPECT_NE(log.Text().find("[game][3]: Can't save \""), std::string::npos) << log.Text();
             EXPECT_NE(log.Text().find("settings.xml\": the path is too long"), std::string::npos) << log.Text();
             testing::internal::CaptureStderr();
