@@ -198,12 +198,16 @@ bool CCrossPromotion::ReadLinkEntry(WStringView& rest, CFloatRect& region, WStri
 bool CCrossPromotion::LoadImage(WStringView path)
 {
     std::string narrow;
-    if (!PromotionBytes(path, narrow) || narrow.size() > kMaxPathBytes)
+    if (!PromotionBytes(path, narrow))
         return false;
+    // Where the picture lies is told first, however long its path: an absolute path or one
+    // through ".." names no file of the program folder whatever that folder's depth.
     if (!IsProgramFolderPicture(narrow)) {
         LogPromotionFailure("names a picture that is no file of the program folder");
         return false;
     }
+    if (narrow.size() > kMaxPathBytes)
+        return false;
     m_Picture = LoadPictureFile(narrow.c_str());
     return m_Picture != nullptr;
 }
