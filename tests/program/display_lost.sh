@@ -8,11 +8,14 @@
 # the menu are kept, and in the scene Play goes straight back into the game, with the key the
 # player took off the table after the game's last save of its own (and, after the second loss,
 # the lamp's close-up that was open).
-# Usage: display_lost.sh path/to/game
+# Usage: display_lost.sh path/to/game [menu|scene] (both unless one is named: each is a test of
+# its own, run side by side)
 set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
 game=$1
+part=${2:-}
+[[ -z $part || $part == @(menu|scene) ]] || { echo "FAIL: no such part: $part"; exit 1; }
 make_work_folder
 require_tools xdotool xwd
 export ALSOFT_DRIVERS=null ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -201,6 +204,7 @@ verdict() {
 # At the main menu of a new player, with and without a request: the players and settings a close
 # keeps are written, and the next start (offscreen) finds them.
 for request in no yes; do
+  [[ -z $part || $part == menu ]] || break
   home=$work/menu-$request
   name="lost at the main menu, request: $request"
   problem=""
@@ -220,6 +224,7 @@ done
 # In a scene: a new game, the key taken, the X server gone. The next start goes on with the key
 # taken; the player opens the lamp's close-up and the X server ends with a request at once. The
 # start after that goes on in the close-up.
+[[ -z $part || $part == scene ]] || exit $failed
 home=$work/scene
 problem=""
 start_xvfb "$work"

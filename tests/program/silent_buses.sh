@@ -6,12 +6,15 @@
 # its log naming the bus left out, and end cleanly on SIGTERM. A session bus that answers the
 # game's first question and then stalls the start ends it after 10 seconds, with status 1 and a
 # text naming that bus, not the display; a SIGTERM meanwhile ends it with 0, as asked.
-# Usage: silent_buses.sh path/to/game path/to/fake_bus
+# Usage: silent_buses.sh path/to/game path/to/fake_bus [aside|stalls] (both unless one is named:
+# the buses left out, and the buses that stall the start; each is a test of its own)
 set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
 game=$1
 fake_bus=$2
+part=${3:-}
+[[ -z $part || $part == @(aside|stalls) ]] || { echo "FAIL: no such part: $part"; exit 1; }
 make_work_folder
 require_tools dbus-daemon
 # The buses started here go with the test, however it ends.
@@ -92,6 +95,7 @@ shows_menu() {
   fi
 }
 
+if [[ -z $part || $part == aside ]]; then
 # No session bus named: libdbus takes the one in the runtime folder.
 stopped_bus "$sockets/run/bus"
 shows_menu "silent session bus in the runtime folder" \
@@ -123,6 +127,8 @@ shows_menu "silent IBus bus" \
   "the IBus input method's bus at \"unix:path=$sockets/ibus\" does not answer within 3 seconds: the game starts without it" \
   DBUS_SESSION_BUS_ADDRESS="unix:path=$sockets/session"
 rm -rf "$XDG_CONFIG_HOME/ibus"
+fi
+[[ -z $part || $part == stalls ]] || exit $failed
 
 # A bus that answers the game's own question and then stalls: the start is ended, and the text
 # names the bus.

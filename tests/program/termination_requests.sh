@@ -7,7 +7,8 @@
 # with exit status 0 and "shutdown complete" in its log, after everything its quit writes: the
 # next start continues the game it saved. The game stops itself at the moment named by
 # LV_STOP_AT, so that the request arrives there and nowhere else.
-# Usage: termination_requests.sh path/to/game [saving]
+# Usage: termination_requests.sh path/to/game [saving | "app init" | "content loaded" | "main menu"]
+# (with a state, only the requests that come there: each state is a test of its own)
 set -u
 # shellcheck source=program_support.sh
 source "$(dirname "$0")/program_support.sh"
@@ -110,7 +111,12 @@ fi
 
 # state: where the request comes. "app init" and "content loaded" are phases of the start,
 # "main menu" the frame loop.
+case $mode in
+  "" | "app init" | "content loaded" | "main menu") ;;
+  *) echo "FAIL: no such state: $mode"; exit 1 ;;
+esac
 for state in "app init" "content loaded" "main menu"; do
+  [[ -z $mode || $mode == "$state" ]] || continue
   for signal in TERM INT HUP; do
     home=$work/${state// /-}-$signal
     mkdir -p "$home/run"
