@@ -5,8 +5,8 @@
 # closed) sent while the box shows must end the game within a minute: exit status 0, "shutdown
 # complete" in its log, and the box gone.
 # With "small-screen": a screen narrower than the game needs (800x600) and a sound device. The
-# game, a German player's (LANGUAGE=de), says in German in an "Error" box that it cannot run at
-# that resolution, and in English in its log; a SIGTERM while that box shows ends it as OK would,
+# game, a German player's (LANGUAGE=de), says in German in a box titled "Fehler" (German for
+# "Error") that it cannot run at that resolution, and in English in its log; a SIGTERM while that box shows ends it as OK would,
 # with exit status 1: the start failed.
 # Usage: signal_during_message_box.sh path/to/game [small-screen]
 set -u
@@ -21,7 +21,7 @@ if [[ $mode == small-screen ]]; then
   # make its start slower.
   start_xvfb "$work" 800x600 -extension GLX
   export ALSOFT_DRIVERS=null
-  box='"Error"'
+  box='"Fehler"'
   signals=(TERM)
   expected_status=1
   expected_line="The game can't run at your current screen resolution."
