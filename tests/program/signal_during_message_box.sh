@@ -22,6 +22,8 @@ if [[ $mode == small-screen ]]; then
   start_xvfb "$work" 800x600 -extension GLX
   export ALSOFT_DRIVERS=null
   box='"Fehler"'
+  # The English title in a German game ends the wait at once.
+  english_box='"Error"'
   signals=(TERM)
   expected_status=1
   expected_line="The game can't run at your current screen resolution."
@@ -32,6 +34,7 @@ else
   # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
   export ALSOFT_DRIVERS=no_such_driver
   box='"Warning"'
+  english_box=""
   signals=(TERM INT HUP)
   expected_status=0
   expected_line=""
@@ -68,6 +71,10 @@ for signal in "${signals[@]}"; do
       text=$(box_text_of "$pid")
       break
     fi
+    if [[ -n $english_box ]] && xwininfo -root -tree 2>/dev/null | grep -qF "$english_box"; then
+      shown=2
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || break
     log=$(game_log "$home/data")
     [[ -n $log ]] && grep -qF "main menu shown" "$log" && break
@@ -76,7 +83,10 @@ for signal in "${signals[@]}"; do
   kill "-$signal" "$pid" 2>/dev/null
   wait_for_end "$pid" 60
   log=$(game_log "$home/data")
-  if [[ $shown -ne 1 ]]; then
+  if [[ $shown -eq 2 ]]; then
+    echo "FAIL (SIG$signal): the German game's box is titled $english_box, not $box"
+    failed=1
+  elif [[ $shown -ne 1 ]]; then
     echo "FAIL (SIG$signal): the box never showed"
     failed=1
   elif [[ -z $status ]]; then

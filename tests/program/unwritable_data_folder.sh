@@ -55,6 +55,8 @@ wait_for_box() {
     box=$(box_id)
     [[ -n $box ]] && break
     game_window_shows && fail "the game went on to its window without a word about its folder"
+    [[ $title == Warning ]] || ! xwininfo -root -tree 2>/dev/null | grep -qF '"Warning"' ||
+      fail "the German game's box is titled \"Warning\", not \"$title\""
     kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
     sleep 0.1
   done
