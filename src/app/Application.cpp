@@ -228,11 +228,11 @@ bool CApplication::CheckGraphicsStart()
     std::string reason = lv::platform::GetGraphicsStartError();
     if (reason.empty())
         reason = window ? "its graphics device could not be made" : "its window could not be made";
-    return FailStart("Error", "The game cannot start: " + reason + ".",
+    return FailStart("The game cannot start: " + reason + ".",
                      NoticeText(ENoticeText::CannotStart) + " " + reason + ".");
 }
 
-bool CApplication::FailStart(const char* caption, const std::string& text, const std::string& boxText)
+bool CApplication::FailStart(const std::string& text, const std::string& boxText)
 {
     CLog& log = CLog::Instance();
     log.Print(kChannel, 3, "%s", text.c_str());
@@ -245,7 +245,10 @@ bool CApplication::FailStart(const char* caption, const std::string& text, const
     }
     if (m_SystemIntegration)
         m_SystemIntegration->Shutdown();
-    lv::platform::ShowSystemMessageBox(caption, (display && !boxText.empty() ? boxText : text).c_str());
+    // The box's title speaks the box text's language; the line's words stay English.
+    const bool translated = display && !boxText.empty();
+    const std::string title = translated ? NoticeText(ENoticeText::ErrorTitle) : "Error";
+    lv::platform::ShowSystemMessageBox(title.c_str(), (translated ? boxText : text).c_str());
     m_ExitCode = 1;
     return false;
 }

@@ -142,10 +142,10 @@ public:
     bool CheckGraphicsStart();
     // Ends a start that cannot go on. The text goes to the log and to standard error; the window
     // and the single-instance lock go (a start made while the box shows must not hand over to
-    // this one); then a box with the caption shows the box text (the text in the game's
-    // language; the text itself when none is given, or with no display to show a box), and the
+    // this one); then an "Error" box shows the box text (the text in the game's language, the
+    // title too; the text itself when none is given, or with no display to show a box), and the
     // exit status becomes 1. Always false, for the caller's return.
-    bool FailStart(const char* caption, const std::string& text, const std::string& boxText = {});
+    bool FailStart(const std::string& text, const std::string& boxText = {});
 
     // The optional loading phase: state 1 while DoLoad runs.
     void Load();

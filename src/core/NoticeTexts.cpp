@@ -18,6 +18,9 @@ const char* English(ENoticeText text)
                "but warns only once until saving works again.";
     case ENoticeText::ScreenTooSmall: return "The game can't run at your current screen resolution.";
     case ENoticeText::CannotStart: return "The game cannot start:";
+    case ENoticeText::LastSaveKeptAtQuit: return "The last save is kept.";
+    case ENoticeText::WarningTitle: return "Warning";
+    case ENoticeText::ErrorTitle: return "Error";
     }
     return "";
 }

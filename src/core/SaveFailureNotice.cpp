@@ -50,10 +50,11 @@ std::string CSaveFailureNotice::FolderLine(const std::string& folder, const std:
            ". You can play, but your progress and settings will not be kept.";
 }
 
-std::string CSaveFailureNotice::SaveBoxText(const std::string& folder, const std::string& reason)
+std::string CSaveFailureNotice::SaveBoxText(const std::string& folder, const std::string& reason, EMoment moment)
 {
     return NoticeText(ENoticeText::SaveFailed) + "\n" + folder + "\n" +
-           (reason.empty() ? std::string() : "(" + reason + ")\n") + "\n" + NoticeText(ENoticeText::LastSaveKept);
+           (reason.empty() ? std::string() : "(" + reason + ")\n") + "\n" +
+           NoticeText(moment == EMoment::AtQuit ? ENoticeText::LastSaveKeptAtQuit : ENoticeText::LastSaveKept);
 }
 
 std::string CSaveFailureNotice::SaveLine(const std::string& folder, const std::string& reason)
@@ -81,9 +82,8 @@ void CSaveFailureNotice::WriteFailed(std::string_view path, const std::string& r
         return;
     m_Told = true;
     m_Pending = true;
-    const std::string folder = FolderOfFile(path);
-    m_PendingBox = SaveBoxText(folder, reason);
-    m_PendingLine = SaveLine(folder, reason);
+    m_PendingFolder = FolderOfFile(path);
+    m_PendingReason = reason;
 }
 
 void CSaveFailureNotice::WriteSucceeded(std::string_view path)
@@ -106,19 +106,19 @@ void CSaveFailureNotice::WriteEnded(std::string_view path, bool written, int err
         WriteFailed(path, error != 0 ? lv::platform::DescribeSystemError(error) : std::string());
 }
 
-bool CSaveFailureNotice::ShowPending()
+bool CSaveFailureNotice::ShowPending(EMoment moment)
 {
-    std::string box;
-    std::string line;
+    std::string folder;
+    std::string reason;
     {
         const std::lock_guard<std::mutex> lock(m_Lock);
         if (!m_Pending)
             return false;
         m_Pending = false;
-        box.swap(m_PendingBox);
-        line.swap(m_PendingLine);
+        folder.swap(m_PendingFolder);
+        reason.swap(m_PendingReason);
     }
-    Tell(box, line);
+    Tell(SaveBoxText(folder, reason, moment), SaveLine(folder, reason));
     return true;
 }
 
@@ -139,8 +139,8 @@ void CSaveFailureNotice::Reset()
     const std::lock_guard<std::mutex> lock(m_Lock);
     m_Told = false;
     m_Pending = false;
-    m_PendingBox.clear();
-    m_PendingLine.clear();
+    m_PendingFolder.clear();
+    m_PendingReason.clear();
     m_Failing.clear();
 }
 
@@ -156,7 +156,7 @@ void CSaveFailureNotice::Tell(const std::string& box, const std::string& line)
     std::fflush(stderr);
     // Without a display, or once the program has been told to end, the line above is all.
     if (lv::platform::HasDisplay() && !lv::platform::IsTerminationRequested())
-        lv::platform::ShowSystemMessageBox("Warning", box.c_str());
+        lv::platform::ShowSystemMessageBox(NoticeText(ENoticeText::WarningTitle).c_str(), box.c_str());
 }
 
 } // namespace lv::core

@@ -119,6 +119,11 @@ TEST_F(SaveFailureNotice, TheTextsNameTheFolderAndTheReasonWhenKnown)
         CSaveFailureNotice::SaveBoxText("/h/saves", ""),
         "Your progress could not be saved in the folder\n/h/saves\n\nThe last save is kept. The game tries "
         "again at every save,\nbut warns only once until saving works again.");
+    // As the game ends there is no next save to speak of.
+    EXPECT_EQ(CSaveFailureNotice::SaveBoxText("/h/saves", "No space left on device",
+                                              CSaveFailureNotice::EMoment::AtQuit),
+              "Your progress could not be saved in the folder\n/h/saves\n(No space left on device)\n\n"
+              "The last save is kept.");
     EXPECT_EQ(
         CSaveFailureNotice::SaveLine("/h/saves", "No space left on device"),
         "Warning: your progress could not be saved in the folder \"/h/saves\" (No space left on device). "

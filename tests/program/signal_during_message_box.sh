@@ -5,8 +5,8 @@
 # closed) sent while the box shows must end the game within a minute: exit status 0, "shutdown
 # complete" in its log, and the box gone.
 # With "small-screen": a screen narrower than the game needs (800x600) and a sound device. The
-# game, a German player's (LANGUAGE=de), says in German in an "Error" box that it cannot run at
-# that resolution, and in English in its log; a SIGTERM while that box shows ends it as OK would,
+# game, a German player's (LANGUAGE=de), says in German in a box titled "Fehler" (German for
+# "Error") that it cannot run at that resolution, and in English in its log; a SIGTERM while that box shows ends it as OK would,
 # with exit status 1: the start failed.
 # Usage: signal_during_message_box.sh path/to/game [small-screen]
 set -u
@@ -21,7 +21,9 @@ if [[ $mode == small-screen ]]; then
   # make its start slower.
   start_xvfb "$work" 800x600 -extension GLX
   export ALSOFT_DRIVERS=null
-  box='"Error"'
+  box='"Fehler"'
+  # The English title in a German game ends the wait at once.
+  english_box='"Error"'
   signals=(TERM)
   expected_status=1
   expected_line="The game can't run at your current screen resolution."
@@ -32,6 +34,7 @@ else
   # OpenAL Soft opens no device when the drivers it is told to use are none it knows.
   export ALSOFT_DRIVERS=no_such_driver
   box='"Warning"'
+  english_box=""
   signals=(TERM INT HUP)
   expected_status=0
   expected_line=""
@@ -69,6 +72,10 @@ for signal in "${signals[@]}"; do
       text=$(box_text_of "$pid")
       break
     fi
+    if [[ -n $english_box ]] && xwininfo -root -tree 2>/dev/null | grep -qF "$english_box"; then
+      shown=2
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || break
     log=$(game_log "$home/data")
     [[ -n $log ]] && grep -qF "main menu shown" "$log" && break
@@ -77,7 +84,10 @@ for signal in "${signals[@]}"; do
   kill "-$signal" "$pid" 2>/dev/null
   wait_for_end "$pid" 60
   log=$(game_log "$home/data")
-  if [[ $shown -ne 1 ]]; then
+  if [[ $shown -eq 2 ]]; then
+    echo "FAIL (SIG$signal): the German game's box is titled $english_box, not $box"
+    failed=1
+  elif [[ $shown -ne 1 ]]; then
     echo "FAIL (SIG$signal): the box never showed"
     failed=1
   elif [[ -z $status ]]; then

@@ -5,7 +5,7 @@
 # "Warning" box and on standard error, naming the folder, that progress will not be kept; once
 # the player presses OK it goes on to its main menu, with its log on standard error (there is no
 # folder to keep it in). A SIGTERM then ends it with exit status 0, as any game closed normally.
-# A German player's game (LANGUAGE=de) shows the box in German.
+# A German player's game (LANGUAGE=de) shows the box in German, titled "Warnung".
 # Usage: unwritable_data_folder.sh path/to/game
 set -u
 # shellcheck source=program_support.sh
@@ -29,7 +29,9 @@ HOME=$home XDG_DATA_HOME=$data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$hom
   "$game" >"$output" 2>&1 &
 pid=$!
 
-box_id() { xwininfo -root -tree 2>/dev/null | grep -F '"Warning"' | awk '{print $1; exit}'; }
+# The box by its title: "Warning", or the German game's "Warnung".
+title=Warning
+box_id() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1; exit}'; }
 # The game's own window: the box's has no class.
 game_window_shows() { xwininfo -root -tree 2>/dev/null | grep -qF '("game" "game")'; }
 box_text() { box_text_of "$pid"; }
@@ -54,6 +56,8 @@ wait_for_box() {
     box=$(box_id)
     [[ -n $box ]] && break
     game_window_shows && fail "the game went on to its window without a word about its folder"
+    [[ $title == Warning ]] || ! xwininfo -root -tree 2>/dev/null | grep -qF '"Warning"' ||
+      fail "the German game's box is titled \"Warning\", not \"$title\""
     kill -0 "$pid" 2>/dev/null || fail "the game ended before any box showed"
     pause_for
   done
@@ -89,8 +93,10 @@ grep -qF "shutdown complete" "$output" || fail "no \"shutdown complete\" on stan
 grep -q "Sanitizer" "$output" && fail "sanitizer report"
 echo "OK pressed: the main menu showed, and SIGTERM ended the game with status 0"
 
-# A German player's game (LANGUAGE=de) says it in German in its box; standard error keeps the
-# English line. A SIGTERM while the box waits ends the game, and its box, with status 0.
+# A German player's game (LANGUAGE=de) says it in German in its box, under a German title;
+# standard error keeps the English line. A SIGTERM while the box waits ends the game, and its
+# box, with status 0.
+title=Warnung
 LANGUAGE=de HOME=$home XDG_DATA_HOME=$data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
   "$game" >"$output" 2>&1 &
 pid=$!

@@ -115,7 +115,7 @@ bool CGameApplication::Init()
         pool->Start();
 
     if (lv::platform::GetSystemMetrics(lv::platform::SM_CXFULLSCREEN) < kMinimumScreenWidth)
-        return FailStart("Error", "The game can't run at your current screen resolution.",
+        return FailStart("The game can't run at your current screen resolution.",
                          lv::core::NoticeText(lv::core::ENoticeText::ScreenTooSmall));
     const WString savesFolder = lv::core::JoinPath(GetUserDataFolder(), u"saves");
 
@@ -197,8 +197,8 @@ void CGameApplication::OnQuit()
     CSaveFileWriter::Instance().Wait();
     if (CProfileManager* profiles = CProfileManager::Instance())
         profiles->Save();
-    // A save that failed only now is told before the program ends.
-    TellFailedSave();
+    // A save that failed only now is told before the program ends, with no word of a next save.
+    TellFailedSave(lv::core::CSaveFailureNotice::EMoment::AtQuit);
     CApplication::OnQuit();
 }
 
@@ -268,7 +268,7 @@ void CGameApplication::Update()
     TellFailedSave();
 }
 
-void CGameApplication::TellFailedSave()
+void CGameApplication::TellFailedSave(lv::core::CSaveFailureNotice::EMoment moment)
 {
     CSaveFileWriter::Instance().Poll();
     lv::core::CSaveFailureNotice& notice = lv::core::CSaveFailureNotice::Instance();
@@ -277,7 +277,7 @@ void CGameApplication::TellFailedSave()
     // The box waits for the player: the game stands still meanwhile instead of running on unseen.
     lv::core::CTimeSystem& time = CGameWindow::GetClock();
     time.PauseAll(true);
-    notice.ShowPending();
+    notice.ShowPending(moment);
     time.PauseAll(false);
 }
 

@@ -5,6 +5,7 @@
 // link at shutdown and the developer overlay.
 #include "app/Application.h"
 #include "app/StandaloneApplicationWindows.h"
+#include "core/SaveFailureNotice.h"
 #include "game/play/FpsOverlay.h"
 
 #include <memory>
@@ -50,8 +51,8 @@ protected:
     // Places the root's widgets (the game window's, or the root's own) for the design size.
     void LayoutRoot();
     // Tells the player of a save that failed since the last frame (once per run of failures),
-    // with the game's time standing still while the box waits.
-    void TellFailedSave();
+    // with the game's time standing still while the box waits; at the quit, as the game ends.
+    void TellFailedSave(lv::core::CSaveFailureNotice::EMoment moment = lv::core::CSaveFailureNotice::EMoment::InPlay);
 
 private:
     std::unique_ptr<lv::core::CStandaloneApplicationWindows> m_Platform;

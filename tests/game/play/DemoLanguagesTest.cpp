@@ -17,12 +17,15 @@
 #include "gui/BaseWindow.h"
 #include "gui/ButtonWidget.h"
 #include "gui/LabelWidget.h"
+#include "platform/DisplayEnvironment.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -482,8 +485,9 @@ TEST_F(DemoWindowLanguages, TheMainMenusTitleStandsInTheMiddleOfItsPanelOnEveryS
 }
 
 // The boxes the game itself shows (its folder cannot be written, a save failed, a start that
-// cannot go on) speak the game's language; their lines on standard error and in the log stay
-// English. Without the texts in its table, a game says them in English.
+// cannot go on) speak the game's language, in their titles too; their lines on standard error and
+// in the log stay English. Without the texts in its table, a game says them in English. The box's
+// stand-in records the title and the text it was asked to show.
 TEST_F(DemoWindowLanguages, TheGamesOwnBoxesSpeakTheGamesLanguage)
 {
     using lv::core::CSaveFailureNotice;
@@ -499,9 +503,33 @@ TEST_F(DemoWindowLanguages, TheGamesOwnBoxesSpeakTheGamesLanguage)
               "Dein Fortschritt konnte nicht im Ordner gespeichert werden:\n" + folder +
                   "/saves\n\nDer letzte Spielstand bleibt erhalten. Das Spiel versucht es bei jedem Speichern "
                   "erneut,\nwarnt aber nur einmal, bis das Speichern wieder gelingt.");
+    EXPECT_EQ(CSaveFailureNotice::SaveBoxText(folder + "/saves", "", CSaveFailureNotice::EMoment::AtQuit),
+              "Dein Fortschritt konnte nicht im Ordner gespeichert werden:\n" + folder +
+                  "/saves\n\nDer letzte Spielstand bleibt erhalten.");
     EXPECT_EQ(NoticeText(ENoticeText::ScreenTooSmall),
               "Das Spiel kann mit deiner aktuellen Bildschirmauflösung nicht laufen.");
     EXPECT_EQ(NoticeText(ENoticeText::CannotStart), "Das Spiel kann nicht starten:");
+    // The title of a start's failure; the program's tests look for its box by it.
+    EXPECT_EQ(NoticeText(ENoticeText::ErrorTitle), "Fehler");
+    {
+        const std::string record = m_Folder / "boxes";
+        const std::string box = m_Folder / "box";
+        m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + record + "'\n");
+        std::filesystem::permissions(box, std::filesystem::perms::owner_all);
+        platformtest::CDisplayEnvironment display;
+        display.Set(":0", nullptr, nullptr);
+        struct SRestore
+        {
+            ~SRestore() { lv::platform::SetMessageBoxProgram(""); }
+        } const restore;
+        lv::platform::SetMessageBoxProgram(box);
+        lv::core::CSaveFailureNotice::Instance().Reset();
+        testing::internal::CaptureStderr();
+        lv::core::CSaveFailureNotice::Instance().TellFolderNotWritable(folder, "Not a directory");
+        testing::internal::GetCapturedStderr();
+        lv::core::CSaveFailureNotice::Instance().Reset();
+        EXPECT_EQ(m_Folder.Read("boxes"), "Warnung|" + CSaveFailureNotice::FolderBoxText(folder, "Not a directory") + "\n");
+    }
     EXPECT_EQ(CSaveFailureNotice::FolderLine(folder, "Not a directory"),
               "Warning: the game cannot write to its folder \"" + folder +
                   "\" (Not a directory). You can play, but your progress and settings will not be kept.");

@@ -233,7 +233,7 @@ TEST_F(QuitAndAutosave, ASaveThatFailsOnlyAtTheEndIsToldBeforeTheProgramGoes)
 // A quit by the player whose save fails (the disk full) shows the box while the game's window is
 // still there, and only then is the program told to end: the main menu's Quit, clicked and
 // confirmed, and the window's close button in play. The box's stand-in records what it was asked
-// to show.
+// to show: that the last save is kept, and nothing of later saves, which a quit makes none of.
 TEST_F(QuitAndAutosave, AQuitWhoseSaveFailsShowsItsBoxBeforeTheWindowGoes)
 {
     const std::string record = m_Folder / "boxes";
@@ -251,8 +251,8 @@ TEST_F(QuitAndAutosave, AQuitWhoseSaveFailsShowsItsBoxBeforeTheWindowGoes)
     HWND window = platform->GetWindowHandle();
     const std::string saves = lv::core::PathToUtf8(lv::core::JoinPath(m_Application->GetUserDataFolder(), u"saves"));
     const std::string told = lv::core::CSaveFailureNotice::SaveLine(saves, "No space left on device");
-    const std::string boxed =
-        "Warning|" + lv::core::CSaveFailureNotice::SaveBoxText(saves, "No space left on device") + "\n";
+    const std::string boxed = "Warning|Your progress could not be saved in the folder\n" + saves +
+                              "\n(No space left on device)\n\nThe last save is kept.\n";
 
     NewMainMenu();
     lv::platform::SetAtomicWriteFailAfter(16);
@@ -281,13 +281,15 @@ TEST_F(QuitAndAutosave, AQuitWhoseSaveFailsShowsItsBoxBeforeTheWindowGoes)
 
 // While the box about a failed save waits for the player, the game's time stands still: the
 // minute the player takes over it (the box's stand-in moves the game's clock on by that much) is
-// not played on behind it.
+// not played on behind it. In play the box says that the game tries again at every save.
 TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
 {
     const std::string now = m_Folder / "now";
     m_Folder.Write("now", "1000");
+    const std::string record = m_Folder / "boxes";
     const std::string box = m_Folder / "box";
-    m_Folder.Write("box", "#!/bin/sh\necho 61000 > " + testsupport::ShellQuoted(now) + "\n");
+    m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> " + testsupport::ShellQuoted(record) +
+                              "\necho 61000 > " + testsupport::ShellQuoted(now) + "\n");
     std::filesystem::permissions(box, std::filesystem::perms::owner_all);
     lv::core::CTimeSystem clock([now] { return std::stod(FileText(now)); });
     platformtest::CDisplayEnvironment display;
@@ -312,6 +314,9 @@ TEST_F(QuitAndAutosave, TheGamesTimeStandsStillWhileTheBoxWaits)
     ASSERT_EQ(FileText(now), "61000\n") << "the box did not show";
     clock.Tick();
     EXPECT_EQ(clock.GetRootTime(), before);
+    EXPECT_EQ(FileText(record), "Warning|Your progress could not be saved in the folder\n/home/p/saves\n"
+                                "(No space left on device)\n\nThe last save is kept. The game tries again at "
+                                "every save,\nbut warns only once until saving works again.\n");
 }
 
 // The X server goes away under the game (a logout ends it with the session), long after the
