@@ -19,6 +19,7 @@
 #include "gui/LabelWidget.h"
 #include "platform/DisplayEnvironment.h"
 #include "platform/MessageBox.h"
+#include "support/ShellQuote.h"
 
 #include <gtest/gtest.h>
 
@@ -514,7 +515,7 @@ TEST_F(DemoWindowLanguages, TheGamesOwnBoxesSpeakTheGamesLanguage)
     {
         const std::string record = m_Folder / "boxes";
         const std::string box = m_Folder / "box";
-        m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + record + "'\n");
+        m_Folder.Write("box", "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> " + testsupport::ShellQuoted(record) + "\n");
         std::filesystem::permissions(box, std::filesystem::perms::owner_all);
         platformtest::CDisplayEnvironment display;
         display.Set(":0", nullptr, nullptr);
