@@ -11,6 +11,7 @@
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
+#include "support/SilentTcpBus.h"
 #include "support/SocketFolder.h"
 
 #include <gtest/gtest.h>
@@ -137,49 +138,6 @@ std::string XRefusal(const std::string& reason)
     return answer;
 }
 
-// A bus over TCP on the loopback that takes connections and never answers. What the first client
-// sent before it went can be read afterwards: its connection waits in the queue until then.
-class CSilentTcpBus
-{
-public:
-    CSilentTcpBus()
-    {
-        m_Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local = {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(local);
-        if (bind(m_Fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 && listen(m_Fd, 4) == 0 &&
-            getsockname(m_Fd, reinterpret_cast<sockaddr*>(&local), &size) == 0)
-            m_Port = ntohs(local.sin_port);
-    }
-    ~CSilentTcpBus() { close(m_Fd); }
-    CSilentTcpBus(const CSilentTcpBus&) = delete;
-    CSilentTcpBus& operator=(const CSilentTcpBus&) = delete;
-
-    int GetPort() const { return m_Port; }
-    // Only once the client has gone (it would never end otherwise). The limit only ends the wait
-    // of a fault, a client that never came.
-    std::string TakeFirstClientsWords()
-    {
-        pollfd entry = {m_Fd, POLLIN, 0};
-        if (poll(&entry, 1, 60000) != 1)
-            return "(no client)";
-        const int client = accept(m_Fd, nullptr, nullptr);
-        std::string words;
-        char buffer[256];
-        for (ssize_t got; client >= 0 && (got = read(client, buffer, sizeof(buffer))) > 0;)
-            words.append(buffer, static_cast<size_t>(got));
-        if (client >= 0)
-            close(client);
-        return words;
-    }
-
-private:
-    int m_Fd = -1;
-    int m_Port = -1;
-};
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -280,17 +238,10 @@ TEST(ServerProbe, TellsWhetherTheBusAnswers)
     }
     {
         // A bus over TCP is asked as well: one that takes the connection and never answers.
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local = {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(local);
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-        ASSERT_EQ(listen(listener, 4), 0);
-        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size), 0);
-        const std::string tcp = "tcp:host=127.0.0.1,port=" + std::to_string(ntohs(local.sin_port));
+        const testsupport::CSilentTcpBus silent;
+        ASSERT_GT(silent.GetPort(), 0);
+        const std::string tcp = "tcp:host=127.0.0.1,port=" + std::to_string(silent.GetPort());
         EXPECT_EQ(probe.ProbeBus(tcp.c_str(), 300), EServerAnswer::Silent);
-        close(listener);
     }
 }
 
@@ -347,7 +298,7 @@ TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
         const std::string name = "bus-kinds-test-" + std::to_string(getpid()) + "-" + std::to_string(index++);
         const CStandInServer silent(name, true);
         CStandInServer runtimeSilent(runtimeBus, false);
-        CSilentTcpBus tcp;
+        testsupport::CSilentTcpBus tcp;
         ASSERT_TRUE(silent.IsListening() && runtimeSilent.IsListening() && tcp.GetPort() > 0);
         std::string addresses = ReplaceAll(c.Addresses, "{silent}", "unix:abstract=" + name);
         addresses = ReplaceAll(addresses, "{name}", name);

@@ -10,13 +10,11 @@
 #include "platform/TerminationSignals.h"
 #include "support/FakeBus.h"
 #include "support/FreshProcess.h"
+#include "support/SilentTcpBus.h"
 #include "support/SocketFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,15 +189,9 @@ TEST(StartBuses, ABusOfAnotherKindIsSetAsideToo)
     std::ofstream(plain.Path() / "nonce") << "0123456789abcdef";
     // Not a socket: libdbus does not take it for the user's bus.
     std::filesystem::create_directories(root / "run/bus");
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(local);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size), 0);
-    const std::string nonceTcp = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(ntohs(local.sin_port)) +
+    const testsupport::CSilentTcpBus silent;
+    ASSERT_GT(silent.GetPort(), 0);
+    const std::string nonceTcp = "nonce-tcp:host=127.0.0.1,port=" + std::to_string(silent.GetPort()) +
                                  ",noncefile=" + (plain.Path() / "nonce").string() + ";unix:path=/nonexistent/bus";
     struct SCase
     {
@@ -233,5 +225,4 @@ TEST(StartBuses, ABusOfAnotherKindIsSetAsideToo)
             EXPECT_EQ(g_BusLogLines[0].find(c.Logged), 0u) << g_BusLogLines[0];
         }
     }
-    close(listener);
 }

@@ -654,6 +654,11 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
                            {3000, true},
                            {CProfileManager::kPathCapacity - 14, false},
                            {CProfileManager::kPathCapacity + 40, false}};
+    // A path past the system's limit is no file, where the plain call would throw.
+    const auto exists = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Length);
         const std::string folder = deepFolder(c.Length);
@@ -672,8 +677,8 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
         EXPECT_EQ(store.Save(), c.Fits);
         const std::string cut = WideToUtf8(Utf8ToWide(folder).substr(0, CProfileManager::kPathCapacity - 1));
         if (c.Fits) {
-            EXPECT_TRUE(std::filesystem::exists(folder + "/pppppppp.prf"));
-            EXPECT_TRUE(std::filesystem::exists(folder + "/settings.xml"));
+            EXPECT_TRUE(exists(folder + "/pppppppp.prf"));
+            EXPECT_TRUE(exists(folder + "/settings.xml"));
             EXPECT_FALSE(notice.IsPending());
             // The next start finds the player as the save left him.
             CProfileManager::DestroyInstance();
@@ -682,9 +687,9 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
             ASSERT_EQ(next.GetProfileCount(), 1);
             EXPECT_STREQ(next.GetProfile(0)->GetUid(), "pppppppp");
         } else {
-            EXPECT_FALSE(std::filesystem::exists(folder + "/pppppppp.prf"));
+            EXPECT_FALSE(exists(folder + "/pppppppp.prf"));
             if (c.Length >= CProfileManager::kPathCapacity) {
-                EXPECT_FALSE(std::filesystem::exists(cut)) << "the folder cut short was made";
+                EXPECT_FALSE(exists(cut)) << "the folder cut short was made";
             }
             EXPECT_NE(log.Text().find("[game][3]: Can't save \""), std::string::npos) << log.Text();
             EXPECT_NE(log.Text().find("settings.xml\": the path is too long"), std::string::npos) << log.Text();
