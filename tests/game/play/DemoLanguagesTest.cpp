@@ -279,104 +279,112 @@ protected:
     s32 m_Measured = 0;
 };
 
+// The tests below run once in each of the demo's languages, each language a test of its own
+// (they take long, and run side by side): the parameter is the language's code, "" for English.
+class DemoWindowInLanguage : public DemoWindowLanguages, public testing::WithParamInterface<std::string>
+{
+};
+
+std::string LanguageTestName(const testing::TestParamInfo<std::string>& info)
+{
+    return info.param.empty() ? "English" : info.param;
+}
+
 } // namespace
 
-// Every window the demo's menus and its game open by a click, in English and in German.
-TEST_F(DemoWindowLanguages, EveryButtonsLabelFitsInsideItWithRoomInEveryLanguage)
-{
-    for (const std::string code : {"", "de"}) {
-        SCOPED_TRACE(code.empty() ? "English" : code);
-        ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
-        m_Measured = 0;
-        game::CMainMenuWindow* menu = NewMainMenu();
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the main menu"));
-        // The menu's windows, each left by its own button.
-        struct SOpened
-        {
-            const char* Opener;
-            const char* Close;
-        };
-        for (const SOpened& c :
-             {SOpened{"options_button", "cancel_button"}, SOpened{"credits_btn", "back_btn"},
-              SOpened{"play_button", "cancel"}, SOpened{"quit_button", "no_button"},
-              SOpened{"more_games_button", "button_close"}}) {
-            ASSERT_NO_FATAL_FAILURE(ClickOn(c.Opener));
-            ASSERT_NE(menu->GetModalWindow(), nullptr) << c.Opener;
-            ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit(std::string("the main menu's ") + c.Opener));
-            ASSERT_NO_FATAL_FAILURE(ClickOn(c.Close));
-            ASSERT_EQ(menu->GetModalWindow(), nullptr) << c.Close;
-        }
-        // The players, and the name's window over them.
-        ASSERT_NO_FATAL_FAILURE(ClickOn("change_player_button"));
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the players' window"));
-        ASSERT_NO_FATAL_FAILURE(ClickOn("new"));
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the players' window's new"));
-        ASSERT_NO_FATAL_FAILURE(ClickOn("cancel"));
-        ASSERT_NO_FATAL_FAILURE(ClickOn("ok"));
-        ASSERT_EQ(menu->GetModalWindow(), nullptr);
-        // The extras: the back button and the main page's plaques.
-        ASSERT_NO_FATAL_FAILURE(ClickOn("extras_button"));
-        const auto* extras = dynamic_cast<const game::CExtrasWindow*>(menu->GetModalWindow().get());
-        ASSERT_NE(extras, nullptr);
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the extras"));
-        ASSERT_NO_FATAL_FAILURE(ExpectExtrasLabelsFit());
-        ASSERT_NO_FATAL_FAILURE(ClickOn("back_btn"));
-        ASSERT_EQ(menu->GetModalWindow(), nullptr);
+INSTANTIATE_TEST_SUITE_P(Languages, DemoWindowInLanguage, testing::Values("", "de"), LanguageTestName);
 
-        // A first game: the tour with its skip button, its question, and the game's menu.
-        ASSERT_NO_FATAL_FAILURE(StartHall(true));
-        ASSERT_GE(m_Window->GetTutorialStep(), 0);
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the tour"));
-        ASSERT_NO_FATAL_FAILURE(ClickOn("skip_tutorial"));
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the tour's skip question"));
-        ASSERT_NO_FATAL_FAILURE(ClickOn("no_button"));
-        ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(ClickOn("menu_button"));
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the game's menu"));
-        // The extras from the game's menu, and the extras game their first plaque starts.
-        ASSERT_NO_FATAL_FAILURE(ClickOn("extras_btn"));
-        ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(TopWindow()), nullptr);
-        ASSERT_NO_FATAL_FAILURE(Click(CPoint2i(497, 260)));
-        auto* extrasGame = dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
-        ASSERT_NE(extrasGame, nullptr);
-        ASSERT_NE(extrasGame, m_Window.get()) << "the extras game did not start";
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the extras game"));
-        EXPECT_GE(m_Measured, 30) << "every window's buttons are measured";
+// Every window the demo's menus and its game open by a click, in English and in German.
+TEST_P(DemoWindowInLanguage, EveryButtonsLabelFitsInsideItWithRoom)
+{
+    const std::string code = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
+    game::CMainMenuWindow* menu = NewMainMenu();
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the main menu"));
+    // The menu's windows, each left by its own button.
+    struct SOpened
+    {
+        const char* Opener;
+        const char* Close;
+    };
+    for (const SOpened& c :
+         {SOpened{"options_button", "cancel_button"}, SOpened{"credits_btn", "back_btn"},
+          SOpened{"play_button", "cancel"}, SOpened{"quit_button", "no_button"},
+          SOpened{"more_games_button", "button_close"}}) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(c.Opener));
+        ASSERT_NE(menu->GetModalWindow(), nullptr) << c.Opener;
+        ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit(std::string("the main menu's ") + c.Opener));
+        ASSERT_NO_FATAL_FAILURE(ClickOn(c.Close));
+        ASSERT_EQ(menu->GetModalWindow(), nullptr) << c.Close;
     }
+    // The players, and the name's window over them.
+    ASSERT_NO_FATAL_FAILURE(ClickOn("change_player_button"));
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the players' window"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn("new"));
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the players' window's new"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn("cancel"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn("ok"));
+    ASSERT_EQ(menu->GetModalWindow(), nullptr);
+    // The extras: the back button and the main page's plaques.
+    ASSERT_NO_FATAL_FAILURE(ClickOn("extras_button"));
+    const auto* extras = dynamic_cast<const game::CExtrasWindow*>(menu->GetModalWindow().get());
+    ASSERT_NE(extras, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the extras"));
+    ASSERT_NO_FATAL_FAILURE(ExpectExtrasLabelsFit());
+    ASSERT_NO_FATAL_FAILURE(ClickOn("back_btn"));
+    ASSERT_EQ(menu->GetModalWindow(), nullptr);
+
+    // A first game: the tour with its skip button, its question, and the game's menu.
+    ASSERT_NO_FATAL_FAILURE(StartHall(true));
+    ASSERT_GE(m_Window->GetTutorialStep(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the tour"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn("skip_tutorial"));
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the tour's skip question"));
+    ASSERT_NO_FATAL_FAILURE(ClickOn("no_button"));
+    ASSERT_EQ(m_Window->GetModalWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickOn("menu_button"));
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the game's menu"));
+    // The extras from the game's menu, and the extras game their first plaque starts.
+    ASSERT_NO_FATAL_FAILURE(ClickOn("extras_btn"));
+    ASSERT_NE(dynamic_cast<game::CExtrasWindow*>(TopWindow()), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(CPoint2i(497, 260)));
+    auto* extrasGame = dynamic_cast<game::CGameWindow*>(m_Application->GetRootWidget().get());
+    ASSERT_NE(extrasGame, nullptr);
+    ASSERT_NE(extrasGame, m_Window.get()) << "the extras game did not start";
+    ASSERT_NO_FATAL_FAILURE(ExpectButtonLabelsFit("the extras game"));
+    EXPECT_GE(m_Measured, 30) << "every window's buttons are measured";
 }
 
 // Every place's name on the map's chapter stands on the bare paper, in every language: no pixel of
 // the chapter's picture or of a place's fog patch lies under its letters or within a few pixels of
 // them.
-TEST_F(DemoWindowLanguages, EveryPlaceNameOnTheMapStandsClearOfThePicturesInEveryLanguage)
+TEST_P(DemoWindowInLanguage, EveryPlaceNameOnTheMapStandsClearOfThePictures)
 {
     constexpr float kNameRoom = 3.0f;
-    for (const std::string code : {"", "de"}) {
-        SCOPED_TRACE(code.empty() ? "English" : code);
-        ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
-        // Loaded and placed as the map shows its chapter.
-        auto clip = std::make_unique<CClip>();
-        ASSERT_TRUE(clip->Load("map_1", true));
-        clip->SetPosition(CVector2(683, 384));
-        const std::vector<u32> pictures = DrawnObjects(*clip, [](const lv::misc::anim::CClipObject& object) {
-            return std::string(object.GetName().GetText()).rfind("name_", 0) != 0;
-        });
-        for (const char* name : {"name_home", "name_pond", "name_usher"}) {
-            // Looked for over the whole screen: the chapter's objects stand at screen points.
-            const SDesignBox letters = Ink(*clip, name, SDesignBox{100, 100, 1266, 668});
-            ASSERT_FALSE(letters.IsEmpty()) << name;
-            const auto [x0, y0] = ToPixel(letters.Left - kNameRoom, letters.Top - kNameRoom);
-            const auto [x1, y1] = ToPixel(letters.Right + kNameRoom, letters.Bottom + kNameRoom);
-            SDesignBox under;
-            for (u32 y = y0; y < y1; ++y)
-                for (u32 x = x0; x < x1; ++x)
-                    if ((pictures[static_cast<size_t>(y) * m_Width + x] | 0xFF000000u) != kBlank)
-                        AddPixel(under, x, y);
-            EXPECT_TRUE(under.IsEmpty()) << name << " (" << letters.Left << ", " << letters.Top << ") to ("
-                                         << letters.Right << ", " << letters.Bottom << ") has a picture from ("
-                                         << under.Left << ", " << under.Top << ") to (" << under.Right << ", "
-                                         << under.Bottom << ") under it or beside it";
-        }
+    const std::string code = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
+    // Loaded and placed as the map shows its chapter.
+    auto clip = std::make_unique<CClip>();
+    ASSERT_TRUE(clip->Load("map_1", true));
+    clip->SetPosition(CVector2(683, 384));
+    const std::vector<u32> pictures = DrawnObjects(*clip, [](const lv::misc::anim::CClipObject& object) {
+        return std::string(object.GetName().GetText()).rfind("name_", 0) != 0;
+    });
+    for (const char* name : {"name_home", "name_pond", "name_usher"}) {
+        // Looked for over the whole screen: the chapter's objects stand at screen points.
+        const SDesignBox letters = Ink(*clip, name, SDesignBox{100, 100, 1266, 668});
+        ASSERT_FALSE(letters.IsEmpty()) << name;
+        const auto [x0, y0] = ToPixel(letters.Left - kNameRoom, letters.Top - kNameRoom);
+        const auto [x1, y1] = ToPixel(letters.Right + kNameRoom, letters.Bottom + kNameRoom);
+        SDesignBox under;
+        for (u32 y = y0; y < y1; ++y)
+            for (u32 x = x0; x < x1; ++x)
+                if ((pictures[static_cast<size_t>(y) * m_Width + x] | 0xFF000000u) != kBlank)
+                    AddPixel(under, x, y);
+        EXPECT_TRUE(under.IsEmpty()) << name << " (" << letters.Left << ", " << letters.Top << ") to ("
+                                     << letters.Right << ", " << letters.Bottom << ") has a picture from ("
+                                     << under.Left << ", " << under.Top << ") to (" << under.Right << ", "
+                                     << under.Bottom << ") under it or beside it";
     }
 }
 
@@ -428,60 +436,58 @@ TEST_F(DemoWindowLanguages, TheExtrasAndTheTourInGermanGoldenFrames)
 // The main menu's title stands in the middle of the panel behind the menu on every screen the game
 // takes, in every language: a full screen narrower than the design shows the design's middle and
 // lays the menu out anew. The menu on a 4:3 screen, letterboxed, as its golden frame shows it.
-TEST_F(DemoWindowLanguages, TheMainMenusTitleStandsInTheMiddleOfItsPanelOnEveryScreen)
+TEST_P(DemoWindowInLanguage, TheMainMenusTitleStandsInTheMiddleOfItsPanelOnEveryScreen)
 {
     const struct
     {
         s32 Width, Height;
     } screens[] = {{1024, 768}, {1152, 864}, {1280, 1024}, {1366, 768}, {1920, 1080}};
-    for (const std::string code : {"", "de"}) {
-        SCOPED_TRACE(code.empty() ? "English" : code);
-        ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
-        game::CMainMenuWindow* menu = NewMainMenu();
-        CBaseWidget* title = menu->FindChild(CFixedString("title_label"), false).get();
-        ASSERT_NE(title, nullptr);
-        for (const auto& screen : screens) {
-            SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
-            m_Application->OnScreenModeChanged(true, false, screen.Width, screen.Height);
-            const float width = static_cast<float>(m_Application->GetRenderer().GetSourceSize().X);
-            DispatcherFrames(1);
-            const std::vector<u32> shown = DrawnFrame();
-            title->AddFlags(CBaseWidget::Hidden);
-            const std::vector<u32> without = DrawnFrame();
-            title->RemoveFlags(CBaseWidget::Hidden);
-            const SDesignBox letters = Differing(shown, without, *title);
-            ASSERT_FALSE(letters.IsEmpty()) << "the title draws nothing";
-            // The panel darkens the backdrop's sky, whose every row is one colour from side to
-            // side: on the title's middle row it is what differs from the screen's left end.
-            const float row = (letters.Top + letters.Bottom) / 2;
-            const auto [left, y] = ToPixel(0, row);
-            const u32 right = ToPixel(width, row).first;
-            const u32 sky = without[static_cast<size_t>(y) * m_Width + left];
-            const auto darkened = [sky](u32 pixel) {
-                for (const u32 shift : {0u, 8u, 16u}) {
-                    const s32 a = static_cast<s32>((pixel >> shift) & 0xFF), b = static_cast<s32>((sky >> shift) & 0xFF);
-                    if (std::abs(a - b) > 8)
-                        return true;
-                }
-                return false;
-            };
-            SDesignBox panel;
-            for (u32 x = left; x < right; ++x)
-                if (darkened(without[static_cast<size_t>(y) * m_Width + x]))
-                    AddPixel(panel, x, y);
-            ASSERT_FALSE(panel.IsEmpty()) << "no panel on the title's row";
-            EXPECT_NEAR((panel.Left + panel.Right) / 2, width / 2, 1.0f) << "the panel is off the screen's middle";
-            EXPECT_NEAR((letters.Left + letters.Right) / 2, (panel.Left + panel.Right) / 2, 2.0f)
-                << "the title runs from " << letters.Left << " to " << letters.Right << ", its panel from "
-                << panel.Left << " to " << panel.Right;
-            EXPECT_GT(letters.Left, panel.Left);
-            EXPECT_LT(letters.Right, panel.Right);
-        }
-        if (code.empty()) {
-            m_Application->OnScreenModeChanged(true, false, 1024, 768);
-            DispatcherFrames(1);
-            Compare("main_menu_1024", true, menu);
-        }
+    const std::string code = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseLanguage(code));
+    game::CMainMenuWindow* menu = NewMainMenu();
+    CBaseWidget* title = menu->FindChild(CFixedString("title_label"), false).get();
+    ASSERT_NE(title, nullptr);
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height));
+        m_Application->OnScreenModeChanged(true, false, screen.Width, screen.Height);
+        const float width = static_cast<float>(m_Application->GetRenderer().GetSourceSize().X);
+        DispatcherFrames(1);
+        const std::vector<u32> shown = DrawnFrame();
+        title->AddFlags(CBaseWidget::Hidden);
+        const std::vector<u32> without = DrawnFrame();
+        title->RemoveFlags(CBaseWidget::Hidden);
+        const SDesignBox letters = Differing(shown, without, *title);
+        ASSERT_FALSE(letters.IsEmpty()) << "the title draws nothing";
+        // The panel darkens the backdrop's sky, whose every row is one colour from side to
+        // side: on the title's middle row it is what differs from the screen's left end.
+        const float row = (letters.Top + letters.Bottom) / 2;
+        const auto [left, y] = ToPixel(0, row);
+        const u32 right = ToPixel(width, row).first;
+        const u32 sky = without[static_cast<size_t>(y) * m_Width + left];
+        const auto darkened = [sky](u32 pixel) {
+            for (const u32 shift : {0u, 8u, 16u}) {
+                const s32 a = static_cast<s32>((pixel >> shift) & 0xFF), b = static_cast<s32>((sky >> shift) & 0xFF);
+                if (std::abs(a - b) > 8)
+                    return true;
+            }
+            return false;
+        };
+        SDesignBox panel;
+        for (u32 x = left; x < right; ++x)
+            if (darkened(without[static_cast<size_t>(y) * m_Width + x]))
+                AddPixel(panel, x, y);
+        ASSERT_FALSE(panel.IsEmpty()) << "no panel on the title's row";
+        EXPECT_NEAR((panel.Left + panel.Right) / 2, width / 2, 1.0f) << "the panel is off the screen's middle";
+        EXPECT_NEAR((letters.Left + letters.Right) / 2, (panel.Left + panel.Right) / 2, 2.0f)
+            << "the title runs from " << letters.Left << " to " << letters.Right << ", its panel from "
+            << panel.Left << " to " << panel.Right;
+        EXPECT_GT(letters.Left, panel.Left);
+        EXPECT_LT(letters.Right, panel.Right);
+    }
+    if (code.empty()) {
+        m_Application->OnScreenModeChanged(true, false, 1024, 768);
+        DispatcherFrames(1);
+        Compare("main_menu_1024", true, menu);
     }
 }
 

@@ -93,7 +93,7 @@ std::string HandContinued(gameplay::CPlayWorld& world, gameplay::CPlayDriver& pl
 
 // The seeds are played in parts, each a test of its own, so that CTest runs them side by side and
 // no single test decides how long the suite takes.
-constexpr u64 kSeedParts = 6;
+constexpr u64 kSeedParts = 12;
 
 class GamePlayContinueSeeds : public GamePlayContinue, public testing::WithParamInterface<u64>
 {
