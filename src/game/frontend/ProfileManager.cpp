@@ -87,6 +87,8 @@ void CProfileManager::DestroyInstance()
 CProfileManager::CProfileManager(const Folder& folder) : m_Folder(folder)
 {
     Clear();
+    // A folder cut to its capacity is another folder: it is not made (nor can a file's path in it
+    // be built, its length being the capacity's).
     if (!m_Folder.IsEmpty() && !m_Folder.IsTruncated() && !lv::core::FileExistsW(m_Folder.GetText())) {
         if (lv::core::CreateDirectories(m_Folder.GetText()))
             lv::core::GrantEveryoneAccess(m_Folder.GetText(), false);
@@ -106,8 +108,7 @@ void CProfileManager::Clear()
 bool CProfileManager::BuildPath(const char* uid, const char* suffix, WChar* buffer, u32 capacity) const
 {
     const u32 length = m_Folder.GetLength();
-    // A folder cut to its capacity is another folder: nothing is read or written there.
-    if (!buffer || length + kNameRoom >= capacity || m_Folder.IsTruncated())
+    if (!buffer || length + kNameRoom >= capacity)
         return false;
     // Written straight into the buffer: the autosave asks for its path in the middle of play.
     const WChar* folder = m_Folder.GetText();

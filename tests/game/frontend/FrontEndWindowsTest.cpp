@@ -2003,10 +2003,16 @@ TEST_F(FrontEndCrossPromotion, APictureOutsideTheProgramFolderOrNoRegularFileIsN
 
     const std::string good = OvkLink(60, 70, 220, 200, "https://example.org/a");
     const std::string inside = (m_Folder.Path() / "promo.png").string();
+    // The same file by an absolute path longer than the paths the picture is handed on in: told
+    // as what it is, wherever the program folder lies.
+    std::string longInside = m_Folder.Path().string() + "/";
+    for (int i = 0; i < 140; ++i)
+        longInside += "./";
+    longInside += "promo.png";
     const std::string up = "../" + m_Folder.Path().filename().string() + "/promo.png";
     lv::mt::CThreadPool* pool = lv::mt::CThreadPool::Create();
     ASSERT_TRUE(pool && pool->Start());
-    for (const std::string& picture : {std::string("pipe.png"), inside, up}) {
+    for (const std::string& picture : {std::string("pipe.png"), inside, longInside, up}) {
         SCOPED_TRACE(picture);
         WriteOvk(OvkText(good, "<ButtonTitle>M</ButtonTitle><DialogTitle>G</DialogTitle><image>" + picture + "</image>"));
         CScratchLogCapture log;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "core/ContentTestSupport.h"
 #include "core/SaveFailureNotice.h"
 #include "core/TempFolder.h"
 #include "core/TextConvert.h"
@@ -641,9 +642,12 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
         bool Fits;
     };
     // Of the length in characters (the test folder's name holds a letter of two bytes), each
-    // component at most 200 characters, as the file systems take.
+    // component at most 200 characters, as the file systems take. One past the capacity is named
+    // from the test's folder, made its working folder, in letters of one byte: its first
+    // characters, the folder it would be cut to, are a path the system could make.
+    const CWorkingFolder working(Folder.Path());
     const auto deepFolder = [this](size_t length) {
-        std::string folder = (Folder.Path() / "f").string();
+        std::string folder = length > CProfileManager::kPathCapacity ? std::string("f") : (Folder.Path() / "f").string();
         const auto characters = [&folder] { return Utf8ToWide(folder).size(); };
         while (characters() + 201 < length)
             folder += "/" + std::string(200, 'x');
@@ -688,7 +692,7 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
             EXPECT_STREQ(next.GetProfile(0)->GetUid(), "pppppppp");
         } else {
             EXPECT_FALSE(exists(folder + "/pppppppp.prf"));
-            if (c.Length >= CProfileManager::kPathCapacity) {
+            if (c.Length > CProfileManager::kPathCapacity) {
                 EXPECT_FALSE(exists(cut)) << "the folder cut short was made";
             }
             EXPECT_NE(log.Text().find("[game][3]: Can't save \""), std::string::npos) << log.Text();
