@@ -45,6 +45,9 @@ test_limit_reached() {
   exit 1
 }
 
+# The text as one word of a POSIX shell's script, whatever it holds ('\'' for each quote).
+shell_quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+
 # Ends the test when one of the tools named is missing.
 require_tools() {
   local tool

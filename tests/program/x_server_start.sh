@@ -47,13 +47,13 @@ fail() {
 
 # Slow: the real server after 45 seconds, waited for in the background while the others run.
 mkdir "$work/slow"
-stand_in "$work/slow" "sleep 45; exec '$real' \"\$@\""
+stand_in "$work/slow" "sleep 45; exec $(shell_quoted "$real") \"\$@\""
 start_through "$work/slow" &
 slow=$!
 
 # Stalled: never names a display; given up after two seconds and ended.
 mkdir "$work/stalled"
-stand_in "$work/stalled" "echo \$\$ >'$work/stalled/pid'; echo 'loading its driver'; exec sleep 600"
+stand_in "$work/stalled" "echo \$\$ >$(shell_quoted "$work/stalled/pid"); echo 'loading its driver'; exec sleep 600"
 XVFB_START_SECONDS=2 start_through "$work/stalled"
 output=$(cat "$work/stalled/start.txt")
 if [[ $(cat "$work/stalled/status") != 1 ]]; then
@@ -92,7 +92,7 @@ fi
 # The test's own limit, three seconds (a minute less than the CTest limit it is given), comes
 # before the server's: a test of its own, in a shell of its own.
 mkdir "$work/limit"
-stand_in "$work/limit" "echo \$\$ >'$work/limit/pid'; exec sleep 600"
+stand_in "$work/limit" "echo \$\$ >$(shell_quoted "$work/limit/pid"); exec sleep 600"
 started=$SECONDS
 PATH=$work/limit/bin:$PATH GAME_TEST_LIMIT=63 GAME_TEST_TMP=$work/limit bash -c \
   'source "$1"; make_work_folder; start_xvfb "$work"; echo "no limit"' _ "$(dirname "$0")/program_support.sh" \

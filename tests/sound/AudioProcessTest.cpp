@@ -8,6 +8,7 @@
 #include "sound/AudioManager.h"
 #include "sound/OpenALPool.h"
 #include "sound/SoundDeclarations.h"
+#include "support/SocketFolder.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,10 @@ TEST(AudioProcess, TheWaveWriterRecordsAPlayedTone)
     const char* conf = std::getenv("ALSOFT_CONF");
     ASSERT_NE(conf, nullptr);
     CTempFolder tmp;
-    const std::string wave = tmp / "out.wav";
+    // OpenAL's wave writer takes a file name of a few hundred characters at most: the recording
+    // goes to a short folder of its own, whatever the tests' folder's depth.
+    const CSocketFolder recording;
+    const std::string wave = recording / "out.wav";
     // Written before the first OpenAL call of the process, which reads it.
     std::ofstream(conf) << "drivers=wave\n[wave]\nfile=" << wave << "\n";
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -654,7 +655,9 @@ TEST_F(ProfileStore, ADeepFolderKeepsTheProfilesAndOneTooLongIsTold)
         folder += "/" + std::string(length - characters() - 1, 'y');
         return folder;
     };
-    const SCase cases[] = {{242, true},
+    // Past the old limit of 241, however deep the test's own folder lies.
+    const size_t deeper = std::max<size_t>(242, Utf8ToWide((Folder.Path() / "f").string()).size() + 20);
+    const SCase cases[] = {{deeper, true},
                            {3000, true},
                            {CProfileManager::kPathCapacity - 14, false},
                            {CProfileManager::kPathCapacity + 40, false}};

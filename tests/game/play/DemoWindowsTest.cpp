@@ -1387,8 +1387,9 @@ TEST_F(DemoWindows, StartingAGameWritesOnlyThePlayersOwnFile)
     ASSERT_TRUE(store->Save());
     const game::CProfile* current = store->GetCurrentProfile();
     const auto fileOf = [store](const game::CProfile* profile) {
-        WChar path[256];
-        EXPECT_TRUE(profile ? store->GetProfileFilePath(profile, path, 256) : store->GetSettingsPath(path, 256));
+        WChar path[game::CProfileManager::kPathCapacity];
+        EXPECT_TRUE(profile ? store->GetProfileFilePath(profile, path, game::CProfileManager::kPathCapacity)
+                            : store->GetSettingsPath(path, game::CProfileManager::kPathCapacity));
         return std::filesystem::path(lv::core::PathToUtf8(WStringView(path)));
     };
     const auto read = [](const std::filesystem::path& path) {
