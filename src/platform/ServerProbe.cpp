@@ -213,7 +213,8 @@ SBusAddress ParseBusAddress(const std::string& text)
 // when the file cannot be read or is empty: libdbus then goes on to the next address.
 bool ReadNonce(const std::string& file, std::string& nonce)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe that nobody writes would hold the opening, and the start, for good.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     char bytes[16] = {};

@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -256,6 +257,9 @@ TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
     const std::string nonce = "0123456789abcdef";
     const std::filesystem::path nonceFile = folder.Path() / "nonce";
     std::ofstream(nonceFile) << nonce << "and more";
+    // A pipe nobody writes: its opening must not hold the start.
+    const std::string nonceFifo = (folder.Path() / "fifo").string();
+    ASSERT_EQ(mkfifo(nonceFifo.c_str(), 0600), 0);
     // A runtime folder whose bus never answers: runtime=yes only says where a bus is to listen.
     char runtime[] = "/tmp/bus-kinds-XXXXXX";
     ASSERT_NE(mkdtemp(runtime), nullptr);
@@ -279,6 +283,7 @@ TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
         {"tcp:{tcp},noncefile={nonce}", nullptr, EServerAnswer::NoServer, nullptr},
         {"nonce-tcp:{tcp}", nullptr, EServerAnswer::NoServer, nullptr},
         {"nonce-tcp:{tcp},noncefile=/nonexistent/nonce;{silent}", nullptr, EServerAnswer::Silent, ""},
+        {"nonce-tcp:{tcp},noncefile={fifo};{silent}", nullptr, EServerAnswer::Silent, ""},
         {"nonce-tcp:{tcp},noncefile={nonce}", nullptr, EServerAnswer::Silent, "nonce"},
         {"tcp:host=127.0.0.1;{silent}", nullptr, EServerAnswer::Silent, nullptr},
         {"tcp:{tcp},family=ipv4", nullptr, EServerAnswer::Silent, nullptr},
@@ -304,6 +309,7 @@ TEST(ServerProbe, TakesEachAddressAsLibdbusDoes)
         addresses = ReplaceAll(addresses, "{name}", name);
         addresses = ReplaceAll(addresses, "{tcp}", "host=127.0.0.1,port=" + std::to_string(tcp.GetPort()));
         addresses = ReplaceAll(addresses, "{nonce}", nonceFile.string());
+        addresses = ReplaceAll(addresses, "{fifo}", nonceFifo);
         SetEnvironmentValue("DISPLAY", c.Display);
         CServerProbe probe;
         EXPECT_EQ(probe.ProbeBus(addresses.c_str(), 200), c.Expected) << addresses;
