@@ -631,48 +631,59 @@ TEST_F(GlDeviceTest, RenderTargetTextureDrawsBackIntoTheBackBuffer)
     target->Release();
 }
 
-TEST_F(GlDeviceTest, SkippedBackBufferFillLeavesItsPixelsAndStillDrawsRenderTargets)
+// Both ways of leaving the back buffer alone: a skipped fill still hands every draw to the driver,
+// dropped draws hand it none; either way render targets are drawn in full.
+TEST_F(GlDeviceTest, SkippedOrDroppedBackBufferDrawsLeaveItsPixelsAndStillDrawRenderTargets)
 {
     auto* device = dynamic_cast<CGlDevice*>(m_Device);
     ASSERT_NE(device, nullptr);
     SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
-    m_Device->BeginScene();
-    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0);
-    m_Device->EndScene();
     IDirect3DTexture9* target = MakeRenderTarget(16, 16);
     IDirect3DSurface9* surface = nullptr;
     target->GetSurfaceLevel(0, &surface);
     IDirect3DSurface9* backBuffer = nullptr;
     m_Device->GetRenderTarget(0, &backBuffer);
-
-    // Skipped: clears and draws into the back buffer change nothing; a render target fills.
-    device->SetBackBufferFillSkipped(true);
-    m_Device->BeginScene();
     const RECT rect{0, 0, 8, 8};
-    EXPECT_EQ(m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
-    EXPECT_EQ(m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
-    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00));
-    m_Device->SetRenderTarget(0, surface);
-    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 0, 0);
-    Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFF00));
-    m_Device->SetRenderTarget(0, backBuffer);
-    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFF0000));
-    m_Device->EndScene();
-    std::vector<DWORD> pixels = ReadBackBuffer();
-    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF102030u), 64 * 64);
-    const std::vector<DWORD> texels = ReadTexture(target);
-    EXPECT_EQ(texels[0], 0xFFFFFF00u);
-    EXPECT_EQ(texels[15 * 16 + 15], 0xFF0000FFu);
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "fill skipped");
+        m_Device->BeginScene();
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0);
+        m_Device->EndScene();
 
-    // Filled again: every pixel of a whole-window draw and of a clear rectangle.
-    device->SetBackBufferFillSkipped(false);
-    m_Device->BeginScene();
-    Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00));
-    m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0);
-    m_Device->EndScene();
-    pixels = ReadBackBuffer();
-    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u), 64 * 64 - 64);
-    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 64);
+        // Clears and draws into the back buffer change nothing; a render target fills.
+        if (dropped)
+            device->SetBackBufferDrawsDropped(true);
+        else
+            device->SetBackBufferFillSkipped(true);
+        m_Device->BeginScene();
+        const u64 drawsBefore = device->GetGlDrawCount();
+        EXPECT_EQ(m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
+        EXPECT_EQ(m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0), D3D_OK);
+        Draw(Quad(-0.5f, -0.5f, 31.5f, 63.5f, 0xFF00FF00));
+        EXPECT_EQ(device->GetGlDrawCount() - drawsBefore, dropped ? 0u : 1u);
+        m_Device->SetRenderTarget(0, surface);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 0, 0);
+        Draw(Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFF00));
+        m_Device->SetRenderTarget(0, backBuffer);
+        Draw(Quad(-0.5f, -0.5f, 31.5f, 63.5f, 0xFFFF0000));
+        m_Device->EndScene();
+        std::vector<DWORD> pixels = ReadBackBuffer();
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF102030u), 64 * 64);
+        const std::vector<DWORD> texels = ReadTexture(target);
+        EXPECT_EQ(texels[0], 0xFFFFFF00u);
+        EXPECT_EQ(texels[15 * 16 + 15], 0xFF0000FFu);
+
+        // Filled again: every pixel of a whole-window draw and of a clear rectangle.
+        device->SetBackBufferDrawsDropped(false);
+        device->SetBackBufferFillSkipped(false);
+        m_Device->BeginScene();
+        Draw(Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00));
+        m_Device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFFFFFFFF, 0, 0);
+        m_Device->EndScene();
+        pixels = ReadBackBuffer();
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u), 64 * 64 - 64);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 64);
+    }
     backBuffer->Release();
     surface->Release();
     target->Release();

@@ -527,6 +527,8 @@ HRESULT CGlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, DWORD colo
     // There is neither a depth nor a stencil buffer to clear.
     if (flags != D3DCLEAR_TARGET || (count > 0 && !rects))
         return D3DERR_INVALIDCALL;
+    if (m_DropBackBufferDraws && !m_RenderTarget)
+        return D3D_OK;
     m_Context->MakeCurrent();
     SyncBindings();
     UINT width = 0, height = 0;
@@ -963,7 +965,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
                       ((m_Fvf & D3DFVF_TEX1) ? 8 : 0);
     if (stride < size)
         return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0)
+    if (primitiveCount == 0 || (m_DropBackBufferDraws && !m_RenderTarget))
         return D3D_OK;
 
     m_Context->MakeCurrent();

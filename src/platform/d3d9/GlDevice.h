@@ -59,6 +59,10 @@ public:
     // full. For callers stepping frames whose picture nobody looks at, such as a replay checked
     // at a few frames on a software rasteriser.
     void SetBackBufferFillSkipped(bool skipped) { m_SkipBackBufferFill = skipped; }
+    // While set, draws and clears into the back buffer reach no driver at all (render targets
+    // are still drawn in full): for callers stepping through frames only for what they do to
+    // the game, such as a replay brought quickly to where its checks begin.
+    void SetBackBufferDrawsDropped(bool dropped) { m_DropBackBufferDraws = dropped; }
     // Until the first Present every fixed-function draw takes its modulating program, and the
     // plain ones are built right after that Present's swap (see DrawPrimitiveUP). On unless
     // turned off before the first draw.
@@ -216,6 +220,7 @@ private:
     bool m_TargetIsWindow = false;
     bool m_ClipOriginKnown = false;
     bool m_SkipBackBufferFill = false;
+    bool m_DropBackBufferDraws = false;
     // Without clip control the window is never drawn into directly.
     bool m_HasClipControl = false;
     unsigned m_BlendSource = 0;

@@ -7,8 +7,10 @@
 // checked. The story plays to its end, its closing screen and back to the main menu; the script
 // ends there with the front end, the quit button and the dialog's Yes; then the program starts
 // again in a new process on the same folders (demo/e2e/restart.txt), where the story is complete:
-// that run writes its checkpoints' frames and states for this one to check. Both runs are played once more
-// on fresh folders by a twin process, side by side with these: frames and saved files must agree.
+// that run writes its checkpoints' frames and states for this one to check. The checkpoints are
+// checked in parts that run side by side, each playing the replay from the start (see
+// kReplayParts). Both runs are played once more on fresh folders by a twin process, side by side
+// with the last part: their saved files and the restarted program's frames must agree.
 // A second road quits in the middle of the search and the restarted program finishes the round
 // (demo/e2e/restart_in_round.txt). A third closes the window in the puzzle hall after two swaps of
 // the Mexicans, and the restarted program goes on there with them (demo/e2e/restart_mid_room.txt).
@@ -390,9 +392,10 @@ protected:
     }
 
     // One frame: the window system's messages, the update, the drawing; the picture is read
-    // back when asked. Every frame draws through the device and the driver, but only a frame
-    // whose picture is read fills the back buffer's pixels: the software rasteriser's fill is
-    // most of the test's time, and no other frame's pixels are looked at.
+    // back when asked. Only a frame whose picture is read fills the back buffer's pixels: the
+    // software rasteriser's fill is most of the test's time, and no other frame's pixels are
+    // looked at. The others draw through the device and the driver, filling nothing, or while
+    // the play is brought quickly to where its checks begin, reach no driver at all.
     void Frame(std::vector<u32>* picture = nullptr)
     {
         g_Now += kFrameMs;
@@ -401,7 +404,10 @@ protected:
         CountStartedSounds();
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
         if (auto* device = dynamic_cast<lv::platform::CGlDevice*>(lv::graphics::GetGraphicsDevice().GetDevice()))
+        {
             device->SetBackBufferFillSkipped(picture == nullptr);
+            device->SetBackBufferDrawsDropped(picture == nullptr && m_FastForward);
+        }
         ASSERT_TRUE(renderer.BeginFrame());
         renderer.Clear(CColor(0xFF000000u));
         // As the application's own frame draws, without the replay's play indicator.
@@ -436,21 +442,21 @@ protected:
             Frame();
     }
     // Runs frames until the checkpoint's time has passed on the playback clock, drawing its
-    // frame into picture.
-    void PlayUntil(const std::string& checkpoint, std::vector<u32>& picture)
+    // frame into picture unless told not to read it.
+    void PlayUntil(const std::string& checkpoint, std::vector<u32>& picture, bool read = true)
     {
         const lv::content::SReplayCheckpoint* found = nullptr;
         for (const auto& c : m_Script.checkpoints)
             if (c.name == checkpoint)
                 found = &c;
         ASSERT_NE(found, nullptr) << checkpoint;
-        PlayUntilTime(found->time, picture);
+        PlayUntilTime(found->time, picture, read);
     }
-    void PlayUntilTime(u32 time, std::vector<u32>& picture)
+    void PlayUntilTime(u32 time, std::vector<u32>& picture, bool read = true)
     {
         while (g_Now + kFrameMs - m_PlaybackStart <= time)
             Frame();
-        Frame(&picture);
+        Frame(read ? &picture : nullptr);
     }
     // The program started again in a process of its own on this run's folders, playing the named
     // script of demo/e2e (put beside it as "replay"); it writes what each of its checkpoints saw
@@ -587,6 +593,8 @@ protected:
     std::string m_Error;
     std::unique_ptr<game::CGameApplication> m_Application;
     double m_PlaybackStart = 0.0;
+    // Set while the play is brought to where the checks begin: no frame reaches the driver.
+    bool m_FastForward = false;
     // The sounds started so far (their files' names), and the newest id seen playing.
     std::string m_SoundsStarted;
     s32 m_LastSoundId = 0;
@@ -1374,53 +1382,93 @@ void ExpectSameFiles(const std::filesystem::path& ours, const std::filesystem::p
     }
 }
 
-TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveContinuesIt)
+// The replay's checkpoints fall in parts, each a test of its own that runs side by side with the
+// others. Every part plays the replay from the menu; the frames on the way to its first checkpoint
+// are drawn by the game but handed to no driver, and what a checkpoint does to the game or keeps
+// for a later one (a save made, a file taken away, a frame kept) is done there all the same, so
+// that every part plays the one game. A part checks its checkpoints from its first up to the next
+// part's first; the frames between them go through the driver without filling a pixel, so the
+// driver sees every frame of the replay in one part or another. The last part checks none: it
+// plays the replay to its end and checks the quit's files and the restarted program. The front
+// end's checkpoints compare with the one before, so no part starts between such two.
+struct SReplayPart
 {
-    GAME_RUN_IN_FRESH_PROCESS();
-    // The twin plays both runs once more on fresh folders of its own, side by side with this
-    // process, and leaves its frames and saved files for the comparison at the end.
-    const std::filesystem::path twinOutput = lv::platform::GetEnvironmentValue(kTwinOutputVariable);
-    const std::filesystem::path twinFolder = m_Folder.Path() / "twin";
-    testsupport::CFreshTestProcess twin;
-    if (twinOutput.empty()) {
-        std::filesystem::create_directories(twinFolder);
-        ASSERT_TRUE(twin.Start(testsupport::CurrentTestName(), {{kTwinOutputVariable, twinFolder.string()}}));
-    }
-    const std::filesystem::path frames = RunOutput() / "run1";
-    std::filesystem::create_directories(frames);
-    StartApplication();
-    ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
-    PressCtrlAltP();
-    lv::gui::CInputReplayer& replayer = lv::gui::CInputReplayer::Instance();
-    ASSERT_TRUE(replayer.IsPlaying());
-    ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
+    const char* Name;
+    const char* First; // none for the last part
+};
+const SReplayPart kReplayParts[] = {
+    {"FromTheMenuToTheHall", "splash_logo"},
+    {"ThroughThePuzzleHall", "rotated_lock_solved"},
+    {"ThroughTheSideHalls", "colour_puzzle_solved"},
+    {"FromThePauseMenuToTheStorysEnd", "pause_menu"},
+    {"ThroughTheFrontEnd", "options_changed"},
+    {"TheQuitAndTheRestartedProgram", nullptr},
+};
 
-    std::vector<u32> picture, beforeMenu;
-    std::string savedQuest, leftQuest;
-    for (const lv::content::SReplayCheckpoint& checkpoint : m_Script.checkpoints) {
-        SCOPED_TRACE(checkpoint.name);
-        const size_t soundsBefore = m_SoundsStarted.size();
-        PlayUntil(checkpoint.name, picture);
-        WritePicture(frames / (checkpoint.name + ".pixels"), m_Width, m_Height, picture);
-        if (const auto extrasGame = ExtrasGameCheckpoints().find(checkpoint.name); extrasGame != ExtrasGameCheckpoints().end()) {
+void PrintTo(const SReplayPart& part, std::ostream* out)
+{
+    *out << part.Name;
+}
+
+std::string ReplayPartName(const testing::TestParamInfo<SReplayPart>& info)
+{
+    return info.param.Name;
+}
+
+class DemoEndToEndReplay : public DemoEndToEnd, public testing::WithParamInterface<SReplayPart>
+{
+protected:
+    // The checkpoint's own doing first, in every part: the saves it makes, what it takes away and
+    // what it keeps for a later checkpoint. Then, where the part checks it, what it must show.
+    void ReachCheckpoint(const std::string& name, const std::vector<u32>& picture, size_t soundsBefore, bool checked)
+    {
+        game::CGameWindow* const window = GameWindow();
+        bool saved = false;
+        std::string savedNow;
+        if ((name == "hall_reloaded" || name == "final_screen") && window) {
+            saved = window->SaveState();
+            const qe::CByteBuffer& image = window->GetSaveImage();
+            if (saved)
+                savedNow = QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
+                                                    static_cast<size_t>(image.GetCapacity())));
+        }
+        std::string savedAtQuit;
+        if (name == "hall_before_menu") {
+            // The reloaded hall's reference.
+            m_BeforeMenu = picture;
+        } else if (name == "main_menu_again") {
+            m_SavedQuest = QuestSection(ReadFile(SaveFilePath()));
+        } else if (name == "final_screen") {
+            // The game the story leaves.
+            m_LeftQuest = savedNow;
+        } else if (name == "main_menu_after_story") {
+            game::CSaveFileWriter::Instance().Wait();
+        } else if (name == "quit_question") {
+            // The settings go, so that the quit is seen to write them.
+            savedAtQuit = QuestSection(ReadFile(SaveFilePath()));
+            std::filesystem::remove(std::filesystem::path(SaveFilePath()).parent_path() / "settings.xml");
+        }
+        if (!checked)
+            return;
+        if (const auto extrasGame = ExtrasGameCheckpoints().find(name); extrasGame != ExtrasGameCheckpoints().end()) {
             const std::string state = Describe();
             EXPECT_EQ(state.substr(0, state.find('\n')), extrasGame->second.Top);
             EXPECT_STREQ(GameWindow()->GetQuest()->GetName().GetText(), "demo_extras");
             EXPECT_EQ(game::MinigamesLaunch::GetPage(), extrasGame->second.Page);
         } else {
-            const auto expected = ExpectedStates().find(checkpoint.name);
+            const auto expected = ExpectedStates().find(name);
             ASSERT_NE(expected, ExpectedStates().end()) << "a checkpoint the test does not know";
             EXPECT_EQ(Describe(), expected->second);
         }
-        ExpectFrontEnd(checkpoint.name);
+        ExpectFrontEnd(name);
         // The reloaded hall is the hall before leaving: one reference for both.
-        ExpectFrame(checkpoint.name == "hall_reloaded" ? "hall_before_menu" : checkpoint.name, picture);
-        if (checkpoint.name == "main_menu") {
+        ExpectFrame(name == "hall_reloaded" ? "hall_before_menu" : name, picture);
+        if (name == "main_menu") {
             // The offer beside the program gives the menu its more-games button.
             auto* menu = dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get());
             ASSERT_NE(menu, nullptr);
             EXPECT_TRUE(menu->IsCrossPromotionAvailable());
-        } else if (checkpoint.name == "profiles_two") {
+        } else if (name == "profiles_two") {
             // The players' window before its OK: the default player and Ann, who is current.
             game::CProfileManager* profiles = game::CProfileManager::Instance();
             ASSERT_EQ(profiles->GetProfileCount(), 2);
@@ -1428,43 +1476,39 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             auto* window = dynamic_cast<game::CProfilesWindow*>(m_Application->GetRootWidget()->GetModalWindow().get());
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(window->GetList()->GetSelectedIndex(), 1);
-        } else if (checkpoint.name == "difficulty") {
+        } else if (name == "difficulty") {
             // The menu welcomes Ann, and her profile gets the difficulty.
             EXPECT_EQ(WelcomeText(), "Ann");
             EXPECT_EQ(std::u16string(game::CProfileManager::Instance()->GetCurrentProfile()->GetName().GetText()), u"Ann");
             EXPECT_EQ(game::CProfileManager::Instance()->GetCurrentValues()->Difficulty, 1);
-        } else if (const auto step = kTutorialSteps.find(checkpoint.name); step != kTutorialSteps.end()) {
+        } else if (const auto step = kTutorialSteps.find(name); step != kTutorialSteps.end()) {
             // The first game on Easy tours the HUD: each checkpoint's step, and the skip button's
             // question before its Yes ends the tour.
             EXPECT_EQ(GameWindow()->GetTutorialStep(), step->second);
-            EXPECT_EQ(GameWindow()->IsSkipTutorialQuestionShown(), checkpoint.name == "tutorial_skip_question");
-        } else if (checkpoint.name == "back_in_hall") {
+            EXPECT_EQ(GameWindow()->IsSkipTutorialQuestionShown(), name == "tutorial_skip_question");
+        } else if (name == "back_in_hall") {
             // The round without a miss: the achievement popup shows over the hall here (it is in
             // this frame) and is gone by the next checkpoint.
             EXPECT_TRUE(GameWindow()->IsAchievementPopupShown());
-        } else if (checkpoint.name == "hall_before_menu") {
+        } else if (name == "hall_before_menu") {
             EXPECT_FALSE(GameWindow()->IsAchievementPopupShown());
-            beforeMenu = picture;
-        } else if (checkpoint.name == "main_menu_again") {
+        } else if (name == "main_menu_again") {
             // Leaving for the main menu wrote Ann's game.
             const game::CProfile* ann = game::CProfileManager::Instance()->GetCurrentProfile();
             EXPECT_EQ(std::u16string(ann->GetName().GetText()), u"Ann");
             EXPECT_EQ(std::filesystem::path(SaveFilePath()).filename().string(), std::string(ann->GetUid()) + ".save");
             EXPECT_EQ(WelcomeText(), "Ann");
-            savedQuest = QuestSection(ReadFile(SaveFilePath()));
-            EXPECT_FALSE(savedQuest.empty());
-        } else if (checkpoint.name == "hall_reloaded") {
+            EXPECT_FALSE(m_SavedQuest.empty());
+        } else if (name == "hall_reloaded") {
             // The saved game goes on as it was left: the same picture, a quest section that saves
             // to the file's bytes, and nothing runs again.
-            EXPECT_TRUE(picture == beforeMenu) << "the reloaded hall differs from the hall before leaving";
+            EXPECT_TRUE(picture == m_BeforeMenu) << "the reloaded hall differs from the hall before leaving";
             game::CGameWindow* window = GameWindow();
             ASSERT_NE(window, nullptr);
             EXPECT_STREQ(window->GetSavedSceneName().GetText(), "hall");
-            ASSERT_TRUE(window->SaveState());
-            const qe::CByteBuffer& image = window->GetSaveImage();
-            EXPECT_TRUE(QuestSection(std::string(reinterpret_cast<const char*>(image.GetData()),
-                                                 static_cast<size_t>(image.GetCapacity()))) == savedQuest);
-        } else if (checkpoint.name == "candy_counted") {
+            ASSERT_TRUE(saved) << "the reloaded hall does not save";
+            EXPECT_TRUE(savedNow == m_SavedQuest);
+        } else if (name == "candy_counted") {
             // The first collectibles, a bunch of three taken by one click: a1 and c are three, the
             // message of the first was shown and closed.
             const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
@@ -1476,7 +1520,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             // The candy's glow went with the candy, though the hint still recharges.
             EXPECT_EQ(GameWindow()->GetHud().GetHint().GetTargetObject(), nullptr);
             EXPECT_EQ(GameWindow()->GetHud().GetHint().GetPhase(), 2);
-        } else if (checkpoint.name == "hint_glow") {
+        } else if (name == "hint_glow") {
             // The hint spent on the candy: it glows while the hint recharges.
             const game::CHudHint& hint = GameWindow()->GetHud().GetHint();
             EXPECT_EQ(hint.GetPhase(), 2);
@@ -1484,21 +1528,21 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             ASSERT_NE(hint.GetTargetObject(), nullptr);
             EXPECT_STREQ(hint.GetTargetObject()->GetNameCStr(), "candy");
         }
-        if (const auto live = kMexicansLive.find(checkpoint.name); live != kMexicansLive.end()) {
+        if (const auto live = kMexicansLive.find(name); live != kMexicansLive.end()) {
             EXPECT_EQ(DescribeMexicans(GameWindow()), live->second);
         }
-        if (checkpoint.name == "mexicans_solved") {
+        if (name == "mexicans_solved") {
             // The last two swaps complete the puzzle silently: no completion sound.
             const std::string sounds = m_SoundsStarted.substr(soundsBefore);
             EXPECT_EQ(sounds.find("gui_mini_game_completed"), std::string::npos)
                 << "the Mexicans' last swaps made a sound:" << sounds;
-        } else if (checkpoint.name == "story_end") {
+        } else if (name == "story_end") {
             // The puzzle hall's last lock open, the hero says the closing line.
             const game::CHudSpeechBubble& bubble = GameWindow()->GetHud().GetSpeechBubble();
             const WChar* closing = lv::core::CStringTable::Instance().GetString(kClosingLine);
             ASSERT_NE(closing, nullptr);
             EXPECT_EQ(std::u16string(bubble.GetText().GetText()), std::u16string(closing));
-        } else if (checkpoint.name == "final_screen") {
+        } else if (name == "final_screen") {
             // The story's closing screen: its quest follows the story's, the HUD is in its closing
             // mode and transparent, the player has finished the main part and unlocked the bonus,
             // and the game as it stands now is the game the story leaves.
@@ -1509,28 +1553,22 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             const game::SProfileValues* values = game::CProfileManager::Instance()->GetCurrentValues();
             EXPECT_TRUE(values->Standart);
             EXPECT_TRUE(values->Bonus);
-            ASSERT_TRUE(window->SaveState());
-            const qe::CByteBuffer& left = window->GetSaveImage();
-            leftQuest = QuestSection(std::string(reinterpret_cast<const char*>(left.GetData()),
-                                                 static_cast<size_t>(left.GetCapacity())));
-            EXPECT_FALSE(leftQuest.empty());
-        } else if (checkpoint.name == "main_menu_after_story") {
+            ASSERT_TRUE(saved) << "the closing screen does not save";
+            EXPECT_FALSE(m_LeftQuest.empty());
+        } else if (name == "main_menu_after_story") {
             // The closing screen's button led back to the main menu, which welcomes Ann, and the
             // game the story left was written on the way.
             EXPECT_EQ(WelcomeText(), "Ann");
-            game::CSaveFileWriter::Instance().Wait();
             const std::string savedFile = ReadFile(SaveFilePath());
-            EXPECT_TRUE(QuestSection(savedFile) == leftQuest)
+            EXPECT_TRUE(QuestSection(savedFile) == m_LeftQuest)
                 << "the way back to the menu did not save the game: " << SaveFilePath() << " holds a quest of "
-                << QuestSection(savedFile).size() << " bytes, the closing screen's is " << leftQuest.size();
-        } else if (checkpoint.name == "quit_question") {
-            // Back at the main menu the game is written; the quit is asked for. The settings go,
-            // so that the quit is seen to write them.
-            EXPECT_TRUE(QuestSection(ReadFile(SaveFilePath())) == leftQuest);
+                << QuestSection(savedFile).size() << " bytes, the closing screen's is " << m_LeftQuest.size();
+        } else if (name == "quit_question") {
+            // Back at the main menu the game is written; the quit is asked for.
+            EXPECT_TRUE(savedAtQuit == m_LeftQuest);
             EXPECT_EQ(WelcomeText(), "Ann");
-            std::filesystem::remove(std::filesystem::path(SaveFilePath()).parent_path() / "settings.xml");
         }
-        if (checkpoint.name == "mexicans_two_swaps" || checkpoint.name == "hall_reloaded") {
+        if (name == "mexicans_two_swaps" || name == "hall_reloaded") {
             // The Mexicans stay live after two swaps (places 1 and 3, then 2 and 5), and the saved
             // game brings their arrangement back.
             game::MexicansMinigame* mexicans = nullptr;
@@ -1541,14 +1579,14 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(mexicans->PackedArrangement(), 0x00024310);
             EXPECT_FALSE(mexicans->IsDone());
         }
-        if (checkpoint.name == "map_open") {
+        if (name == "map_open") {
             // The gatehouse, reached by its door, is the player's place; the pond was visited first.
             const game::CHudMap& map = GameWindow()->GetHud().GetMap();
             EXPECT_TRUE(map.IsOpen());
             EXPECT_EQ(map.GetCurrentLocation(), 2);
             EXPECT_TRUE(map.GetChapter(0).Visited[1]);
             EXPECT_EQ(map.GetActionFlag(0), 0);
-        } else if (checkpoint.name == "note_added") {
+        } else if (name == "note_added") {
             // The map took the player to the pond, its path back to the hall; the note lit the news.
             game::CHud& hud = GameWindow()->GetHud();
             EXPECT_EQ(hud.GetMap().GetCurrentLocation(), 1);
@@ -1557,6 +1595,74 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
             EXPECT_EQ(hud.GetNotepad().GetNote(0), 1);
         }
     }
+
+    std::vector<u32> m_BeforeMenu;
+    std::string m_SavedQuest;
+    std::string m_LeftQuest;
+};
+
+INSTANTIATE_TEST_SUITE_P(Parts, DemoEndToEndReplay, testing::ValuesIn(kReplayParts), ReplayPartName);
+
+TEST_P(DemoEndToEndReplay, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveContinuesIt)
+{
+    GAME_RUN_IN_FRESH_PROCESS();
+    const SReplayPart& part = GetParam();
+    const std::vector<lv::content::SReplayCheckpoint>& checkpoints = m_Script.checkpoints;
+    const auto indexOf = [&checkpoints](const char* name) {
+        size_t i = 0;
+        while (name && i < checkpoints.size() && checkpoints[i].name != name)
+            ++i;
+        return name ? i : checkpoints.size();
+    };
+    // The part checks its checkpoints up to the next part's first.
+    const auto self = std::find_if(std::begin(kReplayParts), std::end(kReplayParts),
+                                   [&part](const SReplayPart& p) { return std::string(p.Name) == part.Name; });
+    ASSERT_NE(self, std::end(kReplayParts));
+    const bool last = self + 1 == std::end(kReplayParts);
+    const char* const nextFirst = last ? nullptr : self[1].First;
+    for (const char* name : {part.First, nextFirst})
+        ASSERT_TRUE(name == nullptr || indexOf(name) < checkpoints.size()) << "no checkpoint " << name;
+    const size_t first = indexOf(part.First), next = indexOf(nextFirst);
+    ASSERT_TRUE(last ? first == checkpoints.size() : first < next) << "the parts are out of the script's order";
+    ASSERT_TRUE(self != std::begin(kReplayParts) || first == 0) << "the first part starts after the first checkpoint";
+
+    // In the last part the twin plays the replay and the restarted program once more on fresh
+    // folders of its own, side by side with this process, and leaves its files for the comparison
+    // at the end. The frames the other parts check are the golden images' to the pixel, whichever
+    // process drew them: the saved files are what no golden image holds.
+    const std::filesystem::path twinOutput = lv::platform::GetEnvironmentValue(kTwinOutputVariable);
+    const std::filesystem::path twinFolder = m_Folder.Path() / "twin";
+    testsupport::CFreshTestProcess twin;
+    if (last && twinOutput.empty()) {
+        std::filesystem::create_directories(twinFolder);
+        ASSERT_TRUE(twin.Start(testsupport::CurrentTestName(), {{kTwinOutputVariable, twinFolder.string()}}));
+    }
+    StartApplication();
+    ASSERT_NE(dynamic_cast<game::CMainMenuWindow*>(m_Application->GetRootWidget().get()), nullptr);
+    PressCtrlAltP();
+    lv::gui::CInputReplayer& replayer = lv::gui::CInputReplayer::Instance();
+    ASSERT_TRUE(replayer.IsPlaying());
+    ASSERT_EQ(replayer.GetRecordCount(), m_Script.records.size());
+
+    std::vector<u32> picture;
+    for (size_t i = 0; i < next; ++i) {
+        const lv::content::SReplayCheckpoint& checkpoint = checkpoints[i];
+        SCOPED_TRACE(checkpoint.name);
+        const bool checked = i >= first;
+        m_FastForward = !checked;
+        const size_t soundsBefore = m_SoundsStarted.size();
+        PlayUntil(checkpoint.name, picture, checked || checkpoint.name == "hall_before_menu");
+        ReachCheckpoint(checkpoint.name, picture, soundsBefore, checked);
+        if (HasFatalFailure())
+            return;
+    }
+    m_FastForward = false;
+    if (!last) {
+        // The part's game ends as a window system's quit ends it.
+        QuitApplication();
+        return;
+    }
+
     // The dialog's Yes, the script's last event, asked the window system to quit: the program's
     // loop ends there and the framework shuts down. The quit wrote the profiles: Ann's and the
     // default player's, and the settings with Ann as the current player.
@@ -1585,7 +1691,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // story left.
     const std::string saved = ReadFile(save);
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(saved.data()), saved.size()));
-    EXPECT_TRUE(QuestSection(saved) == leftQuest);
+    EXPECT_TRUE(QuestSection(saved) == m_LeftQuest);
     // The whole replay, the front end's road with it, reported no error: no error box and no
     // line at the error level.
     lv::core::CLog::Instance().Flush();
@@ -1631,7 +1737,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     EXPECT_LE(std::filesystem::last_write_time(save), std::filesystem::last_write_time(settings));
     const std::string savedAgain = ReadFile(save);
     EXPECT_TRUE(game::CGameWindow::IsCompleteSaveImage(reinterpret_cast<const u8*>(savedAgain.data()), savedAgain.size()));
-    EXPECT_TRUE(QuestSection(savedAgain) == leftQuest);
+    EXPECT_TRUE(QuestSection(savedAgain) == m_LeftQuest);
     const std::string log = ReadFile(saves.parent_path() / "log.lvlog");
     EXPECT_NE(log.find("log created"), std::string::npos) << log;
     EXPECT_NE(log.find("shutdown complete"), std::string::npos) << log;
@@ -1644,7 +1750,7 @@ TEST_F(DemoEndToEnd, TheReplayPlaysTheDemoFromTheMenuThroughTheSearchAndTheSaveC
     // The twin's two runs on their own fresh folders: the same frames at every checkpoint, the
     // same saved files byte for byte.
     ASSERT_TRUE(twin.Finish()) << "the twin's runs";
-    for (const char* folder : {"run1", "restarted", "saves_run1", "saves_run2"}) {
+    for (const char* folder : {"restarted", "saves_run1", "saves_run2"}) {
         SCOPED_TRACE(folder);
         ExpectSameFiles(m_Folder.Path() / folder, twinFolder / folder);
     }
