@@ -1400,8 +1400,10 @@ const SReplayPart kReplayParts[] = {
     {"FromTheMenuToTheHall", "splash_logo"},
     {"ThroughThePuzzleHall", "rotated_lock_solved"},
     {"ThroughTheSideHalls", "colour_puzzle_solved"},
-    {"FromThePauseMenuToTheStorysEnd", "pause_menu"},
-    {"ThroughTheFrontEnd", "options_changed"},
+    {"FromThePauseMenuThroughTheHouse", "pause_menu"},
+    {"TheLastPuzzlesAndTheStorysEnd", "labyrinth_solved"},
+    {"TheOptionsCreditsAndExtras", "options_changed"},
+    {"TheReplaysAndTheQuitQuestion", "replays_page_1"},
     {"TheQuitAndTheRestartedProgram", nullptr},
 };
 
