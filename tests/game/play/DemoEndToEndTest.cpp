@@ -403,8 +403,7 @@ protected:
         m_Application->UpdateFrame();
         CountStartedSounds();
         lv::graphics::CRenderer& renderer = m_Application->GetRenderer();
-        if (auto* device = dynamic_cast<lv::platform::CGlDevice*>(lv::graphics::GetGraphicsDevice().GetDevice()))
-        {
+        if (auto* device = dynamic_cast<lv::platform::CGlDevice*>(lv::graphics::GetGraphicsDevice().GetDevice())) {
             device->SetBackBufferFillSkipped(picture == nullptr);
             device->SetBackBufferDrawsDropped(picture == nullptr && m_FastForward);
         }
